@@ -1,0 +1,32 @@
+// sim/SimClock.h
+//
+// Virtual time for tests and the in-process simulation: Sleep advances the clock at once,
+// so a whole update with all its pauses runs in milliseconds of real time and gives the
+// same bytes and events every run. NowMs is the never-wrapping time since the clock was
+// made; TickCount is its low 32 bits offset by the start value.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Clock.h"
+
+namespace velunor {
+
+class SimClock final : public Clock {
+ public:
+  explicit SimClock(std::uint32_t startTick = 0) : startTick_(startTick) {}
+
+  std::uint32_t TickCount() override {
+    return static_cast<std::uint32_t>(startTick_ + elapsed_);
+  }
+  void Sleep(std::uint32_t ms) override { Advance(ms); }
+
+  void Advance(std::uint64_t ms);
+  std::uint64_t NowMs() const { return elapsed_; }
+
+ private:
+  std::uint64_t startTick_;
+  std::uint64_t elapsed_ = 0;
+};
+
+}  // namespace velunor

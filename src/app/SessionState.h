@@ -1,0 +1,150 @@
+// src/app/SessionState.h
+//
+// SessionState is the one record of everything the updater knows during a run: the port,
+// the option flags, what was read from the PLC, the program image, the change list, the
+// report body and the wizard's position. One instance per process in the programs; every
+// test makes its own. Texts are 8-bit strings; where behaviour depends on a capacity the
+// constant beside the field states it and the owning code enforces it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plc/SerialPort.h"
+
+namespace velunor {
+
+// Capacities in characters, without the terminator of the original fixed buffers.
+inline constexpr std::size_t kPortNameCapacity = 79;
+inline constexpr std::size_t kOperatorNameCapacity = 254;
+inline constexpr std::size_t kCustomerTextCapacity = 254;
+inline constexpr std::size_t kPathCapacity = 259;
+inline constexpr std::size_t kChangeListCapacity = 2511;
+inline constexpr std::size_t kReportBodyCapacity = 14999;
+inline constexpr std::size_t kProgramImageSize = 20000;
+inline constexpr std::size_t kReplyBufferSize = 20000;
+inline constexpr std::size_t kReadBackBufferSize = 20000;
+inline constexpr std::size_t kParamTableRows = 16;
+inline constexpr int kCarriedDmCount = 15;
+
+// The one application title, caption of every message box.
+inline constexpr const char* kAppTitle = "Velunor Downloader";
+
+struct DmValue {
+  std::int32_t dm = 0;
+  std::int32_t value = -1;   // -1: the read failed
+};
+
+// One option of a configuration page.
+struct ConfigItem {
+  std::string text;          // empty for a slot without an option
+  std::int32_t value = -1;   // -1 for a slot without an option
+};
+
+enum ConfigPageKind : std::int32_t { OneOf = 1, BitSet = 2 };
+
+struct ConfigPage {
+  std::string title;
+  std::string description;
+  std::int32_t selected = -1;
+  std::int32_t value = 0;
+  std::int32_t kind = OneOf;
+  std::array<ConfigItem, 6> items;
+};
+
+inline constexpr int kConfigPageCount = 8;
+using ConfigPageTable = std::array<ConfigPage, kConfigPageCount>;
+
+// The fixed table of the configuration pages, every page cleared.
+ConfigPageTable InitialConfigPages();
+
+struct ParamEntry {
+  std::string name;
+  int matchIndex = -1;
+  int value = -1;
+  int defaultValue = 0;
+};
+
+// The DM words carried over, in the order they are read.
+inline constexpr std::array<std::int32_t, kCarriedDmCount> kCarriedDmNumbers = {
+    20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 49, 80, 81, 82, 108};
+
+std::array<DmValue, kCarriedDmCount> InitialCarriedDms();
+
+struct SessionState {
+  SessionState();
+  ~SessionState();
+  SessionState(const SessionState&) = delete;
+  SessionState& operator=(const SessionState&) = delete;
+
+  // Serial port.
+  std::string portName;
+  std::unique_ptr<SerialPort> portHandle;   // null is the invalid handle
+  bool readingStep = false;
+
+  // Option flags (not stored between runs).
+  bool logToFile = false;
+  bool productionMode = false;
+  bool assignSerial = false;
+  bool overwriteSettings = true;
+
+  const void* optionsWindow = nullptr;      // the Options window last opened (front end's)
+  int wizardState = 0;
+  std::string operatorName;
+
+  // Serial number dialog.
+  std::int32_t enteredSerial = 0;
+  std::string customerText;
+  std::string commentText;
+
+  // Read from the PLC by the preparation.
+  std::int32_t serialNumber = 0;
+  std::array<DmValue, kCarriedDmCount> carriedDms;
+  std::int32_t plcWord3000 = 0;
+  std::uint16_t plcWord3100 = 0;
+  std::int32_t t48Preset = 0;
+  std::int32_t errorCount = 0;
+  std::int32_t warningCount = 0;
+  bool updateSucceeded = false;
+
+  // Program's own path, split; the autostart COD path formed from it.
+  std::string exeDrive;
+  std::string exeFolder;
+  std::string autostartPath;
+
+  // Program image.
+  std::string codFilePath;
+  std::vector<std::uint8_t> ProgramImage;    // kProgramImageSize bytes
+  std::int32_t codByteCount = 0;
+  std::string ChangeList;
+
+  // Buffers of the PLC link.
+  std::vector<std::uint8_t> ReplyBuffer;     // kReplyBufferSize bytes
+  std::vector<std::uint8_t> ReadBackBuffer;  // kReadBackBufferSize bytes
+  std::size_t readBackLength = 0;
+
+  // Report and log.
+  std::string ReportBody;
+  std::string reportFolder;                  // the root folder until a model folder is used
+  std::string reportPath;
+  std::int32_t progressPosition = 0;
+  std::FILE* logStream = nullptr;
+
+  // Configuration wizard.
+  ConfigPageTable ConfigPages;
+  int currentPage = 0;
+  std::uint16_t flagWord3000 = 0;
+  std::uint16_t flagWord3100 = 0;
+  std::string flagsText;
+
+  // Parameter editor.
+  std::array<ParamEntry, kParamTableRows> ParamTable;
+  int paramCount = 0;
+};
+
+}  // namespace velunor

@@ -1,0 +1,23 @@
+// src/app/Settings.h
+//
+// ReadSetting and WriteSetting over the session's SettingsStore, and the version text.
+// ReadSetting gives the empty text, and logs "Registry operation error" / "Read" at level 2,
+// when the value is missing or does not fit the capacity (which counts a terminator, as the
+// original fixed buffers did: a value of capacity - 1 characters is the longest that fits).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velunor {
+
+struct Session;
+
+std::string ReadSetting(Session& session, const std::string& name, std::size_t capacity);
+void WriteSetting(Session& session, const std::string& name, const std::string& value);
+
+// "4.7.0.0": the four numbers of the build's version.
+std::string GetVersionString();
+
+}  // namespace velunor

@@ -1,0 +1,30 @@
+// src/app/SettingsStore.h
+//
+// The persistent named string values (last port, operators, last customer and comment).
+// Get gives the stored value or nothing when the name is missing or the store cannot be
+// read; Put stores a value and replaces the whole store at once. Failures of Put are not
+// reported: a setting that cannot be written is lost, as the callers expect.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace velunor {
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  virtual std::optional<std::string> Get(const std::string& name) = 0;
+  virtual void Put(const std::string& name, const std::string& value) = 0;
+};
+
+// A store in memory, for tests and for a run without a settings file.
+class MemorySettingsStore final : public SettingsStore {
+ public:
+  std::optional<std::string> Get(const std::string& name) override;
+  void Put(const std::string& name, const std::string& value) override;
+  std::map<std::string, std::string> values;
+};
+
+}  // namespace velunor

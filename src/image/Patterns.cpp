@@ -1,0 +1,32 @@
+#include "image/Patterns.h"
+
+namespace velunor {
+
+int FindPattern(const std::uint8_t* data, int size, const std::uint8_t* pattern, int length) {
+  if (length < 1 || size < length) return -1;
+  for (int i = 0; i + length <= size; ++i) {
+    int k = 0;
+    while (k < length && (pattern[k] == 0x00 || data[i + k] == pattern[k])) ++k;
+    if (k == length) return i;
+  }
+  return -1;
+}
+
+std::vector<std::vector<std::uint8_t>> DmWordPatterns(int dm) {
+  const auto d = static_cast<std::uint8_t>((dm + 0x30) & 0xFF);
+  return {
+      {0x17, 0x00, 0x00, 0x75, d, 0x2E},
+      {0x17, 0x00, 0x00, 0x75, d, 0x23},
+      {0x17, 0x00, 0x00, 0x75, d},
+  };
+}
+
+int FindDmWordIn(const std::uint8_t* data, int size, int dm) {
+  for (const auto& pattern : DmWordPatterns(dm)) {
+    const int found = FindPattern(data, size, pattern.data(), static_cast<int>(pattern.size()));
+    if (found >= 0) return found;
+  }
+  return -1;
+}
+
+}  // namespace velunor

@@ -1,0 +1,49 @@
+// src/image/Patterns.h
+//
+// The byte patterns by which the places of patched words are found in a program, and the
+// search itself. A 0x00 pattern byte is a wildcard (it matches any byte, so a pattern cannot
+// demand a zero). Every pattern holds the word it locates in its bytes 1 and 2, high byte
+// first. The simulated PLC uses the same patterns to run a program's constant loads.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace velunor {
+
+// Smallest i with 0 <= i and i + length <= size where every non-zero pattern byte equals
+// data[i + k]; -1 when there is none (also when size < length).
+int FindPattern(const std::uint8_t* data, int size, const std::uint8_t* pattern, int length);
+
+// The serial-number instruction, tried in this order: 0x17 DM109, 0x17 DM9, 0x18 DM109,
+// 0x18 DM9.
+inline constexpr std::array<std::array<std::uint8_t, 6>, 4> kSerialPatterns = {{
+    {0x17, 0x00, 0x00, 0x75, 0x9D, 0x2E},
+    {0x17, 0x00, 0x00, 0x75, 0x39, 0x2E},
+    {0x18, 0x00, 0x00, 0x75, 0x9D, 0x2E},
+    {0x18, 0x00, 0x00, 0x75, 0x39, 0x2E},
+}};
+
+// The three forms of the instruction that loads a constant into DM word dm, in the order
+// they are tried (6, 6 and 5 bytes); d is dm + 0x30 reduced modulo 256.
+std::vector<std::vector<std::uint8_t>> DmWordPatterns(int dm);
+
+// First match of the DM patterns in data[0 .. size-1], tried in order; -1 when none.
+int FindDmWordIn(const std::uint8_t* data, int size, int dm);
+
+// The relay word loads: bytes 5 and 6 hold the first relay of the word.
+inline constexpr std::array<std::uint8_t, 7> kRelay3000Pattern = {0x98, 0x00, 0x00, 0x2E,
+                                                                 0x91, 0x0B, 0xB8};
+inline constexpr std::array<std::uint8_t, 7> kRelay3100Pattern = {0x98, 0x00, 0x00, 0x2E,
+                                                                 0x91, 0x0C, 0x1C};
+
+// The T48 preset sits at fixed image indices 100 and 101 (COD file offsets 97 and 98).
+inline constexpr int kT48ImageIndex = 100;
+inline constexpr int kT48CodOffset = 97;
+
+// The image index of COD file offset k (k >= 1) is k + 3.
+inline constexpr int kImageIndexOfCodOffset = 3;
+
+}  // namespace velunor

@@ -1,0 +1,207 @@
+#include "log/EventLog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/ControlIds.h"
+#include "app/Session.h"
+#include "log/HtmlText.h"
+#include "platform/Platform.h"
+
+namespace velunor {
+
+namespace {
+
+constexpr std::size_t kValueTextCapacity = 19999;
+constexpr std::size_t kLineCapacity = 19999;
+constexpr std::size_t kReportEntryCapacity = 1023;
+constexpr int kDumpLimit = 100;
+
+constexpr const char* kParameterTableHead =
+    "<table width=\"90%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\"> \r"
+    "<tr> \r"
+    "  <td> \r"
+    "    <div align=\"center\"><b>Parameter</b></div> \r"
+    "  </td> \r"
+    "  <td>  \r"
+    "    <div align=\"center\"><b>Written Value</b></div> \r"
+    "  </td> \r"
+    "  <td>  \r"
+    "     <div align=\"center\"><b>Default Value</b></div> \r"
+    "   </td> \r"
+    " </tr> \r";
+
+bool Printable(unsigned char c) { return c >= 0x20 && c < 0x80; }
+
+void AppendToReport(SessionState& state, std::string_view fragment) {
+  const std::size_t room = kReportBodyCapacity - std::min(kReportBodyCapacity, state.ReportBody.size());
+  state.ReportBody.append(fragment.substr(0, room));
+}
+
+std::string ValueText(std::optional<std::string_view> text, std::int32_t value) {
+  std::string out;
+  if (value == -1) {
+    if (!text) return "-1";
+    out.assign(text->substr(0, kValueTextCapacity));
+    for (char& c : out) {
+      if (!Printable(static_cast<unsigned char>(c))) c = '.';
+    }
+    return out;
+  }
+  if (!text) return std::to_string(value);
+  const int count = std::clamp<int>(value, 0, std::min<int>(kDumpLimit, static_cast<int>(text->size())));
+  char hex[4];
+  for (int k = 0; k < count; ++k) {
+    std::snprintf(hex, sizeof hex, "%02X ", static_cast<unsigned char>((*text)[k]));
+    out += hex;
+  }
+  out += "  | ";
+  for (int k = 0; k < count; ++k) {
+    const auto c = static_cast<unsigned char>((*text)[k]);
+    out += Printable(c) ? static_cast<char>(c) : '.';
+  }
+  return out;
+}
+
+// Runs a command key; true when the event ends with it.
+bool RunCommandKey(Session& session, std::string_view key, std::optional<std::string_view> text,
+                   std::int32_t value) {
+  SessionState& state = session.state;
+  Desktop* desktop = session.desktop;
+  const std::string_view textOrEmpty = text.value_or(std::string_view());
+  if (key == "Message") {
+    if (desktop) desktop->SetElementText(ctl::kStatusLine, textOrEmpty);
+    return false;
+  }
+  if (key == "Title") {
+    if (desktop) desktop->SetElementText(ctl::kHeading, textOrEmpty);
+    return false;
+  }
+  if (key == "Header3") {
+    AppendToReport(state, "<h3> " + HtmlEscape(textOrEmpty) + " </h3>\r");
+  } else if (key == "Tag") {
+    AppendToReport(state, textOrEmpty);
+  } else if (key == "Comment") {
+    AppendToReport(state, "<!-- " + HtmlCommentText(textOrEmpty) + " -->");
+  } else if (key == "Table") {
+    AppendToReport(state, kParameterTableHead);
+  } else if (key == "EndTable") {
+    AppendToReport(state, "</table>");
+  } else if (key == "BR") {
+    AppendToReport(state, "<br>\r");
+  } else if (key == "Row") {
+    AppendToReport(state, "<tr> ");
+  } else if (key == "EndRow") {
+    AppendToReport(state, "</tr>\r");
+  } else if (key == "Cell") {
+    AppendToReport(state, "  <td> " + HtmlEscape(textOrEmpty) + " </td>  ");
+  } else if (key == "Set Progress") {
+    state.progressPosition = value;
+    if (desktop) desktop->SetProgressPosition(state.progressPosition);
+  } else if (key == "Progress") {
+    state.progressPosition += value;
+    if (desktop) desktop->SetProgressPosition(state.progressPosition);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void WriteLogLine(Session& session, const std::string& line) {
+  SessionState& state = session.state;
+  if (state.logStream == nullptr) {
+    EnsureFolder(session.platform.rootFolder);
+    state.logStream = std::fopen(LogFilePath(session).c_str(), "a");
+    if (state.logStream == nullptr) return;
+  }
+  std::fputs(line.c_str(), state.logStream);
+  std::fputc('\n', state.logStream);
+}
+
+}  // namespace
+
+std::string LogFilePath(const Session& session) { return session.RootFile("updater.log"); }
+
+void LogEvent(Session& session, int level, std::string_view key,
+              std::optional<std::string_view> text, std::int32_t value) {
+  SessionState& state = session.state;
+
+  // 1. Prefixes.
+  bool reportEntry = false;
+  bool continuesLine = false;
+  if (!key.empty() && key.front() == '@') {
+    reportEntry = true;
+    key.remove_prefix(1);
+    if (!key.empty() && key.front() == '@') {
+      continuesLine = true;
+      key.remove_prefix(1);
+    }
+  }
+
+  // 2. Command keys.
+  if (RunCommandKey(session, key, text, value)) return;
+
+  // 3. Mark; the events that carry E and ! are the ones counted.
+  char mark = ' ';
+  if (level == EV_ERROR) {
+    mark = 'E';
+    ++state.errorCount;
+  } else if (level == EV_WARNING) {
+    mark = '!';
+    ++state.warningCount;
+  }
+
+  // 4. Value text.
+  const std::string valueText = ValueText(text, value);
+
+  // 5. Status line.
+  if (level == EV_ERROR && session.desktop) {
+    std::string status = std::string(key) + " - " + valueText;
+    if (status.size() > kLineCapacity) status.resize(kLineCapacity);
+    session.desktop->SetElementText(ctl::kStatusLine, status);
+  }
+
+  // 6. Report entry.
+  if (reportEntry) {
+    const std::string escapedKey = HtmlEscape(key);
+    const std::string escapedValue = HtmlEscape(valueText);
+    std::string entry;
+    if (continuesLine) {
+      entry = valueText.empty() ? escapedKey : escapedKey + " - " + escapedValue + " ";
+    } else {
+      entry = valueText.empty() ? escapedKey + " <br> \r "
+                                : escapedKey + " - " + escapedValue + " <br> \r ";
+    }
+    if (entry.size() > kReportEntryCapacity) entry.resize(kReportEntryCapacity);
+    AppendToReport(state, entry);
+  }
+
+  // 7. and 8. Log line and log file.
+  if (!state.logToFile) return;
+  char head[48];
+  std::snprintf(head, sizeof head, "%c %u ", mark, session.clock.TickCount());
+  std::string line = head;
+  line += key;
+  if (key.size() < 28) line.append(28 - key.size(), ' ');
+  line += " - ";
+  line += valueText;
+  if (line.size() > kLineCapacity) line.resize(kLineCapacity);
+  WriteLogLine(session, line);
+}
+
+void LogEvent(Session& session, int level, std::string_view key,
+              std::span<const std::uint8_t> bytes) {
+  LogEvent(session, level, key,
+           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+           static_cast<std::int32_t>(bytes.size()));
+}
+
+void CloseLogFile(Session& session) {
+  if (session.state.logStream != nullptr) {
+    std::fclose(session.state.logStream);
+    session.state.logStream = nullptr;
+  }
+}
+
+}  // namespace velunor

@@ -1,0 +1,46 @@
+// src/log/EventLog.h
+//
+// LogEvent is the one sink of every status message, progress step, report entry and log
+// line. Its key is a label or one of the command keys ("Message", "Title", "Header3", "Tag",
+// "Comment", "Table", "EndTable", "BR", "Row", "EndRow", "Cell", "Set Progress",
+// "Progress"); "@" and "@@" before a key make a report entry. With value -1 the text is a
+// string; with another value and a text, the text is a block of that many bytes; without a
+// text the value itself is shown. Levels 0 and 1 are counted in errorCount and
+// warningCount. It never fails towards its caller and never changes the caller's text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace velunor {
+
+struct Session;
+
+enum EventLevel : int {
+  EV_ERROR = 0,
+  EV_WARNING = 1,
+  EV_INFO = 2,
+  EV_RECEIVE = 3,
+  EV_SEND = 4,
+  EV_DETAIL = 5,
+};
+
+// The absent text: LogEvent(session, EV_INFO, "Progress", kNoText, 2).
+inline constexpr std::nullopt_t kNoText = std::nullopt;
+
+void LogEvent(Session& session, int level, std::string_view key,
+              std::optional<std::string_view> text, std::int32_t value = -1);
+
+// A block of bytes as the text, its size as the value.
+void LogEvent(Session& session, int level, std::string_view key,
+              std::span<const std::uint8_t> bytes);
+
+// Closes the log file; the next event written opens it again in append mode.
+void CloseLogFile(Session& session);
+
+// Path of the log file: "updater.log" in the system root folder.
+std::string LogFilePath(const Session& session);
+
+}  // namespace velunor

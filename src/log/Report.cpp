@@ -1,0 +1,31 @@
+#include "log/Report.h"
+
+#include "app/Session.h"
+#include "platform/AtomicFile.h"
+
+namespace velunor {
+
+std::string ReportDocument(const std::string& title, const std::string& body) {
+  std::string document;
+  document.reserve(body.size() + 400);
+  document += "<html><head> \r";
+  document += "<title>" + title + "</title> \r";
+  document += "<meta HTTP-EQUIV=\"Content-Type\" content=\"text/html; charset=iso-8859-1\"> \r";
+  document += "<meta name=\"GENERATOR\" content=\"Velunor Production Utility\">\r";
+  document += "</head> \r";
+  document += "<body bgcolor=\"#FFFFFF\" text=\"#000000\"> \r";
+  document += "<h2>" + title + "</h2>\r";
+  document += "<hr>\r";
+  document += body;
+  document += "</body>\r</html> \r";
+  return document;
+}
+
+void WriteReport(Session& session, const std::string& fileName, const std::string& title) {
+  SessionState& state = session.state;
+  if (!state.productionMode) return;
+  state.reportPath = state.reportFolder + fileName;
+  WriteFileAtomically(state.reportPath, ReportDocument(title, state.ReportBody));
+}
+
+}  // namespace velunor

@@ -1,0 +1,84 @@
+#include "platform/Platform.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+namespace velunor {
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+std::string WithSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string HomeFolder() {
+  std::string home = Env("HOME");
+  return home.empty() ? std::string("/tmp") : home;
+}
+
+std::string OwnExecutable() {
+  char buffer[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return {};
+  return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+UtcTime UtcFromTimeT(std::time_t t) {
+  std::tm parts{};
+  gmtime_r(&t, &parts);
+  return UtcTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+                 parts.tm_min};
+}
+
+Platform PosixPlatform() {
+  Platform platform;
+  platform.programPath = Env("VELUNOR_PROGRAM_PATH");
+  if (platform.programPath.empty()) platform.programPath = OwnExecutable();
+  platform.rootFolder = Env("VELUNOR_ROOT");
+  if (platform.rootFolder.empty()) {
+    std::string data = Env("XDG_DATA_HOME");
+    if (data.empty()) data = HomeFolder() + "/.local/share";
+    platform.rootFolder = WithSlash(data) + "velunor-updater/";
+  }
+  platform.rootFolder = WithSlash(platform.rootFolder);
+  platform.utcNow = [] { return UtcFromTimeT(std::time(nullptr)); };
+  return platform;
+}
+
+std::string DefaultSettingsPath() {
+  std::string path = Env("VELUNOR_SETTINGS");
+  if (!path.empty()) return path;
+  std::string config = Env("XDG_CONFIG_HOME");
+  if (config.empty()) config = HomeFolder() + "/.config";
+  return WithSlash(config) + "velunor/VelunorUpdater.conf";
+}
+
+bool EnsureFolder(const std::string& folder) {
+  if (folder.empty()) return false;
+  std::string path;
+  std::size_t start = 0;
+  while (start <= folder.size()) {
+    std::size_t slash = folder.find('/', start);
+    if (slash == std::string::npos) slash = folder.size();
+    path = folder.substr(0, slash);
+    if (!path.empty()) mkdir(path.c_str(), 0755);
+    start = slash + 1;
+  }
+  struct stat info{};
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace velunor

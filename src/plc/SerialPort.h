@@ -1,0 +1,45 @@
+// src/plc/SerialPort.h
+//
+// A SerialPort is one opened byte stream to the PLC. Every read returns at once with what
+// has already arrived; waiting is done only by WaitReadable and by the caller's pauses.
+// The protocol code reaches the line only through this interface, so tests put a simulated
+// PLC behind it. Single-threaded: one owner calls everything.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace velunor {
+
+enum PurgeFlags : unsigned {
+  kPurgeReceive = 1u,
+  kPurgeTransmit = 2u,
+  kAbortTransmit = 4u,
+};
+
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+  virtual void Write(std::span<const std::uint8_t> bytes) = 0;       // result not examined
+  virtual std::size_t Read(std::span<std::uint8_t> into) = 0;         // 0..into.size(), never blocks
+  virtual std::size_t BytesWaiting() = 0;
+  virtual bool WaitReadable(std::uint32_t timeoutMs) = 0;             // true once a byte waits
+  virtual void Purge(unsigned what) = 0;                              // PurgeFlags combined
+  virtual void SetBreak(bool on) = 0;
+};
+
+// Opens port names. Open gives a port, or nothing with the system's reason for the refusal
+// (already worded for the operator, hint included). CandidatePorts lists the names the port
+// page offers before each is tried with Open (real devices first, then configured extras).
+class PortOpener {
+ public:
+  virtual ~PortOpener() = default;
+  virtual std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) = 0;
+  virtual std::vector<std::string> CandidatePorts() = 0;
+};
+
+}  // namespace velunor

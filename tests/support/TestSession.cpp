@@ -1,0 +1,19 @@
+#include "TestSession.h"
+
+namespace velunor::test {
+
+namespace {
+Platform TestPlatform(const TempDir& root, const TempDir& programDir) {
+  Platform platform;
+  platform.programPath = programDir.File("velunor-updater");
+  platform.rootFolder = root.path();
+  platform.utcNow = [] { return UtcTime{2005, 3, 5, 9, 7}; };
+  return platform;
+}
+}  // namespace
+
+TestSession::TestSession() : session(clock, settings, ports, TestPlatform(root, programDir)) {
+  session.desktop = &desktop;
+}
+
+}  // namespace velunor::test

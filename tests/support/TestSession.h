@@ -1,0 +1,51 @@
+// tests/support/TestSession.h
+//
+// Everything a core test needs in one object: a virtual clock (starting at 5000 ms), an
+// in-memory settings store, a port opener the test fills in, a fresh root folder and
+// program folder on disk, a fixed UTC time (5.3.2005 09:07), a scripted desktop attached,
+// and the Session built from them. Tests reach the state as `t.state()`.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ScriptedDesktop.h"
+#include "SimClock.h"
+#include "TempDir.h"
+#include "app/Session.h"
+#include "app/SettingsStore.h"
+
+namespace velunor::test {
+
+// Opens names through a function the test sets; by default every open fails.
+class FunctionPortOpener : public PortOpener {
+ public:
+  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override {
+    if (open) return open(name, reason);
+    reason = "not found or unplugged";
+    return nullptr;
+  }
+  std::vector<std::string> CandidatePorts() override { return candidates; }
+
+  std::function<std::unique_ptr<SerialPort>(const std::string&, std::string&)> open;
+  std::vector<std::string> candidates;
+};
+
+struct TestSession {
+  TestSession();
+
+  SessionState& state() { return session.state; }
+  std::string RootFile(const std::string& name) const { return root.File(name); }
+  std::string ProgramFile(const std::string& name) const { return programDir.File(name); }
+
+  SimClock clock{5000};
+  MemorySettingsStore settings;
+  FunctionPortOpener ports;
+  TempDir root;
+  TempDir programDir;   // the program runs as programDir/velunor-updater
+  ScriptedDesktop desktop;
+  Session session;
+};
+
+}  // namespace velunor::test
