@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "TestSession.h"
+#include "app/Settings.h"
+#include "log/EventLog.h"
+
+namespace velunor {
+namespace {
+
+using test::TestSession;
+
+TEST(Settings, CapacityRule) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> stored;
+    std::size_t capacity;
+    std::string expected;
+    bool logsError;
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, 255, "", true},
+      {"fits with its terminator", std::string(254, 'a'), 255, std::string(254, 'a'), false},
+      {"one too long", std::string(255, 'a'), 255, "", true},
+      {"empty value", std::string(), 254, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSession t;
+    t.state().logToFile = true;
+    if (c.stored) t.settings.Put("Last Port", *c.stored);
+    EXPECT_EQ(ReadSetting(t.session, "Last Port", c.capacity), c.expected);
+    CloseLogFile(t.session);
+    const auto lines = test::ReadLines(LogFilePath(t.session));
+    if (c.logsError) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0], "  5000 Registry operation error     - Read");
+    } else {
+      EXPECT_TRUE(lines.empty());
+    }
+  }
+}
+
+TEST(Settings, WriteThenRead) {
+  TestSession t;
+  WriteSetting(t.session, "Operator 0", "Anna");
+  EXPECT_EQ(ReadSetting(t.session, "Operator 0", 254), "Anna");
+}
+
+TEST(Settings, VersionString) { EXPECT_EQ(GetVersionString(), "4.7.0.0"); }
+
+}  // namespace
+}  // namespace velunor

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSession.h"
+#include "app/ControlIds.h"
+#include "log/EventLog.h"
+
+namespace velunor {
+namespace {
+
+using test::ReadLines;
+using test::TestSession;
+
+std::vector<std::string> LogLines(TestSession& t) {
+  CloseLogFile(t.session);
+  return ReadLines(LogFilePath(t.session));
+}
+
+TEST(EventLog, WorkedExampleLogLine) {
+  TestSession t;
+  t.state().logToFile = true;
+  const std::uint8_t cr[] = {0x43, 0x52, 0x0D};
+  LogEvent(t.session, EV_SEND, "Send CR", std::span<const std::uint8_t>(cr));
+  const auto lines = LogLines(t);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "  5000 Send CR                      - 43 52 0D   | CR.");
+  EXPECT_EQ(lines[0].size(), 54u);
+  EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), "");
+  EXPECT_EQ(t.state().ReportBody, "");
+}
+
+TEST(EventLog, ErrorShowsOnStatusLineAndIsMarked) {
+  TestSession t;
+  t.state().logToFile = true;
+  LogEvent(t.session, EV_ERROR, "Read answer", "PLC read timeout!");
+  EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), "Read answer - PLC read timeout!");
+  const auto lines = LogLines(t);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("E 5000 Read answer", 0), 0u);
+  EXPECT_EQ(t.state().errorCount, 1);
+  EXPECT_EQ(t.state().warningCount, 0);
+}
+
+TEST(EventLog, WarningIsMarkedAndCountedButNotShown) {
+  TestSession t;
+  t.state().logToFile = true;
+  LogEvent(t.session, EV_WARNING, "PLCSession", "Not received 6 after packet");
+  EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), "");
+  EXPECT_EQ(t.state().warningCount, 1);
+  EXPECT_EQ(LogLines(t).at(0).rfind("! 5000 PLCSession", 0), 0u);
+}
+
+TEST(EventLog, RunOnEntryThenReportLine) {
+  TestSession t;
+  LogEvent(t.session, EV_INFO, "@@Errors", kNoText, 0);
+  LogEvent(t.session, EV_INFO, "@Warnings", kNoText, 0);
+  EXPECT_EQ(t.state().ReportBody, "Errors - 0 Warnings - 0 <br> \r ");
+}
+
+// Every case starts from an empty body and a blank status line.
+struct ReportCase {
+  const char* name;
+  const char* key;
+  std::optional<std::string> text;
+  std::int32_t value;
+  std::string body;          // ReportBody afterwards
+  std::string status;        // status line afterwards
+  bool logged;               // a log line is written
+};
+
+const ReportCase kReportCases[] = {
+    {"message with @", "@Message", "Ready", -1, "Message - Ready <br> \r ", "Ready", true},
+    {"message is a command", "Message", "Ready", -1, "", "Ready", true},
+    {"lower case is a label", "message", "Ready", -1, "", "", true},
+    {"trailing blank is a label", "Message ", "Ready", -1, "", "", true},
+    {"row with @", "@Row", "", -1, "<tr> ", "", false},
+    {"row without @", "Row", "", -1, "<tr> ", "", false},
+    {"end row", "EndRow", "", -1, "</tr>\r", "", false},
+    {"cell", "@Cell", "Customer", -1, "  <td> Customer </td>  ", "", false},
+    {"header", "@Header3", "COD File Modifications", -1, "<h3> COD File Modifications </h3>\r", "", false},
+    {"comment", "@Comment", "Original COD File", -1, "<!-- Original COD File -->", "", false},
+    {"tag stays raw", "@Tag", "<b>", -1, "<b>", "", false},
+    {"end table", "@EndTable", "", -1, "</table>", "", false},
+    {"line break", "BR", "", -1, "<br>\r", "", false},
+    {"third @ is kept", "@@@Key", "x", -1, "@Key - x ", "", true},
+    {"empty text, line", "@Key", "", -1, "Key <br> \r ", "", true},
+    {"empty text, run-on", "@@Key", "", -1, "Key", "", true},
+    {"absent text and -1", "@Key", std::nullopt, -1, "Key - -1 <br> \r ", "", true},
+    {"cell text is escaped", "Cell", "a<b>&\"c\"", -1, "  <td> a&lt;b&gt;&amp;&quot;c&quot; </td>  ", "", false},
+    {"comment breaks --", "Comment", "a--b---c", -1, "<!-- a- -b- - -c -->", "", false},
+    {"entry is escaped", "@Customer", "<i>", -1, "Customer - &lt;i&gt; <br> \r ", "", true},
+};
+
+TEST(EventLog, PrefixesAndCommandKeys) {
+  for (const auto& c : kReportCases) {
+    SCOPED_TRACE(c.name);
+    TestSession t;
+    t.state().logToFile = true;
+    if (c.text) {
+      LogEvent(t.session, EV_INFO, c.key, std::string_view(*c.text), c.value);
+    } else {
+      LogEvent(t.session, EV_INFO, c.key, kNoText, c.value);
+    }
+    EXPECT_EQ(t.state().ReportBody, c.body);
+    EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), c.status);
+    EXPECT_EQ(LogLines(t).size(), c.logged ? 1u : 0u);
+  }
+}
+
+TEST(EventLog, ParameterTableHead) {
+  TestSession t;
+  LogEvent(t.session, EV_INFO, "@Table", "");
+  EXPECT_EQ(t.state().ReportBody.size(), 285u);
+  EXPECT_EQ(t.state().ReportBody.rfind("<table width=\"90%\" border=\"1\"", 0), 0u);
+  EXPECT_NE(t.state().ReportBody.find("<b>Default Value</b>"), std::string::npos);
+}
+
+// The value text as it appears after " - " in the log line.
+std::string LoggedValue(TestSession& t) {
+  const auto lines = LogLines(t);
+  if (lines.empty()) return "<no line>";
+  return lines.back().substr(lines.back().find(" - ") + 3);
+}
+
+TEST(EventLog, ValueTexts) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> text;
+    std::int32_t value;
+    std::string expected;
+  };
+  std::string block(150, '\0');
+  for (int k = 0; k < 150; ++k) block[k] = static_cast<char>(k % 3 == 0 ? 0 : 'A' + k % 26);
+  std::string expectedBlock;
+  std::string expectedChars;
+  for (int k = 0; k < 100; ++k) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X ", static_cast<unsigned char>(block[k]));
+    expectedBlock += hex;
+    expectedChars += block[k] == 0 ? '.' : block[k];
+  }
+  const Case cases[] = {
+      {"string", "PLC read timeout!", -1, "PLC read timeout!"},
+      {"control and high bytes", "a\r\nb\xE4", -1, "a..b."},
+      {"absent text, -1", std::nullopt, -1, "-1"},
+      {"absent text, number", std::nullopt, 512, "512"},
+      {"negative number", std::nullopt, -3, "-3"},
+      {"text with value 0", "abc", 0, "  | "},
+      {"zero bytes in a block", std::string("\0C\0", 3), 3, "00 43 00   | .C."},
+      {"150-byte block shows 100", block, 150, expectedBlock + "  | " + expectedChars},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSession t;
+    t.state().logToFile = true;
+    if (c.text) {
+      LogEvent(t.session, EV_RECEIVE, "Key", std::string_view(*c.text), c.value);
+    } else {
+      LogEvent(t.session, EV_RECEIVE, "Key", kNoText, c.value);
+    }
+    EXPECT_EQ(LoggedValue(t), c.expected);
+  }
+}
+
+TEST(EventLog, CallersTextIsNotChanged) {
+  TestSession t;
+  std::string text = "line\r\n";
+  LogEvent(t.session, EV_ERROR, "Key", text);
+  EXPECT_EQ(text, "line\r\n");
+  EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), "Key - line..");
+}
+
+TEST(EventLog, ProgressAndTitle) {
+  TestSession t;
+  LogEvent(t.session, EV_INFO, "Set Progress", kNoText, 10);
+  LogEvent(t.session, EV_INFO, "Progress", kNoText, 2);
+  EXPECT_EQ(t.desktop.progress, 12);
+  t.desktop.progress = -99;
+  LogEvent(t.session, EV_INFO, "Progress", kNoText, 0);
+  EXPECT_EQ(t.desktop.progress, 12);
+  EXPECT_EQ(t.state().progressPosition, 12);
+  LogEvent(t.session, EV_INFO, "Title", "Update in progress...");
+  EXPECT_EQ(t.desktop.Text(ctl::kHeading), "Update in progress...");
+}
+
+TEST(EventLog, WithoutDesktopDisplayUpdatesHaveNoEffect) {
+  TestSession t;
+  t.session.desktop = nullptr;
+  LogEvent(t.session, EV_ERROR, "@Message", "x");
+  LogEvent(t.session, EV_INFO, "Progress", kNoText, 3);
+  EXPECT_EQ(t.state().progressPosition, 3);
+  EXPECT_EQ(t.state().ReportBody, "Message - x <br> \r ");
+}
+
+TEST(EventLog, LogFileIsOnlyCreatedWithTheOption) {
+  TestSession t;
+  LogEvent(t.session, EV_INFO, "Key", "text");
+  CloseLogFile(t.session);
+  EXPECT_FALSE(test::FileExists(LogFilePath(t.session)));
+}
+
+TEST(EventLog, ReopensAndAppendsAfterClose) {
+  TestSession t;
+  t.state().logToFile = true;
+  LogEvent(t.session, EV_INFO, "First", "1");
+  CloseLogFile(t.session);
+  LogEvent(t.session, EV_INFO, "Second", "2");
+  t.state().logToFile = false;
+  LogEvent(t.session, EV_INFO, "Hidden", "3");
+  t.state().logToFile = true;
+  LogEvent(t.session, EV_INFO, "Third", "4");
+  const auto lines = LogLines(t);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("First"), std::string::npos);
+  EXPECT_NE(lines[1].find("Second"), std::string::npos);
+  EXPECT_NE(lines[2].find("Third"), std::string::npos);
+}
+
+TEST(EventLog, LogFileInAMissingRootFolderIsCreated) {
+  TestSession t;
+  t.session.platform.rootFolder = t.root.File("deeper/still/");
+  t.state().logToFile = true;
+  LogEvent(t.session, EV_INFO, "Key", "text");
+  EXPECT_EQ(LogLines(t).size(), 1u);
+}
+
+TEST(EventLog, UnopenableLogFileLosesTheLineOnly) {
+  TestSession t;
+  test::WriteFileBytes(t.root.File("file"), "x");
+  t.session.platform.rootFolder = t.root.File("file/");   // a file where the folder should be
+  t.state().logToFile = true;
+  LogEvent(t.session, EV_ERROR, "@Key", "text");
+  EXPECT_EQ(t.state().logStream, nullptr);
+  EXPECT_EQ(t.state().ReportBody, "Key - text <br> \r ");
+  EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), "Key - text");
+}
+
+TEST(EventLog, ReportBodyNeverPassesItsCapacity) {
+  TestSession t;
+  const std::string chunk(1000, 'x');
+  for (int k = 0; k < 20; ++k) LogEvent(t.session, EV_INFO, "Tag", chunk);
+  EXPECT_EQ(t.state().ReportBody.size(), kReportBodyCapacity);
+  LogEvent(t.session, EV_INFO, "@Key", "more");
+  EXPECT_EQ(t.state().ReportBody.size(), kReportBodyCapacity);
+}
+
+TEST(EventLog, LongReportEntryIsCut) {
+  TestSession t;
+  LogEvent(t.session, EV_INFO, "@Key", std::string(5000, 'y'));
+  EXPECT_EQ(t.state().ReportBody.size(), 1023u);
+}
+
+}  // namespace
+}  // namespace velunor

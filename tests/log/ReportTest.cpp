@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "TestSession.h"
+#include "log/EventLog.h"
+#include "log/Report.h"
+
+namespace velunor {
+namespace {
+
+using test::FileExists;
+using test::ReadFileBytes;
+using test::TestSession;
+
+const std::string kHead =
+    "<html><head> \r"
+    "<title>T&amp;</title> \r"
+    "<meta HTTP-EQUIV=\"Content-Type\" content=\"text/html; charset=iso-8859-1\"> \r"
+    "<meta name=\"GENERATOR\" content=\"Velunor Production Utility\">\r"
+    "</head> \r"
+    "<body bgcolor=\"#FFFFFF\" text=\"#000000\"> \r"
+    "<h2>T&amp;</h2>\r"
+    "<hr>\r";
+const std::string kFoot = "</body>\r</html> \r";
+
+TEST(Report, EmptyBodyIsHeadAndFootAndTitleGoesInUnchanged) {
+  TestSession t;
+  t.state().productionMode = true;
+  WriteReport(t.session, "preview.htm", "T&amp;");
+  EXPECT_EQ(t.state().reportPath, t.RootFile("preview.htm"));
+  EXPECT_EQ(ReadFileBytes(t.RootFile("preview.htm")), kHead + kFoot);
+}
+
+TEST(Report, NothingOutsideProductionMode) {
+  TestSession t;
+  LogEvent(t.session, EV_INFO, "@Key", "value");
+  WriteReport(t.session, "KVR_1234.htm", "Kivora 1234 Programming Report");
+  EXPECT_FALSE(FileExists(t.RootFile("KVR_1234.htm")));
+  EXPECT_EQ(t.state().reportPath, "");
+}
+
+TEST(Report, BodyAtCapacityStillGivesAWholeDocument) {
+  TestSession t;
+  t.state().productionMode = true;
+  for (int k = 0; k < 40; ++k) LogEvent(t.session, EV_INFO, "Tag", std::string(500, 'b'));
+  WriteReport(t.session, "r.htm", "T&amp;");
+  const std::string document = ReadFileBytes(t.RootFile("r.htm"));
+  EXPECT_EQ(document, kHead + std::string(kReportBodyCapacity, 'b') + kFoot);
+}
+
+TEST(Report, RewrittenWholeAndLaterReportHoldsTheEarlier) {
+  TestSession t;
+  t.state().productionMode = true;
+  LogEvent(t.session, EV_INFO, "@First", "1");
+  WriteReport(t.session, "preview.htm", "COD File Modifications");
+  LogEvent(t.session, EV_INFO, "@Second", "2");
+  WriteReport(t.session, "KVR_1234.htm", "Kivora 1234 Programming Report");
+  const std::string preview = ReadFileBytes(t.RootFile("preview.htm"));
+  const std::string final = ReadFileBytes(t.RootFile("KVR_1234.htm"));
+  EXPECT_NE(final.find("First - 1 <br> \r Second - 2 <br> \r "), std::string::npos);
+  EXPECT_EQ(preview.find("Second"), std::string::npos);
+  EXPECT_EQ(t.state().reportPath, t.RootFile("KVR_1234.htm"));
+}
+
+TEST(Report, MissingFolderWritesNothing) {
+  TestSession t;
+  t.state().productionMode = true;
+  t.state().reportFolder = t.root.File("missing/");
+  WriteReport(t.session, "preview.htm", "x");
+  EXPECT_FALSE(FileExists(t.root.File("missing/preview.htm")));
+  EXPECT_EQ(t.state().reportPath, t.root.File("missing/preview.htm"));
+}
+
+}  // namespace
+}  // namespace velunor
