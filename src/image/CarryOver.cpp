@@ -1,0 +1,91 @@
+#include "image/CarryOver.h"
+
+#include <span>
+
+#include "app/Session.h"
+#include "image/CodFile.h"
+#include "image/Format.h"
+#include "image/Patterns.h"
+#include "log/EventLog.h"
+
+namespace velunor {
+
+namespace {
+
+constexpr const char* kDmNotFoundFormat = "DM%d - position not found!\r\n";
+constexpr const char* kDmReadErrorFormat = "DM%d - error reading of old value!\r\n";
+constexpr const char* kDmWrittenFormat = "DM%d = %d at position 0x%04X\r\n";
+constexpr const char* kT48Format = "%s = %5d at position 0x%04X\r\n";
+
+constexpr const char* kRelayEntryFormat = "0x%04X (COD file: 0x%04X)";
+constexpr const char* kRelayCommentFormat = "@ 0x%04X";
+constexpr const char* kRelayWrittenFormat = "%s = 0x%04X at position 0x%04X\r\n";
+constexpr const char* kRelayNotFoundFormat = "%s position not found!\r\n";
+constexpr const char* kRelayReadErrorFormat = "%s - error reading of old value!\r\n";
+
+struct RelayWord {
+  const char* name;          // "3000-3015"
+  const char* entryKey;      // "@3000-3015"
+  const char* notFoundKey;   // "@3000-3015 position"
+  std::span<const std::uint8_t> pattern;
+};
+
+void PatchRelayWord(Session& session, const RelayWord& word, std::int32_t value) {
+  SessionState& state = session.state;
+  const int i = FindInImage(state, word.pattern);
+  if (i < 0) {
+    AppendChange(state, Format(kRelayNotFoundFormat, word.name));
+    LogEvent(session, EV_INFO, word.notFoundKey, "not found!");
+    return;
+  }
+  if (value == -1) {
+    AppendChange(state, Format(kRelayReadErrorFormat, word.name));
+    return;
+  }
+  const int newWord = value & 0xFFFF;
+  const int old = ImageWord(state, i + 1);
+  LogEvent(session, EV_INFO, word.entryKey, Format(kRelayEntryFormat, newWord, old));
+  LogEvent(session, EV_INFO, "@Comment", Format(kRelayCommentFormat, i - 2));
+  PutImageWord(state, i + 1, newWord);
+  AppendChange(state, Format(kRelayWrittenFormat, word.name, newWord, i - 2));
+}
+
+}  // namespace
+
+void CarryOverSettings(Session& session) {
+  SessionState& state = session.state;
+  for (const DmValue& carried : state.carriedDms) {
+    const int dm = carried.dm;
+    LogEvent(session, EV_INFO, "Look for DM", kNoText, dm);
+    const int i = FindDmWord(session, dm);
+    LogEvent(session, EV_INFO, "DM Position is", kNoText, i - 2);
+    if (i < 0) {
+      AppendChange(state, Format(kDmNotFoundFormat, dm));
+      continue;
+    }
+    LogEvent(session, EV_INFO, "DM old value is", kNoText, ImageWord(state, i + 1));
+    if (carried.value == -1) {
+      AppendChange(state, Format(kDmReadErrorFormat, dm));
+      continue;
+    }
+    PutImageWord(state, i + 1, carried.value);
+    LogEvent(session, EV_INFO, "DM new value is", kNoText, ImageWord(state, i + 1));
+    AppendChange(state, Format(kDmWrittenFormat, dm, carried.value, i - 2));
+  }
+
+  // The preset's word must lie inside the program bytes (image indices 4 .. N+2).
+  const bool t48InProgram = kT48ImageIndex + 1 <= state.codByteCount + 2;
+  if (state.t48Preset != -1 && t48InProgram) {
+    PutImageWord(state, kT48ImageIndex, state.t48Preset);
+    AppendChange(state, Format(kT48Format, "T48", state.t48Preset, kT48CodOffset));
+  }
+}
+
+void PatchRelayWords(Session& session, std::int32_t word3000, std::int32_t word3100) {
+  PatchRelayWord(session, {"3000-3015", "@3000-3015", "@3000-3015 position", kRelay3000Pattern},
+                 word3000);
+  PatchRelayWord(session, {"3100-3115", "@3100-3115", "@3100-3115 position", kRelay3100Pattern},
+                 word3100);
+}
+
+}  // namespace velunor

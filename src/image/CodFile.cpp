@@ -1,0 +1,167 @@
+#include "image/CodFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "app/Session.h"
+#include "image/Format.h"
+#include "image/Patterns.h"
+#include "log/EventLog.h"
+#include "platform/Platform.h"
+
+namespace velunor {
+
+namespace {
+
+constexpr const char* kCannotOpenFormat = "Can not open: %s ";
+constexpr const char* kReadErrorFormat = "Error code: %d";
+constexpr const char* kModifiedFormat = "%d.%d.%d  %d:%d GMT";
+constexpr const char* kSizeRefusedFormat = "%s has %lld bytes; a COD file holds 1 to %d bytes";
+constexpr std::uint32_t kLoadPauseMs = 250;
+
+int SearchSize(const SessionState& state) {
+  return std::clamp<int>(state.codByteCount, 0, static_cast<int>(state.ProgramImage.size()));
+}
+
+// Opens a regular file for reading. A folder or a device is refused as a file that cannot
+// be opened; O_NONBLOCK keeps a FIFO from blocking the open.
+int OpenRegularFile(const std::string& path, struct stat& info) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+int FindInImage(const SessionState& state, std::span<const std::uint8_t> pattern) {
+  return FindPattern(state.ProgramImage.data(), SearchSize(state), pattern.data(),
+                     static_cast<int>(pattern.size()));
+}
+
+std::uint16_t ImageWord(const SessionState& state, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) + 1 >= state.ProgramImage.size()) return 0;
+  return static_cast<std::uint16_t>(state.ProgramImage[index] << 8 | state.ProgramImage[index + 1]);
+}
+
+void PutImageWord(SessionState& state, int index, std::int32_t value) {
+  if (index < 0 || static_cast<std::size_t>(index) + 1 >= state.ProgramImage.size()) return;
+  state.ProgramImage[index] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+  state.ProgramImage[index + 1] = static_cast<std::uint8_t>(value & 0xFF);
+}
+
+void AppendChange(SessionState& state, std::string_view line) {
+  const std::size_t used = std::min(state.ChangeList.size(), kChangeListCapacity);
+  state.ChangeList.append(line.substr(0, kChangeListCapacity - used));
+}
+
+bool LoadCodFile(Session& session) {
+  SessionState& state = session.state;
+  if (state.ProgramImage.size() < kProgramImageSize) state.ProgramImage.resize(kProgramImageSize);
+
+  LogEvent(session, EV_INFO, "@Header3", "COD File Modifications");
+  LogEvent(session, EV_INFO, "Message", "Reading COD file...");
+  LogEvent(session, EV_INFO, "@Comment", "Original COD File");
+  LogEvent(session, EV_INFO, "@@Original File", state.codFilePath);
+  session.clock.Sleep(kLoadPauseMs);
+
+  struct stat info {};
+  const int fd = OpenRegularFile(state.codFilePath, info);
+  if (fd < 0) {
+    LogEvent(session, EV_ERROR, "CreateFile", Format(kCannotOpenFormat, state.codFilePath.c_str()));
+    return false;
+  }
+
+  const long long size = static_cast<long long>(info.st_size);
+  if (size < 1 || size > kMaxCodFileSize) {
+    LogEvent(session, EV_ERROR, "COD file size",
+             Format(kSizeRefusedFormat, state.codFilePath.c_str(), size, kMaxCodFileSize));
+    close(fd);
+    return false;
+  }
+  const int n = static_cast<int>(size);
+
+  LogEvent(session, EV_RECEIVE, "@Tag", "<!--");
+  LogEvent(session, EV_RECEIVE, "@COD file size", kNoText, n);
+  LogEvent(session, EV_RECEIVE, "@Tag", "-->");
+
+  const UtcTime modified = UtcFromTimeT(info.st_mtime);
+  LogEvent(session, EV_INFO, "@. Modified ",
+           Format(kModifiedFormat, modified.day, modified.month, modified.year, modified.hour,
+                  modified.minute));
+
+  // The file may shrink between fstat and read; what was read is what counts.
+  int count = 0;
+  while (count < n) {
+    const ssize_t got = read(fd, state.ProgramImage.data() + 3 + count, n - count);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      LogEvent(session, EV_ERROR, "ReadFile Error", Format(kReadErrorFormat, error));
+      close(fd);
+      return false;
+    }
+    if (got == 0) break;
+    count += static_cast<int>(got);
+  }
+  close(fd);
+  if (count < 1) {
+    LogEvent(session, EV_ERROR, "COD file size",
+             Format(kSizeRefusedFormat, state.codFilePath.c_str(), 0LL, kMaxCodFileSize));
+    return false;
+  }
+
+  state.codByteCount = count;
+  LogEvent(session, EV_INFO, "Read COD File", kNoText, count);
+  LogEvent(session, EV_INFO, "Progress", kNoText, 1);
+
+  state.ProgramImage[0] = 0x30;
+  state.ProgramImage[1] = 0x01;
+  PutImageWord(state, 2, count - 1);
+  state.ChangeList.clear();
+  return true;
+}
+
+int FindDmWord(Session& session, int dm) {
+  const SessionState& state = session.state;
+  return FindDmWordIn(state.ProgramImage.data(), SearchSize(state), dm);
+}
+
+void SealImage(Session& session) {
+  SessionState& state = session.state;
+  LogEvent(session, EV_INFO, "Message", "Calculating checksum");
+  if (session.desktop) session.desktop->RepaintMainWindow();
+
+  const int n = SearchSize(state);
+  std::uint32_t sum = 0;
+  for (int index = 4; index <= n + 2; ++index) sum += state.ProgramImage[index];
+
+  LogEvent(session, EV_INFO, "@Tag", "<br>");
+  LogEvent(session, EV_RECEIVE, "@Tag", "<!--");
+  LogEvent(session, EV_DETAIL, "@Checksum", kNoText, static_cast<std::int32_t>(sum));
+  LogEvent(session, EV_RECEIVE, "@Tag", "-->");
+
+  PutImageWord(state, n + 3, static_cast<std::int32_t>(sum & 0xFFFF));
+}
+
+void CompareWithReadBack(Session& session) {
+  const SessionState& state = session.state;
+  const int n = SearchSize(state);
+  if (n < 1 || static_cast<std::size_t>(n) + 5 >= state.ReadBackBuffer.size() ||
+      static_cast<std::size_t>(n) + 4 >= state.ProgramImage.size()) {
+    return;
+  }
+  for (int j = 1; j <= n + 4; ++j) {
+    if (state.ProgramImage[j] != state.ReadBackBuffer[j + 1]) return;
+  }
+  LogEvent(session, EV_INFO, "@Compare result", "New PLC program is identical to old");
+}
+
+}  // namespace velunor
