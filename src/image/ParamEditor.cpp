@@ -1,0 +1,209 @@
+#include "image/ParamEditor.h"
+
+#include <climits>
+#include <string>
+
+#include "app/Session.h"
+#include "image/CodFile.h"
+#include "image/Format.h"
+#include "image/Patterns.h"
+#include "log/EventLog.h"
+
+namespace velunor {
+
+namespace {
+
+struct ParamRow {
+  int dm;
+  const char* name;
+};
+
+constexpr ParamRow kParamRows[] = {
+    {20, "DM20: Z offset"},
+    {22, "DM22: Transfer Z position"},
+    {23, "DM23: Z pitch"},
+    {25, "DM25: Number of levels"},
+    {27, "DM27: BCR offset"},
+    {49, "DM49: Maximum temperature"},
+    {80, "DM80: Turn 1 position"},
+    {81, "DM81: Turn 2 position"},
+    {82, "DM82: Turn out position"},
+    {47, "DM47: Upper carrousel offset"},
+    {48, "DM48: Levels in lower carrousel"},
+};
+constexpr int kBaseParamCount = 9;
+constexpr int kBaseParamCountModel4 = 11;
+constexpr int kModelWithLowerCarrousel = 4;
+constexpr const char* kT48RowName = "TM48: Maximum showel speed";
+constexpr int kT48MatchIndex = kT48ImageIndex - 1;
+
+constexpr const char* kNotFoundLineFormat = "%s - Not found in COD file\r\n";
+constexpr const char* kParamLineFormat = "%s = %5d, (%d @ 0x%04X)\r\n";
+constexpr std::size_t kTypedTextCapacity = 79;
+
+constexpr int kRowTop = 67;
+constexpr int kRowPitch = 20;
+
+}  // namespace
+
+int ParseTypedInteger(std::string_view text) {
+  std::size_t k = 0;
+  auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (k < text.size() && blank(text[k])) ++k;
+  bool negative = false;
+  if (k < text.size() && (text[k] == '+' || text[k] == '-')) negative = text[k++] == '-';
+  long long value = 0;
+  while (k < text.size() && text[k] >= '0' && text[k] <= '9') {
+    value = value * 10 + (text[k++] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+void BuildParamTable(Session& session) {
+  SessionState& state = session.state;
+  const int base = state.ConfigPages[0].value == kModelWithLowerCarrousel ? kBaseParamCountModel4
+                                                                          : kBaseParamCount;
+  for (int k = 0; k < base; ++k) {
+    const ParamRow& row = kParamRows[k];
+    LogEvent(session, EV_INFO, "Look for DM", kNoText, row.dm);
+    const int i = FindDmWord(session, row.dm);
+    LogEvent(session, EV_INFO, "DM Position is", kNoText, i - 2);
+    ParamEntry& entry = state.ParamTable[k];
+    entry = ParamEntry{};
+    entry.name = row.name;
+    entry.matchIndex = i;
+    if (i >= 0) {
+      entry.value = ImageWord(state, i + 1);
+    } else {
+      entry.value = -1;
+      LogEvent(session, EV_INFO, "@Tag", "<b>");
+      LogEvent(session, EV_INFO, "@Not found in COD file", entry.name);
+      LogEvent(session, EV_INFO, "@Tag", "</b>");
+      AppendChange(state, Format(kNotFoundLineFormat, entry.name.c_str()));
+    }
+  }
+
+  // The T48 row; a program too short to hold the preset's place shows it as not found.
+  ParamEntry& t48 = state.ParamTable[base];
+  t48 = ParamEntry{};
+  t48.name = kT48RowName;
+  if (kT48ImageIndex + 1 <= state.codByteCount + 2) {
+    t48.matchIndex = kT48MatchIndex;
+    t48.value = ImageWord(state, kT48ImageIndex);
+  }
+  state.paramCount = base + 1;
+}
+
+void ParamDialog::Init() {
+  SessionState& state = session_.state;
+  caption = kParamDialogCaption;
+  if (session_.desktop) session_.desktop->SetWindowTitle(kAppTitle);
+
+  ControlState& heading = Control(kParamHeadingId);
+  heading.kind = ControlKind::Static;
+  heading.text = kParamHeadingText;
+  heading.stepHeadingFont = true;
+  auto button = [this](int id, ControlKind kind, const char* text, bool enabled) {
+    ControlState& control = Control(id);
+    control.kind = kind;
+    control.text = text;
+    control.enabled = enabled;
+  };
+  button(kParamMoreInfoId, ControlKind::Button, "More &Info", true);
+  button(kParamBackId, ControlKind::Button, "< Back", false);
+  button(kParamNextId, ControlKind::DefaultButton, "&Next >", true);
+  button(kParamCancelId, ControlKind::Button, "Cancel", true);
+
+  for (int r = 0; r < state.paramCount; ++r) {
+    const ParamEntry& entry = state.ParamTable[r];
+    const int y = kRowTop + kRowPitch * r;
+    ControlState& edit = Control(kParamEditIdBase + r);
+    edit.kind = ControlKind::Edit;
+    edit.text = std::to_string(entry.value);
+    edit.enabled = entry.value >= 0;
+    edit.pixelRect = PixelRect{210, y + 2, 60, 14};
+    ControlState& label = Control(kParamLabelIdBase + r);
+    label.kind = ControlKind::Static;
+    label.text = entry.name;
+    label.pixelRect = PixelRect{26, y, 180, 14};
+  }
+}
+
+void ParamDialog::ReadRows() {
+  SessionState& state = session_.state;
+  for (int r = 0; r < state.paramCount; ++r) {
+    const std::string& typed = Text(kParamEditIdBase + r);
+    state.ParamTable[r].value =
+        ParseTypedInteger(std::string_view(typed).substr(0, kTypedTextCapacity));
+  }
+}
+
+void ParamDialog::Command(int controlId) {
+  switch (controlId) {
+    case kParamNextId:
+      ReadRows();
+      EndDialog(kParamNextId);
+      break;
+    case kParamCancelId:
+      EndDialog(kParamCancelId);
+      break;
+    case kParamMoreInfoId:
+      if (session_.desktop) {
+        session_.desktop->MessageBox({session_.state.ChangeList, kMoreInfoCaption, MbButtons::Ok,
+                                      MbIcon::Information, MbOwner::Dialog});
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void ParamDialog::Close() { Command(kParamCancelId); }
+
+bool EditParameters(Session& session) {
+  LogEvent(session, EV_INFO, "Message", "KVR Parameters Specification");
+  int result = 0;
+  if (session.desktop) {
+    session.desktop->ShowMainWindow(false);
+    ParamDialog dialog(session);
+    result = session.desktop->RunModalDialog(dialog);
+  }
+  if (result == kParamNextId) {
+    session.desktop->ShowMainWindow(true);
+    session.desktop->RepaintMainWindow();
+    return true;
+  }
+  // The front ends have no last-error code of their own to give.
+  LogEvent(session, EV_RECEIVE, "GetLastError", kNoText, 0);
+  LogEvent(session, EV_INFO, "Message", "Stopped by user  **");
+  return false;
+}
+
+void ApplyParamTable(Session& session) {
+  SessionState& state = session.state;
+  LogEvent(session, EV_INFO, "@Table", "");
+  for (int r = 0; r < state.paramCount; ++r) {
+    ParamEntry& entry = state.ParamTable[r];
+    if (entry.matchIndex <= 0) continue;
+    entry.defaultValue = ImageWord(state, entry.matchIndex + 1);
+    PutImageWord(state, entry.matchIndex + 1, entry.value);
+    const bool changed = entry.defaultValue != entry.value;
+    LogEvent(session, EV_INFO, "@Row", "");
+    LogEvent(session, EV_INFO, "@Cell", entry.name);
+    if (changed) LogEvent(session, EV_INFO, "@Tag", "<b>");
+    LogEvent(session, EV_INFO, "@Cell", std::to_string(entry.value));
+    if (changed) LogEvent(session, EV_INFO, "Tag", "</b>");
+    LogEvent(session, EV_INFO, "@Cell", std::to_string(entry.defaultValue));
+    LogEvent(session, EV_INFO, "@Comment", Format("0x%04x", entry.matchIndex - 2));
+    AppendChange(state, Format(kParamLineFormat, entry.name.c_str(), entry.value,
+                               entry.defaultValue, entry.matchIndex - 2));
+    LogEvent(session, EV_INFO, "@EndRow", "");
+  }
+  LogEvent(session, EV_INFO, "@EndTable", "");
+}
+
+}  // namespace velunor
