@@ -81,7 +81,7 @@ bool LoadCodFile(Session& session) {
 
   const long long size = static_cast<long long>(info.st_size);
   if (size < 1 || size > kMaxCodFileSize) {
-    LogEvent(session, EV_ERROR, "COD file size",
+    LogEvent(session, EV_ERROR, "COD File Refused",
              Format(kSizeRefusedFormat, state.codFilePath.c_str(), size, kMaxCodFileSize));
     close(fd);
     return false;
@@ -113,7 +113,7 @@ bool LoadCodFile(Session& session) {
   }
   close(fd);
   if (count < 1) {
-    LogEvent(session, EV_ERROR, "COD file size",
+    LogEvent(session, EV_ERROR, "COD File Refused",
              Format(kSizeRefusedFormat, state.codFilePath.c_str(), 0LL, kMaxCodFileSize));
     return false;
   }

@@ -1,0 +1,60 @@
+#include "CodTestFiles.h"
+
+#include <cstdio>
+
+#include "log/EventLog.h"
+
+namespace velunor::test {
+
+std::string PutCodFile(TestSession& t, const std::string& name, const std::string& bytes) {
+  const std::string path = t.ProgramFile(name);
+  WriteFileBytes(path, bytes);
+  t.state().codFilePath = path;
+  return path;
+}
+
+std::string PutCodFile(TestSession& t, const std::string& name, SyntheticCod& cod) {
+  return PutCodFile(t, name, cod.BuildString());
+}
+
+void UseProgramFolder(TestSession& t) {
+  t.state().exeDrive = "";
+  t.state().exeFolder = t.programDir.path();
+}
+
+void StartEventLog(TestSession& t) {
+  CloseLogFile(t.session);
+  std::remove(LogFilePath(t.session).c_str());
+  t.state().logToFile = true;
+}
+
+std::vector<std::string> LoggedEvents(TestSession& t) {
+  CloseLogFile(t.session);
+  std::vector<std::string> events;
+  for (const std::string& line : ReadLines(LogFilePath(t.session))) {
+    if (line.size() < 3) continue;
+    const std::size_t afterTick = line.find(' ', 2);
+    if (afterTick == std::string::npos) continue;
+    events.push_back(line.substr(0, 2) + line.substr(afterTick + 1));
+  }
+  return events;
+}
+
+std::string Event(const std::string& key, const std::string& value, char mark) {
+  std::string entry(1, mark);
+  entry += ' ';
+  entry += key;
+  if (key.size() < 28) entry.append(28 - key.size(), ' ');
+  return entry + " - " + value;
+}
+
+int ImageWordAt(TestSession& t, int index) {
+  return t.state().ProgramImage[index] << 8 | t.state().ProgramImage[index + 1];
+}
+
+std::vector<std::uint8_t> Frame(TestSession& t) {
+  const auto& image = t.state().ProgramImage;
+  return {image.begin(), image.begin() + t.state().codByteCount + 5};
+}
+
+}  // namespace velunor::test

@@ -1,0 +1,35 @@
+// tests/support/CodTestFiles.h
+//
+// Helpers for tests of the program image: put a COD file on disk and name it as the file
+// to load, read back the events a session logged, and look at image words.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "SyntheticCod.h"
+#include "TestSession.h"
+
+namespace velunor::test {
+
+// Writes bytes to `name` in the program folder and sets codFilePath to it.
+std::string PutCodFile(TestSession& t, const std::string& name, const std::string& bytes);
+std::string PutCodFile(TestSession& t, const std::string& name, SyntheticCod& cod);
+
+// Sets exeDrive "" and exeFolder to the program folder, as the identification step does.
+void UseProgramFolder(TestSession& t);
+
+// Turns the log file on; LoggedEvents then gives every event written since, one entry per
+// line as "<mark> <key padded to 28> - <value>" without the tick count. Event formats one
+// expected entry the same way.
+void StartEventLog(TestSession& t);
+std::vector<std::string> LoggedEvents(TestSession& t);
+std::string Event(const std::string& key, const std::string& value, char mark = ' ');
+
+// The word at image indices i, i+1.
+int ImageWordAt(TestSession& t, int index);
+// The first n + 5 image bytes: the transmit frame.
+std::vector<std::uint8_t> Frame(TestSession& t);
+
+}  // namespace velunor::test
