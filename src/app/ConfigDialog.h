@@ -1,0 +1,80 @@
+// src/app/ConfigDialog.h
+//
+// The view model of dialog 106, the production configuration wizard (the logic of
+// ConfigDlgProc). It walks the eight ConfigPages of the session: model, handler, type,
+// gate, speed, transfer station, gassing options and the result page, skipping and clearing
+// the pages a model does not have. Leaving the gassing page with Next computes the two
+// relay flag words and flagsText. The dialog ends with 1 after Next on the result page and
+// with -1 after Cancel (which logs "User break") or the close box.
+//
+// The choices live in SessionState (ConfigPages, currentPage, flagWord3000, flagWord3100,
+// flagsText), so the preparation reads them after the dialog is gone.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "app/DialogModel.h"
+
+namespace velunor {
+
+struct Session;
+struct SessionState;
+
+inline constexpr int kConfigDialogTemplate = 106;
+inline constexpr int kConfigHeaderId = 1062;
+inline constexpr int kConfigPageTitleId = 1055;
+inline constexpr int kConfigDescriptionId = 1043;
+inline constexpr int kConfigBackId = 1034;
+inline constexpr int kConfigNextId = 1033;
+inline constexpr int kConfigCancelId = 2;
+inline constexpr std::array<int, 6> kConfigRadioIds = {1045, 1037, 1038, 1039, 1040, 1041};
+inline constexpr std::array<int, 6> kConfigCheckIds = {1049, 1047, 1048, 1053, 1050, 1051};
+
+inline constexpr int kConfigEndNext = 1;
+inline constexpr int kConfigEndCancel = -1;
+
+inline constexpr const char* kConfigHeaderText = "Parameters Selection";
+inline constexpr const char* kConfigInstructionText =
+    "Please select option from the list bellow and click Next button.";
+inline constexpr const char* kConfigNextText = "&Next >";
+inline constexpr const char* kConfigLastNextText = "&Next >>";
+inline constexpr const char* kConfigBackText = "< &Back";
+
+// Page indexes of ConfigPages.
+inline constexpr int kModelPage = 0;
+inline constexpr int kHandlerPage = 1;
+inline constexpr int kTypePage = 2;
+inline constexpr int kGatePage = 3;
+inline constexpr int kSpeedPage = 4;
+inline constexpr int kStationPage = 5;
+inline constexpr int kGasPage = 6;
+inline constexpr int kResultPage = 7;
+
+// Clears every page (selected -1, value 0) and puts the wizard on page 0.
+void ResetConfigPages(SessionState& state);
+
+// Computes flagWord3000, flagWord3100 and flagsText from the stored choices.
+void ComputeFlagWords(SessionState& state);
+
+class ConfigDialog : public DialogModel {
+ public:
+  explicit ConfigDialog(Session& session) : session_(session) {}
+
+  int TemplateId() const override { return kConfigDialogTemplate; }
+  void Init() override;
+  void Command(int controlId) override;
+  void Close() override;
+
+  // Fills the controls for page `page` from its stored choices.
+  void ShowConfigPage(int page);
+
+ private:
+  void Next();
+  void Back();
+  void GoTo(int page);
+
+  Session& session_;
+};
+
+}  // namespace velunor

@@ -1,0 +1,89 @@
+#include "app/OptionsDialog.h"
+
+#include "app/Session.h"
+#include "app/Settings.h"
+#include "log/EventLog.h"
+#include "plc/ProgramReadBack.h"
+
+namespace velunor {
+
+namespace {
+
+constexpr std::size_t kServiceCodeCapacity = 255;   // with its terminator
+constexpr std::size_t kCodeCompareLength = 9;       // characters of the port box compared
+
+}  // namespace
+
+std::string ServiceCode(Session& session) {
+  std::string code = ReadSetting(session, "Service Code", kServiceCodeCapacity);
+  return code.empty() ? std::string(kDefaultServiceCode) : code;
+}
+
+void OptionsDialog::Init() {
+  caption = kOptionsCaption;
+  SessionState& state = session_.state;
+  ControlState& version = Control(kOptionsVersionId);
+  version.kind = ControlKind::Static;
+  version.text = GetVersionString();
+
+  auto box = [this](int id, std::string text, bool on) {
+    ControlState& c = Control(id);
+    c.kind = ControlKind::CheckBox;
+    c.text = std::move(text);
+    c.checked = on;
+  };
+  box(kOptionsLogId, "Write log to '" + LogFilePath(session_) + "' ", state.logToFile);
+  box(kOptionsProductionId, "Production mode", state.productionMode);
+  box(kOptionsAssignSerialId, "Assign serial number to system", state.assignSerial);
+  box(kOptionsOverwriteId, "Overwrite old settings of device with COD file",
+      state.overwriteSettings);
+
+  ControlState& ok = Control(kOptionsOkId);
+  ok.kind = ControlKind::DefaultButton;
+  ok.text = "OK";
+  ControlState& download = Control(kOptionsDownloadId);
+  download.kind = ControlKind::Button;
+  download.text = "Download";
+  download.visible = false;
+}
+
+void OptionsDialog::Ok() {
+  const std::string boxText =
+      session_.desktop ? session_.desktop->PortBoxText().substr(0, kCodeCompareLength) : "";
+  if (boxText == ServiceCode(session_)) {
+    Control(kOptionsDownloadId).visible = true;
+    return;
+  }
+  SessionState& state = session_.state;
+  state.logToFile = Checked(kOptionsLogId);
+  state.productionMode = Checked(kOptionsProductionId);
+  state.assignSerial = Checked(kOptionsAssignSerialId);
+  state.overwriteSettings = Checked(kOptionsOverwriteId);
+  EndDialog(kOptionsEndOk);
+}
+
+void OptionsDialog::Download() {
+  Desktop* desktop = session_.desktop;
+  const CursorKind previous = desktop ? desktop->SetCursor(CursorKind::Wait) : CursorKind::Normal;
+  if (desktop) desktop->SetProgressRange(0, 300);
+  SessionState& state = session_.state;
+  state.readingStep = false;
+  state.portName = desktop ? desktop->PortBoxText().substr(0, kPortNameCapacity) : "";
+  DownloadProgram(session_);
+  if (desktop) desktop->SetCursor(previous);
+}
+
+void OptionsDialog::Command(int controlId) {
+  if (Ended()) return;
+  if (controlId == kOptionsOkId) {
+    Ok();
+  } else if (controlId == kOptionsDownloadId && Control(kOptionsDownloadId).visible) {
+    Download();
+  }
+}
+
+void OptionsDialog::Close() {
+  if (!Ended()) EndDialog(kOptionsEndClosed);
+}
+
+}  // namespace velunor

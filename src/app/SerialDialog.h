@@ -1,0 +1,52 @@
+// src/app/SerialDialog.h
+//
+// The view model of dialog 105, the serial number dialog (the logic of SerialDlgProc). The
+// operator types the serial number from the instrument's plate and, in production mode,
+// the customer and a comment. Next reads the typed text as the integer it begins with into
+// enteredSerial and ends the dialog with OK when that is not 0; either way a non-empty text
+// appends the identification block to the report (two hidden notes, the customer and
+// comment rows) and closes the layout table the preparation opened. Cancel, Esc and the
+// close box end it with Cancel and change nothing.
+#pragma once
+
+#include "app/DialogModel.h"
+
+namespace velunor {
+
+struct Session;
+
+inline constexpr int kSerialDialogTemplate = 105;
+inline constexpr int kSerialHeadingId = 1062;
+inline constexpr int kSerialEditId = 1030;
+inline constexpr int kCustomerGroupId = 1070;
+inline constexpr int kCustomerLabelId = 1068;
+inline constexpr int kCustomerEditId = 1071;
+inline constexpr int kCommentLabelId = 1069;
+inline constexpr int kCommentEditId = 1031;
+inline constexpr int kSerialBackId = 1059;
+inline constexpr int kSerialNextId = 1;      // the dialog's OK
+inline constexpr int kSerialCancelId = 2;
+
+inline constexpr const char* kSerialDialogCaption = "Enter serial number";
+inline constexpr const char* kSerialHeadingText = "Serial number";
+inline constexpr const char* kSerialPromptText =
+    "Please read the machine serial number at the rear side and type it below.";
+inline constexpr const char* kSerialLabelText = "Serial number:";
+
+class SerialDialog : public DialogModel {
+ public:
+  explicit SerialDialog(Session& session) : session_(session) {}
+
+  int TemplateId() const override { return kSerialDialogTemplate; }
+  void Init() override;
+  void Activate() override;
+  void Command(int controlId) override;
+  void Close() override;
+
+ private:
+  void Next();
+
+  Session& session_;
+};
+
+}  // namespace velunor

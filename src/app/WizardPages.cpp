@@ -1,0 +1,140 @@
+#include "app/WizardPages.h"
+
+#include <cctype>
+#include <memory>
+
+#include "app/ControlIds.h"
+#include "app/Session.h"
+#include "app/Settings.h"
+#include "log/EventLog.h"
+
+namespace velunor {
+
+namespace {
+
+constexpr std::size_t kLastPortCapacity = 255;       // with its terminator
+constexpr std::size_t kOperatorCapacity = 254;       // with its terminator
+constexpr std::size_t kLastOperatorCapacity = 255;   // with its terminator
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// Index of the first entry that begins with `prefix` (case-insensitive), or -1.
+int FindPrefixed(const std::vector<std::string>& items, std::string_view prefix) {
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (StartsWithNoCase(items[k], prefix)) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+void FillPortList(Session& session, Desktop& desktop) {
+  desktop.ClearPortList();
+  std::vector<std::string> listed;
+  for (const std::string& name : session.ports.CandidatePorts()) {
+    std::string reason;
+    std::unique_ptr<SerialPort> port = session.ports.Open(name, reason);
+    if (!port) continue;
+    port.reset();
+    desktop.AddPortListItem(name);
+    listed.push_back(name);
+  }
+  if (listed.empty()) {
+    desktop.AddPortListItem(kNoFreePorts);
+    listed.emplace_back(kNoFreePorts);
+  }
+  const std::string lastPort = ReadSetting(session, "Last Port", kLastPortCapacity);
+  const int found = FindPrefixed(listed, lastPort);
+  desktop.SelectPortListItem(found >= 0 ? found : 0);
+}
+
+void ShowPortPage(Session& session, Desktop& desktop, bool firstLayout) {
+  desktop.EnableElement(ctl::kBack, false);
+  desktop.SetElementText(ctl::kPrompt, firstLayout ? kConverterWarningPrompt : kPortPrompt);
+  desktop.ShowElement(ctl::kProgressBar, false);
+  desktop.ShowElement(ctl::kPortBox, true);
+  desktop.ShowElement(ctl::kPrompt, true);
+  desktop.ShowElement(ctl::kChangeListBox, false);
+  desktop.ShowElement(ctl::kViewReport, false);
+  desktop.SetElementText(ctl::kNext, kNextCaption);
+  desktop.SetElementText(ctl::kHeading, WelcomeHeading());
+  desktop.SetElementText(ctl::kStatusLine, kPortPageStatus);
+  FillPortList(session, desktop);
+}
+
+void ShowOperatorPage(Session& session, Desktop& desktop) {
+  desktop.EnableElement(ctl::kBack, true);
+  desktop.SetElementText(ctl::kPrompt, kOperatorPrompt);
+  desktop.ClearPortList();
+  desktop.SetPortBoxText("");
+  std::vector<std::string> names;
+  for (int n = 0;; ++n) {
+    std::string name = ReadSetting(session, "Operator " + std::to_string(n), kOperatorCapacity);
+    if (name.empty()) break;
+    desktop.AddPortListItem(name);
+    names.push_back(std::move(name));
+  }
+  const std::string last = ReadSetting(session, "Last Operator", kLastOperatorCapacity);
+  const int found = FindPrefixed(names, last);
+  if (found >= 0) desktop.SelectPortListItem(found);
+}
+
+void ShowTransferPage(Session& session, Desktop& desktop) {
+  LogEvent(session, EV_INFO, "Title", "Ready To Update PLC Program");
+  LogEvent(session, EV_INFO, "Message",
+           "Check all COD file changes and click Next to continue or click Cancel to exit");
+  desktop.ShowElement(ctl::kProgressBar, false);
+  desktop.SetElementText(ctl::kChangeListBox, session.state.ChangeList);
+  desktop.ShowElement(ctl::kChangeListBox, true);
+  desktop.SetElementText(ctl::kNext, kTransferCaption);
+  desktop.EnableElement(ctl::kNext, true);
+  if (session.state.productionMode) desktop.ShowElement(ctl::kViewReport, true);
+}
+
+}  // namespace
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (prefix.size() > text.size()) return false;
+  for (std::size_t k = 0; k < prefix.size(); ++k) {
+    if (Lower(text[k]) != Lower(prefix[k])) return false;
+  }
+  return true;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && StartsWithNoCase(a, b);
+}
+
+std::string MainWindowTitle() {
+  return std::string(kAppTitle) + ". Version: " + GetVersionString();
+}
+
+std::string WelcomeHeading() { return "Welcome to " + std::string(kAppTitle) + "!"; }
+
+void InitMainWindow(Session& session) {
+  Desktop* desktop = session.desktop;
+  if (desktop == nullptr) return;
+  desktop->SetWindowTitle(MainWindowTitle());
+  desktop->SetElementText(ctl::kHeading, WelcomeHeading());
+  desktop->SetProgressRange(0, 400);
+  desktop->SetProgressPosition(0);
+  ShowPortPage(session, *desktop, true);
+}
+
+void ShowWizardPage(Session& session, int page) {
+  Desktop* desktop = session.desktop;
+  if (desktop == nullptr) return;
+  switch (page) {
+    case kPortPage:
+      ShowPortPage(session, *desktop, false);
+      break;
+    case kOperatorPage:
+      ShowOperatorPage(session, *desktop);
+      break;
+    case kTransferPage:
+      ShowTransferPage(session, *desktop);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace velunor

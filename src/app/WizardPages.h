@@ -1,0 +1,48 @@
+// src/app/WizardPages.h
+//
+// The main window's page logic. InitMainWindow runs once when the window is created: the
+// title with the version, the welcome heading, the progress range, and the first layout
+// of the port page, which keeps the template's converter warning as its prompt.
+// ShowWizardPage lays the window out for page 0 (port selection: the free ports, the last
+// port preselected), 5 (operator selection: the stored operators, the last one
+// preselected) or 10 (ready to transfer: the change list); any other page does nothing.
+// Everything goes through the session's Desktop; without one nothing happens.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velunor {
+
+struct Session;
+
+inline constexpr int kPortPage = 0;
+inline constexpr int kOperatorPage = 5;
+inline constexpr int kTransferPage = 10;
+
+inline constexpr const char* kConverterWarningPrompt =
+    "! DO NOT USE USB->RS-232 CONVERTERS !\rOnly standard serial ports, and PCI RS-232 boards "
+    "can be used with this utility. \r\rPlease select COM port:";
+inline constexpr const char* kPortPrompt = "Please select COM port:";
+inline constexpr const char* kOperatorPrompt = "Enter or select operator name:";
+inline constexpr const char* kPortPageStatus =
+    "This wizard will help you to rewrite the firmware from the .cod file";
+inline constexpr const char* kNoFreePorts = "No free COM ports!";
+inline constexpr const char* kNextCaption = "&Next >";
+inline constexpr const char* kTransferCaption = "&Transfer >";
+inline constexpr const char* kFinishCaption = "Finish";
+
+// "Velunor Downloader. Version: 4.7.0.0"
+std::string MainWindowTitle();
+// "Welcome to Velunor Downloader!"
+std::string WelcomeHeading();
+
+void InitMainWindow(Session& session);
+void ShowWizardPage(Session& session, int page);
+
+// True when `text` begins with `prefix`, letters compared without regard to case.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+}  // namespace velunor

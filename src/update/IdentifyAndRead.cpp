@@ -1,0 +1,228 @@
+#include "update/IdentifyAndRead.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "app/ConfigDialog.h"
+#include "app/SerialDialog.h"
+#include "app/Session.h"
+#include "app/Settings.h"
+#include "log/EventLog.h"
+#include "plc/ProgramReadBack.h"
+#include "plc/SerialLink.h"
+#include "plc/TextCommands.h"
+#include "update/ProgramPath.h"
+
+namespace velunor {
+
+namespace {
+
+constexpr std::size_t kDiscardReadSize = 50;
+constexpr std::int32_t kHighestSerial = 9999;
+
+std::string FormatText(const char* format, int a, int b) {
+  char text[96];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
+std::string NoCommunicationText(const SessionState& state, const char* tail) {
+  return "No communication with PLC on " + state.portName + " " + tail;
+}
+
+// "&1. Kivora 40" is written as "   Kivora 40".
+std::string ReportOptionText(const std::string& text) {
+  if (text.size() <= 3) return text;
+  return "   " + text.substr(3);
+}
+
+void LogReportHeader(Session& session) {
+  SessionState& state = session.state;
+  state.ReportBody.clear();
+  state.updateSucceeded = false;
+  state.paramCount = 0;
+
+  const std::string& programPath = session.platform.programPath;
+  SplitProgramPath(session);
+  LogEvent(session, EV_INFO, "@@Utilty", programPath);
+  state.autostartPath = AutostartPathFor(programPath);
+  LogEvent(session, EV_INFO, "@Ver", GetVersionString());
+  LogEvent(session, EV_INFO, "@Comment", OperatorTimeText(session));
+}
+
+// The configuration wizard of production mode; false when it was cancelled or closed.
+bool RunConfiguration(Session& session) {
+  SessionState& state = session.state;
+  state.assignSerial = true;
+  state.overwriteSettings = true;
+  ResetConfigPages(state);
+  if (session.desktop == nullptr) return false;
+  session.desktop->ShowMainWindow(false);
+  ConfigDialog dialog(session);
+  return session.desktop->RunModalDialog(dialog) != kConfigEndCancel;
+}
+
+void LogConfigurationSummary(Session& session) {
+  LogEvent(session, EV_INFO, "@Header3", "Kivora Configuration");
+  LogEvent(session, EV_INFO, "@Tag", kConfigTableTag);
+  for (const ConfigPage& page : session.state.ConfigPages) {
+    LogEvent(session, EV_INFO, "@Row", "");
+    if (page.kind == OneOf) {
+      if (page.selected >= 0 && page.selected < static_cast<int>(page.items.size())) {
+        LogEvent(session, EV_INFO, "@Cell", page.title);
+        LogEvent(session, EV_INFO, "@Cell", ReportOptionText(page.items[page.selected].text));
+      }
+    } else {
+      for (const ConfigItem& item : page.items) {
+        if (item.text.empty() || page.value == -1 || (page.value & item.value) == 0) continue;
+        LogEvent(session, EV_INFO, "@Cell", page.title);
+        LogEvent(session, EV_INFO, "@Cell", ReportOptionText(item.text));
+      }
+    }
+    LogEvent(session, EV_INFO, "@EndRow", "");
+  }
+}
+
+// Asks whether to abort after a reading that met errors or warnings; true to go on.
+bool AskAfterReading(Session& session, const std::string& counts) {
+  const SessionState& state = session.state;
+  const char* question = nullptr;
+  if (state.errorCount != 0) {
+    question = kErrorsQuestion;
+  } else if (state.warningCount != 0) {
+    question = kWarningsQuestion;
+  } else {
+    return true;
+  }
+  int answer = kIdYes;
+  if (session.desktop) {
+    answer = session.desktop->MessageBox(
+        {question, counts, MbButtons::YesNo, MbIcon::None, MbOwner::MainWindow});
+  }
+  if (answer == kIdYes) {
+    LogEvent(session, EV_RECEIVE, "User abort", kNoText);
+    return false;
+  }
+  return true;
+}
+
+// Takes the serial number from the dialog; false when the operator did not confirm it.
+bool AskSerialNumber(Session& session) {
+  LogEvent(session, EV_WARNING, "S/N", "Cannot read serial number");
+  int result = kSerialCancelId;
+  if (session.desktop) {
+    session.desktop->ShowMainWindow(false);
+    SerialDialog dialog(session);
+    result = session.desktop->RunModalDialog(dialog);
+    session.desktop->ShowMainWindow(true);
+    session.desktop->RepaintMainWindow();
+  }
+  if (result != kSerialNextId) {
+    LogEvent(session, EV_INFO, "Message", "User abort");
+    return false;
+  }
+  session.state.serialNumber = session.state.enteredSerial;
+  return true;
+}
+
+}  // namespace
+
+bool IdentifyAndRead(Session& session) {
+  SessionState& state = session.state;
+  Desktop* desktop = session.desktop;
+
+  LogReportHeader(session);
+
+  if (state.productionMode && !RunConfiguration(session)) return false;
+
+  if (desktop) {
+    desktop->ShowMainWindow(true);
+    desktop->RepaintMainWindow();
+  }
+  LogConfigurationSummary(session);
+  LogEvent(session, EV_INFO, "Set Progress", kNoText, 0);
+  LogEvent(session, EV_INFO, " ", " ");
+
+  // Opening and first greeting.
+  state.errorCount = 0;
+  state.warningCount = 0;
+  state.portHandle.reset();
+  state.portHandle = PLCOpenComport(session);
+  if (!state.portHandle) return false;
+  std::fill(state.ReplyBuffer.begin(), state.ReplyBuffer.end(), std::uint8_t{0});
+
+  LogEvent(session, EV_INFO, "Message", "Detecting serial number...");
+  SendControl(session, "CQ\r", "Send CQ", "Read E1");
+  LogEvent(session, EV_INFO, "Progress", kNoText, 2);
+  if (!GreetingTest(session)) {
+    if (desktop) {
+      desktop->MessageBox({NoCommunicationText(state, ""), kAppTitle, MbButtons::Ok,
+                           MbIcon::Error, MbOwner::MainWindow});
+    }
+    return false;
+  }
+
+  // Step 1 of 2: the PLC's current program, as a safety check.
+  LogEvent(session, EV_INFO, "Progress", kNoText, 2);
+  state.readingStep = true;
+  if (!state.productionMode) DownloadProgram(session);
+  state.readingStep = false;
+  LogEvent(session, EV_INFO, "Set Progress", kNoText, 0);
+
+  const std::string counts =
+      FormatText("%d Errors, %d Warnings", state.errorCount, state.warningCount);
+  LogEvent(session, EV_INFO, "Message", counts);
+  if (!state.productionMode) session.clock.Sleep(1000);
+  if (!AskAfterReading(session, counts)) return false;
+
+  // Step 2 of 2.
+  LogEvent(session, EV_INFO, "Message", "Starting step 2/2...");
+  PortRead(state.portHandle.get(), std::span<std::uint8_t>(state.ReplyBuffer.data(), kDiscardReadSize));
+  BreakPulse(session, state.portHandle.get(), 200, 500, 500);
+  if (!GreetingTest(session)) {
+    int answer = kIdAbort;
+    if (desktop) {
+      answer = desktop->MessageBox({NoCommunicationText(state, "\nAbort programming?"), kAppTitle,
+                                    MbButtons::AbortRetryIgnore, MbIcon::Warning,
+                                    MbOwner::MainWindow});
+    }
+    if (answer != kIdIgnore) return false;
+  }
+
+  // Serial number.
+  session.clock.Sleep(100);
+  state.serialNumber = ReadDM(session, 109);
+  if (state.serialNumber == 0) {
+    state.serialNumber = ReadDM(session, 9);
+    LogEvent(session, EV_INFO, "Progress", kNoText, 2);
+  }
+  char detected[64];
+  std::snprintf(detected, sizeof detected, "System with S/N: %i detected", state.serialNumber);
+  LogEvent(session, EV_INFO, "Message", detected);
+  const auto unsignedSerial = static_cast<std::uint32_t>(state.serialNumber);
+  const bool accepted = unsignedSerial >= 1 && unsignedSerial <= kHighestSerial && !state.assignSerial;
+  if (!accepted && !AskSerialNumber(session)) return false;
+  LogEvent(session, EV_RECEIVE, "S/N", kNoText, state.serialNumber);
+  session.clock.Sleep(50);
+
+  // Parameters.
+  state.carriedDms = InitialCarriedDms();
+  for (DmValue& entry : state.carriedDms) {
+    entry.value = ReadDM(session, entry.dm);
+    LogEvent(session, EV_INFO, "Progress", kNoText, 1);
+  }
+  state.plcWord3000 = ReadDM(session, 100);
+  state.plcWord3100 = ReadRelayWord(session);
+  LogEvent(session, EV_INFO, "Progress", kNoText, 1);
+  state.t48Preset = ReadT48(session);
+
+  session.clock.Sleep(50);
+  SendControl(session, "CQ\r", "Send CQ", "Read CF");
+  LogEvent(session, EV_INFO, "Progress", kNoText, 2);
+  return true;
+}
+
+}  // namespace velunor

@@ -1,0 +1,28 @@
+// src/update/IdentifyAndRead.h
+//
+// The first phase of a preparation. It starts the programming report (program, version,
+// operator and time, the configuration summary), in production mode runs the
+// configuration wizard first, opens the port, greets the PLC, reads its program as step 1
+// of 2 (outside production mode) and asks whether to go on when that reading met errors
+// or warnings, greets it again as step 2 of 2, takes the serial number (from DM109 or DM9,
+// or from the serial number dialog), reads the 15 carried DM words, DM100, relays 3100 to
+// 3115 and T48, and ends the text-command exchange. The port stays open on every exit.
+#pragma once
+
+namespace velunor {
+
+struct Session;
+
+// True to go on to the COD file selection.
+bool IdentifyAndRead(Session& session);
+
+inline constexpr const char* kErrorsQuestion =
+    "There are were errors during reading of PLC\nProgramming this PLC with this computer is "
+    "not safe\nIt is STRONGLY recomended to STOP programming\n\nAbort programming?";
+inline constexpr const char* kWarningsQuestion =
+    "There are were warnings during reading of PLC\nProgramming this PLC with this computer "
+    "probably is not safe\nIt is recomended to stop programming\n\nAbort programming?";
+inline constexpr const char* kConfigTableTag =
+    "<table width=\"50%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" \r>";
+
+}  // namespace velunor

@@ -1,0 +1,22 @@
+// src/update/PrepareUpdate.h
+//
+// The preparation behind the wizard's Next: IdentifyAndRead, SelectCodFile, then
+// PrepareImage, stopping at the first that fails. PrepareImage loads the COD file and
+// patches it by mode:
+//   carry-over (overwriteSettings off): serial number, DM words and T48, the PLC's relay
+//     words;
+//   default (overwriteSettings on): the serial number only;
+//   production: serial number, the relay flag words of the configuration wizard and the
+//     edited parameters, then the modified file is saved with a preview report.
+// Every mode seals the image with its checksum and compares it with the program read back.
+#pragma once
+
+namespace velunor {
+
+struct Session;
+
+// True when the ProgramImage is ready to be transferred.
+bool PrepareUpdate(Session& session);
+bool PrepareImage(Session& session);
+
+}  // namespace velunor

@@ -1,0 +1,85 @@
+#include "update/SelectCodFile.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "app/Session.h"
+#include "image/ModelFolders.h"
+#include "log/EventLog.h"
+#include "update/ProgramPath.h"
+
+namespace velunor {
+
+namespace {
+
+// The existence test of the selection: files and folders alike.
+bool PathExists(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::exists(path, error);
+}
+
+bool ChooseInDialog(Session& session) {
+  SessionState& state = session.state;
+  OpenFileResult result;
+  if (session.desktop) {
+    OpenFileRequest request;
+    request.title = "Open COD File for " + std::to_string(state.serialNumber);
+    request.filters = {{"COD File (*.COD)", "*.COD"}, {"Updater File (*.UPD)", "*.UPD"}};
+    request.selectedFilter = 0;
+    request.initialPath = state.codFilePath;
+    request.defaultExtension = "cod";
+    result = session.desktop->OpenFile(request);
+  }
+  if (!result.chosen) {
+    LogEvent(session, EV_INFO, "OpenFileDialog Error", kNoText,
+             static_cast<std::int32_t>(result.extendedError));
+    return false;
+  }
+  state.codFilePath = result.path;
+  return true;
+}
+
+}  // namespace
+
+bool SelectCodFile(Session& session) {
+  SessionState& state = session.state;
+  LogEvent(session, EV_INFO, "Message",
+           "Look for update file for " + std::to_string(state.serialNumber));
+
+  std::string candidate;
+  if (state.productionMode) {
+    SplitProgramPath(session);
+    candidate = ModelFolderPath(state) + kDefaultCodName;
+    if (!PathExists(candidate)) {
+      int answer = kIdCancel;
+      if (session.desktop) {
+        answer = session.desktop->MessageBox(
+            {"Default COD file not found. \n\r" + candidate +
+                 "\n \n\r\r Press OK to select a COD file.",
+             kDefaultMissingCaption, MbButtons::OkCancel, MbIcon::Question,
+             MbOwner::MainWindow});
+      }
+      if (answer != kIdOk) {
+        LogEvent(session, EV_WARNING, "Default COD file not found", candidate);
+        LogEvent(session, EV_INFO, "Message", "COD file not found");
+        return false;
+      }
+      return ChooseInDialog(session);
+    }
+    LogEvent(session, EV_INFO, "Message", candidate + " will be used.");
+    if (session.desktop) session.desktop->RepaintMainWindow();
+    session.clock.Sleep(1000);
+  } else {
+    candidate = state.autostartPath;
+  }
+
+  if (PathExists(candidate)) {
+    state.codFilePath = candidate;
+    LogEvent(session, EV_INFO, "Autostart file", candidate);
+    return true;
+  }
+  return ChooseInDialog(session);
+}
+
+}  // namespace velunor

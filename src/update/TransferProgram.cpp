@@ -1,0 +1,142 @@
+#include "update/TransferProgram.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/Session.h"
+#include "log/EventLog.h"
+#include "log/Report.h"
+#include "plc/BlockProtocol.h"
+#include "plc/SerialLink.h"
+#include "plc/TextCommands.h"
+#include "update/ProgramPath.h"
+
+namespace velunor {
+
+namespace {
+
+constexpr std::size_t kTailReadSize = 10;
+
+// One block exchange; the answer lands at the start of ReplyBuffer. Returns its count.
+int Exchange(Session& session, std::span<const std::uint8_t> payload) {
+  SessionState& state = session.state;
+  const int count = PLCSession(session, state.portHandle.get(), payload.data(),
+                               static_cast<int>(payload.size()), state.ReplyBuffer.data(),
+                               static_cast<int>(state.ReplyBuffer.size()));
+  return count < 0 ? 0 : count;
+}
+
+void LogAnswer(Session& session, const char* key, int count) {
+  LogEvent(session, EV_INFO, key,
+           std::span<const std::uint8_t>(session.state.ReplyBuffer.data(),
+                                         static_cast<std::size_t>(count)));
+}
+
+void ExchangeAndLog(Session& session, std::span<const std::uint8_t> payload, const char* key) {
+  LogAnswer(session, key, Exchange(session, payload));
+}
+
+void SendCr(Session& session) { SendControl(session, "CR\r", "Send CR", "Read CC"); }
+void SendCq(Session& session) { SendControl(session, "CQ\r", "Send CQ", "Read CF"); }
+
+}  // namespace
+
+void TransferProgram(Session& session) {
+  SessionState& state = session.state;
+  Desktop* desktop = session.desktop;
+  static constexpr std::uint8_t kFirst[] = {0x53, 0x01};
+  static constexpr std::uint8_t kStop[] = {0x00, 0x00};
+  static constexpr std::uint8_t kStatus[] = {0x35};
+  static constexpr std::uint8_t kStart[] = {0x00, 0x01};
+
+  LogEvent(session, EV_INFO, "Title", "Update in progress...");
+  LogEvent(session, EV_INFO, "Message",
+           "Updating " + std::to_string(state.serialNumber) + " firmware...");
+  ExchangeAndLog(session, kFirst, "Result");
+  session.clock.Sleep(500);
+  LogEvent(session, EV_INFO, "Progress", kNoText, 2);
+
+  LogEvent(session, EV_INFO, "Message", "Stopping PLC...");
+  const CursorKind previous = desktop ? desktop->SetCursor(CursorKind::Wait) : CursorKind::Normal;
+  if (desktop) desktop->RepaintMainWindow();
+  ExchangeAndLog(session, kStop, "Result");
+  session.clock.Sleep(1000);
+  LogEvent(session, EV_INFO, "Progress", kNoText, 4);
+  ExchangeAndLog(session, kStatus, "Result");
+  session.clock.Sleep(500);
+
+  LogEvent(session, EV_INFO, "Message", "Programming PLC...");
+  const std::size_t frameLength = static_cast<std::size_t>(state.codByteCount) + 5;
+  // The frame is copied: the answer is received into ReplyBuffer, not into the image.
+  const std::vector<std::uint8_t> frame(
+      state.ProgramImage.begin(),
+      state.ProgramImage.begin() + static_cast<std::ptrdiff_t>(
+                                       std::min(frameLength, state.ProgramImage.size())));
+  const int written = Exchange(session, frame);
+  if (desktop) desktop->SetCursor(previous);
+  const bool accepted =
+      written == 2 && state.ReplyBuffer[0] == 0x30 && state.ReplyBuffer[1] == 0x00;
+  if (!accepted) {
+    if (desktop) {
+      desktop->MessageBox(
+          {kWriteErrorText, kWriteErrorCaption, MbButtons::Ok, MbIcon::Warning, MbOwner::None});
+    }
+    LogEvent(session, EV_INFO, "Message", kWriteErrorText);
+    return;
+  }
+
+  LogEvent(session, EV_INFO, "Message", "Update complete. Starting PLC...");
+  session.clock.Sleep(250);
+  ExchangeAndLog(session, kStart, "Start PLC");
+  LogEvent(session, EV_INFO, "Message", "Update complete. Verifying state...");
+  LogEvent(session, EV_INFO, "Progress", kNoText, 4);
+  session.clock.Sleep(1000);
+  LogEvent(session, EV_INFO, "Progress", kNoText, 16);
+  ExchangeAndLog(session, kStatus, "Start PLC");
+  LogEvent(session, EV_INFO, "Message", "PLC started. Closing session...");
+
+  SerialPort* port = state.portHandle.get();
+  WaitForByte(session, port, 100);
+  const std::size_t tail =
+      PortRead(port, std::span<std::uint8_t>(state.ReplyBuffer.data(), kTailReadSize));
+  LogEvent(session, EV_RECEIVE, "Read 5", std::span<const std::uint8_t>(state.ReplyBuffer.data(), tail));
+  LogEvent(session, EV_INFO, "Progress", kNoText, 4);
+
+  BreakPulse(session, port, 500, 500, 500);
+  SendCr(session);
+  LogEvent(session, EV_INFO, "Progress", kNoText, 4);
+  session.clock.Sleep(1000);
+  SendCq(session);
+  session.clock.Sleep(500);
+  SendCr(session);
+  session.clock.Sleep(500);
+  SendCr(session);
+
+  if (FinalTestPassed(state)) {
+    session.clock.Sleep(150);
+    SendCq(session);
+    state.updateSucceeded = true;
+    LogEvent(session, EV_INFO, "@Message", "PLC programming complete. PLC Ready");
+    LogEvent(session, EV_INFO, "@@Errors", kNoText, state.errorCount);
+    LogEvent(session, EV_INFO, "@Warnings", kNoText, state.warningCount);
+    LogEvent(session, EV_INFO, "Set Progress", kNoText, 400);
+  } else {
+    LogEvent(session, EV_INFO, "Set Progress", kNoText, 400);
+    LogEvent(session, EV_INFO, "Message", "Update complete. PLC needs reboot");
+    if (desktop) {
+      desktop->MessageBox(
+          {kPowerCycleText, kAppTitle, MbButtons::Ok, MbIcon::Information, MbOwner::None});
+    }
+  }
+
+  LogEvent(session, EV_INFO, "@Operator", OperatorTimeText(session));
+  BreakPulse(session, port, 0, 500, 0);
+  const std::string serial = std::to_string(state.serialNumber);
+  WriteReport(session, "KVR_" + serial + ".htm", "Kivora " + serial + " Programming Report");
+  CloseLogFile(session);
+}
+
+}  // namespace velunor
