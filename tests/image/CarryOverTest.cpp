@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CodTestFiles.h"
+#include "image/CarryOver.h"
+#include "image/CodFile.h"
+#include "image/ParamEditor.h"
+#include "image/SerialPatch.h"
+
+namespace velunor::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+enum class Mode { CarryOver, Default, Production };
+
+// The program under test: every carried DM at its default place except DM21 at image index
+// 0x0123; DM27 missing, DM28 in the 5-byte form, DM29 followed by 0x23.
+SyntheticCod TestProgram() {
+  SyntheticCod cod;
+  cod.size = 1000;
+  cod.serial = 5555;
+  cod.t48 = 0x0102;
+  cod.relay3000 = 0x1111;
+  cod.relay3100 = 0x2222;
+  cod.dmOffsets[21] = 0x0123 - 3;
+  cod.dms.erase(27);
+  cod.dmForms[28] = DmForm::Bare;
+  cod.dmForms[29] = DmForm::Tail23;
+  return cod;
+}
+
+// What the instrument answered: every DM as 1000 + dm, except DM21 (300) and DM24 (failed).
+void ReadFromPlc(SessionState& state) {
+  for (DmValue& carried : state.carriedDms) {
+    carried.value = carried.dm == 21 ? 300 : carried.dm == 24 ? -1 : 1000 + carried.dm;
+  }
+  state.t48Preset = 0;
+  state.plcWord3000 = 0x0ABC;
+  state.plcWord3100 = 0x0DEF;
+  state.flagWord3000 = 0x0123;
+  state.flagWord3100 = 0x0456;
+  state.serialNumber = 1234;
+}
+
+// The image steps in the order and modes the preparation runs them.
+void RunImageSteps(TestSession& t, Mode mode) {
+  SessionState& state = t.state();
+  state.productionMode = mode == Mode::Production;
+  state.overwriteSettings = mode != Mode::CarryOver;
+  ASSERT_TRUE(LoadCodFile(t.session));
+  ASSERT_TRUE(PatchSerialNumber(t.session));
+  if (mode == Mode::CarryOver) {
+    CarryOverSettings(t.session);
+    PatchRelayWords(t.session, state.plcWord3000, state.plcWord3100);
+  }
+  if (mode == Mode::Production) {
+    BuildParamTable(t.session);
+    PatchRelayWords(t.session, state.flagWord3000, state.flagWord3100);
+    t.desktop.OnDialog(107, [](DialogModel& dialog) { dialog.Command(1); });
+    ASSERT_TRUE(EditParameters(t.session));
+    ApplyParamTable(t.session);
+  }
+  SealImage(t.session);
+}
+
+int WordOfDm(TestSession& t, const SyntheticCod& cod, int dm) {
+  return ImageWordAt(t, SyntheticCod::ImageIndex(cod.DmOffset(dm)) + 1);
+}
+
+TEST(CarryOver, CarryOverModeWritesWhatThePlcHolds) {
+  TestSession t;
+  SyntheticCod cod = TestProgram();
+  PutCodFile(t, "a.cod", cod);
+  ReadFromPlc(t.state());
+  RunImageSteps(t, Mode::CarryOver);
+
+  EXPECT_EQ(t.state().ProgramImage[0x124], 0x01);
+  EXPECT_EQ(t.state().ProgramImage[0x125], 0x2C);
+  EXPECT_EQ(WordOfDm(t, cod, 20), 1020);
+  EXPECT_EQ(WordOfDm(t, cod, 24), SyntheticCod::DefaultDmValue(24));   // read failed: kept
+  EXPECT_EQ(WordOfDm(t, cod, 28), 1028);                               // 5-byte form
+  EXPECT_EQ(WordOfDm(t, cod, 29), 1029);                               // 0x23 form
+  EXPECT_EQ(WordOfDm(t, cod, 108), 1108);
+  EXPECT_EQ(WordOfDm(t, cod, 47), SyntheticCod::DefaultDmValue(47));   // not carried
+  EXPECT_EQ(ImageWordAt(t, 100), 0x0000);                              // T48 read as 0
+  EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3000Offset()) + 1), 0x0ABC);
+  EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3100Offset()) + 1), 0x0DEF);
+
+  EXPECT_EQ(t.state().ChangeList,
+            "Serial number = 1234  at position 0x0079\r\n"
+            "DM20 = 1020 at position 0x0089\r\n"
+            "DM21 = 300 at position 0x0121\r\n"
+            "DM22 = 1022 at position 0x0099\r\n"
+            "DM23 = 1023 at position 0x00A9\r\n"
+            "DM24 - error reading of old value!\r\n"
+            "DM25 = 1025 at position 0x00C9\r\n"
+            "DM26 = 1026 at position 0x00D9\r\n"
+            "DM27 - position not found!\r\n"
+            "DM28 = 1028 at position 0x00E9\r\n"
+            "DM29 = 1029 at position 0x00F9\r\n"
+            "DM49 = 1049 at position 0x0129\r\n"
+            "DM80 = 1080 at position 0x0139\r\n"
+            "DM81 = 1081 at position 0x0149\r\n"
+            "DM82 = 1082 at position 0x0159\r\n"
+            "DM108 = 1108 at position 0x0169\r\n"
+            "T48 =     0 at position 0x0061\r\n"
+            "3000-3015 = 0x0ABC at position 0x0179\r\n"
+            "3100-3115 = 0x0DEF at position 0x0189\r\n");
+  const std::string& body = t.state().ReportBody;
+  EXPECT_NE(body.find("3000-3015 - 0x0ABC (COD file: 0x1111) <br> \r <!-- @ 0x0179 -->"),
+            std::string::npos);
+  EXPECT_NE(body.find("3100-3115 - 0x0DEF (COD file: 0x2222) <br> \r <!-- @ 0x0189 -->"),
+            std::string::npos);
+}
+
+TEST(CarryOver, DefaultModeChangesOnlyTheSerialWordAndTheChecksum) {
+  TestSession t;
+  SyntheticCod cod = TestProgram();
+  PutCodFile(t, "a.cod", cod);
+  const Bytes file = cod.Build();
+  ReadFromPlc(t.state());
+  RunImageSteps(t, Mode::Default);
+
+  EXPECT_EQ(t.state().ChangeList, "\r\nPress \"Transfer\" button to continue");
+  Bytes program(t.state().ProgramImage.begin() + 4, t.state().ProgramImage.begin() + 4 + 999);
+  Bytes expected(file.begin() + 1, file.end());
+  const int serialWord = cod.SerialOffset() + 1 - 1;   // index in `expected` of the word
+  expected[serialWord] = 1234 >> 8;
+  expected[serialWord + 1] = 1234 & 0xFF;
+  EXPECT_EQ(program, expected);
+}
+
+TEST(CarryOver, ProductionModeWritesTheFlagWordsAndTheEditedParameters) {
+  TestSession t;
+  SyntheticCod cod = TestProgram();
+  PutCodFile(t, "a.cod", cod);
+  ReadFromPlc(t.state());
+  t.state().ConfigPages[0].value = 1;
+  RunImageSteps(t, Mode::Production);
+
+  EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3000Offset()) + 1), 0x0123);
+  EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3100Offset()) + 1), 0x0456);
+  EXPECT_EQ(WordOfDm(t, cod, 21), SyntheticCod::DefaultDmValue(21));   // not carried here
+  EXPECT_EQ(ImageWordAt(t, 100), 0x0102);
+  EXPECT_EQ(t.state().ChangeList,
+            "Serial number = 1234  at position 0x0079\r\n"
+            "DM27: BCR offset - Not found in COD file\r\n"
+            "3000-3015 = 0x0123 at position 0x0179\r\n"
+            "3100-3115 = 0x0456 at position 0x0189\r\n"
+            "DM20: Z offset =   120, (120 @ 0x0089)\r\n"
+            "DM22: Transfer Z position =   122, (122 @ 0x0099)\r\n"
+            "DM23: Z pitch =   123, (123 @ 0x00A9)\r\n"
+            "DM25: Number of levels =   125, (125 @ 0x00C9)\r\n"
+            "DM49: Maximum temperature =   149, (149 @ 0x0129)\r\n"
+            "DM80: Turn 1 position =   180, (180 @ 0x0139)\r\n"
+            "DM81: Turn 2 position =   181, (181 @ 0x0149)\r\n"
+            "DM82: Turn out position =   182, (182 @ 0x0159)\r\n"
+            "TM48: Maximum showel speed =   258, (258 @ 0x0061)\r\n");
+}
+
+TEST(CarryOver, TheT48PresetNotReadAddsNoLine) {
+  TestSession t;
+  SyntheticCod cod = TestProgram();
+  PutCodFile(t, "a.cod", cod);
+  ReadFromPlc(t.state());
+  t.state().t48Preset = -1;
+  ASSERT_TRUE(LoadCodFile(t.session));
+  CarryOverSettings(t.session);
+  EXPECT_EQ(ImageWordAt(t, 100), 0x0102);
+  EXPECT_EQ(t.state().ChangeList.find("T48"), std::string::npos);
+}
+
+TEST(PatchRelayWords, MissingWordsAndAFailedDm100) {
+  struct Case {
+    const char* name;
+    bool has3000, has3100;
+    std::int32_t word3000;
+    std::string changeList;
+    std::string entry;
+  };
+  const Case cases[] = {
+      {"3000 missing", false, true, 0x0ABC,
+       "3000-3015 position not found!\r\n3100-3115 = 0x0DEF at position 0x0179\r\n",
+       "3000-3015 position - not found! <br>"},
+      {"3100 missing", true, false, 0x0ABC,
+       "3000-3015 = 0x0ABC at position 0x0179\r\n3100-3115 position not found!\r\n",
+       "3100-3115 position - not found! <br>"},
+      {"DM100 not read", true, true, -1,
+       "3000-3015 - error reading of old value!\r\n3100-3115 = 0x0DEF at position 0x0189\r\n",
+       "3100-3115 - 0x0DEF (COD file: 0x2222)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSession t;
+    SyntheticCod cod = TestProgram();
+    cod.hasRelay3000 = c.has3000;
+    cod.hasRelay3100 = c.has3100;
+    PutCodFile(t, "a.cod", cod);
+    ASSERT_TRUE(LoadCodFile(t.session));
+    PatchRelayWords(t.session, c.word3000, 0x0DEF);
+    EXPECT_EQ(t.state().ChangeList, c.changeList);
+    EXPECT_NE(t.state().ReportBody.find(c.entry), std::string::npos) << t.state().ReportBody;
+    if (c.has3000) {
+      EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3000Offset()) + 1),
+                c.word3000 == -1 ? 0x1111 : c.word3000);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velunor::test
