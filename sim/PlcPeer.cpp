@@ -1,0 +1,397 @@
+#include "PlcPeer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "image/Patterns.h"
+#include "plc/BlockProtocol.h"
+
+namespace velunor {
+
+namespace {
+
+constexpr std::size_t kLineLimit = 64;
+constexpr std::size_t kAnswerPacketLimit = 64;
+constexpr int kConstantLoadDmCount = 256;   // the load pattern names a DM word modulo 256
+constexpr int kSerialDm = 109;
+constexpr int kOldSerialDm = 9;
+constexpr int kRelayWord3000Dm = 100;
+constexpr int kFirstRelay3100 = 3100;
+
+std::uint64_t WireMicros(std::size_t count) {
+  return (static_cast<std::uint64_t>(count) * 11'000'000u + 9599u) / 9600u;
+}
+
+// A number of 1 to 5 decimal digits and nothing else.
+bool ParseSmallNumber(std::string_view text, int& value) {
+  if (text.empty() || text.size() > 5) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+bool ParsePositive(std::string_view text, int& value) {
+  if (!ParseSmallNumber(text, value)) return false;
+  return true;
+}
+
+std::uint16_t WordAt(const std::vector<std::uint8_t>& data, int index) {
+  return static_cast<std::uint16_t>((data[index] << 8) | data[index + 1]);
+}
+
+std::uint16_t Sum16(std::span<const std::uint8_t> bytes) {
+  unsigned sum = 0;
+  for (std::uint8_t b : bytes) sum += b;
+  return static_cast<std::uint16_t>(sum & 0xFFFFu);
+}
+
+}  // namespace
+
+bool ParsePlcFault(std::string_view spec, PlcFaults& faults, std::string& error) {
+  const std::size_t equals = spec.find('=');
+  const std::string_view name = spec.substr(0, equals);
+  const bool hasArg = equals != std::string_view::npos;
+  const std::string_view arg = hasArg ? spec.substr(equals + 1) : std::string_view();
+  int value = 0;
+  if (name == "silent" && !hasArg) {
+    faults.silent = true;
+  } else if (name == "refuse-program" && !hasArg) {
+    faults.refuseProgram = true;
+  } else if (name == "no-restart" && !hasArg) {
+    faults.noRestart = true;
+  } else if (name == "bad-checksum" && !hasArg) {
+    faults.badChecksum = true;
+  } else if (name == "drop-ack" && ParsePositive(arg, value) && value > 0) {
+    faults.dropAck = value;
+  } else if (name == "split" && ParsePositive(arg, value) && value > 0) {
+    faults.split = value;
+  } else if (name == "dm-error" && ParseSmallNumber(arg, value)) {
+    faults.dmError.insert(value);
+  } else {
+    error = "unknown fault or bad argument: " + std::string(spec);
+    return false;
+  }
+  return true;
+}
+
+void PlcPeer::Receive(std::uint64_t atUs, std::span<const std::uint8_t> bytes) {
+  if (faults.silent) return;
+  for (std::uint8_t byte : bytes) Byte(atUs, byte);
+}
+
+void PlcPeer::Break(std::uint64_t) {
+  ++breaks;
+  mode_ = Mode::Text;
+  line_.clear();
+  packet_.clear();
+}
+
+bool PlcPeer::NextDeliveryTime(std::uint64_t& atUs) const {
+  if (outbox_.empty()) return false;
+  atUs = outbox_.front().atUs;
+  return true;
+}
+
+std::vector<std::uint8_t> PlcPeer::TakeDelivered(std::uint64_t nowUs) {
+  std::vector<std::uint8_t> bytes;
+  while (!outbox_.empty() && outbox_.front().atUs <= nowUs) {
+    const auto& piece = outbox_.front().bytes;
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+    outbox_.pop_front();
+  }
+  return bytes;
+}
+
+void PlcPeer::DropDelivered(std::uint64_t nowUs) { TakeDelivered(nowUs); }
+
+void PlcPeer::LoadCod(std::span<const std::uint8_t> cod) {
+  program.assign(cod.begin() + (cod.empty() ? 0 : 1), cod.end());
+  hasProgram = true;
+}
+
+std::vector<std::uint8_t> PlcPeer::CodFile() const {
+  std::vector<std::uint8_t> cod;
+  cod.reserve(program.size() + 1);
+  cod.push_back(0x02);
+  cod.insert(cod.end(), program.begin(), program.end());
+  return cod;
+}
+
+void PlcPeer::Start() {
+  if (hasProgram) RunConstantLoads();
+  running = true;
+}
+
+void PlcPeer::RunConstantLoads() {
+  // Searched as the updater searches its image: the frame head, then the program, up to
+  // image index N - 1 for a program from a COD file of N bytes.
+  const std::size_t count = program.size();
+  std::vector<std::uint8_t> image = {0x30, 0x01, static_cast<std::uint8_t>((count >> 8) & 0xFF),
+                                     static_cast<std::uint8_t>(count & 0xFF)};
+  image.insert(image.end(), program.begin(), program.end());
+  const int size = static_cast<int>(count + 1);
+
+  for (int word = 0; word < kConstantLoadDmCount; ++word) {
+    if (((word + 0x30) & 0xFF) == 0) continue;   // its pattern would match every load
+    const int i = FindDmWordIn(image.data(), size, word);
+    if (i >= 0) dm[word] = WordAt(image, i + 1);
+  }
+  // The serial number may also be loaded by the second form of the instruction.
+  const struct { int dm; const std::array<std::uint8_t, 6>& pattern; } kSecondForms[] = {
+      {kSerialDm, kSerialPatterns[2]}, {kOldSerialDm, kSerialPatterns[3]}};
+  for (const auto& form : kSecondForms) {
+    if (FindDmWordIn(image.data(), size, form.dm) >= 0) continue;
+    const int i = FindPattern(image.data(), size, form.pattern.data(), 6);
+    if (i >= 0) dm[form.dm] = WordAt(image, i + 1);
+  }
+  // DM100 holds the word of relays 3000-3015.
+  int i = FindPattern(image.data(), size, kRelay3000Pattern.data(), 7);
+  if (i >= 0) dm[kRelayWord3000Dm] = WordAt(image, i + 1);
+  i = FindPattern(image.data(), size, kRelay3100Pattern.data(), 7);
+  if (i >= 0) {
+    const std::uint16_t word = WordAt(image, i + 1);
+    for (int k = 0; k < 16; ++k) relays[kFirstRelay3100 + k] = ((word >> k) & 1u) != 0;
+  }
+  if (image.size() > static_cast<std::size_t>(kT48ImageIndex + 1)) {
+    t48Preset = WordAt(image, kT48ImageIndex);
+  }
+}
+
+std::uint16_t PlcPeer::Dm(int word) const {
+  const auto it = dm.find(word);
+  return it == dm.end() ? 0 : it->second;
+}
+
+bool PlcPeer::Relay(int relay) const {
+  const auto it = relays.find(relay);
+  return it != relays.end() && it->second;
+}
+
+void PlcPeer::AnswerWithRawPacket(std::vector<std::uint8_t> afterSoh) {
+  RawAnswer answer;
+  std::vector<std::uint8_t> packet = {kSoh};
+  packet.insert(packet.end(), afterSoh.begin(), afterSoh.end());
+  answer.onAck.push_back({{0, packet}});
+  answer.onAck.push_back({{0, {kEot}}});
+  AnswerNextBlockWith(std::move(answer));
+}
+
+void PlcPeer::Byte(std::uint64_t atUs, std::uint8_t byte) {
+  switch (mode_) {
+    case Mode::Text:
+      TextByte(atUs, byte);
+      return;
+    case Mode::BlockReceive:
+      if (packet_.empty()) {
+        if (byte == kSoh) packet_.push_back(byte);
+        else if (byte == kEot) EndOfBlock(atUs);
+        else if (byte == kEnq) BeginBlock(atUs);
+        return;   // anything else between packets is line noise
+      }
+      packet_.push_back(byte);
+      if (packet_.size() >= 4 && packet_.size() == static_cast<std::size_t>(packet_[3]) + 5) {
+        PacketComplete(atUs);
+      }
+      return;
+    case Mode::BlockSend:
+      if (byte == kAck) {
+        HostAck(atUs);
+      } else if (byte == kEnq) {
+        BeginBlock(atUs);
+      } else {
+        mode_ = Mode::Text;
+        TextByte(atUs, byte);
+      }
+      return;
+  }
+}
+
+void PlcPeer::TextByte(std::uint64_t atUs, std::uint8_t byte) {
+  if (byte == kEnq) {
+    BeginBlock(atUs);
+  } else if (byte == '\r') {
+    TextCommand(atUs, line_);
+    line_.clear();
+  } else if (byte != '\n') {
+    if (line_.size() < kLineLimit) line_.push_back(static_cast<char>(byte));
+    else line_.assign(kLineLimit + 1, '?');   // an overlong line is no command
+  }
+}
+
+void PlcPeer::TextCommand(std::uint64_t atUs, const std::string& line) {
+  const std::string_view text(line);
+  char reply[48];
+  int number = 0;
+  if (!textReplies_.empty()) {
+    SendText(atUs, textReplies_.front());
+    textReplies_.pop_front();
+  } else if (text == "CR") {
+    SendText(atUs, started_ && faults.noRestart ? "CF\r\n" : "CC\r\n");
+  } else if (text == "CQ") {
+    SendText(atUs, "CF\r\n");
+  } else if (text.starts_with("RD DM") && ParseSmallNumber(text.substr(5), number)) {
+    if (faults.dmError.count(number) != 0) {
+      SendText(atUs, "E1\r\n");
+    } else {
+      std::snprintf(reply, sizeof reply, "%05u\r\n", static_cast<unsigned>(Dm(number)));
+      SendText(atUs, reply);
+    }
+  } else if (text == "RD T48") {
+    std::snprintf(reply, sizeof reply, "%d,%05u,%05u\r\n", t48Contact ? 1 : 0,
+                  static_cast<unsigned>(t48Preset), static_cast<unsigned>(t48Preset));
+    SendText(atUs, reply);
+  } else if (text.starts_with("RD ") && ParseSmallNumber(text.substr(3), number)) {
+    SendText(atUs, Relay(number) ? "1\r\n" : "0\r\n");
+  } else {
+    SendText(atUs, "E1\r\n");
+  }
+}
+
+void PlcPeer::BeginBlock(std::uint64_t atUs) {
+  if (skipEnqAcks_ > 0) {
+    --skipEnqAcks_;
+  } else {
+    const std::uint8_t ack = kAck;
+    Send(atUs, std::span<const std::uint8_t>(&ack, 1));
+  }
+  mode_ = Mode::BlockReceive;
+  line_.clear();
+  packet_.clear();
+  block_.clear();
+  blockPackets_ = 0;
+  rawActive_ = false;
+}
+
+void PlcPeer::PacketComplete(std::uint64_t atUs) {
+  ++packetsReceived_;
+  const std::uint8_t number = packet_[1];
+  const std::uint8_t complement = packet_[2];
+  const std::size_t n = packet_[3];
+  unsigned sum = 0;
+  for (std::size_t k = 3; k < packet_.size(); ++k) sum += packet_[k];
+  const bool good = number + complement == 255 &&
+                    number == static_cast<std::uint8_t>(blockPackets_ & 0xFF) &&
+                    (sum & 0xFFu) == 1;
+  if (good) {
+    block_.insert(block_.end(), packet_.begin() + 4, packet_.begin() + 4 + static_cast<long>(n));
+    ++blockPackets_;
+    if (faults.dropAck != packetsReceived_) {
+      const std::uint8_t ack = kAck;
+      Send(atUs, std::span<const std::uint8_t>(&ack, 1));
+    }
+  }
+  packet_.clear();
+}
+
+void PlcPeer::EndOfBlock(std::uint64_t atUs) {
+  blocksReceived.push_back(block_);
+  mode_ = Mode::BlockSend;
+  if (!rawAnswers_.empty()) {
+    raw_ = std::move(rawAnswers_.front());
+    rawAnswers_.pop_front();
+    rawActive_ = true;
+    rawAckIndex_ = 0;
+    SendBurst(atUs, raw_.onEot);
+    return;
+  }
+  rawActive_ = false;
+  answer_ = Answer(block_);
+  answerOffset_ = 0;
+  answerNumber_ = 0;
+  const std::uint8_t turnaround[2] = {kAck, kEnq};
+  Send(atUs, turnaround);
+}
+
+void PlcPeer::HostAck(std::uint64_t atUs) {
+  if (rawActive_) {
+    if (rawAckIndex_ < raw_.onAck.size()) SendBurst(atUs, raw_.onAck[rawAckIndex_++]);
+    return;
+  }
+  if (answerOffset_ >= answer_.size()) {
+    const std::uint8_t eot = kEot;
+    Send(atUs, std::span<const std::uint8_t>(&eot, 1));
+    mode_ = Mode::Text;
+    return;
+  }
+  const std::size_t count = std::min(kAnswerPacketLimit, answer_.size() - answerOffset_);
+  std::vector<std::uint8_t> packet =
+      BuildPacket(static_cast<std::uint8_t>(answerNumber_ & 0xFF),
+                  std::span<const std::uint8_t>(answer_.data() + answerOffset_, count));
+  if (faults.badChecksum) packet.back() = static_cast<std::uint8_t>(packet.back() + 1);
+  answerOffset_ += count;
+  ++answerNumber_;
+  Send(atUs, packet);
+}
+
+std::vector<std::uint8_t> PlcPeer::Answer(const std::vector<std::uint8_t>& block) {
+  const std::uint8_t first = block.empty() ? 0x00 : block[0];
+  const std::uint8_t second = block.size() < 2 ? 0xFF : block[1];
+  if (first == 0x00 && second == 0x00 && block.size() == 2) {
+    running = false;
+    return {0x00, 0x00};
+  }
+  if (first == 0x00 && second == 0x01 && block.size() == 2) {
+    Start();
+    started_ = true;
+    if (onProgramChanged) onProgramChanged();
+    return {0x00, 0x00};
+  }
+  if (first == 0x30 && second == 0x01) {
+    const std::vector<std::uint8_t> refused = {0x30, 0x01};
+    if (faults.refuseProgram || running || block.size() < 6) return refused;
+    const std::size_t count = static_cast<std::size_t>((block[2] << 8) | block[3]);
+    if (block.size() != count + 6) return refused;
+    const std::span<const std::uint8_t> bytes(block.data() + 4, count);
+    if (Sum16(bytes) != WordAt(block, static_cast<int>(count + 4))) return refused;
+    program.assign(bytes.begin(), bytes.end());
+    hasProgram = true;
+    ++programWrites;
+    if (onProgramChanged) onProgramChanged();
+    return {0x30, 0x00};
+  }
+  if (first == 0x32 && second == 0x01 && block.size() == 2) {
+    const std::size_t count = program.size();
+    std::vector<std::uint8_t> answer = {0x32, 0x00, 0x01,
+                                        static_cast<std::uint8_t>((count >> 8) & 0xFF),
+                                        static_cast<std::uint8_t>(count & 0xFF)};
+    answer.insert(answer.end(), program.begin(), program.end());
+    const std::uint16_t sum = Sum16(program);
+    answer.push_back(static_cast<std::uint8_t>(sum >> 8));
+    answer.push_back(static_cast<std::uint8_t>(sum & 0xFF));
+    return answer;
+  }
+  return {first, 0x00};
+}
+
+void PlcPeer::Send(std::uint64_t atUs, std::span<const std::uint8_t> bytes,
+                   std::uint32_t delayMs) {
+  if (bytes.empty()) return;
+  std::uint64_t start = atUs + static_cast<std::uint64_t>(delayMs) * 1000u;
+  if (pacing_) start = std::max(start, lineFreeUs_);
+  const std::size_t piece = faults.split > 0 ? static_cast<std::size_t>(faults.split) : bytes.size();
+  for (std::size_t offset = 0; offset < bytes.size(); offset += piece) {
+    const std::size_t count = std::min(piece, bytes.size() - offset);
+    const std::uint64_t end = pacing_ ? start + WireMicros(count) : start;
+    Delivery delivery{end, std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(offset),
+                                                     bytes.begin() + static_cast<long>(offset + count))};
+    const auto at = std::upper_bound(outbox_.begin(), outbox_.end(), end,
+                                     [](std::uint64_t t, const Delivery& d) { return t < d.atUs; });
+    outbox_.insert(at, std::move(delivery));
+    start = end;
+  }
+  if (pacing_) lineFreeUs_ = start;
+}
+
+void PlcPeer::SendText(std::uint64_t atUs, const std::string& text) {
+  Send(atUs, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                           text.size()));
+}
+
+void PlcPeer::SendBurst(std::uint64_t atUs, const RawBurst& burst) {
+  for (const RawChunk& chunk : burst) Send(atUs, chunk.bytes, chunk.delayMs);
+}
+
+}  // namespace velunor

@@ -1,0 +1,156 @@
+// sim/PlcPeer.h
+//
+// PlcPeer is the simulated instrument PLC as a plain state machine. Bytes reach it at a
+// time (microseconds on the caller's clock) through Receive; it schedules what it sends as
+// deliveries, each a piece of bytes with the time its last byte reaches the host: a reply
+// or a packet goes out in one piece after its time on the wire (9600 baud, 11 bits a
+// byte), one after the other on the line, as a UART with a receive FIFO delivers it.
+// SimLink drives it on a SimClock; velunor-plc-sim drives it on the real clock. It speaks:
+//   text commands: "CR\r" -> "CC\r\n", "CQ\r" -> "CF\r\n", "RD DM%d\r" -> "%05u\r\n",
+//     "RD %d\r" (a relay) -> "1\r\n" / "0\r\n", "RD T48\r" -> "%d,%05u,%05u\r\n"
+//     (contact, current value, preset), anything else -> "E1\r\n";
+//   the block protocol on the PLC's side (ACK after ENQ and after each good packet, ACK and
+//     ENQ after EOT, its answer in packets of at most 64 bytes each waiting for the host's
+//     ACK, then EOT);
+//   block commands: 00 00 stop, 00 01 start (runs the program's constant loads), 30 01
+//     program write (answered 30 00 when length, checksum and the stopped state are right,
+//     else 30 01), 32 01 program read (two leading bytes, 01, N-1 high/low, the program, the
+//     16-bit sum); any other block gets the short answer {first byte, 00}.
+// Tests reach the memory directly and script raw answers and faults.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velunor {
+
+struct PlcFaults {
+  bool silent = false;          // answers nothing at all
+  bool refuseProgram = false;   // answers every program write with 30 01
+  bool noRestart = false;       // after a start, answers "CR\r" with "CF\r\n"
+  bool badChecksum = false;     // its answer packets carry a wrong check byte
+  int dropAck = 0;              // no ACK for the K-th packet it receives (from 1; 0: none)
+  int split = 0;                // replies delivered in pieces of this many bytes (0: whole)
+  std::set<int> dmError;        // DM words answered with "E1\r\n"
+};
+
+// Parses one fault as the command line names it: "silent", "refuse-program",
+// "no-restart", "bad-checksum", "drop-ack=K", "split=N", "dm-error=N".
+bool ParsePlcFault(std::string_view spec, PlcFaults& faults, std::string& error);
+
+// Bytes the PLC sends after a delay of its own (on top of waiting for the line).
+struct RawChunk {
+  std::uint32_t delayMs = 0;
+  std::vector<std::uint8_t> bytes;
+};
+using RawBurst = std::vector<RawChunk>;
+
+// A scripted answer to one block exchange, in place of the PLC's own: what it sends when
+// the host's EOT arrives (normally ACK ENQ), and what it sends on each following host
+// ACK, in order (nothing once the list is used up).
+struct RawAnswer {
+  RawBurst onEot = {{0, {0x06, 0x05}}};
+  std::vector<RawBurst> onAck;
+};
+
+struct Delivery {
+  std::uint64_t atUs = 0;   // when its last byte reaches the host
+  std::vector<std::uint8_t> bytes;
+};
+
+class PlcPeer {
+ public:
+  // 11 bits a byte at 9600 baud, in microseconds (1145.83...).
+  static constexpr double kByteMicros = 11.0 * 1e6 / 9600.0;
+
+  explicit PlcPeer(bool pacing = true) : pacing_(pacing) {}
+
+  // Line events.
+  void Receive(std::uint64_t atUs, std::span<const std::uint8_t> bytes);
+  void Break(std::uint64_t atUs);
+
+  // Deliveries in time order.
+  bool NextDeliveryTime(std::uint64_t& atUs) const;
+  std::vector<std::uint8_t> TakeDelivered(std::uint64_t nowUs);   // all due by nowUs
+  void DropDelivered(std::uint64_t nowUs);
+
+  // Memory and program.
+  void LoadCod(std::span<const std::uint8_t> cod);   // the program is cod[1 ..]
+  std::vector<std::uint8_t> CodFile() const;        // 0x02, then the program
+  void Start();                                     // constant loads, running
+  void RunConstantLoads();
+  std::uint16_t Dm(int dm) const;
+  bool Relay(int relay) const;
+
+  std::vector<std::uint8_t> program;   // the program bytes (a COD file without byte 0)
+  bool hasProgram = false;
+  std::map<int, std::uint16_t> dm;
+  std::map<int, bool> relays;
+  std::uint16_t t48Preset = 0;
+  bool t48Contact = false;
+  bool running = true;
+  int programWrites = 0;
+  PlcFaults faults;
+
+  // Scripting for tests.
+  void AnswerNextBlockWith(RawAnswer answer) { rawAnswers_.push_back(std::move(answer)); }
+  void AnswerWithRawPacket(std::vector<std::uint8_t> afterSoh);   // SOH + bytes, then EOT
+  void SkipAckToNextEnq() { skipEnqAcks_++; }
+  // The next text commands are answered with these texts in order, in place of the PLC's
+  // own replies; an empty text is no reply at all.
+  void ScriptTextReplies(const std::vector<std::string>& replies) {
+    textReplies_.insert(textReplies_.end(), replies.begin(), replies.end());
+  }
+
+  // Called after every accepted program write and every start (the tool writes its dump).
+  std::function<void()> onProgramChanged;
+
+  // What it has seen: every block payload received, in order.
+  std::vector<std::vector<std::uint8_t>> blocksReceived;
+  int breaks = 0;
+
+ private:
+  enum class Mode { Text, BlockReceive, BlockSend };
+
+  void Byte(std::uint64_t atUs, std::uint8_t byte);
+  void TextByte(std::uint64_t atUs, std::uint8_t byte);
+  void TextCommand(std::uint64_t atUs, const std::string& line);
+  void BeginBlock(std::uint64_t atUs);
+  void PacketComplete(std::uint64_t atUs);
+  void EndOfBlock(std::uint64_t atUs);
+  void HostAck(std::uint64_t atUs);
+  std::vector<std::uint8_t> Answer(const std::vector<std::uint8_t>& block);
+  void Send(std::uint64_t atUs, std::span<const std::uint8_t> bytes, std::uint32_t delayMs = 0);
+  void SendText(std::uint64_t atUs, const std::string& text);
+  void SendBurst(std::uint64_t atUs, const RawBurst& burst);
+
+  bool pacing_;
+  Mode mode_ = Mode::Text;
+  std::string line_;
+  std::vector<std::uint8_t> packet_;
+  std::vector<std::uint8_t> block_;
+  int blockPackets_ = 0;
+  int packetsReceived_ = 0;
+  std::vector<std::uint8_t> answer_;
+  std::size_t answerOffset_ = 0;
+  int answerNumber_ = 0;
+  bool rawActive_ = false;
+  RawAnswer raw_;
+  std::size_t rawAckIndex_ = 0;
+  std::deque<RawAnswer> rawAnswers_;
+  int skipEnqAcks_ = 0;
+  std::deque<std::string> textReplies_;
+  bool started_ = false;
+  std::uint64_t lineFreeUs_ = 0;
+  std::deque<Delivery> outbox_;
+};
+
+}  // namespace velunor

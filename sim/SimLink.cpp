@@ -1,0 +1,75 @@
+#include "SimLink.h"
+
+namespace velunor {
+
+namespace {
+std::uint64_t CeilMs(std::uint64_t us) { return (us + 999u) / 1000u; }
+}  // namespace
+
+SimLink::SimLink(SimClock& clock, PlcPeer& peer, WireLog* log)
+    : clock_(clock), peer_(peer), log_(log) {
+  // What the PLC sent while the port was closed is lost.
+  peer_.DropDelivered(NowUs());
+}
+
+SimLink::~SimLink() {
+  if (onClose) onClose();
+}
+
+void SimLink::Land() {
+  const std::vector<std::uint8_t> bytes = peer_.TakeDelivered(NowUs());
+  received_.insert(received_.end(), bytes.begin(), bytes.end());
+}
+
+void SimLink::Write(std::span<const std::uint8_t> bytes) {
+  if (log_) log_->push_back({WireEvent::Write, clock_.NowMs(), {bytes.begin(), bytes.end()}, 0});
+  if (bytes.empty()) return;
+  const std::uint64_t doneUs =
+      NowUs() + (static_cast<std::uint64_t>(bytes.size()) * 11'000'000u + 9599u) / 9600u;
+  peer_.Receive(doneUs, bytes);
+  clock_.Advance(CeilMs(doneUs) - clock_.NowMs());
+}
+
+std::size_t SimLink::Read(std::span<std::uint8_t> into) {
+  Land();
+  std::size_t count = 0;
+  while (count < into.size() && !received_.empty()) {
+    into[count++] = received_.front();
+    received_.pop_front();
+  }
+  return count;
+}
+
+std::size_t SimLink::BytesWaiting() {
+  Land();
+  return received_.size();
+}
+
+bool SimLink::WaitReadable(std::uint32_t timeoutMs) {
+  Land();
+  if (!received_.empty()) return true;
+  const std::uint64_t limitMs = clock_.NowMs() + timeoutMs;
+  std::uint64_t nextUs = 0;
+  if (peer_.NextDeliveryTime(nextUs) && CeilMs(nextUs) <= limitMs) {
+    clock_.Advance(CeilMs(nextUs) - clock_.NowMs());
+    Land();
+    return !received_.empty();
+  }
+  clock_.Advance(timeoutMs);
+  return false;
+}
+
+void SimLink::Purge(unsigned what) {
+  if (log_) log_->push_back({WireEvent::Purge, clock_.NowMs(), {}, what});
+  if ((what & kPurgeReceive) != 0) {
+    Land();
+    received_.clear();
+  }
+}
+
+void SimLink::SetBreak(bool on) {
+  if (log_) log_->push_back({on ? WireEvent::BreakOn : WireEvent::BreakOff, clock_.NowMs(), {}, 0});
+  if (on) peer_.Break(NowUs());
+}
+
+}  // namespace velunor

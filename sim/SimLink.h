@@ -1,0 +1,58 @@
+// sim/SimLink.h
+//
+// SimLink is a SerialPort on a SimClock with a PlcPeer at the other end of the line.
+// A write blocks as a serial write does: the clock advances by the bytes' time on the
+// wire (9600 baud, 11 bits a byte) and the peer receives them when the last one has gone.
+// The peer's replies land in the receive queue at their delivery time; reads take what
+// has landed by the clock's now, and WaitReadable advances the clock to the next landing
+// or by the time-out, whichever comes first. Purging the receive queue drops what has
+// landed (bytes still on the wire arrive later). Everything the host does on the line can
+// be recorded in a WireLog that outlives the link, so a test sees the bytes across reopens.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "PlcPeer.h"
+#include "SimClock.h"
+#include "plc/SerialPort.h"
+
+namespace velunor {
+
+struct WireEvent {
+  enum Kind { Write, BreakOn, BreakOff, Purge };
+  Kind kind = Write;
+  std::uint64_t atMs = 0;          // SimClock::NowMs when the host began it
+  std::vector<std::uint8_t> bytes; // written bytes
+  unsigned purgeFlags = 0;
+};
+using WireLog = std::vector<WireEvent>;
+
+class SimLink final : public SerialPort {
+ public:
+  SimLink(SimClock& clock, PlcPeer& peer, WireLog* log = nullptr);
+  ~SimLink() override;
+
+  void Write(std::span<const std::uint8_t> bytes) override;
+  std::size_t Read(std::span<std::uint8_t> into) override;
+  std::size_t BytesWaiting() override;
+  bool WaitReadable(std::uint32_t timeoutMs) override;
+  void Purge(unsigned what) override;
+  void SetBreak(bool on) override;
+
+  std::function<void()> onClose;   // called when the link goes away
+
+ private:
+  std::uint64_t NowUs() const { return clock_.NowMs() * 1000u; }
+  void Land();
+
+  SimClock& clock_;
+  PlcPeer& peer_;
+  WireLog* log_;
+  std::deque<std::uint8_t> received_;
+};
+
+}  // namespace velunor

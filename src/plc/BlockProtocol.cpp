@@ -1,0 +1,239 @@
+#include "plc/BlockProtocol.h"
+
+#include <algorithm>
+
+#include "app/Session.h"
+#include "log/EventLog.h"
+#include "plc/SerialLink.h"
+
+namespace velunor {
+
+namespace {
+
+constexpr std::uint32_t kAckAfterEnqMs = 3000;
+constexpr std::uint32_t kAckAfterPacketMs = 50;
+constexpr std::uint32_t kTurnaroundMs = 1000;
+constexpr std::uint32_t kLateEnqMs = 6000;
+constexpr std::uint32_t kPacketTypeWaitMs = 50;
+constexpr std::uint32_t kPassLimitMs = 1000;
+constexpr std::uint32_t kTailWaitMs = 50;
+constexpr std::size_t kHeaderRead = 13;
+constexpr std::size_t kReceiveBufferSize = 80;
+constexpr unsigned kPurgeAll = kPurgeReceive | kPurgeTransmit | kAbortTransmit;
+constexpr unsigned kPurgeSend = kPurgeTransmit | kAbortTransmit;
+
+const char* const kNoAckToEnq = "No PLC answer! Not received 06 after 05";
+const char* const kNoAckToPacket = "Not received 6 after packet";
+const char* const kNoAckToEot = "Not received 6 after end of data";
+const char* const kNoEnqAfterAck = "Not received 5 after 6 - PLC dont want to send acknowledge";
+
+void WriteByte(SerialPort* port, std::uint8_t byte) {
+  PortWrite(port, std::span<const std::uint8_t>(&byte, 1));
+}
+
+// Reads one byte; false when none has arrived.
+bool ReadByte(SerialPort* port, std::uint8_t& byte) {
+  return PortRead(port, std::span<std::uint8_t>(&byte, 1)) == 1;
+}
+
+// Answer bytes go here; what does not fit is dropped.
+struct AnswerSink {
+  std::uint8_t* data;
+  int capacity;
+  int stored = 0;
+  void Put(std::uint8_t byte) {
+    if (stored < capacity) data[stored++] = byte;
+  }
+};
+
+void SendBlock(Session& session, SerialPort* port, const std::uint8_t* send, int sendCount) {
+  int offset = 0;
+  int number = 0;
+  do {
+    const int count = std::min(kPacketDataLimit, sendCount - offset);
+    const std::vector<std::uint8_t> packet = BuildPacket(
+        static_cast<std::uint8_t>(number & 0xFF),
+        std::span<const std::uint8_t>(send + offset, static_cast<std::size_t>(count)));
+    PortPurge(port, kPurgeSend);
+    PortWrite(port, packet);
+    LogEvent(session, EV_SEND, "WRITE", packet);
+    WaitForByte(session, port, kAckAfterPacketMs);
+    std::uint8_t reply = 0;
+    if (ReadByte(port, reply) && reply == kAck) {
+      LogEvent(session, EV_RECEIVE, "READ", "06");
+    } else {
+      LogEvent(session, EV_WARNING, "PLCSession", kNoAckToPacket);
+    }
+    LogEvent(session, EV_INFO, "Progress", kNoText, 2);
+    offset += count;
+    ++number;
+  } while (offset < sendCount);
+}
+
+void HandOver(Session& session, SerialPort* port) {
+  PortPurge(port, kPurgeSend);
+  WriteByte(port, kEot);
+  LogEvent(session, EV_SEND, "WRITE", "04 (End of data) ");
+  WaitForByte(session, port, kTurnaroundMs);
+  std::uint8_t reply[2] = {0, 0};
+  const std::size_t count = PortRead(port, reply);
+  LogEvent(session, EV_RECEIVE, "READ", std::span<const std::uint8_t>(reply, count));
+  if (count < 1 || reply[0] != kAck) {
+    LogEvent(session, EV_WARNING, "PLCSession", kNoAckToEot);
+  }
+  if (count < 2 || reply[1] != kEnq) {
+    WaitForByte(session, port, kLateEnqMs);
+    std::uint8_t late = 0;
+    const std::size_t lateCount = PortRead(port, std::span<std::uint8_t>(&late, 1));
+    LogEvent(session, EV_RECEIVE, "READ", std::span<const std::uint8_t>(&late, lateCount));
+    if (lateCount < 1 || late != kEnq) {
+      LogEvent(session, EV_WARNING, "PLCSession", kNoEnqAfterAck);
+    }
+  }
+}
+
+// One pass of the receive phase; false when reception ends after it.
+bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
+  Clock& clock = session.clock;
+  bool carryOn = true;
+
+  PortPurge(port, kPurgeAll);
+  WriteByte(port, kAck);
+  LogEvent(session, EV_SEND, "WRITE", "06");
+
+  int sum = 0;
+  const std::uint32_t t0 = clock.TickCount();
+  WaitForByte(session, port, kPacketTypeWaitMs);
+
+  // The packet type: the first byte that is not a repeated ENQ.
+  bool haveByte = false;
+  std::uint8_t type = 0;
+  for (;;) {
+    std::uint8_t byte = 0;
+    if (ReadByte(port, byte)) {
+      LogEvent(session, EV_RECEIVE, "READ packet type", std::span<const std::uint8_t>(&byte, 1));
+      haveByte = true;
+      type = byte;
+      if (type != kEnq) break;
+      continue;
+    }
+    const std::uint32_t elapsed = clock.TickCount() - t0;
+    if (elapsed >= kPassLimitMs) {
+      LogEvent(session, EV_ERROR, "Read answer", "PLC read timeout!");
+      carryOn = false;
+      break;
+    }
+    if (port != nullptr) {
+      port->WaitReadable(kPassLimitMs - elapsed);
+    } else {
+      clock.Sleep(kPassLimitMs - elapsed);
+    }
+  }
+
+  if (haveByte && type == kEot) return false;
+  if (!haveByte || type != kSoh) {
+    LogEvent(session, EV_WARNING, "Not a data packet", "expected 04 or [01 xx xx ...] ");
+    return carryOn;
+  }
+
+  std::uint8_t buffer[kReceiveBufferSize];
+  const std::size_t h = PortRead(port, std::span<std::uint8_t>(buffer, kHeaderRead));
+  LogEvent(session, EV_RECEIVE, "READ begining ", std::span<const std::uint8_t>(buffer, h));
+  if (h < 5 || ((buffer[0] + buffer[1]) % 2) == 0) {
+    LogEvent(session, EV_WARNING, "Header CRC Incorrect",
+             "CRC in data packet header  is not correct");
+    return carryOn;
+  }
+
+  // A count of 128 or more is negative: such a packet carries no data and nothing more of
+  // it is awaited.
+  const int n = static_cast<std::int8_t>(buffer[2]);
+  LogEvent(session, EV_DETAIL, "Header CRC Correct. Len=", kNoText, n);
+  const int packetLength = n + 4;
+  const int limit = std::min(static_cast<int>(h), packetLength);
+  int storedHere = 0;
+  for (int k = 2; k < limit; ++k) sum += buffer[k];
+  for (int k = 3; k < limit && storedHere < n; ++k, ++storedHere) answer.Put(buffer[k]);
+
+  const int missing = std::max(0, packetLength - static_cast<int>(h));
+  int tail = 0;
+  do {
+    LogEvent(session, EV_DETAIL, "Awaiting", kNoText, missing - tail);
+    WaitForByte(session, port, kTailWaitMs);
+    const std::size_t want =
+        std::min<std::size_t>(static_cast<std::size_t>(missing - tail), kReceiveBufferSize);
+    const std::size_t got = want > 0 ? PortRead(port, std::span<std::uint8_t>(buffer, want)) : 0;
+    for (std::size_t k = 0; k < got; ++k) {
+      sum += buffer[k];
+      if (storedHere < n) {
+        answer.Put(buffer[k]);
+        ++storedHere;
+      }
+    }
+    tail += static_cast<int>(got);
+    LogEvent(session, EV_RECEIVE, "READ tail", std::span<const std::uint8_t>(buffer, got));
+    LogEvent(session, EV_INFO, "Progress", kNoText, 1);
+    // A PLC that stops inside a packet is given up as one that stops between packets.
+    if (tail < missing && clock.TickCount() - t0 >= kPassLimitMs) {
+      LogEvent(session, EV_ERROR, "Read answer", "PLC read timeout!");
+      carryOn = false;
+      break;
+    }
+  } while (tail < missing);
+
+  if (sum % 256 == 1) {
+    LogEvent(session, EV_DETAIL, "CRC CheckSum Correct", kNoText, 0);
+  } else {
+    LogEvent(session, EV_WARNING, "Packet CheckSum is Wrong", kNoText, sum % 256 - 1);
+  }
+  return carryOn;
+}
+
+}  // namespace
+
+std::uint8_t PacketCheckByte(std::span<const std::uint8_t> data) {
+  unsigned sum = static_cast<unsigned>(data.size());
+  for (std::uint8_t byte : data) sum += byte;
+  return static_cast<std::uint8_t>((1u - sum) & 0xFFu);
+}
+
+std::vector<std::uint8_t> BuildPacket(std::uint8_t number, std::span<const std::uint8_t> data) {
+  std::vector<std::uint8_t> packet;
+  packet.reserve(data.size() + 5);
+  packet.push_back(kSoh);
+  packet.push_back(number);
+  packet.push_back(static_cast<std::uint8_t>(255 - number));
+  packet.push_back(static_cast<std::uint8_t>(data.size()));
+  packet.insert(packet.end(), data.begin(), data.end());
+  packet.push_back(PacketCheckByte(data));
+  return packet;
+}
+
+int PLCSession(Session& session, SerialPort* port, const std::uint8_t* send, int sendCount,
+               std::uint8_t* answer, int capacity) {
+  if (send == nullptr) sendCount = 0;
+  sendCount = std::max(0, sendCount);
+  LogEvent(session, EV_INFO, "PLCSession",
+           std::span<const std::uint8_t>(send, static_cast<std::size_t>(sendCount)));
+
+  PortPurge(port, kPurgeAll);
+  WriteByte(port, kEnq);
+  LogEvent(session, EV_SEND, "WRITE", "5");
+  WaitForByte(session, port, kAckAfterEnqMs);
+  std::uint8_t reply = 0;
+  if (ReadByte(port, reply) && reply == kAck) {
+    LogEvent(session, EV_RECEIVE, "READ", "06");
+  } else {
+    LogEvent(session, EV_WARNING, "PLCSession", kNoAckToEnq);
+  }
+
+  SendBlock(session, port, send, sendCount);
+  HandOver(session, port);
+
+  AnswerSink sink{answer, answer == nullptr ? 0 : std::max(0, capacity)};
+  while (ReceivePass(session, port, sink)) {
+  }
+  return sink.stored;
+}
+
+}  // namespace velunor

@@ -1,0 +1,39 @@
+// src/plc/BlockProtocol.h
+//
+// The framed block protocol. One PLCSession call is one whole exchange: ENQ and its ACK,
+// the block cut into numbered packets of at most 64 data bytes (each waiting 50 ms for its
+// ACK), EOT and the PLC's ACK + ENQ turnaround, then the PLC's answer packets, each
+// acknowledged, until its EOT. Nothing is ever resent and no irregularity stops the
+// exchange: each is logged and the caller judges the answer. The receive side stores at
+// most `capacity` answer bytes (the rest is read and dropped) and always ends: a PLC that
+// falls silent, before a packet or inside one, is given up 1000 ms after the pass began.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "plc/SerialPort.h"
+
+namespace velunor {
+
+struct Session;
+
+inline constexpr std::uint8_t kSoh = 0x01;
+inline constexpr std::uint8_t kEot = 0x04;
+inline constexpr std::uint8_t kEnq = 0x05;
+inline constexpr std::uint8_t kAck = 0x06;
+inline constexpr int kPacketDataLimit = 64;
+
+// Returns the number of answer data bytes stored in answer[0 .. capacity-1].
+int PLCSession(Session& session, SerialPort* port, const std::uint8_t* send, int sendCount,
+               std::uint8_t* answer, int capacity);
+
+// The check byte that makes count + data + check add up to 1 modulo 256.
+std::uint8_t PacketCheckByte(std::span<const std::uint8_t> data);
+
+// SOH, number, 255 - number, count, data, check byte (data at most 255 bytes).
+std::vector<std::uint8_t> BuildPacket(std::uint8_t number, std::span<const std::uint8_t> data);
+
+}  // namespace velunor

@@ -1,0 +1,110 @@
+#include "plc/ProgramReadBack.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/Session.h"
+#include "log/EventLog.h"
+#include "platform/AtomicFile.h"
+#include "platform/Platform.h"
+#include "plc/BlockProtocol.h"
+#include "plc/SerialLink.h"
+
+namespace velunor {
+
+namespace {
+
+constexpr int kAnswerCapacity = 20000;
+constexpr std::uint32_t kCommandPauseMs = 1000;
+constexpr std::uint8_t kCodLeadingByte = 0x02;
+
+struct Command {
+  std::array<std::uint8_t, 2> bytes;
+  int length;
+};
+
+// The eight commands of a read-back; the answer to the last one is the program.
+constexpr std::array<Command, 8> kReadBackCommands = {{
+    {{0x53, 0x01}, 2},
+    {{0x04, 0x00}, 1},
+    {{0x01, 0x00}, 1},
+    {{0x03, 0x00}, 1},
+    {{0x04, 0x00}, 1},
+    {{0x36, 0x00}, 1},
+    {{0x02, 0x00}, 1},
+    {{0x32, 0x01}, 2},
+}};
+
+// The COD file of an answer of n bytes: 02 and the answer's bytes 5 .. n-3.
+std::string CodFileOf(const std::vector<std::uint8_t>& answer, int n) {
+  std::string bytes;
+  if (n <= 6) return bytes;
+  bytes.reserve(static_cast<std::size_t>(n - 6));
+  bytes.push_back(static_cast<char>(kCodLeadingByte));
+  for (int k = 5; k <= n - 3; ++k) bytes.push_back(static_cast<char>(answer[k]));
+  return bytes;
+}
+
+}  // namespace
+
+void DownloadProgram(Session& session) {
+  SessionState& state = session.state;
+  state.errorCount = 0;
+  state.warningCount = 0;
+  LogEvent(session, EV_INFO, "Message",
+           state.readingStep ? "Step 1/2. Reading PLC program..." : "Download in progress...");
+  LogEvent(session, EV_INFO, "Set Progress", kNoText, 0);
+
+  ClosePort(session);
+  state.portHandle = PLCOpenComport(session);
+  if (!state.portHandle) return;
+
+  std::vector<std::uint8_t> answer(kAnswerCapacity, 0);
+  int n = 0;
+  for (std::size_t c = 0; c < kReadBackCommands.size(); ++c) {
+    const Command& command = kReadBackCommands[c];
+    n = PLCSession(session, state.portHandle.get(), command.bytes.data(), command.length,
+                   answer.data(), kAnswerCapacity);
+    if (c + 1 == kReadBackCommands.size()) break;
+    LogEvent(session, EV_INFO, "Result",
+             std::span<const std::uint8_t>(answer.data(), static_cast<std::size_t>(n)));
+    if (c == 0) {
+      BreakPulse(session, state.portHandle.get(), 100, 250, 100);
+    } else {
+      session.clock.Sleep(kCommandPauseMs);
+    }
+  }
+
+  if (state.ReadBackBuffer.size() < kReadBackBufferSize) {
+    state.ReadBackBuffer.resize(kReadBackBufferSize);
+  }
+  std::copy_n(answer.begin(), n, state.ReadBackBuffer.begin());
+  state.readBackLength = static_cast<std::size_t>(n);
+  if (state.readingStep) return;
+
+  const std::string path = session.RootFile("data.upd");
+  const std::string bytes = CodFileOf(answer, n);
+  EnsureFolder(session.platform.rootFolder);
+  if (!WriteFileAtomically(path, bytes)) {
+    LogEvent(session, EV_ERROR, "CreateFile", "INVALID_HANDLE_VALUE");
+  } else if (n > 6) {
+    LogEvent(session, EV_INFO, "Writing COD file", kNoText, n - 6);
+  }
+
+  if (session.desktop != nullptr) {
+    MessageBoxRequest box;
+    box.text = "Operation complete!";
+    box.caption = kAppTitle;
+    box.buttons = MbButtons::Ok;
+    box.icon = MbIcon::Information;
+    box.owner = MbOwner::MainWindow;
+    session.desktop->MessageBox(box);
+  }
+  LogEvent(session, EV_INFO, "Message", "Download complete");
+}
+
+}  // namespace velunor

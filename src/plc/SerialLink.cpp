@@ -1,0 +1,73 @@
+#include "plc/SerialLink.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/Session.h"
+#include "log/EventLog.h"
+
+namespace velunor {
+
+std::unique_ptr<SerialPort> PLCOpenComport(Session& session) {
+  const std::string& name = session.state.portName;
+  LogEvent(session, EV_INFO, "COM port", name);
+  std::string reason;
+  std::unique_ptr<SerialPort> port = session.ports.Open(name, reason);
+  if (!port) {
+    LogEvent(session, EV_INFO, "Open COM port error", reason);
+    const std::string message = "Cannot Open " + name + "!";
+    LogEvent(session, EV_ERROR, "PLCOpenComport", message);
+    return nullptr;
+  }
+  // The opener has applied 9600 8E1, raw mode and non-blocking reads.
+  LogEvent(session, EV_INFO, "Open COM port", "COM port opened successfully");
+  return port;
+}
+
+bool WaitForByte(Session& session, SerialPort* port, std::uint32_t timeoutMs) {
+  Clock& clock = session.clock;
+  const std::uint32_t t0 = clock.TickCount();
+  for (;;) {
+    if (port != nullptr && port->BytesWaiting() > 0) return true;
+    std::uint32_t elapsed = clock.TickCount() - t0;
+    if (elapsed >= timeoutMs) break;
+    const std::uint32_t remaining = timeoutMs - elapsed;
+    if (port != nullptr) {
+      port->WaitReadable(remaining);
+    } else {
+      clock.Sleep(remaining);
+    }
+    // A byte that lands exactly as the time runs out belongs to the next read.
+    elapsed = clock.TickCount() - t0;
+    if (elapsed >= timeoutMs) break;
+  }
+  LogEvent(session, EV_INFO, "WaitForByte()", "TIMEOUT");
+  return false;
+}
+
+void BreakPulse(Session& session, SerialPort* port, std::uint32_t beforeMs,
+                std::uint32_t breakMs, std::uint32_t afterMs) {
+  session.clock.Sleep(beforeMs);
+  if (port != nullptr) port->SetBreak(true);
+  session.clock.Sleep(breakMs);
+  if (port != nullptr) port->SetBreak(false);
+  session.clock.Sleep(afterMs);
+}
+
+void PortWrite(SerialPort* port, std::span<const std::uint8_t> bytes) {
+  if (port != nullptr) port->Write(bytes);
+}
+
+std::size_t PortRead(SerialPort* port, std::span<std::uint8_t> into) {
+  if (port == nullptr || into.empty()) return 0;
+  const std::size_t count = port->Read(into);
+  return count > into.size() ? into.size() : count;
+}
+
+void PortPurge(SerialPort* port, unsigned flags) {
+  if (port != nullptr) port->Purge(flags);
+}
+
+void ClosePort(Session& session) { session.state.portHandle.reset(); }
+
+}  // namespace velunor

@@ -1,0 +1,55 @@
+// src/plc/TextCommands.h
+//
+// The PLC's line-oriented text commands: a short ASCII command ending in a carriage
+// return, answered by a short text. Every exchange writes, waits at most 100 ms for the
+// first reply byte and takes whatever has arrived in one non-blocking read; nothing is
+// purged, so a reply may be split across two reads and the callers' rules absorb that.
+// All exchanges run on state.portHandle.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velunor {
+
+struct Session;
+struct SessionState;
+
+// Sends "CR\r" or "CQ\r" and reads up to 10 reply bytes into the start of ReplyBuffer
+// (the bytes after them keep what earlier exchanges left). Returns the reply's count.
+int SendControl(Session& session, std::string_view command, std::string_view sendKey,
+                std::string_view replyKey);
+
+// Sends command + "\r" (the command cut to 30 characters) and reads up to size - 1 bytes
+// into reply. True when at least one byte came.
+bool SendCommand(Session& session, std::string_view command, std::string& reply,
+                 std::size_t size);
+
+// "RD DM%d": the value once two consecutive answers agree (at most ten attempts), or -1
+// with the warning "2 times Error read DM%d" or "10 times error of read DM%d".
+std::int32_t ReadDM(Session& session, int dm);
+
+// Relays 3100..3115 as bits 0..15: a reply beginning with '1' sets the bit.
+std::uint16_t ReadRelayWord(Session& session);
+
+// The T48 preset: the third comma-separated field of "RD T48" when it begins with '0';
+// else -1.
+std::int32_t ReadT48(Session& session);
+
+// Two "CR\r" exchanges 100 ms apart; the PLC answers when ReplyBuffer then holds 'C' as
+// its first or second byte.
+bool GreetingTest(Session& session);
+
+// After the last CR exchange of a transfer: ReplyBuffer begins with 'C', 'C'.
+bool FinalTestPassed(const SessionState& state);
+
+// The value of a DM reply: its leading decimal digits, -1 when it does not begin with a
+// digit (or the number does not fit).
+std::int32_t ParseDmReply(std::string_view reply);
+
+// The preset of a T48 reply text, -1 when it does not hold one.
+std::int32_t ParseT48Reply(std::string_view reply);
+
+}  // namespace velunor
