@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include "CodTestFiles.h"
+#include "image/CodFile.h"
+#include "image/SaveCod.h"
+
+namespace velunor::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+bool Has(const std::vector<std::string>& events, const std::string& entry) {
+  return std::find(events.begin(), events.end(), entry) != events.end();
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A production session with a patched, sealed image of `cod`.
+struct Saver {
+  explicit Saver(int serial, int size = 2048) {
+    UseProgramFolder(t);
+    t.state().productionMode = true;
+    t.state().serialNumber = serial;
+    cod.size = size;
+    PutCodFile(t, "source.cod", cod);
+    EXPECT_TRUE(LoadCodFile(t.session));
+    t.state().ProgramImage[200] ^= 0x5A;     // a patched word
+    SealImage(t.session);
+    program.assign(t.state().ProgramImage.begin() + 4,
+                   t.state().ProgramImage.begin() + 4 + cod.size - 1);
+  }
+  std::string Saved(const std::string& path) const { return ReadFileBytes(path); }
+  std::string Expected() const {
+    return std::string(1, '\x02') + std::string(program.begin(), program.end());
+  }
+  TestSession t;
+  SyntheticCod cod;
+  Bytes program;
+};
+
+struct FolderCase {
+  int serial;
+  std::string folder;   // relative to the program folder
+};
+
+TEST(SaveModifiedCod, TheModelFolderOfTheSerialNumber) {
+  const FolderCase cases[] = {
+      {2345, "KVR100/"}, {1000, "KVR40/"}, {5999, "KVR1000/"}, {999, ""},
+      {7000, ""},        {10000, ""},      {-5, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.serial);
+    Saver s(c.serial);
+    StartEventLog(s.t);
+    ASSERT_TRUE(SaveModifiedCod(s.t.session));
+
+    const std::string folder = s.t.programDir.path() + c.folder;
+    const std::string file = folder + "KVR_" + std::to_string(c.serial) + ".COD";
+    EXPECT_EQ(s.t.state().reportFolder, folder);
+    EXPECT_EQ(s.Saved(file), s.Expected());
+    EXPECT_TRUE(FileExists(folder + "preview.htm"));
+    EXPECT_TRUE(s.t.desktop.boxes.empty());
+    const auto events = LoggedEvents(s.t);
+    EXPECT_EQ(Has(events, Event("Folder Created", folder)), !c.folder.empty());
+    EXPECT_EQ(Has(events, Event("File exists", folder)), c.folder.empty());
+    EXPECT_TRUE(Has(events, Event("Writing COD file", "2048")));
+    EXPECT_EQ(s.t.desktop.statusHistory.back(), "Update complete. COD File saved");
+    EXPECT_NE(s.t.state().ReportBody.find("Modified COD file saved as - " + file + " <br>"),
+              std::string::npos);
+    const std::string preview = ReadFileBytes(folder + "preview.htm");
+    EXPECT_NE(preview.find("<title>COD File Modifications</title>"), std::string::npos);
+    EXPECT_NE(preview.find("Modified COD file saved as"), std::string::npos);
+  }
+}
+
+TEST(SaveModifiedCod, TheSavedFileReloadsToTheSameProgram) {
+  Saver s(2345, kMaxCodFileSize);
+  ASSERT_TRUE(SaveModifiedCod(s.t.session));
+  s.t.state().codFilePath = s.t.programDir.path() + "KVR100/KVR_2345.COD";
+  std::fill(s.t.state().ProgramImage.begin(), s.t.state().ProgramImage.end(), 0);
+  ASSERT_TRUE(LoadCodFile(s.t.session));
+  EXPECT_EQ(s.t.state().codByteCount, kMaxCodFileSize);
+  EXPECT_TRUE(std::equal(s.program.begin(), s.program.end(), s.t.state().ProgramImage.begin() + 4));
+}
+
+TEST(SaveModifiedCod, ASecondInstrumentOfTheModelAndASecondSave) {
+  Saver s(2345);
+  ASSERT_TRUE(SaveModifiedCod(s.t.session));
+  s.t.state().serialNumber = 2346;
+  ASSERT_TRUE(SaveModifiedCod(s.t.session));
+  s.t.state().ProgramImage[300] ^= 0xFF;
+  s.t.state().serialNumber = 2345;
+  ASSERT_TRUE(SaveModifiedCod(s.t.session));
+  EXPECT_TRUE(s.t.desktop.boxes.empty());
+  const std::string folder = s.t.programDir.path() + "KVR100/";
+  EXPECT_EQ(FolderEntries(folder),
+            (std::vector<std::string>{"KVR_2345.COD", "KVR_2346.COD", "preview.htm"}));
+  EXPECT_EQ(static_cast<std::uint8_t>(s.Saved(folder + "KVR_2345.COD")[300 - 3]),
+            s.t.state().ProgramImage[300]);
+}
+
+TEST(SaveModifiedCod, AFolderThatCannotBeCreated) {
+  for (const int answer : {kIdCancel, kIdOk}) {
+    SCOPED_TRACE(answer);
+    Saver s(2345);
+    s.t.state().exeFolder = s.t.programDir.path() + "missing/";
+    s.t.desktop.AnswerBox(answer);
+    StartEventLog(s.t);
+
+    EXPECT_EQ(SaveModifiedCod(s.t.session), answer == kIdOk);
+
+    const std::string folder = s.t.programDir.path() + "missing/KVR100/";
+    ASSERT_EQ(s.t.desktop.boxes.size(), 1u);
+    const MessageBoxRequest& box = s.t.desktop.boxes[0];
+    EXPECT_EQ(box.caption, "Creating Fodler");
+    EXPECT_EQ(box.text, "No such file or directory\r\n Error during creating folder: \r\n" + folder);
+    EXPECT_EQ(box.buttons, MbButtons::OkCancel);
+    EXPECT_EQ(box.icon, MbIcon::Warning);
+    EXPECT_EQ(box.owner, MbOwner::MainWindow);
+    const auto events = LoggedEvents(s.t);
+    EXPECT_TRUE(Has(events, Event("No such file or directory", folder)));
+    EXPECT_EQ(Has(events, Event("Saving COD File. CreateFile", "INVALID_HANDLE_VALUE", '!')),
+              answer == kIdOk);
+    EXPECT_EQ(s.t.state().warningCount, answer == kIdOk ? 1 : 0);
+    EXPECT_EQ(s.t.state().reportFolder, folder);
+    EXPECT_TRUE(FolderEntries(s.t.programDir.path()) == std::vector<std::string>{"source.cod"});
+  }
+}
+
+// A write that runs out of room half-way: the file size limit stops it after 4 KiB.
+TEST(SaveModifiedCod, AFailedWriteLeavesThePreviousFile) {
+  Saver s(2345, kMaxCodFileSize);
+  const std::string folder = s.t.programDir.path() + "KVR100/";
+  ASSERT_TRUE(SaveModifiedCod(s.t.session));
+  const std::string previous = s.Saved(folder + "KVR_2345.COD");
+  s.t.state().ProgramImage[500] ^= 0xFF;
+  StartEventLog(s.t);
+
+  rlimit saved {};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool result = SaveModifiedCod(s.t.session);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_TRUE(result);
+  EXPECT_EQ(s.Saved(folder + "KVR_2345.COD"), previous);
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"KVR_2345.COD", "preview.htm"}));
+  const auto events = LoggedEvents(s.t);
+  EXPECT_TRUE(Has(events, Event("Saving COD File. CreateFile", "INVALID_HANDLE_VALUE", '!')));
+  EXPECT_FALSE(Has(events, Event("Writing COD file", "19994")));
+}
+
+}  // namespace
+}  // namespace velunor::test
