@@ -1,0 +1,98 @@
+#include "cli/CliOptions.h"
+
+namespace velunor::cli {
+
+CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
+  CliParseResult result;
+  CliOptions& options = result.options;
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const std::string& argument = arguments[k];
+    auto takeValue = [&](std::optional<std::string>& into) {
+      const auto equals = argument.find('=');
+      if (equals != std::string::npos) {
+        into = argument.substr(equals + 1);
+      } else if (k + 1 < arguments.size()) {
+        into = arguments[++k];
+      } else {
+        result.error = "option " + argument + " needs a value";
+      }
+    };
+    const std::string name = argument.substr(0, argument.find('='));
+    if (name == "--port") {
+      takeValue(options.port);
+    } else if (name == "--operator") {
+      takeValue(options.operatorName);
+    } else if (argument == "--log") {
+      options.log = true;
+    } else if (argument == "--production") {
+      options.production = true;
+    } else if (argument == "--assign-serial") {
+      options.assignSerial = true;
+    } else if (argument == "--keep-settings") {
+      options.keepSettings = true;
+    } else if (argument == "--download") {
+      options.download = true;
+    } else if (argument == "--list-ports") {
+      options.listPorts = true;
+    } else if (argument == "--version") {
+      options.version = true;
+    } else if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else {
+      result.error = "unknown argument: " + argument;
+    }
+    if (!result.error.empty()) return result;
+  }
+  if (options.download && !options.port) result.error = "--download needs --port NAME";
+  return result;
+}
+
+std::string CliHelpText() {
+  return R"(Usage: velunor-updater-cli [--port NAME] [--operator NAME] [--log] [--production]
+                           [--assign-serial] [--keep-settings] [--download] [--list-ports]
+                           [--version] [--help]
+
+Rewrites the program of the instrument's PLC over a serial line: one pass of the update
+wizard in the terminal.
+
+Options:
+  --port NAME       serial port to use (else the port page's preselected entry)
+  --operator NAME   operator name in production mode (else it is asked)
+  --log             write the log file updater.log in the root folder
+  --production      production mode: configuration, parameters, saved COD file, reports
+  --assign-serial   always ask for the serial number
+  --keep-settings   keep the instrument's settings (turns "Overwrite old settings of
+                    device with COD file" off: carry-over mode)
+  --download        service download: read the PLC's program into data.upd and end
+  --list-ports      print the ports the port page offers and end
+  --version         print the version and end
+  --help            print this text and end
+
+Answers: every question is asked here and answered by one line of standard input, in the
+order the wizard asks; a script may pipe all answers at once.
+  message box           the first letter or the name of a button (y, n, c, o, a, r, i);
+                        a box whose only button is OK is printed and needs no answer
+  configuration page    the digits of the options to choose (one digit on a one-of page;
+                        any on the gassing page, or "none"), then Next; an empty line is
+                        Next with the page as it is; "back"; "cancel"
+  serial number         the serial text as typed, then in production mode the customer
+                        and the comment (an empty line keeps the text shown, "-" empties
+                        it); "cancel" cancels
+  parameter editor      assignments ROW=TEXT (rows numbered from 1, several on a line),
+                        "info", an empty line or "next", "cancel"
+  open-file dialog      a path; an empty line cancels
+  ready to transfer     "t" or "transfer" transfers, "c" or "cancel" ends
+At end of input each question takes its Cancel, No or Abort answer (OK where that is the
+only button).
+
+Exit status: 0 when the update succeeded (or the download ran), 1 when it is not complete,
+2 for wrong usage.
+
+Environment: VELUNOR_ROOT (root folder of the log, data.upd and first reports),
+VELUNOR_SETTINGS (settings file), VELUNOR_PROGRAM_PATH (program path that decides the
+autostart COD file and the model folders), VELUNOR_EXTRA_PORTS (colon-separated extra port
+names for the port page).
+)";
+}
+
+}  // namespace velunor::cli

@@ -1,0 +1,36 @@
+// src/cli/CliOptions.h
+//
+// The command line of velunor-updater-cli. ParseCliOptions never exits: it gives the
+// options, or an error text for wrong usage (which the program reports with exit status 2).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velunor::cli {
+
+struct CliOptions {
+  std::optional<std::string> port;
+  std::optional<std::string> operatorName;
+  bool log = false;
+  bool production = false;
+  bool assignSerial = false;
+  bool keepSettings = false;
+  bool download = false;
+  bool listPorts = false;
+  bool version = false;
+  bool help = false;
+};
+
+struct CliParseResult {
+  CliOptions options;
+  std::string error;   // empty when the command line is right
+};
+
+CliParseResult ParseCliOptions(const std::vector<std::string>& arguments);
+
+// The --help text: every option and the answer grammar.
+std::string CliHelpText();
+
+}  // namespace velunor::cli

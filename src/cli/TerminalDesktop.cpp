@@ -1,0 +1,452 @@
+#include "cli/TerminalDesktop.h"
+
+#include <algorithm>
+#include <cctype>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "app/ControlIds.h"
+#include "cli/Latin1.h"
+
+namespace velunor::cli {
+
+namespace {
+
+struct ButtonChoice {
+  const char* name;   // as typed in full
+  int result;
+};
+
+std::vector<ButtonChoice> ButtonsOf(MbButtons buttons) {
+  switch (buttons) {
+    case MbButtons::Ok: return {{"ok", kIdOk}};
+    case MbButtons::OkCancel: return {{"ok", kIdOk}, {"cancel", kIdCancel}};
+    case MbButtons::YesNo: return {{"yes", kIdYes}, {"no", kIdNo}};
+    case MbButtons::YesNoCancel: return {{"yes", kIdYes}, {"no", kIdNo}, {"cancel", kIdCancel}};
+    case MbButtons::AbortRetryIgnore:
+      return {{"abort", kIdAbort}, {"retry", kIdRetry}, {"ignore", kIdIgnore}};
+  }
+  return {{"ok", kIdOk}};
+}
+
+// The answer a box takes at end of input: Cancel, No or Abort, else OK.
+int EndOfInputAnswer(const std::vector<ButtonChoice>& choices) {
+  for (int preferred : {kIdCancel, kIdNo, kIdAbort}) {
+    for (const auto& choice : choices) {
+      if (choice.result == preferred) return preferred;
+    }
+  }
+  return kIdOk;
+}
+
+const char* IconMark(MbIcon icon) {
+  switch (icon) {
+    case MbIcon::Information: return "[i] ";
+    case MbIcon::Warning: return "[!] ";
+    case MbIcon::Error: return "[x] ";
+    case MbIcon::Question: return "[?] ";
+    case MbIcon::None: break;
+  }
+  return "";
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+// "&1. Kivora 40" shows as "1. Kivora 40"; its choosing digit is '1'.
+std::string WithoutMnemonic(const std::string& caption) {
+  std::string out;
+  for (std::size_t k = 0; k < caption.size(); ++k) {
+    if (caption[k] == '&' && k + 1 < caption.size() && caption[k + 1] != '&') continue;
+    out += caption[k];
+  }
+  return out;
+}
+
+char ChoosingDigit(const std::string& caption) {
+  const auto amp = caption.find('&');
+  if (amp != std::string::npos && amp + 1 < caption.size() &&
+      std::isdigit(static_cast<unsigned char>(caption[amp + 1]))) {
+    return caption[amp + 1];
+  }
+  return 0;
+}
+
+constexpr int kRadioIds[6] = {1045, 1037, 1038, 1039, 1040, 1041};
+constexpr int kCheckIds[6] = {1049, 1047, 1048, 1053, 1050, 1051};
+
+}  // namespace
+
+std::string TerminalText(const std::string& text) {
+  std::string lines;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\r') {
+      lines += '\n';
+      if (k + 1 < text.size() && text[k + 1] == '\n') ++k;
+    } else {
+      lines += text[k];
+    }
+  }
+  return Latin1ToUtf8(lines);
+}
+
+TerminalDesktop::TerminalDesktop(std::istream& in, std::ostream& out, bool drawProgressBar)
+    : in_(in), out_(out), drawProgressBar_(drawProgressBar) {}
+
+void TerminalDesktop::Print(const std::string& text) {
+  ClearProgressBar();
+  std::string shown = TerminalText(text);
+  out_ << shown;
+  if (shown.empty() || shown.back() != '\n') out_ << '\n';
+  out_.flush();
+  DrawProgressBar();
+}
+
+std::optional<std::string> TerminalDesktop::ReadAnswer(const std::string& prompt) {
+  ClearProgressBar();
+  out_ << TerminalText(prompt) << std::flush;
+  std::string line;
+  if (inputEnded_ || !std::getline(in_, line)) {
+    inputEnded_ = true;
+    out_ << "(end of input)\n" << std::flush;
+    return std::nullopt;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return Utf8ToLatin1(line);
+}
+
+int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {
+  const auto choices = ButtonsOf(request.buttons);
+  Print(std::string(IconMark(request.icon)) + request.caption + ":");
+  Print(request.text);
+  if (choices.size() == 1) return choices.front().result;
+
+  std::string prompt = "Answer";
+  for (std::size_t k = 0; k < choices.size(); ++k) {
+    prompt += k == 0 ? " (" : ", ";
+    prompt += choices[k].name;
+  }
+  prompt += "): ";
+  for (;;) {
+    const auto answer = ReadAnswer(prompt);
+    if (!answer) return EndOfInputAnswer(choices);
+    const std::string typed = Lower(Trim(*answer));
+    for (const auto& choice : choices) {
+      if (!typed.empty() && (typed == choice.name || (typed.size() == 1 && typed[0] == choice.name[0]))) {
+        return choice.result;
+      }
+    }
+    Print("Please answer with one of the buttons.");
+  }
+}
+
+int TerminalDesktop::RunModalDialog(DialogModel& dialog) {
+  dialog.Init();
+  dialog.Activate();
+  switch (dialog.TemplateId()) {
+    case 105: RunSerialDialog(dialog); break;
+    case 106: RunConfigDialog(dialog); break;
+    case 107: RunParamDialog(dialog); break;
+    default: break;
+  }
+  if (!dialog.Ended()) dialog.Close();
+  return dialog.Result();
+}
+
+void TerminalDesktop::RunConfigDialog(DialogModel& dialog) {
+  while (!dialog.Ended()) {
+    bool bitSet = false;
+    std::vector<std::pair<char, int>> choices;   // digit, control id
+    std::string page = dialog.Text(1062) + ": " + dialog.Text(1055) + "\n";
+    for (int slot = 0; slot < 6; ++slot) {
+      const ControlState& radio = dialog.Control(kRadioIds[slot]);
+      const ControlState& check = dialog.Control(kCheckIds[slot]);
+      if (radio.visible && !radio.text.empty()) {
+        page += std::string("  (") + (radio.checked ? "*" : " ") + ") " + WithoutMnemonic(radio.text) + "\n";
+        choices.emplace_back(ChoosingDigit(radio.text), kRadioIds[slot]);
+      } else if (check.visible && !check.text.empty()) {
+        bitSet = true;
+        page += std::string("  [") + (check.checked ? "x" : " ") + "] " + WithoutMnemonic(check.text) + "\n";
+        choices.emplace_back(ChoosingDigit(check.text), kCheckIds[slot]);
+      }
+    }
+    if (!dialog.Text(1043).empty()) page += "  " + dialog.Text(1043) + "\n";
+    Print(page);
+    const std::string how = choices.empty()          ? "empty line = Next, back, cancel: "
+                            : bitSet                 ? "digits of the options or none, empty line = Next, back, cancel: "
+                                                     : "digit of the option, empty line = Next, back, cancel: ";
+    const auto answer = ReadAnswer(how);
+    if (!answer) {
+      dialog.Command(2);
+      break;
+    }
+    const std::string typed = Lower(Trim(*answer));
+    if (typed == "cancel") {
+      dialog.Command(2);
+    } else if (typed == "back") {
+      dialog.Command(1034);
+    } else if (typed.empty() || typed == "next") {
+      dialog.Command(1033);
+    } else if (bitSet && typed == "none") {
+      for (const auto& [digit, id] : choices) dialog.SetChecked(id, false);
+      dialog.Command(1033);
+    } else {
+      std::vector<int> chosen;
+      bool valid = !typed.empty();
+      for (char c : typed) {
+        if (c == ' ' || c == ',') continue;
+        auto found = std::find_if(choices.begin(), choices.end(),
+                                  [c](const auto& choice) { return choice.first == c; });
+        if (found == choices.end()) {
+          valid = false;
+          break;
+        }
+        chosen.push_back(found->second);
+      }
+      if (!valid || chosen.empty() || (!bitSet && chosen.size() != 1)) {
+        Print(bitSet ? "Type the digits of the options to choose, or none."
+                     : "Type the digit of one option.");
+        continue;
+      }
+      if (bitSet) {
+        for (const auto& [digit, id] : choices) {
+          dialog.SetChecked(id, std::find(chosen.begin(), chosen.end(), id) != chosen.end());
+        }
+      } else {
+        dialog.ClickRadio(chosen.front());
+      }
+      dialog.Command(1033);
+    }
+  }
+}
+
+void TerminalDesktop::RunSerialDialog(DialogModel& dialog) {
+  while (!dialog.Ended()) {
+    Print(dialog.Text(1062) + ": Please read the machine serial number at the rear side and type it below.");
+    const auto serial = ReadAnswer("Serial number: ");
+    if (!serial || Lower(Trim(*serial)) == "cancel") {
+      dialog.Command(2);
+      break;
+    }
+    dialog.SetText(1030, *serial);
+    if (dialog.Control(1071).visible && dialog.Control(1070).visible) {
+      for (const auto& [id, label] : {std::pair{1071, "Customer"}, std::pair{1031, "Comments"}}) {
+        const auto answer = ReadAnswer(std::string(label) + " [" + dialog.Text(id) + "]: ");
+        if (!answer) {
+          dialog.Command(2);
+          return;
+        }
+        if (*answer == "-") {
+          dialog.SetText(id, "");
+        } else if (!answer->empty()) {
+          dialog.SetText(id, *answer);
+        }
+      }
+    }
+    dialog.Command(1);
+  }
+}
+
+void TerminalDesktop::RunParamDialog(DialogModel& dialog) {
+  // The rows are the edits made at run time, top to bottom, each with the label on its line.
+  struct Row {
+    int editId;
+    int labelId;
+  };
+  std::vector<Row> rows;
+  for (const auto& [id, control] : dialog.controls) {
+    if (control.kind == ControlKind::Edit && control.pixelRect) rows.push_back({id, 0});
+  }
+  std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+    return dialog.Control(a.editId).pixelRect->y < dialog.Control(b.editId).pixelRect->y;
+  });
+  for (Row& row : rows) {
+    int bestDistance = 1 << 30;
+    const int y = dialog.Control(row.editId).pixelRect->y;
+    for (const auto& [id, control] : dialog.controls) {
+      if (control.kind != ControlKind::Static || !control.pixelRect) continue;
+      const int distance = std::abs(control.pixelRect->y - y);
+      if (distance < bestDistance) {
+        bestDistance = distance;
+        row.labelId = id;
+      }
+    }
+  }
+
+  while (!dialog.Ended()) {
+    std::string table = dialog.caption + ": " + dialog.Text(1062) + "\n";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const ControlState& edit = dialog.Control(rows[r].editId);
+      table += "  " + std::to_string(r + 1) + ". " + dialog.Text(rows[r].labelId) + " = " +
+               edit.text + (edit.enabled ? "" : "  (not found, cannot be changed)") + "\n";
+    }
+    Print(table);
+    const auto answer = ReadAnswer("ROW=VALUE ..., info, empty line or next, cancel: ");
+    if (!answer) {
+      dialog.Command(2);
+      break;
+    }
+    const std::string typed = Trim(*answer);
+    const std::string lowered = Lower(typed);
+    if (lowered == "cancel") {
+      dialog.Command(2);
+      continue;
+    }
+    if (lowered.empty() || lowered == "next") {
+      dialog.Command(1);
+      continue;
+    }
+    if (lowered == "info") {
+      dialog.Command(1054);
+      continue;
+    }
+    std::istringstream words(typed);
+    std::vector<std::pair<int, std::string>> assignments;
+    bool valid = true;
+    for (std::string word; words >> word;) {
+      const auto equals = word.find('=');
+      std::size_t row = 0;
+      if (equals == std::string::npos || equals == 0 ||
+          word.find_first_not_of("0123456789") != equals ||
+          (row = std::stoul(word.substr(0, equals))) < 1 || row > rows.size() ||
+          !dialog.Control(rows[row - 1].editId).enabled) {
+        valid = false;
+        break;
+      }
+      assignments.emplace_back(rows[row - 1].editId, word.substr(equals + 1));
+    }
+    if (!valid) {
+      Print("Type ROW=VALUE with the number of a row that can be changed, info, next or cancel.");
+      continue;
+    }
+    for (const auto& [id, text] : assignments) dialog.SetText(id, text);
+  }
+}
+
+OpenFileResult TerminalDesktop::OpenFile(const OpenFileRequest& request) {
+  std::string filters;
+  for (const auto& filter : request.filters) filters += (filters.empty() ? "" : ", ") + filter.name;
+  Print(request.title + (filters.empty() ? "" : " (" + filters + ")"));
+  if (!request.initialPath.empty()) Print("Last chosen: " + request.initialPath);
+  const auto answer = ReadAnswer("Path of the file (empty line cancels): ");
+  OpenFileResult result;
+  if (!answer || Trim(*answer).empty()) return result;
+  std::string path = Trim(*answer);
+  const auto slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (!request.defaultExtension.empty() && name.find('.') == std::string::npos) {
+    path += "." + request.defaultExtension;
+  }
+  result.chosen = true;
+  result.path = path;
+  return result;
+}
+
+void TerminalDesktop::SetElementText(int controlId, std::string_view text) {
+  const std::string value(text);
+  const bool changed = texts_[controlId] != value;
+  texts_[controlId] = value;
+  if (!changed || value.empty()) return;
+  if (controlId == ctl::kHeading) {
+    Print("== " + value + " ==");
+  } else if (controlId == ctl::kStatusLine) {
+    Print(value);
+  } else if (controlId == ctl::kChangeListBox && ElementShown(controlId)) {
+    Print(value);
+  }
+}
+
+void TerminalDesktop::ShowElement(int controlId, bool shown) {
+  const bool wasShown = ElementShown(controlId);
+  shown_[controlId] = shown;
+  if (controlId == ctl::kChangeListBox && shown && !wasShown && !ElementText(controlId).empty()) {
+    Print("Changes:\n" + ElementText(controlId));
+  }
+  if (controlId == ctl::kProgressBar) {
+    if (shown) {
+      DrawProgressBar();
+    } else {
+      ClearProgressBar();
+    }
+  }
+}
+
+void TerminalDesktop::EnableElement(int, bool) {}
+
+void TerminalDesktop::SetProgressRange(int low, int high) {
+  progressLow_ = low;
+  progressHigh_ = high > low ? high : low + 1;
+  DrawProgressBar();
+}
+
+void TerminalDesktop::SetProgressPosition(int position) {
+  progress_ = position;
+  DrawProgressBar();
+}
+
+void TerminalDesktop::ClearProgressBar() {
+  if (!barShown_) return;
+  out_ << "\r\033[K" << std::flush;
+  barShown_ = false;
+}
+
+void TerminalDesktop::DrawProgressBar() {
+  if (!drawProgressBar_ || !ElementShown(ctl::kProgressBar)) return;
+  constexpr int kWidth = 40;
+  const int clamped = std::clamp(progress_, progressLow_, progressHigh_);
+  const int filled = (clamped - progressLow_) * kWidth / (progressHigh_ - progressLow_);
+  out_ << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] "
+       << (clamped - progressLow_) * 100 / (progressHigh_ - progressLow_) << "%\033[K" << std::flush;
+  barShown_ = true;
+}
+
+void TerminalDesktop::ClearPortList() { portList_.clear(); }
+
+int TerminalDesktop::AddPortListItem(std::string_view item) {
+  portList_.emplace_back(item);
+  return static_cast<int>(portList_.size()) - 1;
+}
+
+void TerminalDesktop::SelectPortListItem(int index) {
+  if (index >= 0 && index < static_cast<int>(portList_.size())) portBoxText_ = portList_[index];
+}
+
+void TerminalDesktop::SetPortBoxText(std::string_view text) { portBoxText_ = std::string(text); }
+std::string TerminalDesktop::PortBoxText() { return portBoxText_; }
+std::vector<std::string> TerminalDesktop::PortListItems() { return portList_; }
+void TerminalDesktop::SetWindowTitle(std::string_view) {}
+void TerminalDesktop::ShowMainWindow(bool) {}
+void TerminalDesktop::RepaintMainWindow() {}
+
+CursorKind TerminalDesktop::SetCursor(CursorKind cursor) {
+  const CursorKind previous = cursor_;
+  cursor_ = cursor;
+  return previous;
+}
+
+void TerminalDesktop::OpenDocument(const std::string& path) { Print("Report: " + path); }
+
+std::string TerminalDesktop::ElementText(int controlId) const {
+  auto found = texts_.find(controlId);
+  return found == texts_.end() ? std::string() : found->second;
+}
+
+bool TerminalDesktop::ElementShown(int controlId) const {
+  auto found = shown_.find(controlId);
+  if (found != shown_.end()) return found->second;
+  // As the main window template has them at creation.
+  return controlId != ctl::kProgressBar && controlId != ctl::kChangeListBox &&
+         controlId != ctl::kViewReport;
+}
+
+}  // namespace velunor::cli

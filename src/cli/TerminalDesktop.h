@@ -1,0 +1,80 @@
+// src/cli/TerminalDesktop.h
+//
+// The Desktop of the terminal wizard. It prints the heading and the status line as they
+// change and, on a terminal, a progress bar; it asks every message box, dialog and
+// open-file request on the output stream and reads one answer line each from the input
+// stream. At end of input each question takes its Cancel, No or Abort answer (OK where
+// that is the only button). The dialogs are the core's models; this only renders them.
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Desktop.h"
+
+namespace velunor::cli {
+
+class TerminalDesktop final : public Desktop {
+ public:
+  TerminalDesktop(std::istream& in, std::ostream& out, bool drawProgressBar);
+
+  int MessageBox(const MessageBoxRequest& request) override;
+  int RunModalDialog(DialogModel& dialog) override;
+  OpenFileResult OpenFile(const OpenFileRequest& request) override;
+
+  void SetElementText(int controlId, std::string_view text) override;
+  void ShowElement(int controlId, bool shown) override;
+  void EnableElement(int controlId, bool enabled) override;
+  void SetProgressRange(int low, int high) override;
+  void SetProgressPosition(int position) override;
+  void ClearPortList() override;
+  int AddPortListItem(std::string_view item) override;
+  void SelectPortListItem(int index) override;
+  void SetPortBoxText(std::string_view text) override;
+  std::string PortBoxText() override;
+  std::vector<std::string> PortListItems() override;
+  void SetWindowTitle(std::string_view title) override;
+  void ShowMainWindow(bool shown) override;
+  void RepaintMainWindow() override;
+  CursorKind SetCursor(CursorKind cursor) override;
+  void OpenDocument(const std::string& path) override;
+
+  // Reads one answer line (without its line end, in ISO 8859-1); nothing at end of input.
+  std::optional<std::string> ReadAnswer(const std::string& prompt);
+  // Prints a text of the system (ISO 8859-1, CR or CR LF line ends) as terminal lines.
+  void Print(const std::string& text);
+
+  std::string ElementText(int controlId) const;
+  bool ElementShown(int controlId) const;
+
+ private:
+  void RunConfigDialog(DialogModel& dialog);
+  void RunSerialDialog(DialogModel& dialog);
+  void RunParamDialog(DialogModel& dialog);
+  void ClearProgressBar();
+  void DrawProgressBar();
+
+  std::istream& in_;
+  std::ostream& out_;
+  bool drawProgressBar_;
+  bool barShown_ = false;
+  bool inputEnded_ = false;
+
+  std::map<int, std::string> texts_;
+  std::map<int, bool> shown_;
+  int progressLow_ = 0;
+  int progressHigh_ = 400;
+  int progress_ = 0;
+  std::vector<std::string> portList_;
+  std::string portBoxText_;
+  CursorKind cursor_ = CursorKind::Normal;
+};
+
+// The terminal form of a text of the system: CR LF and lone CR become line feeds, and the
+// ISO 8859-1 bytes become UTF-8.
+std::string TerminalText(const std::string& text);
+
+}  // namespace velunor::cli

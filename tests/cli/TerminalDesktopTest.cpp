@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "TestSession.h"
+#include "app/ConfigDialog.h"
+#include "app/SerialDialog.h"
+#include "cli/CliOptions.h"
+#include "cli/Latin1.h"
+#include "cli/TerminalDesktop.h"
+
+namespace velunor::cli {
+namespace {
+
+struct Terminal {
+  explicit Terminal(const std::string& input) : in(input), desktop(in, out, false) {}
+  std::istringstream in;
+  std::ostringstream out;
+  TerminalDesktop desktop;
+};
+
+TEST(TerminalDesktop, MessageBoxAnswers) {
+  struct Case {
+    const char* name;
+    MbButtons buttons;
+    std::string input;
+    int expected;
+    std::string leftOver;   // what the box must not have read
+  };
+  const Case cases[] = {
+      {"first letter", MbButtons::YesNoCancel, "y\nrest\n", kIdYes, "rest"},
+      {"name, any case", MbButtons::YesNoCancel, "No\n", kIdNo, ""},
+      {"wrong answer is asked again", MbButtons::YesNo, "maybe\nn\n", kIdNo, ""},
+      {"OK alone needs no answer", MbButtons::Ok, "y\n", kIdOk, "y"},
+      {"end of input: Cancel", MbButtons::YesNoCancel, "", kIdCancel, ""},
+      {"end of input: No", MbButtons::YesNo, "", kIdNo, ""},
+      {"end of input: Abort", MbButtons::AbortRetryIgnore, "", kIdAbort, ""},
+      {"end of input: Cancel of OK/Cancel", MbButtons::OkCancel, "", kIdCancel, ""},
+      {"retry", MbButtons::AbortRetryIgnore, "r\n", kIdRetry, ""},
+      {"ignore", MbButtons::AbortRetryIgnore, "i\n", kIdIgnore, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Terminal t(c.input);
+    EXPECT_EQ(t.desktop.MessageBox({"text", "Caption", c.buttons, MbIcon::Question}), c.expected);
+    std::string rest;
+    std::getline(t.in, rest);
+    EXPECT_EQ(rest, c.leftOver);
+  }
+}
+
+TEST(TerminalDesktop, ConfigurationPagesFromDigits) {
+  test::TestSession s;
+  ResetConfigPages(s.state());
+  // Miravel, Mirrored, Below opening, UHS, Lift, CO2 and O2; a wrong digit is asked again.
+  Terminal t("8\n2\n7\n2\n2\n3\n13\n\n");
+  ConfigDialog dialog(s.session);
+  EXPECT_EQ(t.desktop.RunModalDialog(dialog), kConfigEndNext);
+  EXPECT_EQ(s.state().flagWord3000, 0xD0C0);
+  EXPECT_EQ(s.state().flagWord3100, 0xA000);
+  EXPECT_NE(t.out.str().find("Flags = 0xD0C0, 0xA000"), std::string::npos);
+  EXPECT_NE(t.out.str().find("Type the digit of one option."), std::string::npos);
+}
+
+TEST(TerminalDesktop, ConfigurationBackNoneAndEndOfInput) {
+  test::TestSession s;
+  ResetConfigPages(s.state());
+  Terminal t("9\nback\n9\n1\n2\nnone\n");   // then end of input on the result page
+  ConfigDialog dialog(s.session);
+  EXPECT_EQ(t.desktop.RunModalDialog(dialog), kConfigEndCancel);
+  EXPECT_EQ(s.state().flagWord3000, 0x1800);
+  EXPECT_EQ(s.state().flagWord3100, 0x0040);
+}
+
+TEST(TerminalDesktop, SerialDialogStaysOpenOnZeroAndTakesCustomerInProduction) {
+  test::TestSession s;
+  s.state().productionMode = true;
+  s.settings.Put("Last Customer", "Old customer");
+  Terminal t("abc\n\n\n1234\nNew customer\n-\n");
+  SerialDialog dialog(s.session);
+  EXPECT_EQ(t.desktop.RunModalDialog(dialog), kIdOk);
+  EXPECT_EQ(s.state().enteredSerial, 1234);
+  EXPECT_EQ(s.state().customerText, "New customer");
+  EXPECT_EQ(s.state().commentText, "");
+}
+
+TEST(TerminalDesktop, SerialDialogCancelAtEndOfInput) {
+  test::TestSession s;
+  Terminal t("");
+  SerialDialog dialog(s.session);
+  EXPECT_EQ(t.desktop.RunModalDialog(dialog), kIdCancel);
+}
+
+TEST(TerminalDesktop, OpenFile) {
+  struct Case {
+    const char* name;
+    std::string input;
+    bool chosen;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"default extension", "/tmp/new\n", true, "/tmp/new.cod"},
+      {"own extension", "/tmp/x.UPD\n", true, "/tmp/x.UPD"},
+      {"empty line cancels", "\n", false, ""},
+      {"end of input cancels", "", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Terminal t(c.input);
+    const OpenFileResult result =
+        t.desktop.OpenFile({"Open COD File for 1234", {{"COD File (*.COD)", "*.COD"}}, 0, "", "cod"});
+    EXPECT_EQ(result.chosen, c.chosen);
+    EXPECT_EQ(result.path, c.path);
+    EXPECT_EQ(result.extendedError, 0u);
+  }
+}
+
+TEST(TerminalDesktop, HeadingStatusAndTextsAreShownOnceInUtf8) {
+  Terminal t("");
+  t.desktop.SetElementText(1061, "Welcome");
+  t.desktop.SetElementText(1061, "Welcome");
+  t.desktop.SetElementText(1005, "Update completed successfully! \r Please power-cycle");
+  t.desktop.SetElementText(1005, "M\xFCller");
+  EXPECT_EQ(t.out.str(), "== Welcome ==\nUpdate completed successfully! \n Please power-cycle\nM\xC3\xBCller\n");
+}
+
+TEST(Latin1, TypedTextOutsideIso88591BecomesQuestionMark) {
+  EXPECT_EQ(Utf8ToLatin1("M\xC3\xBCller \xE2\x82\xAC \xFF"), "M\xFCller ? ?");
+  EXPECT_EQ(Latin1ToUtf8("\xE4"), "\xC3\xA4");
+}
+
+TEST(CliOptions, UsageErrorsAndValues) {
+  EXPECT_EQ(ParseCliOptions({"--port", "/dev/ttyS0", "--log"}).options.port, "/dev/ttyS0");
+  EXPECT_EQ(ParseCliOptions({"--operator=Anna"}).options.operatorName, "Anna");
+  EXPECT_TRUE(ParseCliOptions({"--keep-settings"}).options.keepSettings);
+  EXPECT_EQ(ParseCliOptions({"--bogus"}).error, "unknown argument: --bogus");
+  EXPECT_EQ(ParseCliOptions({"--port"}).error, "option --port needs a value");
+  EXPECT_EQ(ParseCliOptions({"--download"}).error, "--download needs --port NAME");
+}
+
+}  // namespace
+}  // namespace velunor::cli
