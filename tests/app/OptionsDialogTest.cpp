@@ -1,0 +1,129 @@
+// The Options dialog (104): flags applied on OK, the service code revealing Download, and
+// the service download itself on a simulated PLC.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PlcHarness.h"
+#include "SyntheticCod.h"
+#include "TestSession.h"
+#include "app/OptionsDialog.h"
+#include "log/EventLog.h"
+
+namespace velunor::test {
+namespace {
+
+TEST(OptionsDialog, OpensWithTheFlagsAndTheRealLogPath) {
+  TestSession t;
+  t.state().assignSerial = true;
+  OptionsDialog dialog(t.session);
+  dialog.Init();
+  EXPECT_EQ(dialog.caption, "Options");
+  EXPECT_EQ(dialog.Text(kOptionsVersionId), "4.7.0.0");
+  EXPECT_EQ(dialog.Text(kOptionsLogId), "Write log to '" + t.RootFile("updater.log") + "' ");
+  EXPECT_FALSE(dialog.Checked(kOptionsLogId));
+  EXPECT_FALSE(dialog.Checked(kOptionsProductionId));
+  EXPECT_TRUE(dialog.Checked(kOptionsAssignSerialId));
+  EXPECT_TRUE(dialog.Checked(kOptionsOverwriteId));
+  EXPECT_FALSE(dialog.Control(kOptionsDownloadId).visible);
+}
+
+struct OkCase {
+  const char* name;
+  const char* portBox;
+  const char* storedCode;   // nullptr: no "Service Code" setting
+  bool revealsDownload;
+};
+
+const OkCase kOkCases[] = {
+    {"an ordinary port", "/dev/ttyUSB0", nullptr, false},
+    {"the default code", "SV", nullptr, true},
+    {"the code with other capitals", "sv", nullptr, false},
+    {"the code with a blank after it", "SV ", nullptr, false},
+    {"a stored code", "QX", "QX", true},
+    {"the default code once another is stored", "SV", "QX", false},
+};
+
+TEST(OptionsDialog, OkAppliesTheFlagsUnlessThePortBoxHoldsTheServiceCode) {
+  for (const auto& c : kOkCases) {
+    SCOPED_TRACE(c.name);
+    TestSession t;
+    if (c.storedCode) t.settings.values["Service Code"] = c.storedCode;
+    t.desktop.portBoxText = c.portBox;
+    OptionsDialog dialog(t.session);
+    dialog.Init();
+    dialog.SetChecked(kOptionsLogId, true);
+    dialog.SetChecked(kOptionsProductionId, true);
+    dialog.SetChecked(kOptionsAssignSerialId, true);
+    dialog.SetChecked(kOptionsOverwriteId, false);
+    dialog.Command(kOptionsOkId);
+    EXPECT_EQ(dialog.Control(kOptionsDownloadId).visible, c.revealsDownload);
+    EXPECT_EQ(dialog.Ended(), !c.revealsDownload);
+    EXPECT_EQ(t.state().logToFile, !c.revealsDownload);
+    EXPECT_EQ(t.state().productionMode, !c.revealsDownload);
+    EXPECT_EQ(t.state().assignSerial, !c.revealsDownload);
+    EXPECT_EQ(t.state().overwriteSettings, c.revealsDownload);
+  }
+}
+
+TEST(OptionsDialog, TheCodeKeepsTheDialogOpenUntilThePortBoxChanges) {
+  TestSession t;
+  t.desktop.portBoxText = "SV";
+  OptionsDialog dialog(t.session);
+  dialog.Init();
+  dialog.SetChecked(kOptionsProductionId, true);
+  dialog.Command(kOptionsOkId);
+  dialog.Command(kOptionsOkId);
+  EXPECT_FALSE(dialog.Ended());
+  EXPECT_FALSE(t.state().productionMode);
+  t.desktop.portBoxText = "/dev/ttyS0";
+  dialog.Command(kOptionsOkId);
+  EXPECT_TRUE(dialog.Ended());
+  EXPECT_TRUE(t.state().productionMode);
+  EXPECT_TRUE(dialog.Control(kOptionsDownloadId).visible);
+}
+
+TEST(OptionsDialog, CloseAndEscChangeNoFlag) {
+  TestSession t;
+  OptionsDialog dialog(t.session);
+  dialog.Init();
+  dialog.SetChecked(kOptionsProductionId, true);
+  dialog.SetChecked(kOptionsOverwriteId, false);
+  dialog.Command(2);   // Esc
+  EXPECT_FALSE(dialog.Ended());
+  dialog.Command(kOptionsDownloadId);   // hidden: nothing runs
+  dialog.Close();
+  EXPECT_TRUE(dialog.Ended());
+  EXPECT_FALSE(t.state().productionMode);
+  EXPECT_TRUE(t.state().overwriteSettings);
+}
+
+TEST(OptionsDialog, DownloadReadsThePlcProgramIntoDataUpd) {
+  PlcHarness plc;
+  SyntheticCod cod;
+  cod.serial = 1234;
+  const std::vector<std::uint8_t> program = cod.Build();
+  plc.LoadProgram(program);
+  plc.state().portName = "";
+  plc.state().readingStep = true;
+  plc.t.desktop.portBoxText = "SV";
+
+  OptionsDialog dialog(plc.session());
+  dialog.Init();
+  dialog.Command(kOptionsOkId);
+  ASSERT_TRUE(dialog.Control(kOptionsDownloadId).visible);
+  plc.t.desktop.portBoxText = PlcHarness::kPortName;
+  dialog.Command(kOptionsDownloadId);
+
+  EXPECT_FALSE(dialog.Ended());
+  EXPECT_EQ(plc.state().portName, PlcHarness::kPortName);
+  EXPECT_FALSE(plc.state().readingStep);
+  EXPECT_EQ(plc.t.desktop.progressHigh, 300);
+  EXPECT_EQ(plc.t.desktop.cursor, CursorKind::Normal);
+  EXPECT_EQ(ReadFileBytes(plc.t.RootFile("data.upd")),
+            std::string(program.begin(), program.end()));
+  EXPECT_EQ(plc.peer.programWrites, 0);
+}
+
+}  // namespace
+}  // namespace velunor::test

@@ -1,0 +1,144 @@
+// The serial number dialog (105): what a typed text gives, when the dialog closes, and the
+// identification block it appends to the report.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSession.h"
+#include "app/SerialDialog.h"
+
+namespace velunor::test {
+namespace {
+
+struct TypedCase {
+  const char* typed;
+  int entered;
+  bool closes;
+};
+
+const TypedCase kTypedCases[] = {
+    {"1234", 1234, true}, {" 42abc", 42, true}, {"abc", 0, false}, {"0", 0, false},
+    {"-5", -5, true},     {"12000", 12000, true}, {"+7", 7, true},
+};
+
+TEST(SerialDialog, TypedText) {
+  for (const auto& c : kTypedCases) {
+    SCOPED_TRACE(c.typed);
+    TestSession t;
+    SerialDialog dialog(t.session);
+    dialog.Init();
+    dialog.SetText(kSerialEditId, c.typed);
+    dialog.Command(kSerialNextId);
+    EXPECT_EQ(t.state().enteredSerial, c.entered);
+    EXPECT_EQ(dialog.Ended(), c.closes);
+    if (c.closes) {
+      EXPECT_EQ(dialog.Result(), kSerialNextId);
+    }
+    // Every non-empty text appends the identification block, the text as typed.
+    EXPECT_EQ(t.state().ReportBody, std::string("<!-- Kivora Identification --><!-- ") +
+                                        c.typed + " --></table>");
+  }
+}
+
+TEST(SerialDialog, EmptyTextStaysOpenAndAppendsNothing) {
+  TestSession t;
+  t.state().enteredSerial = 77;
+  SerialDialog dialog(t.session);
+  dialog.Init();
+  dialog.Command(kSerialNextId);
+  EXPECT_FALSE(dialog.Ended());
+  EXPECT_EQ(t.state().enteredSerial, 0);
+  EXPECT_EQ(t.state().ReportBody, "");
+}
+
+TEST(SerialDialog, ATextWithoutNumberThenANumberAppendsTheBlockTwice) {
+  TestSession t;
+  SerialDialog dialog(t.session);
+  dialog.Init();
+  dialog.SetText(kSerialEditId, "abc");
+  dialog.Command(kSerialNextId);
+  dialog.SetText(kSerialEditId, "1234");
+  dialog.Command(kSerialNextId);
+  EXPECT_TRUE(dialog.Ended());
+  EXPECT_EQ(t.state().ReportBody,
+            "<!-- Kivora Identification --><!-- abc --></table>"
+            "<!-- Kivora Identification --><!-- 1234 --></table>");
+}
+
+TEST(SerialDialog, CustomerAndCommentRowsAndSettings) {
+  TestSession t;
+  t.state().productionMode = true;
+  t.settings.values["Last Customer"] = "Old Lab";
+  SerialDialog dialog(t.session);
+  dialog.Init();
+  EXPECT_EQ(dialog.Text(kCustomerEditId), "Old Lab");
+  EXPECT_EQ(dialog.Text(kCommentEditId), "");
+  for (int id : {kCustomerGroupId, kCustomerLabelId, kCustomerEditId, kCommentLabelId,
+                 kCommentEditId}) {
+    EXPECT_TRUE(dialog.Control(id).visible) << id;
+  }
+  dialog.SetText(kSerialEditId, "2345");
+  dialog.SetText(kCustomerEditId, "Lab & Co");
+  dialog.SetText(kCommentEditId, "rack 3");
+  dialog.Command(kSerialNextId);
+  EXPECT_TRUE(dialog.Ended());
+  EXPECT_EQ(t.state().customerText, "Lab & Co");
+  EXPECT_EQ(t.state().commentText, "rack 3");
+  EXPECT_EQ(t.state().ReportBody,
+            "<!-- Kivora Identification --><!-- 2345 -->"
+            "<tr>   <td> Customer </td>    <td> Lab &amp; Co </td>  </tr>\r"
+            "<tr>   <td> Comment </td>    <td> rack 3 </td>  </tr>\r"
+            "</table>");
+  EXPECT_EQ(t.settings.values["Last Customer"], "Lab & Co");
+  EXPECT_EQ(t.settings.values["Last Comment"], "rack 3");
+}
+
+TEST(SerialDialog, OutsideProductionTheHiddenCustomerIsStillWritten) {
+  TestSession t;
+  t.settings.values["Last Customer"] = "Old Lab";
+  SerialDialog dialog(t.session);
+  dialog.Init();
+  for (int id : {kCustomerGroupId, kCustomerLabelId, kCustomerEditId, kCommentLabelId,
+                 kCommentEditId}) {
+    EXPECT_FALSE(dialog.Control(id).visible) << id;
+  }
+  dialog.SetText(kSerialEditId, "1234");
+  dialog.Command(kSerialNextId);
+  EXPECT_NE(t.state().ReportBody.find("<td> Old Lab </td>"), std::string::npos);
+  EXPECT_EQ(t.settings.values["Last Customer"], "Old Lab");
+  EXPECT_EQ(t.settings.values.count("Last Comment"), 0u);
+}
+
+TEST(SerialDialog, OpeningDropsTheVersionFromTheWindowTitle) {
+  TestSession t;
+  t.desktop.windowTitle = "Velunor Downloader. Version: 4.7.0.0";
+  SerialDialog dialog(t.session);
+  dialog.Init();
+  EXPECT_EQ(t.desktop.windowTitle, "Velunor Downloader");
+  EXPECT_EQ(dialog.caption, "Enter serial number");
+  EXPECT_FALSE(dialog.Control(kSerialBackId).enabled);
+  EXPECT_TRUE(dialog.Control(kSerialHeadingId).stepHeadingFont);
+}
+
+TEST(SerialDialog, CancelAndCloseChangeNothing) {
+  for (bool close : {false, true}) {
+    TestSession t;
+    SerialDialog dialog(t.session);
+    dialog.Init();
+    dialog.SetText(kSerialEditId, "1234");
+    dialog.SetText(kCustomerEditId, "Someone");
+    if (close) {
+      dialog.Close();
+    } else {
+      dialog.Command(kSerialCancelId);
+    }
+    EXPECT_TRUE(dialog.Ended());
+    EXPECT_EQ(dialog.Result(), kSerialCancelId);
+    EXPECT_EQ(t.state().enteredSerial, 0);
+    EXPECT_EQ(t.state().ReportBody, "");
+    EXPECT_EQ(t.settings.values.count("Last Customer"), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace velunor::test
