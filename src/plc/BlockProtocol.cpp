@@ -115,18 +115,21 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
       haveByte = true;
       type = byte;
       if (type != kEnq) break;
-      continue;
+    } else {
+      const std::uint32_t elapsed = clock.TickCount() - t0;
+      if (elapsed < kPassLimitMs) {
+        if (port != nullptr) {
+          port->WaitReadable(kPassLimitMs - elapsed);
+        } else {
+          clock.Sleep(kPassLimitMs - elapsed);
+        }
+      }
     }
-    const std::uint32_t elapsed = clock.TickCount() - t0;
-    if (elapsed >= kPassLimitMs) {
+    // As in WaitForByte, a byte landing as the time runs out is not taken.
+    if (clock.TickCount() - t0 >= kPassLimitMs) {
       LogEvent(session, EV_ERROR, "Read answer", "PLC read timeout!");
       carryOn = false;
       break;
-    }
-    if (port != nullptr) {
-      port->WaitReadable(kPassLimitMs - elapsed);
-    } else {
-      clock.Sleep(kPassLimitMs - elapsed);
     }
   }
 
@@ -159,7 +162,13 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
   int tail = 0;
   do {
     LogEvent(session, EV_DETAIL, "Awaiting", kNoText, missing - tail);
-    WaitForByte(session, port, kTailWaitMs);
+    // While bytes are missing the wait ends no later than the pass's limit.
+    std::uint32_t wait = kTailWaitMs;
+    if (tail < missing) {
+      const std::uint32_t elapsed = clock.TickCount() - t0;
+      wait = elapsed < kPassLimitMs ? std::min(kTailWaitMs, kPassLimitMs - elapsed) : 0;
+    }
+    WaitForByte(session, port, wait);
     const std::size_t want =
         std::min<std::size_t>(static_cast<std::size_t>(missing - tail), kReceiveBufferSize);
     const std::size_t got = want > 0 ? PortRead(port, std::span<std::uint8_t>(buffer, want)) : 0;

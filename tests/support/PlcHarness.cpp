@@ -90,6 +90,7 @@ std::vector<LoggedEvent> PlcHarness::Log() {
 }
 
 std::vector<LoggedEvent> PlcHarness::WithKey(std::string_view key) {
+  while (!key.empty() && key.back() == ' ') key.remove_suffix(1);   // as the log pads it
   std::vector<LoggedEvent> found;
   for (LoggedEvent& event : Log()) {
     if (event.key == key) found.push_back(std::move(event));

@@ -72,7 +72,7 @@ class PlcHarness {
   std::vector<LoggedEvent> Log();                     // every event so far, in order
   bool Logged(std::string_view key);                  // an event with this key
   int Count(std::string_view key);                    // how many events with this key
-  std::vector<LoggedEvent> WithKey(std::string_view key);
+  std::vector<LoggedEvent> WithKey(std::string_view key);   // trailing blanks ignored
   std::vector<std::vector<std::uint8_t>> Writes() const;        // every host write
   std::vector<std::vector<std::uint8_t>> PacketsSent() const;   // host writes beginning SOH
   std::uint64_t NowMs() const { return t.clock.NowMs(); }

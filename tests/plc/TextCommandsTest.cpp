@@ -1,0 +1,285 @@
+// The text commands against the simulated PLC: bytes sent, replies read, log lines.
+#include <gtest/gtest.h>
+
+#include "PlcHarness.h"
+#include "plc/TextCommands.h"
+
+namespace velunor::test {
+namespace {
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST(SendControl, SendsTheCommandAndReadsTheReplyIntoReplyBuffer) {
+  PlcHarness plc;
+  plc.OpenPort();
+  plc.state().ReplyBuffer[4] = 'x';   // bytes after the reply keep what was there
+  EXPECT_EQ(SendControl(plc.session(), "CR\r", "Send CR", "Read CC"), 4);
+  EXPECT_EQ(plc.Writes().back(), Bytes("CR\r"));
+  EXPECT_EQ(std::string(plc.state().ReplyBuffer.begin(), plc.state().ReplyBuffer.begin() + 5),
+            "CC\r\nx");
+  const auto sent = plc.WithKey("Send CR");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].text, "43 52 0D   | CR.");
+  const auto read = plc.WithKey("Read CC");
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].text, "43 43 0D 0A   | CC..");
+  EXPECT_EQ(read[0].tick, 5009u);   // 3 bytes out, 4 bytes back at 9600 baud
+}
+
+TEST(SendControl, NoReplyIsLoggedWithCountZero) {
+  PlcHarness plc;
+  plc.GoSilent();
+  plc.OpenPort();
+  EXPECT_EQ(SendControl(plc.session(), "CQ\r", "Send CQ", "Read E1"), 0);
+  const auto read = plc.WithKey("Read E1");
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].text, "  | ");
+  EXPECT_EQ(plc.Count("WaitForByte()"), 1);
+}
+
+TEST(SendCommand, AppendsCarriageReturnAndTerminatesTheReply) {
+  PlcHarness plc;
+  plc.peer.dm[21] = 300;
+  plc.OpenPort();
+  std::string reply = "old";
+  EXPECT_TRUE(SendCommand(plc.session(), "RD DM21", reply, 80));
+  EXPECT_EQ(reply, "00300\r\n");
+  EXPECT_EQ(plc.Writes().back(), Bytes("RD DM21\r"));
+  const auto send = plc.WithKey("Send");
+  ASSERT_EQ(send.size(), 1u);
+  EXPECT_EQ(send[0].mark, ' ');
+  EXPECT_EQ(plc.WithKey("Receive")[0].text, "30 30 33 30 30 0D 0A   | 00300..");
+}
+
+TEST(SendCommand, ReadsAtMostSizeMinusOneBytes) {
+  PlcHarness plc;
+  plc.peer.ScriptTextReplies({"0123456789"});
+  plc.OpenPort();
+  std::string reply;
+  EXPECT_TRUE(SendCommand(plc.session(), "RD 3100", reply, 5));
+  EXPECT_EQ(reply, "0123");
+}
+
+TEST(SendCommand, LongCommandIsCutTo30Characters) {
+  PlcHarness plc;
+  plc.OpenPort();
+  std::string reply;
+  SendCommand(plc.session(), std::string(40, 'A'), reply, 80);
+  EXPECT_EQ(plc.Writes().back(), Bytes(std::string(30, 'A') + "\r"));
+}
+
+TEST(SendCommand, NoReplyReturnsFalse) {
+  PlcHarness plc;
+  plc.GoSilent();
+  plc.OpenPort();
+  std::string reply = "old";
+  EXPECT_FALSE(SendCommand(plc.session(), "RD T48", reply, 80));
+  EXPECT_EQ(reply, "");
+}
+
+struct DmCase {
+  const char* name;
+  std::vector<std::string> replies;   // one per attempt; "" is no reply
+  std::int32_t value;
+  int commands;
+  const char* warning;                // "" when none
+};
+
+const DmCase kDmCases[] = {
+    {"first two agree", {"00300\r\n", "00300\r\n"}, 300, 2, ""},
+    {"ninth and tenth agree",
+     {"1\r\n", "2\r\n", "3\r\n", "4\r\n", "5\r\n", "6\r\n", "7\r\n", "8\r\n", "9\r\n", "9\r\n"},
+     9, 10, ""},
+    {"never agree",
+     {"1\r\n", "2\r\n", "3\r\n", "4\r\n", "5\r\n", "6\r\n", "7\r\n", "8\r\n", "9\r\n", "10\r\n"},
+     -1, 10, "10 times error of read DM21"},
+    {"letters twice", {"E1\r\n", "E1\r\n"}, -1, 2, "2 times Error read DM21"},
+    {"nothing after a number counts as -1", {"00300\r\n", "", ""}, -1, 3,
+     "2 times Error read DM21"},
+    {"zero is a value", {"00000\r\n", "00000\r\n"}, 0, 2, ""},
+};
+
+TEST(ReadDM, AttemptsUntilTwoAnswersAgree) {
+  for (const DmCase& c : kDmCases) {
+    SCOPED_TRACE(c.name);
+    PlcHarness plc;
+    plc.peer.ScriptTextReplies(c.replies);
+    plc.OpenPort();
+    const std::size_t before = plc.Writes().size();
+    EXPECT_EQ(ReadDM(plc.session(), 21), c.value);
+    const auto writes = plc.Writes();
+    EXPECT_EQ(writes.size() - before, static_cast<std::size_t>(c.commands));
+    for (std::size_t k = before; k < writes.size(); ++k) EXPECT_EQ(writes[k], Bytes("RD DM21\r"));
+    EXPECT_EQ(plc.Count("RD DM21"), c.commands);
+    EXPECT_FALSE(plc.Logged("Send"));
+    if (*c.warning) {
+      const auto warnings = plc.WithKey(c.warning);
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_EQ(warnings[0].mark, '!');
+      EXPECT_EQ(warnings[0].text, "-1");
+      EXPECT_EQ(plc.state().warningCount, 1);
+    } else {
+      EXPECT_EQ(plc.state().warningCount, 0);
+    }
+  }
+}
+
+TEST(ReadDM, ReplySplitAcrossReadsIsAbsorbedByTheAgreementRule) {
+  // The PLC's reply arrives in pieces of 3 bytes: the first read takes "003", the next
+  // attempt reads "00\r" left over, and so on until two consecutive readings agree.
+  PlcHarness plc;
+  plc.peer.dm[21] = 300;
+  plc.peer.faults.split = 3;
+  plc.OpenPort();
+  EXPECT_EQ(ReadDM(plc.session(), 21), 300);
+}
+
+TEST(ReadDM, TimingOfOneAttempt) {
+  PlcHarness plc;
+  plc.peer.dm[20] = 7;
+  plc.OpenPort();
+  const auto start = plc.NowMs();
+  EXPECT_EQ(ReadDM(plc.session(), 20), 7);
+  // Each attempt: 8 bytes out (9.2 ms, the write returns at 10), "00007\r\n" back by 18,
+  // then the 50 ms pause.
+  EXPECT_EQ(plc.NowMs() - start, 2 * (18 + 50));
+  const auto lines = plc.WithKey("RD DM20");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].tick, 5000u + start + 18);
+  EXPECT_EQ(lines[1].tick, 5000u + start + 68 + 18);
+}
+
+TEST(ReadDM, PlcErrorForOneWord) {
+  PlcHarness plc;
+  plc.peer.faults.dmError = {100};
+  plc.peer.dm[100] = 5;
+  plc.OpenPort();
+  EXPECT_EQ(ReadDM(plc.session(), 100), -1);
+  EXPECT_TRUE(plc.Logged("2 times Error read DM100"));
+}
+
+TEST(GreetingTest, JudgesTheBufferAfterTheSecondReply) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> replies;   // to the two CR commands
+    bool passes;
+  };
+  const Case cases[] = {
+      {"CC twice", {"CC\r\n", "CC\r\n"}, true},
+      {"stray byte then C", {"", "xC\r\n"}, true},
+      {"CF passes on its first byte", {"", "CF\r\n"}, true},
+      {"CC then nothing", {"CC\r\n", ""}, true},
+      {"nothing at all", {"", ""}, false},
+      {"E1 twice", {"E1\r\n", "E1\r\n"}, false},
+      {"one byte judged with the bytes before it", {"xC\r\n", "E"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlcHarness plc;
+    plc.peer.ScriptTextReplies(c.replies);
+    plc.OpenPort();
+    EXPECT_EQ(GreetingTest(plc.session()), c.passes);
+    EXPECT_EQ(plc.Count("Send CR"), 2);
+    EXPECT_EQ(plc.Count("Read CC"), 2);
+  }
+}
+
+TEST(GreetingTest, TheTwoExchangesAre100MsApart) {
+  PlcHarness plc;
+  plc.OpenPort();
+  EXPECT_TRUE(GreetingTest(plc.session()));
+  const auto writes = plc.wire;
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[1].atMs - writes[0].atMs, 9u + 100u);
+}
+
+TEST(FinalTest, NeedsCAsBothFirstBytes) {
+  struct Case { const char* buffer; bool passes; };
+  const Case cases[] = {{"CC\r\n", true}, {"CF\r\n", false}, {"xC", false}, {"\0\0", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.buffer);
+    PlcHarness plc;
+    std::copy_n(c.buffer, 2, plc.state().ReplyBuffer.begin());
+    EXPECT_EQ(FinalTestPassed(plc.state()), c.passes);
+  }
+}
+
+TEST(FinalTest, NoRestartPlcFailsAfterAStart) {
+  PlcHarness plc;
+  plc.peer.faults.noRestart = true;
+  plc.OpenPort();
+  SendControl(plc.session(), "CR\r", "Send CR", "Read CC");
+  EXPECT_TRUE(FinalTestPassed(plc.state()));
+  plc.Exchange({0x00, 0x00});
+  plc.Exchange({0x00, 0x01});
+  SendControl(plc.session(), "CR\r", "Send CR", "Read CC");
+  EXPECT_FALSE(FinalTestPassed(plc.state()));
+}
+
+TEST(ReadRelayWord, ReplyBeginningWithOneSetsTheBit) {
+  PlcHarness plc;
+  std::vector<std::string> replies(16, "0\r\n");
+  replies[0] = "1\r\n";
+  replies[3] = "10\r\n";
+  replies[4] = "";           // no reply: off
+  replies[5] = "E1\r\n";     // other text: off
+  replies[15] = "1";
+  plc.peer.ScriptTextReplies(replies);
+  plc.OpenPort();
+  EXPECT_EQ(ReadRelayWord(plc.session()), 0x8009);
+  const auto writes = plc.Writes();
+  ASSERT_EQ(writes.size(), 16u);
+  EXPECT_EQ(writes[0], Bytes("RD 3100\r"));
+  EXPECT_EQ(writes[15], Bytes("RD 3115\r"));
+  const auto word = plc.WithKey("R3100");
+  ASSERT_EQ(word.size(), 1u);
+  EXPECT_EQ(word[0].text, "09 80   | ..");   // low byte first
+}
+
+TEST(ReadRelayWord, ReadsTheRelaysOfTheSimulatedPlc) {
+  PlcHarness plc;
+  plc.peer.relays[3101] = true;
+  plc.peer.relays[3114] = true;
+  plc.OpenPort();
+  EXPECT_EQ(ReadRelayWord(plc.session()), 0x4002);
+}
+
+TEST(ParseT48Reply, ThirdFieldBeginningWithZero) {
+  struct Case { const char* reply; std::int32_t value; };
+  const Case cases[] = {
+      {"0,00000,00300\r\n", 300},
+      {"1,00120,00300\r\n", 300},
+      {"0,00000,12345\r\n", -1},   // five digits beginning 1 to 9
+      {"0,00000,\r\n", -1},        // the third field is the line end only
+      {"0,00000,", -1},            // empty third field
+      {"0,00300\r\n", -1},         // one comma
+      {"0,0,", -1},                // four characters
+      {"a,b,0", 0},
+      {"E1\r\n", -1},
+      {"", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    EXPECT_EQ(ParseT48Reply(c.reply), c.value);
+  }
+}
+
+TEST(ReadT48, ReadsThePresetOfTheSimulatedPlc) {
+  PlcHarness plc;
+  plc.peer.t48Preset = 300;
+  plc.OpenPort();
+  EXPECT_EQ(ReadT48(plc.session()), 300);
+  EXPECT_EQ(plc.Writes().back(), Bytes("RD T48\r"));
+  EXPECT_EQ(plc.WithKey("Receive")[0].text,
+            "30 2C 30 30 33 30 30 2C 30 30 33 30 30 0D 0A   | 0,00300,00300..");
+}
+
+TEST(ReadT48, NoReplyGivesMinusOne) {
+  PlcHarness plc;
+  plc.GoSilent();
+  plc.OpenPort();
+  EXPECT_EQ(ReadT48(plc.session()), -1);
+}
+
+}  // namespace
+}  // namespace velunor::test
