@@ -1,0 +1,230 @@
+// The simulated PLC: its replies, block commands, constant loads, faults and wire timing.
+#include <gtest/gtest.h>
+
+#include "PlcHarness.h"
+#include "PlcPeer.h"
+#include "SyntheticCod.h"
+#include "plc/BlockProtocol.h"
+#include "plc/TextCommands.h"
+
+namespace velunor::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string Reply(PlcPeer& peer, const std::string& command) {
+  peer.Receive(0, Bytes(command.begin(), command.end()));
+  const Bytes bytes = peer.TakeDelivered(~0ull);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The transmit image of a COD file: 30 01, N-1, the program, the sum.
+Bytes Image(const Bytes& cod) {
+  const std::size_t count = cod.size() - 1;
+  Bytes image = {0x30, 0x01, static_cast<std::uint8_t>(count >> 8),
+                 static_cast<std::uint8_t>(count & 0xFF)};
+  unsigned sum = 0;
+  for (std::size_t k = 1; k < cod.size(); ++k) {
+    image.push_back(cod[k]);
+    sum += cod[k];
+  }
+  image.push_back(static_cast<std::uint8_t>((sum >> 8) & 0xFF));
+  image.push_back(static_cast<std::uint8_t>(sum & 0xFF));
+  return image;
+}
+
+TEST(PlcPeer, TextReplies) {
+  PlcPeer peer;
+  peer.dm[21] = 300;
+  peer.relays[3105] = true;
+  peer.t48Preset = 45;
+  struct Case { const char* command; const char* reply; };
+  const Case cases[] = {
+      {"CR\r", "CC\r\n"},           {"CQ\r", "CF\r\n"},          {"RD DM21\r", "00300\r\n"},
+      {"RD DM22\r", "00000\r\n"},   {"RD 3105\r", "1\r\n"},      {"RD 3106\r", "0\r\n"},
+      {"RD T48\r", "0,00045,00045\r\n"}, {"WR DM21\r", "E1\r\n"}, {"RD DM\r", "E1\r\n"},
+      {"\r", "E1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(Reply(peer, c.command), c.reply);
+  }
+}
+
+TEST(PlcPeer, RepliesLandAfterTheirTimeOnTheWire) {
+  PlcPeer peer;
+  peer.Receive(1000, Bytes{'C', 'R', '\r'});
+  std::uint64_t at = 0;
+  ASSERT_TRUE(peer.NextDeliveryTime(at));
+  EXPECT_EQ(at, 1000u + 4584u);   // 4 bytes of 11 bits at 9600 baud
+  EXPECT_TRUE(peer.TakeDelivered(at - 1).empty());
+  EXPECT_EQ(peer.TakeDelivered(at).size(), 4u);
+
+  PlcPeer unpaced(false);
+  unpaced.Receive(1000, Bytes{'C', 'R', '\r'});
+  ASSERT_TRUE(unpaced.NextDeliveryTime(at));
+  EXPECT_EQ(at, 1000u);
+}
+
+TEST(PlcPeer, SplitDeliversPiecesOneAfterTheOther) {
+  PlcPeer peer;
+  peer.faults.split = 2;
+  peer.dm[5] = 12345;
+  peer.Receive(0, Bytes{'R', 'D', ' ', 'D', 'M', '5', '\r'});
+  std::vector<std::uint64_t> times;
+  std::uint64_t at = 0;
+  std::string text;
+  while (peer.NextDeliveryTime(at)) {
+    times.push_back(at);
+    const Bytes piece = peer.TakeDelivered(at);
+    text.append(piece.begin(), piece.end());
+  }
+  EXPECT_EQ(text, "12345\r\n");
+  EXPECT_EQ(times, (std::vector<std::uint64_t>{2292, 4584, 6876, 8022}));
+}
+
+TEST(PlcPeer, ProgramWriteIsCheckedForLengthChecksumAndStoppedState) {
+  const Bytes cod = SyntheticCod().Build();
+  const Bytes good = Image(cod);
+  Bytes shortBlock = good;
+  shortBlock.pop_back();
+  Bytes badSum = good;
+  badSum.back() ^= 0x01;
+  Bytes badLength = good;
+  badLength[3] ^= 0x01;
+  struct Case { const char* name; Bytes image; bool stopped; bool refuse; Bytes answer; };
+  const std::vector<Case> cases = {
+      {"accepted", good, true, false, {0x30, 0x00}},
+      {"running", good, false, false, {0x30, 0x01}},
+      {"one byte short", shortBlock, true, false, {0x30, 0x01}},
+      {"wrong sum", badSum, true, false, {0x30, 0x01}},
+      {"wrong length field", badLength, true, false, {0x30, 0x01}},
+      {"refuse-program", good, true, true, {0x30, 0x01}},
+      {"head only", {0x30, 0x01}, true, false, {0x30, 0x01}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlcHarness plc;
+    plc.peer.faults.refuseProgram = c.refuse;
+    if (c.stopped) EXPECT_EQ(plc.Exchange({0x00, 0x00}), (Bytes{0x00, 0x00}));
+    EXPECT_EQ(plc.Exchange(c.image), c.answer);
+    const bool accepted = c.answer == Bytes{0x30, 0x00};
+    EXPECT_EQ(plc.peer.programWrites, accepted ? 1 : 0);
+    EXPECT_EQ(plc.peer.hasProgram, accepted);
+    if (accepted) {
+      Bytes expected = cod;
+      expected[0] = 0x02;
+      EXPECT_EQ(plc.peer.CodFile(), expected);
+    }
+  }
+}
+
+TEST(PlcPeer, ProgramReadAnswersInTheReadBackLayout) {
+  PlcHarness plc;
+  const Bytes cod = SyntheticCod().Build();
+  plc.LoadProgram(cod);
+  const Bytes answer = plc.Exchange({0x32, 0x01});
+  ASSERT_EQ(answer.size(), cod.size() + 6);
+  // From offset 2 on the answer equals the transmit image from offset 1 on.
+  const Bytes image = Image(cod);
+  EXPECT_TRUE(std::equal(image.begin() + 1, image.end(), answer.begin() + 2));
+}
+
+TEST(PlcPeer, StartRunsTheProgramsConstantLoads) {
+  SyntheticCod cod;
+  cod.serial = 4321;
+  cod.dms[21] = 300;
+  cod.dms[108] = 7;
+  cod.relay3000 = 0x1234;
+  cod.relay3100 = 0x8005;
+  cod.t48 = 250;
+  PlcHarness plc;
+  plc.peer.dm[21] = 1;
+  plc.Exchange({0x00, 0x00});
+  EXPECT_EQ(plc.Exchange(Image(cod.Build())), (Bytes{0x30, 0x00}));
+  EXPECT_EQ(plc.peer.Dm(21), 1);   // a write alone changes no word
+  plc.Exchange({0x00, 0x01});
+  EXPECT_TRUE(plc.peer.running);
+  EXPECT_EQ(ReadDM(plc.session(), 109), 4321);
+  EXPECT_EQ(ReadDM(plc.session(), 21), 300);
+  EXPECT_EQ(ReadDM(plc.session(), 108), 7);
+  EXPECT_EQ(ReadDM(plc.session(), 100), 0x1234);
+  EXPECT_EQ(ReadRelayWord(plc.session()), 0x8005);
+  EXPECT_EQ(ReadT48(plc.session()), 250);
+}
+
+TEST(PlcPeer, SerialNumberInTheSecondInstructionForm) {
+  SyntheticCod cod;
+  cod.serial = 777;
+  cod.serialForm = SerialForm::Op18Dm9;
+  PlcPeer peer;
+  peer.LoadCod(cod.Build());
+  peer.Start();
+  EXPECT_EQ(peer.Dm(9), 777);
+}
+
+TEST(PlcPeer, ProgramChangesAreAnnounced) {
+  PlcHarness plc;
+  int calls = 0;
+  plc.peer.onProgramChanged = [&] { ++calls; };
+  plc.Exchange({0x00, 0x00});
+  plc.Exchange(Image(SyntheticCod().Build()));
+  plc.Exchange({0x00, 0x01});
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(PlcPeer, OtherBlockCommandsGetAShortAnswer) {
+  PlcHarness plc;
+  EXPECT_EQ(plc.Exchange({0x53, 0x01}), (Bytes{0x53, 0x00}));
+  EXPECT_EQ(plc.Exchange({0x35}), (Bytes{0x35, 0x00}));
+  EXPECT_EQ(plc.Exchange({}), (Bytes{0x00, 0x00}));
+}
+
+TEST(PlcPeer, BadPacketIsNotAcknowledged) {
+  PlcPeer peer;
+  peer.Receive(0, Bytes{kEnq});
+  EXPECT_EQ(peer.TakeDelivered(~0ull), Bytes{kAck});
+  Bytes packet = BuildPacket(0, Bytes{0x04});
+  packet.back() ^= 0x10;
+  peer.Receive(10000, packet);
+  EXPECT_TRUE(peer.TakeDelivered(~0ull).empty());
+  peer.Receive(20000, BuildPacket(1, Bytes{0x04}));   // out of sequence
+  EXPECT_TRUE(peer.TakeDelivered(~0ull).empty());
+}
+
+TEST(PlcPeer, TextAfterAnAbandonedBlockExchange) {
+  PlcPeer peer;
+  peer.Receive(0, Bytes{kEnq});
+  peer.Receive(0, BuildPacket(0, Bytes{0x04}));
+  peer.Receive(0, Bytes{kEot});
+  peer.TakeDelivered(~0ull);
+  EXPECT_EQ(Reply(peer, "CR\r"), "CC\r\n");
+}
+
+TEST(PlcPeer, SilentAnswersNothing) {
+  PlcPeer peer;
+  peer.faults.silent = true;
+  EXPECT_EQ(Reply(peer, "CR\r"), "");
+  peer.Receive(0, Bytes{kEnq});
+  EXPECT_TRUE(peer.TakeDelivered(~0ull).empty());
+}
+
+TEST(ParsePlcFault, NamesAndArguments) {
+  PlcFaults faults;
+  std::string error;
+  for (const char* spec : {"silent", "refuse-program", "no-restart", "bad-checksum", "drop-ack=3",
+                           "split=2", "dm-error=109", "dm-error=21"}) {
+    EXPECT_TRUE(ParsePlcFault(spec, faults, error)) << spec;
+  }
+  EXPECT_TRUE(faults.silent && faults.refuseProgram && faults.noRestart && faults.badChecksum);
+  EXPECT_EQ(faults.dropAck, 3);
+  EXPECT_EQ(faults.split, 2);
+  EXPECT_EQ(faults.dmError, (std::set<int>{21, 109}));
+  for (const char* spec : {"", "loud", "split", "split=0", "split=x", "drop-ack=", "silent=1",
+                           "dm-error=-1"}) {
+    EXPECT_FALSE(ParsePlcFault(spec, faults, error)) << spec;
+  }
+}
+
+}  // namespace
+}  // namespace velunor::test
