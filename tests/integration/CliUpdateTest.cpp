@@ -1,0 +1,205 @@
+// The terminal wizard against velunor-plc-sim over a real pseudo-terminal, in real time:
+// each road of an update and the PLC faults, checked by exit status, the log file, the
+// reports, the saved COD file and the simulator's dump.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "Programs.h"
+#include "SyntheticCod.h"
+#include "TempDir.h"
+
+#if defined(VELUNOR_UPDATER_CLI_PATH) && defined(VELUNOR_PLC_SIM_PATH)
+
+namespace velunor {
+namespace {
+
+using test::FileExists;
+using test::ProgramResult;
+using test::ReadFileBytes;
+using test::SimulatedPlc;
+using test::TempDir;
+
+constexpr int kCodSize = 3000;          // small, so a paced transfer takes a few seconds
+constexpr int kInstrumentSerial = 2345;
+constexpr int kTimeoutSeconds = 120;
+
+// The instrument's program and the updater's files in one folder.
+class CliUpdate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_ = dir_.File("program/");
+    root_ = dir_.File("root/");
+    std::filesystem::create_directories(program_ + "KVR100");
+    std::filesystem::create_directories(root_);
+
+    instrument_.size = kCodSize;
+    instrument_.fillerSeed = 5;
+    instrument_.serial = kInstrumentSerial;
+    instrument_.relay3000 = 0x0042;
+    instrument_.relay3100 = 0x0060;
+    instrument_.t48 = 250;
+    for (auto& [dm, value] : instrument_.dms) value = static_cast<std::uint16_t>(1000 + dm);
+    test::WriteFileBytes(dir_.File("instrument.cod"), instrument_.BuildString());
+
+    update_.size = kCodSize;
+    update_.fillerSeed = 9;
+    update_.serial = 5555;
+    updateBytes_ = update_.BuildString();
+    test::WriteFileBytes(program_ + "velunor-updater.cod", updateBytes_);
+    test::WriteFileBytes(program_ + "KVR100/KVR_FFFF.COD", updateBytes_);
+  }
+
+  std::string InstrumentState() const {
+    return "program " + dir_.File("instrument.cod") + "\nrunning 1\n";
+  }
+
+  ProgramResult RunCli(const SimulatedPlc& plc, std::vector<std::string> arguments,
+                       const std::string& input) {
+    arguments.insert(arguments.begin(), {"--port", plc.link(), "--log"});
+    return test::RunProgram(VELUNOR_UPDATER_CLI_PATH, arguments,
+                            {{"VELUNOR_ROOT", root_},
+                             {"VELUNOR_SETTINGS", dir_.File("settings.conf")},
+                             {"VELUNOR_PROGRAM_PATH", program_ + "velunor-updater"},
+                             {"VELUNOR_EXTRA_PORTS", plc.link()}},
+                            input, kTimeoutSeconds);
+  }
+
+  std::string Log() const { return ReadFileBytes(root_ + "updater.log"); }
+
+  // The program the simulator holds after the test, without its leading byte.
+  std::string DumpedProgram(SimulatedPlc& plc) {
+    plc.Stop();
+    return ReadFileBytes(plc.DumpProgramPath()).substr(1);
+  }
+
+  TempDir dir_;
+  std::string program_;
+  std::string root_;
+  SyntheticCod instrument_;
+  SyntheticCod update_;
+  std::string updateBytes_;
+};
+
+std::uint16_t WordAt(const std::string& cod, int offset) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(cod[offset]) << 8 |
+                                    static_cast<unsigned char>(cod[offset + 1]));
+}
+
+TEST_F(CliUpdate, DefaultUpdate) {
+  SimulatedPlc plc(dir_.path(), InstrumentState());
+  ASSERT_TRUE(plc.ready());
+  const ProgramResult run = RunCli(plc, {}, "t\n");
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_NE(run.output.find("Update complete successfully."), std::string::npos) << run.output;
+  EXPECT_NE(Log().find("Message                      - PLC programming complete. PLC Ready"),
+            std::string::npos);
+
+  const auto dump = (plc.Stop(), plc.Dump());
+  EXPECT_EQ(dump.at("writes"), "1");
+  EXPECT_EQ(dump.at("dm 109"), std::to_string(kInstrumentSerial));
+  // The new program is the update's, with the instrument's serial number in it.
+  std::string expected = updateBytes_;
+  const int serialWord = update_.SerialOffset() + 1;
+  expected[serialWord] = static_cast<char>(kInstrumentSerial >> 8);
+  expected[serialWord + 1] = static_cast<char>(kInstrumentSerial & 0xFF);
+  EXPECT_EQ(ReadFileBytes(plc.DumpProgramPath()).substr(1), expected.substr(1));
+}
+
+TEST_F(CliUpdate, CarryOverKeepsTheInstrumentsSettings) {
+  SimulatedPlc plc(dir_.path(), InstrumentState());
+  ASSERT_TRUE(plc.ready());
+  const ProgramResult run = RunCli(plc, {"--keep-settings"}, "t\n");
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  const std::string written = "\x02" + DumpedProgram(plc);
+  ASSERT_EQ(written.size(), updateBytes_.size());
+  for (int dm : {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 49, 80, 81, 82, 108}) {
+    SCOPED_TRACE(dm);
+    EXPECT_EQ(WordAt(written, update_.DmOffset(dm) + 1), 1000 + dm);
+  }
+  EXPECT_EQ(WordAt(written, SyntheticCod::kT48Offset), 250);
+  EXPECT_EQ(WordAt(written, update_.Relay3000Offset() + 1), 0x0042);
+  EXPECT_EQ(WordAt(written, update_.Relay3100Offset() + 1), 0x0060);
+}
+
+TEST_F(CliUpdate, ProductionUpdateWithAllAnswersPiped) {
+  SimulatedPlc plc(dir_.path(), InstrumentState());
+  ASSERT_TRUE(plc.ready());
+  // Configuration: Kivora 200, Mirrored, HC, Below opening, UHS, Slide, N2, result page;
+  // serial dialog: number, customer, no comment; parameters: row 1 := 77; transfer.
+  const std::string answers = "2\n2\n2\n2\n2\n2\n2\n\n" "2345\nACME Labs\n-\n" "1=77\n\n" "t\n";
+  const ProgramResult run = RunCli(plc, {"--production", "--operator", "Anna"}, answers);
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+
+  const std::string saved = ReadFileBytes(program_ + "KVR100/KVR_2345.COD");
+  ASSERT_EQ(saved.size(), updateBytes_.size());
+  EXPECT_EQ(saved[0], '\x02');
+  EXPECT_EQ(WordAt(saved, update_.DmOffset(20) + 1), 77);
+  const std::string preview = ReadFileBytes(program_ + "KVR100/preview.htm");
+  const std::string report = ReadFileBytes(program_ + "KVR100/KVR_2345.htm");
+  EXPECT_NE(preview.find("<title>COD File Modifications</title>"), std::string::npos);
+  EXPECT_NE(report.find("<title>Kivora 2345 Programming Report</title>"), std::string::npos);
+  EXPECT_NE(report.find("ACME Labs"), std::string::npos);
+  EXPECT_NE(report.find("Operator - Anna on"), std::string::npos);
+  EXPECT_EQ(DumpedProgram(plc), saved.substr(1));
+}
+
+TEST_F(CliUpdate, ServiceDownload) {
+  SimulatedPlc plc(dir_.path(), InstrumentState());
+  ASSERT_TRUE(plc.ready());
+  const ProgramResult run = RunCli(plc, {"--download"}, "");
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_NE(run.output.find("Operation complete!"), std::string::npos);
+  std::string expected = instrument_.BuildString();
+  expected[0] = '\x02';
+  EXPECT_EQ(ReadFileBytes(root_ + "data.upd"), expected);
+}
+
+struct FaultCase {
+  const char* fault;
+  std::string expectedText;
+  std::string writes;
+};
+
+class CliFault : public CliUpdate, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(CliFault, EndsNotCompleteWithTheMessage) {
+  SimulatedPlc plc(dir_.path(), InstrumentState(), {"--fault", GetParam().fault});
+  ASSERT_TRUE(plc.ready());
+  const ProgramResult run = RunCli(plc, {}, "t\n");
+  EXPECT_EQ(run.exitStatus, 1) << run.output;
+  EXPECT_NE(run.output.find(GetParam().expectedText), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Update is not complete!"), std::string::npos) << run.output;
+  plc.Stop();
+  EXPECT_EQ(plc.Dump()["writes"], GetParam().writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CliFault,
+    ::testing::Values(FaultCase{"refuse-program", "Error during writing program to PLC!", "0"},
+                      FaultCase{"no-restart", "Please power-cycle instrument", "1"},
+                      FaultCase{"silent", "No communication with PLC on", "0"}),
+    [](const auto& info) {
+      std::string name = info.param.fault;
+      for (char& c : name) if (c == '-') c = '_';
+      return name;
+    });
+
+TEST(CliUsage, WrongUsageAndHelp) {
+  const auto wrong = test::RunProgram(VELUNOR_UPDATER_CLI_PATH, {"--bogus"}, {}, "", 10);
+  EXPECT_EQ(wrong.exitStatus, 2);
+  EXPECT_NE(wrong.output.find("unknown argument: --bogus"), std::string::npos);
+  const auto help = test::RunProgram(VELUNOR_UPDATER_CLI_PATH, {"--help"}, {}, "", 10);
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_NE(help.output.find("--keep-settings"), std::string::npos);
+  const auto version = test::RunProgram(VELUNOR_UPDATER_CLI_PATH, {"--version"}, {}, "", 10);
+  EXPECT_EQ(version.output, "velunor-updater-cli 4.7.0.0\n");
+}
+
+}  // namespace
+}  // namespace velunor
+
+#endif
