@@ -1,0 +1,544 @@
+// Whole updates through the wizard in virtual time: the simulated PLC on the line, a
+// scripted operator at the desktop. One test per road, and one per way a road can end
+// early, each checked by what the operator saw and what the PLC holds afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PlcHarness.h"
+#include "SyntheticCod.h"
+#include "app/ConfigDialog.h"
+#include "app/ControlIds.h"
+#include "app/SerialDialog.h"
+#include "app/Wizard.h"
+#include "app/WizardPages.h"
+#include "image/ParamEditor.h"
+
+namespace velunor::test {
+namespace {
+
+constexpr int kOldSerial = 1234;
+constexpr std::uint16_t kOldRelay3000 = 0x1234;
+constexpr std::uint16_t kOldRelay3100 = 0x0F0F;
+constexpr std::uint16_t kOldT48 = 77;
+
+std::uint16_t OldDmValue(int dm) { return static_cast<std::uint16_t>(500 + dm); }
+
+// The instrument's program: its own serial number, DM values, relay words and T48.
+SyntheticCod InstrumentProgram() {
+  SyntheticCod cod;
+  cod.size = 1500;
+  cod.fillerSeed = 7;
+  cod.serial = kOldSerial;
+  for (auto& [dm, value] : cod.dms) value = OldDmValue(dm);
+  cod.relay3000 = kOldRelay3000;
+  cod.relay3100 = kOldRelay3100;
+  cod.t48 = kOldT48;
+  return cod;
+}
+
+// The new program: the placeholder serial number and the factory values.
+SyntheticCod NewProgram() {
+  SyntheticCod cod;
+  cod.size = 2048;
+  cod.fillerSeed = 11;
+  cod.serial = 5555;
+  cod.relay3000 = 0x0001;
+  cod.relay3100 = 0x0002;
+  cod.t48 = 30;
+  return cod;
+}
+
+std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+// Configuration wizard script: for each page shown, the slots to pick, separated by "/";
+// then Next on the result page.
+void PlayConfig(DialogModel& model, SessionState& state, const std::string& script) {
+  std::istringstream in(script);
+  std::string page;
+  while (std::getline(in, page, '/')) {
+    std::istringstream slots(page);
+    int slot = 0;
+    while (slots >> slot) {
+      if (state.ConfigPages[state.currentPage].kind == OneOf) {
+        model.ClickRadio(kConfigRadioIds[slot]);
+      } else {
+        model.SetChecked(kConfigCheckIds[slot], true);
+      }
+    }
+    model.Command(kConfigNextId);
+  }
+  if (state.currentPage == kResultPage) model.Command(kConfigNextId);
+}
+
+struct Road {
+  PlcHarness plc;
+  ScriptedDesktop& desktop = plc.t.desktop;
+  SyntheticCod instrument = InstrumentProgram();
+  std::vector<std::uint8_t> instrumentFile;
+  SyntheticCod fresh = NewProgram();
+  std::vector<std::uint8_t> freshFile;
+
+  Road() {
+    instrumentFile = instrument.Build();
+    plc.LoadProgram(instrumentFile);
+    freshFile = fresh.Build();
+    plc.state().portName.clear();
+    InitMainWindow(plc.session());
+  }
+
+  SessionState& state() { return plc.state(); }
+  std::string AutostartFile() { return plc.t.ProgramFile("velunor-updater.cod"); }
+  void PutAutostartFile() { WriteFileBytes(AutostartFile(), Bytes(freshFile)); }
+  void Next() { WizardNext(plc.session()); }
+
+  // The frame the PLC received with its program write, or nothing.
+  std::vector<std::uint8_t> ProgramFrame() {
+    for (const auto& block : plc.peer.blocksReceived) {
+      if (block.size() > 2 && block[0] == 0x30 && block[1] == 0x01) return block;
+    }
+    return {};
+  }
+
+  void ExpectNotComplete() {
+    EXPECT_EQ(state().wizardState, kStateFinished);
+    EXPECT_EQ(desktop.Text(ctl::kHeading), "Update is not complete!");
+    EXPECT_EQ(desktop.Text(ctl::kNext), "Finish");
+    EXPECT_TRUE(desktop.Enabled(ctl::kNext));
+    EXPECT_TRUE(desktop.mainWindowShown);
+    EXPECT_FALSE(state().updateSucceeded);
+  }
+
+  void ExpectPlcUntouched() {
+    EXPECT_EQ(plc.peer.programWrites, 0);
+    EXPECT_TRUE(plc.peer.running);
+    EXPECT_EQ(Bytes(plc.peer.CodFile()), Bytes(instrumentFile));
+  }
+
+  std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (const auto& box : desktop.boxes) texts.push_back(box.text);
+    return texts;
+  }
+};
+
+// Program byte offsets (COD file offsets) where the sent program differs from the file.
+std::set<int> DifferingOffsets(const std::vector<std::uint8_t>& frame,
+                               const std::vector<std::uint8_t>& file) {
+  std::set<int> offsets;
+  for (std::size_t k = 1; k < file.size(); ++k) {
+    if (frame[k + 3] != file[k]) offsets.insert(static_cast<int>(k));
+  }
+  return offsets;
+}
+
+int Sum16(const std::vector<std::uint8_t>& file) {
+  int sum = 0;
+  for (std::size_t k = 1; k < file.size(); ++k) sum += file[k];
+  return sum & 0xFFFF;
+}
+
+TEST(UpdateRoad, DefaultModeCarriesOnlyTheSerialNumber) {
+  Road r;
+  r.PutAutostartFile();
+  EXPECT_EQ(r.desktop.portBoxText, PlcHarness::kPortName);
+
+  r.Next();
+  ASSERT_EQ(r.state().wizardState, kStateReady);
+  EXPECT_EQ(r.desktop.Text(ctl::kNext), "&Transfer >");
+  EXPECT_TRUE(r.desktop.Visible(ctl::kChangeListBox));
+  EXPECT_EQ(r.plc.t.settings.values["Last Port"], PlcHarness::kPortName);
+  EXPECT_EQ(r.state().codFilePath, r.AutostartFile());
+  EXPECT_EQ(r.plc.peer.programWrites, 0);   // nothing written while preparing
+
+  r.Next();
+  EXPECT_EQ(r.state().wizardState, kStateFinished);
+  EXPECT_TRUE(r.state().updateSucceeded);
+  EXPECT_EQ(r.desktop.Text(ctl::kHeading), "Update complete successfully.");
+  EXPECT_EQ(r.desktop.Text(ctl::kNext), "Finish");
+  EXPECT_FALSE(r.desktop.Visible(ctl::kViewReport));
+  EXPECT_TRUE(r.desktop.boxes.empty()) << r.desktop.boxes.front().text;
+  EXPECT_EQ(r.desktop.cursor, CursorKind::Normal);
+
+  // The frame: head, the file's program with the serial word changed, the checksum.
+  const std::vector<std::uint8_t> frame = r.ProgramFrame();
+  ASSERT_EQ(frame.size(), r.freshFile.size() + 5);
+  const int serialAt = r.fresh.SerialOffset();
+  EXPECT_EQ(DifferingOffsets(frame, r.freshFile), (std::set<int>{serialAt + 1, serialAt + 2}));
+  std::vector<std::uint8_t> patched = r.freshFile;
+  patched[serialAt + 1] = kOldSerial >> 8;
+  patched[serialAt + 2] = kOldSerial & 0xFF;
+  const int sum = Sum16(patched);
+  EXPECT_EQ(frame[frame.size() - 2], sum >> 8);
+  EXPECT_EQ(frame[frame.size() - 1], sum & 0xFF);
+
+  // The PLC runs the new program and reports the serial number after its restart.
+  EXPECT_EQ(r.plc.peer.programWrites, 1);
+  EXPECT_TRUE(r.plc.peer.running);
+  EXPECT_EQ(Bytes(r.plc.peer.CodFile()), Bytes(patched));
+  EXPECT_EQ(r.plc.peer.Dm(109), kOldSerial);
+  EXPECT_EQ(r.plc.peer.Dm(21), SyntheticCod::DefaultDmValue(21));
+  EXPECT_NE(r.state().ReportBody.find("Message - PLC programming complete. PLC Ready"),
+            std::string::npos);
+
+  // Finish closes the port and shows the port page again, the port free once more.
+  r.Next();
+  EXPECT_EQ(r.state().wizardState, kStatePort);
+  EXPECT_FALSE(r.state().portHandle);
+  EXPECT_EQ(r.plc.link, nullptr);
+  EXPECT_EQ(r.desktop.Text(ctl::kPrompt), "Please select COM port:");
+  EXPECT_EQ(r.desktop.Text(ctl::kNext), "&Next >");
+  EXPECT_EQ(r.desktop.Text(ctl::kHeading), "Welcome to Velunor Downloader!");
+  EXPECT_TRUE(r.desktop.Visible(ctl::kPortBox));
+  EXPECT_FALSE(r.desktop.Visible(ctl::kChangeListBox));
+  EXPECT_EQ(r.desktop.portList, (std::vector<std::string>{PlcHarness::kPortName}));
+}
+
+TEST(UpdateRoad, CarryOverModeKeepsTheInstrumentsSettings) {
+  Road r;
+  r.PutAutostartFile();
+  r.state().overwriteSettings = false;
+  r.Next();
+  ASSERT_EQ(r.state().wizardState, kStateReady);
+
+  // The image holds the PLC's values at every carried place.
+  const auto& image = r.state().ProgramImage;
+  auto wordAt = [&](int imageIndex) { return image[imageIndex] << 8 | image[imageIndex + 1]; };
+  for (int dm : kCarriedDmNumbers) {
+    SCOPED_TRACE(dm);
+    EXPECT_EQ(wordAt(SyntheticCod::ImageIndex(r.fresh.DmOffset(dm)) + 1), OldDmValue(dm));
+  }
+  EXPECT_EQ(wordAt(SyntheticCod::ImageIndex(SyntheticCod::kT48Offset)), kOldT48);
+  EXPECT_EQ(wordAt(SyntheticCod::ImageIndex(r.fresh.Relay3000Offset()) + 1), kOldRelay3000);
+  EXPECT_EQ(wordAt(SyntheticCod::ImageIndex(r.fresh.Relay3100Offset()) + 1), kOldRelay3100);
+  // The editable words that are not carried keep the file's values.
+  EXPECT_EQ(wordAt(SyntheticCod::ImageIndex(r.fresh.DmOffset(47)) + 1),
+            SyntheticCod::DefaultDmValue(47));
+
+  r.Next();
+  EXPECT_TRUE(r.state().updateSucceeded);
+  for (int dm : kCarriedDmNumbers) EXPECT_EQ(r.plc.peer.Dm(dm), OldDmValue(dm)) << dm;
+  EXPECT_EQ(r.plc.peer.Dm(100), kOldRelay3000);
+  EXPECT_EQ(r.plc.peer.t48Preset, kOldT48);
+  for (int k = 0; k < 16; ++k) {
+    EXPECT_EQ(r.plc.peer.Relay(3100 + k), ((kOldRelay3100 >> k) & 1) != 0) << k;
+  }
+}
+
+// The body of a report document: between the frame's rule and its end.
+std::string ReportBodyOf(const std::string& document) {
+  const std::size_t begin = document.find("<hr>\r");
+  const std::size_t end = document.rfind("</body>");
+  if (begin == std::string::npos || end == std::string::npos || end < begin) return {};
+  return document.substr(begin + 5, end - begin - 5);
+}
+
+TEST(UpdateRoad, ProductionMode) {
+  Road r;
+  r.state().productionMode = true;
+  const std::string folder = r.plc.t.ProgramFile("KVR100/");
+  EnsureFolder(folder);
+  WriteFileBytes(folder + "KVR_FFFF.COD", Bytes(r.freshFile));
+
+  // Kivora 200, Mirrored, IC, Below opening, UHS, Swap, CO2.
+  r.desktop.OnDialog(kConfigDialogTemplate, [&](DialogModel& d) {
+    PlayConfig(d, r.state(), "1/1/0/1/1/0/0");
+  });
+  r.desktop.OnDialog(kSerialDialogTemplate, [](DialogModel& d) {
+    d.SetText(kSerialEditId, "2345");
+    d.SetText(kCustomerEditId, "Lab & Co");
+    d.Command(kSerialNextId);
+  });
+  r.desktop.OnDialog(kParamDialogTemplate, [](DialogModel& d) {
+    d.SetText(kParamEditIdBase + 0, "777");   // DM20
+    d.Command(kParamNextId);
+  });
+
+  r.Next();
+  ASSERT_EQ(r.state().wizardState, kStateOperator);
+  EXPECT_TRUE(r.desktop.Enabled(ctl::kBack));
+  r.desktop.portBoxText = "Anna";
+  r.Next();
+  ASSERT_EQ(r.state().wizardState, kStateReady);
+  EXPECT_EQ(r.desktop.dialogsRun, (std::vector<int>{106, 105, 107}));
+  EXPECT_EQ(r.plc.t.settings.values["Last Operator"], "Anna");
+  EXPECT_EQ(r.plc.t.settings.values["Operator 0"], "Anna");
+  EXPECT_EQ(r.state().flagsText, "Flags = 0x40C2, 0x8020");
+  EXPECT_TRUE(r.desktop.Visible(ctl::kViewReport));
+  EXPECT_EQ(r.state().codFilePath, folder + "KVR_FFFF.COD");
+
+  // Saved before the change list was shown: the COD file and the preview report.
+  const std::string saved = ReadFileBytes(folder + "KVR_2345.COD");
+  const std::string preview = ReadFileBytes(folder + "preview.htm");
+  ASSERT_FALSE(saved.empty());
+  ASSERT_FALSE(preview.empty());
+
+  r.Next();
+  EXPECT_TRUE(r.state().updateSucceeded);
+  EXPECT_EQ(r.desktop.Text(ctl::kHeading), "Update complete successfully.");
+  EXPECT_TRUE(r.desktop.Visible(ctl::kViewReport));
+  EXPECT_EQ(r.plc.peer.programWrites, 1);
+  EXPECT_EQ(Bytes(r.plc.peer.CodFile()), saved);   // the PLC runs the saved program
+
+  // The PLC's relay words come from the configuration, its DM20 from the editor.
+  EXPECT_EQ(r.plc.peer.Dm(109), 2345);
+  EXPECT_EQ(r.plc.peer.Dm(100), 0x40C2);
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(r.plc.peer.Relay(3100 + k), ((0x8020 >> k) & 1) != 0);
+  EXPECT_EQ(r.plc.peer.Dm(20), 777);
+  // The instrument's program was not read back: only the eight-command read is absent.
+  EXPECT_EQ(r.plc.peer.blocksReceived.front(), (std::vector<std::uint8_t>{0x53, 0x01}));
+  EXPECT_EQ(std::count_if(r.plc.peer.blocksReceived.begin(), r.plc.peer.blocksReceived.end(),
+                          [](const auto& b) { return b.size() == 2 && b[0] == 0x32; }),
+            0);
+
+  // The final report holds all of the preview and more.
+  const std::string report = ReadFileBytes(folder + "KVR_2345.htm");
+  EXPECT_EQ(r.state().reportPath, folder + "KVR_2345.htm");
+  ASSERT_FALSE(report.empty());
+  EXPECT_NE(report.find("<title>Kivora 2345 Programming Report</title>"), std::string::npos);
+  const std::string previewBody = ReportBodyOf(preview);
+  const std::string finalBody = ReportBodyOf(report);
+  ASSERT_FALSE(previewBody.empty());
+  EXPECT_EQ(finalBody.substr(0, previewBody.size()), previewBody);
+  EXPECT_GT(finalBody.size(), previewBody.size());
+  EXPECT_NE(finalBody.find("Anna on 5.3.2005  09:07 GMT"), std::string::npos);
+  // "&2. Kivora 200" with its first three characters blanked.
+  EXPECT_NE(previewBody.find("<td>     Kivora 200 </td>"), std::string::npos);
+  EXPECT_NE(previewBody.find("<!-- 2345 -->"), std::string::npos);
+  EXPECT_NE(previewBody.find("Lab &amp; Co"), std::string::npos);
+  EXPECT_NE(finalBody.find("PLC programming complete. PLC Ready"), std::string::npos);
+
+  // Finish: back to the port page, "View report" hidden again.
+  r.Next();
+  EXPECT_EQ(r.state().wizardState, kStatePort);
+  EXPECT_FALSE(r.desktop.Visible(ctl::kViewReport));
+}
+
+TEST(UpdateRoad, OperatorPageBackAndKnownOperators) {
+  Road r;
+  r.state().productionMode = true;
+  r.plc.t.settings.values["Operator 0"] = "Anna";
+  r.Next();
+  ASSERT_EQ(r.state().wizardState, kStateOperator);
+  EXPECT_EQ(r.desktop.portList, (std::vector<std::string>{"Anna"}));
+  WizardBack(r.plc.session());
+  EXPECT_EQ(r.state().wizardState, kStatePort);
+  EXPECT_EQ(r.desktop.portBoxText, PlcHarness::kPortName);
+  EXPECT_FALSE(r.desktop.Enabled(ctl::kBack));
+
+  r.Next();
+  r.desktop.portBoxText = "ANNA";   // other capitals: not stored again
+  r.desktop.OnDialog(kConfigDialogTemplate, [](DialogModel& d) { d.Command(kConfigCancelId); });
+  r.Next();
+  EXPECT_EQ(r.plc.t.settings.values["Last Operator"], "ANNA");
+  EXPECT_EQ(r.plc.t.settings.values.count("Operator 1"), 0u);
+  // The configuration wizard cancelled: "User break", nothing sent to the PLC at all.
+  EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "User break");
+  r.ExpectNotComplete();
+  EXPECT_TRUE(r.plc.Writes().empty());
+  r.ExpectPlcUntouched();
+}
+
+TEST(UpdateFailure, NoGreeting) {
+  Road r;
+  r.PutAutostartFile();
+  r.plc.GoSilent();
+  r.Next();
+  r.ExpectNotComplete();
+  ASSERT_EQ(r.desktop.boxes.size(), 1u);
+  const MessageBoxRequest& box = r.desktop.boxes[0];
+  EXPECT_EQ(box.text, "No communication with PLC on /dev/ttyUSB0 ");
+  EXPECT_EQ(box.caption, "Velunor Downloader");
+  EXPECT_EQ(box.buttons, MbButtons::Ok);
+  EXPECT_EQ(box.icon, MbIcon::Error);
+  EXPECT_EQ(box.owner, MbOwner::MainWindow);
+  EXPECT_TRUE(r.plc.peer.blocksReceived.empty());
+  r.ExpectPlcUntouched();
+}
+
+TEST(UpdateFailure, ErrorsWhileReadingAndYesToAbort) {
+  Road r;
+  r.PutAutostartFile();
+  r.plc.peer.AnswerNextBlockWith(RawAnswer{});   // the first block's answer never comes
+  r.desktop.AnswerBox(kIdYes);
+  r.Next();
+  r.ExpectNotComplete();
+  ASSERT_EQ(r.desktop.boxes.size(), 1u);
+  const MessageBoxRequest& box = r.desktop.boxes[0];
+  EXPECT_EQ(box.buttons, MbButtons::YesNo);
+  EXPECT_EQ(box.icon, MbIcon::None);
+  EXPECT_EQ(box.caption.rfind("1 Errors, ", 0), 0u) << box.caption;
+  EXPECT_EQ(box.text.rfind("There are were errors during reading of PLC\n", 0), 0u);
+  EXPECT_EQ(r.plc.Count("User abort"), 1);
+  r.ExpectPlcUntouched();
+}
+
+TEST(UpdateFailure, ErrorsWhileReadingAndNoGoesOnWithoutTheWarningsQuestion) {
+  Road r;
+  r.PutAutostartFile();
+  r.plc.peer.AnswerNextBlockWith(RawAnswer{});
+  r.desktop.AnswerBox(kIdNo);
+  r.Next();
+  EXPECT_EQ(r.state().wizardState, kStateReady);
+  ASSERT_EQ(r.desktop.boxes.size(), 1u);
+  EXPECT_GT(r.state().warningCount + r.state().errorCount, 1);
+}
+
+TEST(UpdateFailure, WarningsWhileReadingAndYesToAbort) {
+  Road r;
+  r.PutAutostartFile();
+  r.plc.peer.faults.badChecksum = true;
+  r.desktop.AnswerBox(kIdYes);
+  r.Next();
+  r.ExpectNotComplete();
+  ASSERT_EQ(r.desktop.boxes.size(), 1u);
+  EXPECT_EQ(r.desktop.boxes[0].caption.rfind("0 Errors, ", 0), 0u);
+  EXPECT_EQ(r.desktop.boxes[0].text.rfind("There are were warnings during reading of PLC\n", 0), 0u);
+  r.ExpectPlcUntouched();
+}
+
+TEST(UpdateFailure, SecondGreetingFailsAndRetryEndsThePreparation) {
+  for (int answer : {kIdRetry, kIdAbort, kIdIgnore}) {
+    SCOPED_TRACE(answer);
+    Road r;
+    r.PutAutostartFile();
+    // CQ, the two CRs of the first greeting, then the two of the second answered E1.
+    r.plc.peer.ScriptTextReplies({"CF\r\n", "CC\r\n", "CC\r\n", "E1\r\n", "E1\r\n"});
+    r.desktop.AnswerBox(answer);
+    r.Next();
+    ASSERT_GE(r.desktop.boxes.size(), 1u);
+    const MessageBoxRequest& box = r.desktop.boxes[0];
+    EXPECT_EQ(box.text, "No communication with PLC on /dev/ttyUSB0 \nAbort programming?");
+    EXPECT_EQ(box.buttons, MbButtons::AbortRetryIgnore);
+    EXPECT_EQ(box.icon, MbIcon::Warning);
+    if (answer == kIdIgnore) {
+      EXPECT_EQ(r.state().wizardState, kStateReady);
+    } else {
+      r.ExpectNotComplete();
+      EXPECT_EQ(r.desktop.boxes.size(), 1u);
+      r.ExpectPlcUntouched();
+    }
+  }
+}
+
+TEST(UpdateFailure, SerialDialogCancelled) {
+  Road r;
+  r.plc.peer.dm[109] = 0;
+  r.plc.peer.dm[9] = 0;
+  r.PutAutostartFile();
+  r.desktop.OnDialog(kSerialDialogTemplate, [](DialogModel& d) { d.Command(kSerialCancelId); });
+  r.Next();
+  r.ExpectNotComplete();
+  EXPECT_EQ(r.desktop.dialogsRun, (std::vector<int>{105}));
+  const auto warnings = r.plc.WithKey("S/N");
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_EQ(warnings[0].mark, '!');
+  EXPECT_EQ(warnings[0].text, "Cannot read serial number");
+  EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "User abort");
+  r.ExpectPlcUntouched();
+}
+
+TEST(UpdateFailure, DefaultCodMissingAndCancelled) {
+  Road r;
+  r.state().productionMode = true;
+  r.desktop.OnDialog(kConfigDialogTemplate, [&](DialogModel& d) {
+    PlayConfig(d, r.state(), "0/0/0/0/0/0/ ");
+  });
+  r.desktop.OnDialog(kSerialDialogTemplate, [](DialogModel& d) {
+    d.SetText(kSerialEditId, "2345");
+    d.Command(kSerialNextId);
+  });
+  r.desktop.AnswerBox(kIdCancel);
+  r.Next();
+  r.Next();
+  r.ExpectNotComplete();
+  ASSERT_EQ(r.desktop.boxes.size(), 1u);
+  const MessageBoxRequest& box = r.desktop.boxes[0];
+  const std::string candidate = r.plc.t.ProgramFile("KVR100/KVR_FFFF.COD");
+  EXPECT_EQ(box.text, "Default COD file not found. \n\r" + candidate +
+                          "\n \n\r\r Press OK to select a COD file.");
+  EXPECT_EQ(box.caption, "Default COD file not found");
+  EXPECT_EQ(box.buttons, MbButtons::OkCancel);
+  EXPECT_EQ(box.icon, MbIcon::Question);
+  const auto events = r.plc.WithKey("Default COD file not found");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].text, candidate);
+  EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "COD file not found");
+  EXPECT_TRUE(r.desktop.openFileRequests.empty());
+  r.ExpectPlcUntouched();
+}
+
+TEST(UpdateFailure, OpenFileCancelled) {
+  Road r;   // no autostart file beside the program
+  r.desktop.AnswerOpenFile({});
+  r.Next();
+  r.ExpectNotComplete();
+  ASSERT_EQ(r.desktop.openFileRequests.size(), 1u);
+  const OpenFileRequest& request = r.desktop.openFileRequests[0];
+  EXPECT_EQ(request.title, "Open COD File for 1234");
+  ASSERT_EQ(request.filters.size(), 2u);
+  EXPECT_EQ(request.filters[0].name, "COD File (*.COD)");
+  EXPECT_EQ(request.filters[0].pattern, "*.COD");
+  EXPECT_EQ(request.filters[1].name, "Updater File (*.UPD)");
+  EXPECT_EQ(request.filters[1].pattern, "*.UPD");
+  EXPECT_EQ(request.selectedFilter, 0);
+  EXPECT_EQ(request.defaultExtension, "cod");
+  EXPECT_EQ(request.initialPath, "");
+  const auto events = r.plc.WithKey("OpenFileDialog Error");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].text, "0");
+  r.ExpectPlcUntouched();
+}
+
+TEST(UpdateFailure, ProgramWriteRefused) {
+  Road r;
+  r.PutAutostartFile();
+  r.plc.peer.faults.refuseProgram = true;
+  r.Next();
+  ASSERT_EQ(r.state().wizardState, kStateReady);
+  r.Next();
+  r.ExpectNotComplete();
+  ASSERT_EQ(r.desktop.boxes.size(), 1u);
+  const MessageBoxRequest& box = r.desktop.boxes[0];
+  EXPECT_EQ(box.text, "Error during writing program to PLC!");
+  EXPECT_EQ(box.caption, "Update Error");
+  EXPECT_EQ(box.icon, MbIcon::Warning);
+  EXPECT_EQ(box.owner, MbOwner::None);
+  EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "Error during writing program to PLC!");
+  EXPECT_EQ(r.desktop.cursor, CursorKind::Normal);
+  // The PLC stays stopped with its old program; nothing of the outcome is reported.
+  EXPECT_FALSE(r.plc.peer.running);
+  EXPECT_EQ(r.plc.peer.programWrites, 0);
+  EXPECT_EQ(Bytes(r.plc.peer.CodFile()), Bytes(r.instrumentFile));
+  EXPECT_EQ(r.state().ReportBody.find("Operator"), std::string::npos);
+  // The log file was not closed: later events still reach it.
+  EXPECT_NE(r.state().logStream, nullptr);
+}
+
+TEST(UpdateFailure, PlcAnswersCfAfterItsRestart) {
+  Road r;
+  r.PutAutostartFile();
+  r.plc.peer.faults.noRestart = true;
+  r.Next();
+  r.Next();
+  r.ExpectNotComplete();
+  ASSERT_EQ(r.desktop.boxes.size(), 1u);
+  const MessageBoxRequest& box = r.desktop.boxes[0];
+  EXPECT_EQ(box.text, "Update completed successfully! \r Please power-cycle instrument");
+  EXPECT_EQ(box.caption, "Velunor Downloader");
+  EXPECT_EQ(box.icon, MbIcon::Information);
+  EXPECT_EQ(box.owner, MbOwner::None);
+  EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "Update complete. PLC needs reboot");
+  EXPECT_EQ(r.desktop.progress, 400);
+  // The program is in the PLC; the report still gets the operator line; the log is closed.
+  EXPECT_EQ(r.plc.peer.programWrites, 1);
+  EXPECT_NE(r.state().ReportBody.find("Operator -  on 5.3.2005  09:07 GMT"), std::string::npos);
+  EXPECT_EQ(r.state().logStream, nullptr);
+}
+
+}  // namespace
+}  // namespace velunor::test
