@@ -1,0 +1,314 @@
+// velunor-plc-sim: the simulated instrument PLC on a pseudo-terminal or a serial device.
+//
+//   velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]
+//                   [--no-pacing] [--fault NAME[=ARG]]... [--trace FILE]
+//
+// The PlcPeer state machine runs on the real clock: bytes read from the line reach it at
+// the time they are read, and its replies are written once their time on the wire has
+// passed (at once with --no-pacing). SIGTERM and SIGINT end it cleanly (dump written).
+// Exit status: 0 after a signal, 1 when the line fails, 2 for wrong usage or a bad state.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PlcPeer.h"
+#include "PlcStateFile.h"
+
+namespace velunor {
+namespace {
+
+const char* const kUsage =
+    "usage: velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]\n"
+    "                       [--no-pacing] [--fault NAME[=ARG]]... [--trace FILE]\n"
+    "  --pty LINK     make a pseudo-terminal, link LINK to it, print \"ready LINK\"\n"
+    "  --device PATH  use an existing serial device (9600 8E1, raw)\n"
+    "  --state FILE   start from a state file (program, dm, relay, t48, running lines)\n"
+    "  --dump FILE    write the state (program as FILE.cod) after every program write\n"
+    "                 and start, and on SIGTERM or SIGINT\n"
+    "  --no-pacing    reply at once instead of after the bytes' time on the wire\n"
+    "  --fault F      silent, refuse-program, no-restart, bad-checksum, drop-ack=K,\n"
+    "                 split=N, dm-error=N (repeatable)\n"
+    "  --trace FILE   one line per byte: milliseconds since start, rx (from the host)\n"
+    "                 or tx (to the host), the byte in hex and as a character\n";
+
+struct Options {
+  std::string ptyLink;
+  std::string device;
+  std::string stateFile;
+  std::string dumpFile;
+  std::string traceFile;
+  bool pacing = true;
+  PlcFaults faults;
+};
+
+int UsageError(const std::string& problem) {
+  std::fprintf(stderr, "velunor-plc-sim: %s\n%s", problem.c_str(), kUsage);
+  return 2;
+}
+
+// 0 when parsed, else the exit status (2 for wrong usage, -1 for --help).
+int ParseOptions(int argc, char** argv, Options& options) {
+  for (int k = 1; k < argc; ++k) {
+    const std::string arg = argv[k];
+    auto value = [&](std::string& into) {
+      if (k + 1 >= argc) return false;
+      into = argv[++k];
+      return !into.empty();
+    };
+    if (arg == "--pty") {
+      if (!value(options.ptyLink)) return UsageError("--pty needs a LINK");
+    } else if (arg == "--device") {
+      if (!value(options.device)) return UsageError("--device needs a PATH");
+    } else if (arg == "--state") {
+      if (!value(options.stateFile)) return UsageError("--state needs a FILE");
+    } else if (arg == "--dump") {
+      if (!value(options.dumpFile)) return UsageError("--dump needs a FILE");
+    } else if (arg == "--trace") {
+      if (!value(options.traceFile)) return UsageError("--trace needs a FILE");
+    } else if (arg == "--no-pacing") {
+      options.pacing = false;
+    } else if (arg == "--fault") {
+      std::string spec, error;
+      if (!value(spec)) return UsageError("--fault needs a NAME");
+      if (!ParsePlcFault(spec, options.faults, error)) return UsageError(error);
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return -1;
+    } else {
+      return UsageError("unknown argument " + arg);
+    }
+  }
+  if (options.ptyLink.empty() == options.device.empty()) {
+    return UsageError("give exactly one of --pty and --device");
+  }
+  return 0;
+}
+
+void MakeRaw(int fd, bool serialLine) {
+  termios settings{};
+  if (tcgetattr(fd, &settings) != 0) return;
+  cfmakeraw(&settings);
+  settings.c_cflag |= CLOCAL | CREAD;
+  settings.c_cflag &= ~CRTSCTS;
+  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VTIME] = 0;
+  cfsetispeed(&settings, B9600);
+  cfsetospeed(&settings, B9600);
+  tcsetattr(fd, TCSANOW, &settings);
+  if (!serialLine) return;
+  settings.c_cflag &= ~(CSIZE | PARODD | CSTOPB);
+  settings.c_cflag |= CS8 | PARENB;
+  tcsetattr(fd, TCSANOW, &settings);
+}
+
+class Simulator {
+ public:
+  explicit Simulator(Options options) : options_(std::move(options)), peer_(options_.pacing) {
+    peer_.faults = options_.faults;
+  }
+  ~Simulator() {
+    if (trace_ != nullptr) std::fclose(trace_);
+    if (!linkMade_.empty()) unlink(linkMade_.c_str());
+    if (slave_ >= 0) close(slave_);
+    if (line_ >= 0) close(line_);
+    if (signals_ >= 0) close(signals_);
+  }
+
+  int Run() {
+    if (!options_.stateFile.empty()) {
+      std::string error;
+      if (!LoadPlcState(options_.stateFile, peer_, error)) {
+        std::fprintf(stderr, "velunor-plc-sim: %s\n", error.c_str());
+        return 2;
+      }
+    }
+    if (!options_.traceFile.empty()) {
+      trace_ = std::fopen(options_.traceFile.c_str(), "w");
+      if (trace_ == nullptr) return Fail("cannot write " + options_.traceFile);
+    }
+    if (!OpenSignals()) return Fail("cannot watch signals");
+    if (!(options_.device.empty() ? OpenPty() : OpenDevice())) return 1;
+    if (!options_.dumpFile.empty()) peer_.onProgramChanged = [this] { Dump(); };
+    if (!options_.ptyLink.empty()) {
+      std::printf("ready %s\n", options_.ptyLink.c_str());
+      std::fflush(stdout);
+    }
+    const int status = Loop();
+    if (!options_.dumpFile.empty()) Dump();
+    return status;
+  }
+
+ private:
+  int Fail(const std::string& problem) {
+    std::fprintf(stderr, "velunor-plc-sim: %s: %s\n", problem.c_str(), std::strerror(errno));
+    return 1;
+  }
+
+  bool OpenSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0) return false;
+    signal(SIGPIPE, SIG_IGN);
+    signals_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    return signals_ >= 0;
+  }
+
+  bool OpenPty() {
+    line_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (line_ < 0 || grantpt(line_) != 0 || unlockpt(line_) != 0) {
+      Fail("cannot make a pseudo-terminal");
+      return false;
+    }
+    char name[128];
+    if (ptsname_r(line_, name, sizeof name) != 0) {
+      Fail("cannot name the pseudo-terminal");
+      return false;
+    }
+    // Holding the other side open keeps the line up while the host closes and reopens it.
+    slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave_ < 0) {
+      Fail(std::string("cannot open ") + name);
+      return false;
+    }
+    MakeRaw(slave_, false);
+    fcntl(line_, F_SETFL, fcntl(line_, F_GETFL) | O_NONBLOCK);
+    // Replace an old link, never another kind of file.
+    struct stat old{};
+    const std::string& link = options_.ptyLink;
+    if (lstat(link.c_str(), &old) == 0) {
+      if (!S_ISLNK(old.st_mode)) {
+        std::fprintf(stderr, "velunor-plc-sim: %s exists and is not a symbolic link\n",
+                     link.c_str());
+        return false;
+      }
+      unlink(link.c_str());
+    }
+    if (symlink(name, link.c_str()) != 0) {
+      Fail("cannot link " + link);
+      return false;
+    }
+    linkMade_ = link;
+    return true;
+  }
+
+  bool OpenDevice() {
+    line_ = open(options_.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (line_ < 0) {
+      Fail("cannot open " + options_.device);
+      return false;
+    }
+    if (!isatty(line_)) {
+      std::fprintf(stderr, "velunor-plc-sim: %s is not a terminal\n", options_.device.c_str());
+      return false;
+    }
+    MakeRaw(line_, true);
+    return true;
+  }
+
+  std::uint64_t NowUs() const {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::steady_clock::now() - start_)
+                                          .count());
+  }
+
+  void Trace(const char* direction, const std::vector<std::uint8_t>& bytes) {
+    if (trace_ == nullptr) return;
+    const double ms = static_cast<double>(NowUs()) / 1000.0;
+    for (std::uint8_t byte : bytes) {
+      const char shown = byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '.';
+      std::fprintf(trace_, "%.3f %s %02X %c\n", ms, direction, byte, shown);
+    }
+    std::fflush(trace_);
+  }
+
+  void Dump() {
+    std::string error;
+    if (!WritePlcDump(options_.dumpFile, peer_, error)) {
+      std::fprintf(stderr, "velunor-plc-sim: dump: %s\n", error.c_str());
+    }
+  }
+
+  bool WriteAll(const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = write(line_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        pollfd out{line_, POLLOUT, 0};
+        poll(&out, 1, 100);
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  int Loop() {
+    std::vector<std::uint8_t> buffer(4096);
+    for (;;) {
+      int timeout = -1;
+      std::uint64_t next = 0;
+      if (peer_.NextDeliveryTime(next)) {
+        const std::uint64_t now = NowUs();
+        timeout = next <= now ? 0 : static_cast<int>((next - now + 999) / 1000);
+      }
+      pollfd watch[2] = {{line_, POLLIN, 0}, {signals_, POLLIN, 0}};
+      const int ready = poll(watch, 2, timeout);
+      if (ready < 0 && errno != EINTR) return Fail("poll");
+      if ((watch[1].revents & POLLIN) != 0) return 0;
+      if ((watch[0].revents & POLLIN) != 0) {
+        const ssize_t n = read(line_, buffer.data(), buffer.size());
+        if (n > 0) {
+          const std::vector<std::uint8_t> bytes(buffer.begin(), buffer.begin() + n);
+          Trace("rx", bytes);
+          peer_.Receive(NowUs(), bytes);
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+          return Fail("read");
+        }
+      } else if ((watch[0].revents & (POLLHUP | POLLERR)) != 0) {
+        usleep(10000);   // the far side is away; wait for it quietly
+      }
+      const std::vector<std::uint8_t> due = peer_.TakeDelivered(NowUs());
+      if (!due.empty()) {
+        Trace("tx", due);
+        if (!WriteAll(due)) return Fail("write");
+      }
+    }
+  }
+
+  Options options_;
+  PlcPeer peer_;
+  int line_ = -1;
+  int slave_ = -1;
+  int signals_ = -1;
+  std::FILE* trace_ = nullptr;
+  std::string linkMade_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+}  // namespace velunor
+
+int main(int argc, char** argv) {
+  velunor::Options options;
+  const int parsed = velunor::ParseOptions(argc, argv, options);
+  if (parsed == -1) return 0;
+  if (parsed != 0) return parsed;
+  velunor::Simulator simulator(std::move(options));
+  return simulator.Run();
+}

@@ -1,0 +1,269 @@
+#include "platform/PosixSerialPort.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "platform/AtomicFile.h"
+
+namespace velunor {
+
+namespace {
+
+constexpr std::size_t kMaxDevicePorts = 40;
+const char* const kDevicePrefixes[] = {"ttyUSB", "ttyACM", "ttyAMA", "rfcomm", "ttyS"};
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderPath(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// The process holding a UUCP lock file (ASCII or binary pid), 0 when none is readable.
+pid_t LockHolder(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return 0;
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (content.size() == sizeof(int) && !std::isdigit(static_cast<unsigned char>(content[0])) &&
+      content[0] != ' ') {
+    int pid = 0;
+    std::memcpy(&pid, content.data(), sizeof pid);
+    return pid;
+  }
+  const long pid = std::strtol(content.c_str(), nullptr, 10);
+  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+bool Alive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
+// A lock file of a live process other than this one, for the name or the device behind it.
+bool LockedByAnother(const std::string& lockFolder, const std::string& name) {
+  std::vector<std::string> bases = {BaseName(name)};
+  char resolved[PATH_MAX];
+  if (realpath(name.c_str(), resolved) != nullptr && BaseName(resolved) != bases[0]) {
+    bases.push_back(BaseName(resolved));
+  }
+  for (const std::string& base : bases) {
+    const pid_t pid = LockHolder(FolderPath(lockFolder) + "LCK.." + base);
+    if (pid > 0 && pid != getpid() && Alive(pid)) return true;
+  }
+  return false;
+}
+
+void ApplyLineSettings(int fd) {
+  termios settings{};
+  if (tcgetattr(fd, &settings) != 0) return;
+  cfmakeraw(&settings);
+  settings.c_cflag |= CLOCAL | CREAD;
+  settings.c_cflag &= ~CRTSCTS;
+  settings.c_iflag &= ~(IXON | IXOFF | IXANY);
+  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VTIME] = 0;
+  cfsetispeed(&settings, B9600);
+  cfsetospeed(&settings, B9600);
+  tcsetattr(fd, TCSANOW, &settings);
+  // Even parity, 8 data bits, 1 stop bit: refused by a pseudo-terminal, which is fine.
+  settings.c_cflag &= ~(CSIZE | PARODD | CSTOPB);
+  settings.c_cflag |= CS8 | PARENB;
+  tcsetattr(fd, TCSANOW, &settings);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool Exists(const std::string& path) {
+  struct stat info{};
+  return stat(path.c_str(), &info) == 0;
+}
+
+std::string FirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+void SleepMs(std::uint32_t ms) {
+  timespec pause{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+std::string OpenRefusalText(int errorNumber) {
+  const std::string reason = OsError(errorNumber);
+  switch (errorNumber) {
+    case EACCES:
+    case EPERM:
+      return reason + " - add the user to the dialout group and log in again";
+    case EBUSY:
+    case EWOULDBLOCK:
+      return reason + " - the port is in use by another program";
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+      return reason + " - the port is not found or unplugged";
+    case ENOTTY:
+      return reason + " - the name is not a serial port";
+    default:
+      return reason;
+  }
+}
+
+PosixPortConfig DefaultPosixPortConfig() {
+  PosixPortConfig config;
+  if (const char* extra = std::getenv("VELUNOR_EXTRA_PORTS")) config.extraPorts = extra;
+  return config;
+}
+
+std::unique_ptr<SerialPort> PosixPortOpener::Open(const std::string& name, std::string& reason) {
+  const int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    reason = OpenRefusalText(errno);
+    return nullptr;
+  }
+  auto refuse = [&](int errorNumber) -> std::unique_ptr<SerialPort> {
+    close(fd);
+    reason = OpenRefusalText(errorNumber);
+    return nullptr;
+  };
+  if (!isatty(fd)) return refuse(ENOTTY);
+  if (LockedByAnother(config_.lockFolder, name)) return refuse(EBUSY);
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return refuse(errno == EWOULDBLOCK ? EBUSY : errno);
+  if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY && errno != EINVAL) return refuse(errno);
+  ApplyLineSettings(fd);
+  // Reads stay non-blocking through VMIN 0 / VTIME 0; writes block until handed over.
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return std::make_unique<PosixSerialPort>(fd);
+}
+
+std::vector<std::string> PosixPortOpener::CandidatePorts() {
+  const std::string folder = FolderPath(config_.sysTtyFolder);
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      const bool known = std::any_of(std::begin(kDevicePrefixes), std::end(kDevicePrefixes),
+                                     [&](const char* prefix) {
+                                       return name.starts_with(prefix) &&
+                                              name.size() > std::strlen(prefix) &&
+                                              IsDigit(name[std::strlen(prefix)]);
+                                     });
+      if (!known || !Exists(folder + name + "/device")) continue;
+      // The kernel keeps phantom legacy ttyS ports; they have type 0.
+      if (name.starts_with("ttyS") && FirstLine(folder + name + "/type") == "0") continue;
+      names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end(), NaturalLess);
+  if (names.size() > kMaxDevicePorts) names.resize(kMaxDevicePorts);
+  std::vector<std::string> ports;
+  for (const std::string& name : names) ports.push_back("/dev/" + name);
+  std::size_t start = 0;
+  const std::string& extra = config_.extraPorts;
+  while (start <= extra.size()) {
+    std::size_t end = extra.find(':', start);
+    if (end == std::string::npos) end = extra.size();
+    if (end > start) ports.push_back(extra.substr(start, end - start));
+    start = end + 1;
+  }
+  return ports;
+}
+
+bool NaturalLess(const std::string& a, const std::string& b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      std::size_t iEnd = i, jEnd = j;
+      while (iEnd < a.size() && IsDigit(a[iEnd])) ++iEnd;
+      while (jEnd < b.size() && IsDigit(b[jEnd])) ++jEnd;
+      // Compare the numbers without leading zeros: longer is larger, then digit by digit.
+      std::size_t iStart = i, jStart = j;
+      while (iStart + 1 < iEnd && a[iStart] == '0') ++iStart;
+      while (jStart + 1 < jEnd && b[jStart] == '0') ++jStart;
+      if (iEnd - iStart != jEnd - jStart) return iEnd - iStart < jEnd - jStart;
+      const int order = a.compare(iStart, iEnd - iStart, b, jStart, jEnd - jStart);
+      if (order != 0) return order < 0;
+      i = iEnd;
+      j = jEnd;
+    } else {
+      if (a[i] != b[j]) return a[i] < b[j];
+      ++i;
+      ++j;
+    }
+  }
+  return a.size() - i < b.size() - j;
+}
+
+PosixSerialPort::~PosixSerialPort() { close(fd_); }
+
+void PosixSerialPort::Write(std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;   // a failed write is not reported
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  tcdrain(fd_);
+}
+
+std::size_t PosixSerialPort::Read(std::span<std::uint8_t> into) {
+  if (into.empty()) return 0;
+  for (;;) {
+    const ssize_t n = read(fd_, into.data(), into.size());
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return 0;
+  }
+}
+
+std::size_t PosixSerialPort::BytesWaiting() {
+  int count = 0;
+  if (ioctl(fd_, FIONREAD, &count) != 0 || count < 0) return 0;
+  return static_cast<std::size_t>(count);
+}
+
+bool PosixSerialPort::WaitReadable(std::uint32_t timeoutMs) {
+  pollfd watch{fd_, POLLIN, 0};
+  const int timeout = static_cast<int>(std::min<std::uint32_t>(timeoutMs, INT_MAX));
+  const int ready = poll(&watch, 1, timeout);
+  if (ready > 0 && (watch.revents & POLLIN) != 0) return true;
+  // A hung-up or failed line never becomes readable: wait the time out as a quiet line.
+  if (ready > 0) SleepMs(timeoutMs);
+  return false;
+}
+
+void PosixSerialPort::Purge(unsigned what) {
+  const bool input = (what & kPurgeReceive) != 0;
+  const bool output = (what & (kPurgeTransmit | kAbortTransmit)) != 0;
+  if (input && output) tcflush(fd_, TCIOFLUSH);
+  else if (input) tcflush(fd_, TCIFLUSH);
+  else if (output) tcflush(fd_, TCOFLUSH);
+}
+
+void PosixSerialPort::SetBreak(bool on) { ioctl(fd_, on ? TIOCSBRK : TIOCCBRK); }
+
+}  // namespace velunor

@@ -1,0 +1,72 @@
+// src/platform/PosixSerialPort.h
+//
+// The serial port on a POSIX terminal device. PosixPortOpener opens a name exclusively:
+// read-write, no controlling terminal, close-on-exec; the name must be a terminal; a UUCP
+// lock file (LCK..NAME) of a live process refuses it; an exclusive non-blocking flock must
+// succeed; TIOCEXCL is set where the device supports it. The line is then raw 9600 8E1
+// with CLOCAL and CREAD, no flow control, VMIN 0 and VTIME 0 (the parity in a second call,
+// since a pseudo-terminal refuses it; refused settings are ignored). A refusal gives the
+// system's reason with a hint for the operator.
+//
+// PosixSerialPort: reads return at once with what has arrived; a write returns when its
+// bytes have left (tcdrain), as a blocking serial write does; BytesWaiting is FIONREAD;
+// WaitReadable is poll(); Purge is tcflush; SetBreak is TIOCSBRK / TIOCCBRK.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plc/SerialPort.h"
+
+namespace velunor {
+
+class PosixSerialPort final : public SerialPort {
+ public:
+  explicit PosixSerialPort(int fd) : fd_(fd) {}
+  ~PosixSerialPort() override;
+  PosixSerialPort(const PosixSerialPort&) = delete;
+  PosixSerialPort& operator=(const PosixSerialPort&) = delete;
+
+  void Write(std::span<const std::uint8_t> bytes) override;
+  std::size_t Read(std::span<std::uint8_t> into) override;
+  std::size_t BytesWaiting() override;
+  bool WaitReadable(std::uint32_t timeoutMs) override;
+  void Purge(unsigned what) override;
+  void SetBreak(bool on) override;
+
+ private:
+  int fd_;
+};
+
+// Where the opener looks; the defaults are the system's, the extras $VELUNOR_EXTRA_PORTS.
+struct PosixPortConfig {
+  std::string sysTtyFolder = "/sys/class/tty/";
+  std::string lockFolder = "/var/lock/";
+  std::string extraPorts;   // colon-separated names offered after the devices
+};
+
+PosixPortConfig DefaultPosixPortConfig();
+
+class PosixPortOpener final : public PortOpener {
+ public:
+  explicit PosixPortOpener(PosixPortConfig config = DefaultPosixPortConfig())
+      : config_(std::move(config)) {}
+
+  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
+
+  // The serial devices under /sys/class/tty with a device behind them (ttyUSB, ttyACM,
+  // ttyAMA, rfcomm, and ttyS whose type is not 0), as /dev paths in natural order, at most
+  // 40; then the extra names.
+  std::vector<std::string> CandidatePorts() override;
+
+ private:
+  PosixPortConfig config_;
+};
+
+// "ttyS2" before "ttyS10": runs of digits compare as numbers.
+bool NaturalLess(const std::string& a, const std::string& b);
+
+// The operator's text for a refused open: the system's reason and a hint.
+std::string OpenRefusalText(int errorNumber);
+
+}  // namespace velunor
