@@ -1,0 +1,195 @@
+// The first phase of a preparation on the simulated PLC: the report header, where the
+// serial number comes from, the parameters read, and what production mode leaves out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "PlcHarness.h"
+#include "SyntheticCod.h"
+#include "app/SerialDialog.h"
+#include "update/IdentifyAndRead.h"
+
+namespace velunor::test {
+namespace {
+
+struct Identify {
+  PlcHarness plc;
+  Identify() {
+    SyntheticCod cod;
+    cod.serial = 1234;
+    plc.LoadProgram(cod.Build());
+  }
+  bool Run() { return IdentifyAndRead(plc.session()); }
+  // Did the host send this text command?
+  bool Sent(const std::string& command) {
+    for (const auto& w : plc.Writes()) {
+      if (std::string(w.begin(), w.end()) == command) return true;
+    }
+    return false;
+  }
+  void AnswerSerialDialog(const char* typed) {
+    plc.t.desktop.OnDialog(kSerialDialogTemplate, [typed](DialogModel& d) {
+      d.SetText(kSerialEditId, typed);
+      d.Command(kSerialNextId);
+    });
+  }
+};
+
+TEST(IdentifyAndRead, ReportHeaderAndAutostartPath) {
+  Identify r;
+  r.plc.state().ReportBody = "left over";
+  r.plc.state().updateSucceeded = true;
+  r.plc.state().paramCount = 5;
+  ASSERT_TRUE(r.Run());
+  const std::string program = r.plc.t.ProgramFile("velunor-updater");
+  EXPECT_EQ(r.plc.state().ReportBody.rfind("Utilty - " + program + " Ver - 4.7.0.0 <br> \r "
+                                           "<!--  on 5.3.2005  09:07 GMT --><h3> Kivora "
+                                           "Configuration </h3>\r",
+                                           0),
+            0u)
+      << r.plc.state().ReportBody.substr(0, 300);
+  EXPECT_FALSE(r.plc.state().updateSucceeded);
+  EXPECT_EQ(r.plc.state().paramCount, 0);
+  EXPECT_EQ(r.plc.state().exeDrive, "");
+  EXPECT_EQ(r.plc.state().exeFolder, r.plc.t.programDir.path());
+  EXPECT_EQ(r.plc.state().autostartPath, program + ".cod");
+  // Eight empty rows of the configuration summary outside production mode, no table end.
+  const std::string& body = r.plc.state().ReportBody;
+  std::size_t rows = 0;
+  for (std::size_t at = body.find("<tr> </tr>\r"); at != std::string::npos;
+       at = body.find("<tr> </tr>\r", at + 1)) {
+    ++rows;
+  }
+  EXPECT_EQ(rows, 8u);
+  EXPECT_EQ(body.find("</table>"), std::string::npos);
+}
+
+TEST(IdentifyAndRead, StatusLineSteps) {
+  Identify r;
+  ASSERT_TRUE(r.Run());
+  const auto& history = r.plc.t.desktop.statusHistory;
+  const std::vector<std::string> steps = {
+      "Detecting serial number...", "Step 1/2. Reading PLC program...",
+      "0 Errors, 0 Warnings",       "Starting step 2/2...",
+      "System with S/N: 1234 detected"};
+  auto at = history.begin();
+  for (const auto& step : steps) {
+    at = std::find(at, history.end(), step);
+    EXPECT_NE(at, history.end()) << step;
+  }
+  EXPECT_FALSE(r.plc.state().readingStep);
+  EXPECT_TRUE(r.plc.state().portHandle);
+  EXPECT_TRUE(r.plc.t.desktop.dialogsRun.empty());
+  // The exchange ends with CQ.
+  const auto writes = r.plc.Writes();
+  EXPECT_EQ(std::string(writes.back().begin(), writes.back().end()), "CQ\r");
+}
+
+struct SerialCase {
+  const char* name;
+  int dm109;            // -1: the PLC answers E1
+  int dm9;
+  bool assignSerial;
+  bool dialog;          // the dialog is shown (and answered 4321)
+  bool readsDm9;
+  int serial;
+};
+
+const SerialCase kSerialCases[] = {
+    {"DM109 holds the number", 1234, 0, false, false, false, 1234},
+    {"DM109 reads 0, DM9 holds it", 0, 1234, false, false, true, 1234},
+    {"DM109 unreadable: DM9 is not tried", -1, 1234, false, true, false, 4321},
+    {"9999 is accepted", 9999, 0, false, false, false, 9999},
+    {"10000 asks", 10000, 0, false, true, false, 4321},
+    {"both 0 ask", 0, 0, false, true, true, 4321},
+    {"assign serial number always asks", 1234, 0, true, true, false, 4321},
+};
+
+TEST(IdentifyAndRead, SerialNumber) {
+  for (const auto& c : kSerialCases) {
+    SCOPED_TRACE(c.name);
+    Identify r;
+    if (c.dm109 < 0) {
+      r.plc.peer.faults.dmError.insert(109);
+    } else {
+      r.plc.peer.dm[109] = static_cast<std::uint16_t>(c.dm109);
+    }
+    r.plc.peer.dm[9] = static_cast<std::uint16_t>(c.dm9);
+    r.plc.state().assignSerial = c.assignSerial;
+    if (c.dialog) r.AnswerSerialDialog("4321");
+    ASSERT_TRUE(r.Run());
+    EXPECT_EQ(r.plc.state().serialNumber, c.serial);
+    EXPECT_EQ(r.plc.t.desktop.dialogsRun.size(), c.dialog ? 1u : 0u);
+    EXPECT_EQ(r.Sent("RD DM9\r"), c.readsDm9);
+    EXPECT_TRUE(r.plc.t.desktop.mainWindowShown);
+  }
+}
+
+TEST(IdentifyAndRead, ParametersAndAFailedDmRead) {
+  Identify r;
+  for (int dm : kCarriedDmNumbers) r.plc.peer.dm[dm] = static_cast<std::uint16_t>(dm * 3);
+  r.plc.peer.faults.dmError.insert(25);
+  r.plc.peer.dm[100] = 0xBEEF;
+  r.plc.peer.relays[3100] = true;
+  r.plc.peer.relays[3115] = true;
+  r.plc.peer.t48Preset = 321;
+  ASSERT_TRUE(r.Run());
+  for (const DmValue& entry : r.plc.state().carriedDms) {
+    EXPECT_EQ(entry.value, entry.dm == 25 ? -1 : entry.dm * 3) << entry.dm;
+  }
+  EXPECT_EQ(r.plc.state().plcWord3000, 0xBEEF);
+  EXPECT_EQ(r.plc.state().plcWord3100, 0x8001);
+  EXPECT_EQ(r.plc.state().t48Preset, 321);
+}
+
+TEST(IdentifyAndRead, ProductionLeavesOutTheReadBackAndAlwaysAsks) {
+  Identify r;
+  r.plc.state().productionMode = true;
+  r.plc.state().overwriteSettings = false;
+  r.plc.t.desktop.OnDialog(106, [](DialogModel& d) {
+    d.ClickRadio(1037);   // Kivora 200
+    d.Command(1033);
+    d.Command(2);         // then Cancel on the handler page
+  });
+  EXPECT_FALSE(r.Run());
+  EXPECT_TRUE(r.plc.state().assignSerial);
+  EXPECT_TRUE(r.plc.state().overwriteSettings);
+  EXPECT_TRUE(r.plc.Writes().empty());   // cancelled before the port was opened
+  EXPECT_FALSE(r.plc.t.desktop.mainWindowShown);
+
+  Identify p;
+  p.plc.state().productionMode = true;
+  p.plc.t.desktop.OnDialog(106, [](DialogModel& d) {
+    d.ClickRadio(1041);   // QPX: pages 0, 4, 5, 6, 7
+    d.Command(1033);
+    for (int k = 0; k < 2; ++k) {
+      d.ClickRadio(1045);
+      d.Command(1033);
+    }
+    d.Command(1033);
+    d.Command(1033);
+  });
+  p.AnswerSerialDialog("2345");
+  ASSERT_TRUE(p.Run());
+  EXPECT_EQ(p.plc.state().serialNumber, 2345);
+  EXPECT_EQ(p.plc.t.desktop.dialogsRun, (std::vector<int>{106, 105}));
+  for (const auto& block : p.plc.peer.blocksReceived) EXPECT_NE(block.front(), 0x32);
+  EXPECT_NE(std::find(p.plc.t.desktop.statusHistory.begin(), p.plc.t.desktop.statusHistory.end(),
+                      "0 Errors, 0 Warnings"),
+            p.plc.t.desktop.statusHistory.end());
+  EXPECT_NE(p.plc.state().ReportBody.find("<td> Kivora model </td>    <td>     QPX </td>"),
+            std::string::npos);
+}
+
+TEST(IdentifyAndRead, PortThatCannotBeOpened) {
+  Identify r;
+  r.plc.RefuseOpen("not found or unplugged");
+  EXPECT_FALSE(r.Run());
+  EXPECT_TRUE(r.plc.t.desktop.boxes.empty());
+  EXPECT_FALSE(r.plc.state().portHandle);
+}
+
+}  // namespace
+}  // namespace velunor::test
