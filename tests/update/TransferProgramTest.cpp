@@ -1,0 +1,152 @@
+// The transfer on the simulated PLC: the programming test on the write's answer, the final
+// test on the text replies after the restart, and what the report gets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CodTestFiles.h"
+#include "PlcHarness.h"
+#include "SyntheticCod.h"
+#include "app/ControlIds.h"
+#include "image/CodFile.h"
+#include "plc/BlockProtocol.h"
+#include "update/TransferProgram.h"
+
+namespace velunor::test {
+namespace {
+
+// A PLC running its program, and a sealed image of a new one ready to go, the port open.
+struct Transfer {
+  PlcHarness plc;
+  std::vector<std::uint8_t> file;
+  Transfer() {
+    SyntheticCod running;
+    plc.LoadProgram(running.Build());
+    SyntheticCod fresh;
+    fresh.serial = 1234;
+    fresh.fillerSeed = 3;
+    file = fresh.Build();
+    const std::string path = plc.t.ProgramFile("new.cod");
+    WriteFileBytes(path, std::string(file.begin(), file.end()));
+    plc.state().codFilePath = path;
+    plc.state().serialNumber = 1234;
+    EXPECT_TRUE(LoadCodFile(plc.session()));
+    SealImage(plc.session());
+    plc.OpenPort();
+  }
+  void Run() { TransferProgram(plc.session()); }
+  bool StatusShown(const std::string& text) {
+    const auto& h = plc.t.desktop.statusHistory;
+    return std::find(h.begin(), h.end(), text) != h.end();
+  }
+};
+
+// A whole scripted answer of one packet with these data bytes.
+RawAnswer PacketAnswer(const std::vector<std::uint8_t>& data) {
+  RawAnswer answer;
+  if (!data.empty()) answer.onAck.push_back({{0, BuildPacket(0, data)}});
+  answer.onAck.push_back({{0, {kEot}}});
+  return answer;
+}
+
+struct WriteCase {
+  const char* name;
+  std::vector<std::uint8_t> reply;
+  bool passes;
+};
+
+const WriteCase kWriteCases[] = {
+    {"30 00 passes", {0x30, 0x00}, true},
+    {"30 00 with more fails", {0x30, 0x00, 0x00}, false},
+    {"30 01 fails", {0x30, 0x01}, false},
+    {"an empty reply fails", {}, false},
+};
+
+TEST(TransferProgram, ProgrammingTest) {
+  for (const auto& c : kWriteCases) {
+    SCOPED_TRACE(c.name);
+    Transfer r;
+    // The first three exchanges get their own short answers, the write the scripted one.
+    r.plc.peer.AnswerNextBlockWith(PacketAnswer({0x53, 0x00}));
+    r.plc.peer.AnswerNextBlockWith(PacketAnswer({0x00, 0x00}));
+    r.plc.peer.AnswerNextBlockWith(PacketAnswer({0x35, 0x00}));
+    r.plc.peer.AnswerNextBlockWith(PacketAnswer(c.reply));
+    r.Run();
+    EXPECT_EQ(r.StatusShown("Update complete. Starting PLC..."), c.passes);
+    EXPECT_EQ(r.StatusShown("Error during writing program to PLC!"), !c.passes);
+    EXPECT_EQ(r.plc.t.desktop.boxes.size(), c.passes ? 0u : 1u);
+    EXPECT_EQ(r.plc.t.desktop.cursor, CursorKind::Normal);
+  }
+}
+
+struct FinalCase {
+  const char* name;
+  std::vector<std::string> replies;   // to CR, CQ, CR, CR after the restart
+  bool passes;
+};
+
+const FinalCase kFinalCases[] = {
+    {"last CC passes", {"CC\r\n", "CF\r\n", "CC\r\n", "CC\r\n"}, true},
+    {"last CF fails", {"CC\r\n", "CF\r\n", "CC\r\n", "CF\r\n"}, false},
+    {"no last reply after a CC is judged on that CC", {"CC\r\n", "CF\r\n", "CC\r\n", ""}, true},
+    {"no last reply after a CF fails", {"CC\r\n", "CF\r\n", "CF\r\n", ""}, false},
+    {"a one-byte C over an earlier CF leaves C, F and fails",
+     {"CC\r\n", "CF\r\n", "CF\r\n", "C"}, false},
+    {"a one-byte F over an earlier CC fails", {"CC\r\n", "CF\r\n", "CC\r\n", "F"}, false},
+};
+
+TEST(TransferProgram, FinalTest) {
+  for (const auto& c : kFinalCases) {
+    SCOPED_TRACE(c.name);
+    Transfer r;
+    r.plc.state().errorCount = 2;
+    r.plc.state().warningCount = 3;
+    r.plc.peer.ScriptTextReplies(c.replies);
+    r.Run();
+    EXPECT_EQ(r.plc.state().updateSucceeded, c.passes);
+    EXPECT_EQ(r.plc.peer.programWrites, 1);
+    EXPECT_TRUE(r.plc.peer.running);
+    const std::string& body = r.plc.state().ReportBody;
+    EXPECT_EQ(body.find("Message - PLC programming complete. PLC Ready") != std::string::npos,
+              c.passes);
+    EXPECT_EQ(body.find("Errors - 2 Warnings - 3 <br>") != std::string::npos, c.passes);
+    EXPECT_EQ(r.StatusShown("Update complete. PLC needs reboot"), !c.passes);
+    EXPECT_EQ(r.plc.t.desktop.boxes.size(), c.passes ? 0u : 1u);
+    EXPECT_NE(body.find("Operator -  on 5.3.2005  09:07 GMT <br>"), std::string::npos);
+    EXPECT_EQ(r.plc.t.desktop.progress, 400);
+    EXPECT_EQ(r.plc.state().logStream, nullptr);
+    EXPECT_TRUE(r.plc.state().portHandle);
+  }
+}
+
+TEST(TransferProgram, TheProgramIsSentWholeBetweenStopAndStart) {
+  Transfer r;
+  r.Run();
+  const auto& blocks = r.plc.peer.blocksReceived;
+  ASSERT_EQ(blocks.size(), 6u);
+  EXPECT_EQ(blocks[0], (std::vector<std::uint8_t>{0x53, 0x01}));
+  EXPECT_EQ(blocks[1], (std::vector<std::uint8_t>{0x00, 0x00}));
+  EXPECT_EQ(blocks[2], (std::vector<std::uint8_t>{0x35}));
+  EXPECT_EQ(blocks[3], Frame(r.plc.t));
+  EXPECT_EQ(blocks[4], (std::vector<std::uint8_t>{0x00, 0x01}));
+  EXPECT_EQ(blocks[5], (std::vector<std::uint8_t>{0x35}));
+  EXPECT_EQ(r.plc.peer.CodFile(), r.file);
+  EXPECT_EQ(r.plc.t.desktop.Text(ctl::kHeading), "Update in progress...");
+  EXPECT_TRUE(r.StatusShown("Updating 1234 firmware..."));
+}
+
+TEST(TransferProgram, ProductionWritesTheReportNamedAfterTheSerialNumber) {
+  Transfer r;
+  r.plc.state().productionMode = true;
+  r.plc.state().operatorName = "Anna";
+  r.Run();
+  const std::string report = ReadFileBytes(r.plc.t.RootFile("KVR_1234.htm"));
+  EXPECT_NE(report.find("<title>Kivora 1234 Programming Report</title>"), std::string::npos);
+  EXPECT_NE(report.find("Operator - Anna on 5.3.2005  09:07 GMT"), std::string::npos);
+  EXPECT_EQ(r.plc.state().reportPath, r.plc.t.RootFile("KVR_1234.htm"));
+}
+
+}  // namespace
+}  // namespace velunor::test
