@@ -1,0 +1,132 @@
+// The POSIX port opener: what opens, what is refused and why, and the port list.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "TempDir.h"
+#include "platform/Platform.h"
+#include "platform/PosixSerialPort.h"
+
+namespace velunor::test {
+namespace {
+
+// A pseudo-terminal pair; `name` is the terminal side a port opens.
+struct Pty {
+  Pty() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(master);
+    unlockpt(master);
+    name = ptsname(master);
+  }
+  ~Pty() { close(master); }
+  int master = -1;
+  std::string name;
+};
+
+TEST(PosixPortOpener, NamesThatAreNoTerminalAreRefused) {
+  TempDir dir;
+  WriteFileBytes(dir.File("file"), "x");
+  PosixPortOpener opener(PosixPortConfig{"/sys/class/tty/", dir.path(), ""});
+  struct Case { std::string name; const char* hint; };
+  const Case cases[] = {
+      {dir.File("file"), "not a serial port"},
+      {"/dev/null", "not a serial port"},
+      {dir.path(), ""},
+      {dir.File("missing"), "not found or unplugged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string reason;
+    EXPECT_EQ(opener.Open(c.name, reason), nullptr);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_NE(reason.find(c.hint), std::string::npos) << reason;
+  }
+}
+
+TEST(PosixPortOpener, OpensATerminalExclusively) {
+  Pty pty;
+  TempDir dir;
+  PosixPortOpener opener(PosixPortConfig{"/sys/class/tty/", dir.path(), ""});
+  std::string reason;
+  auto port = opener.Open(pty.name, reason);
+  ASSERT_NE(port, nullptr) << reason;
+  std::string second;
+  EXPECT_EQ(opener.Open(pty.name, second), nullptr);
+  EXPECT_NE(second.find("in use by another program"), std::string::npos) << second;
+
+  // Raw bytes both ways, nothing translated.
+  const std::uint8_t out[] = {'C', 'R', '\r', 0x05};
+  port->Write(out);
+  std::uint8_t seen[8] = {};
+  EXPECT_EQ(read(pty.master, seen, sizeof seen), 4);
+  EXPECT_EQ(seen[2], '\r');
+  EXPECT_EQ(port->BytesWaiting(), 0u);
+  std::uint8_t none[4];
+  EXPECT_EQ(port->Read(none), 0u);
+  const std::uint8_t in[] = {'C', 'C', '\r', '\n'};
+  ASSERT_EQ(write(pty.master, in, sizeof in), 4);
+  EXPECT_TRUE(port->WaitReadable(1000));
+  EXPECT_EQ(port->BytesWaiting(), 4u);
+  port->Purge(kPurgeReceive);
+  EXPECT_EQ(port->BytesWaiting(), 0u);
+
+  port.reset();
+  EXPECT_NE(opener.Open(pty.name, reason), nullptr);
+}
+
+TEST(PosixPortOpener, LockFileOfALiveProcessRefuses) {
+  Pty pty;
+  TempDir dir;
+  PosixPortOpener opener(PosixPortConfig{"/sys/class/tty/", dir.path(), ""});
+  const std::string lock = dir.File("LCK.." + pty.name.substr(pty.name.find_last_of('/') + 1));
+  std::string reason;
+  WriteFileBytes(lock, "      4000000\n");   // no such process: a stale lock
+  EXPECT_NE(opener.Open(pty.name, reason), nullptr) << reason;
+  WriteFileBytes(lock, "  " + std::to_string(getppid()) + "\n");
+  EXPECT_EQ(opener.Open(pty.name, reason), nullptr);
+  EXPECT_NE(reason.find("in use by another program"), std::string::npos) << reason;
+}
+
+TEST(PosixPortOpener, CandidatePortsFromTheKernelListThenTheExtras) {
+  TempDir sys;
+  auto device = [&](const std::string& name, const char* type) {
+    EnsureFolder(sys.File(name + "/device/"));
+    if (type) WriteFileBytes(sys.File(name + "/type"), std::string(type) + "\n");
+  };
+  device("ttyS0", "0");   // a phantom legacy port
+  device("ttyS1", "4");
+  device("ttyUSB10", nullptr);
+  device("ttyUSB2", nullptr);
+  device("ttyACM0", nullptr);
+  device("rfcomm1", nullptr);
+  device("tty0", nullptr);   // a console, not a serial port
+  EnsureFolder(sys.File("ttyUSB3/"));   // nothing behind it
+  PosixPortOpener opener(PosixPortConfig{sys.path(), sys.path(), "/tmp/a::/tmp/b"});
+  EXPECT_EQ(opener.CandidatePorts(),
+            (std::vector<std::string>{"/dev/rfcomm1", "/dev/ttyACM0", "/dev/ttyS1", "/dev/ttyUSB2",
+                                      "/dev/ttyUSB10", "/tmp/a", "/tmp/b"}));
+}
+
+TEST(PosixPortOpener, AtMostFortyDevices) {
+  TempDir sys;
+  for (int k = 0; k < 45; ++k) EnsureFolder(sys.File("ttyUSB" + std::to_string(k) + "/device/"));
+  PosixPortOpener opener(PosixPortConfig{sys.path(), sys.path(), "extra"});
+  const auto ports = opener.CandidatePorts();
+  ASSERT_EQ(ports.size(), 41u);
+  EXPECT_EQ(ports[39], "/dev/ttyUSB39");
+  EXPECT_EQ(ports[40], "extra");
+}
+
+TEST(NaturalLess, NumbersCompareAsNumbers) {
+  EXPECT_TRUE(NaturalLess("ttyS2", "ttyS10"));
+  EXPECT_FALSE(NaturalLess("ttyS10", "ttyS2"));
+  EXPECT_TRUE(NaturalLess("ttyACM9", "ttyS0"));
+  EXPECT_TRUE(NaturalLess("ttyS", "ttyS0"));
+  EXPECT_FALSE(NaturalLess("ttyS1", "ttyS1"));
+  EXPECT_TRUE(NaturalLess("ttyS01", "ttyS2"));
+}
+
+}  // namespace
+}  // namespace velunor::test
