@@ -1,0 +1,95 @@
+// The wizard's states around the preparation: what Next stores, the operator list it grows,
+// and the window a failed preparation leaves. The port never opens here (and in production
+// mode the configuration wizard is closed), so every preparation ends early and the wizard
+// lands in its finished state.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSession.h"
+#include "app/ControlIds.h"
+#include "app/Wizard.h"
+#include "app/WizardPages.h"
+
+namespace velunor::test {
+namespace {
+
+TEST(WizardStates, NoFreePortIsTakenAsThePortNameAndTheOpenFails) {
+  TestSession t;
+  InitMainWindow(t.session);
+  EXPECT_EQ(t.desktop.portBoxText, "No free COM ports!");
+  WizardNext(t.session);
+  EXPECT_EQ(t.state().portName, "No free COM ports!");
+  EXPECT_EQ(t.settings.values["Last Port"], "No free COM ports!");
+  EXPECT_EQ(t.state().wizardState, kStateFinished);
+  EXPECT_EQ(t.desktop.Text(ctl::kHeading), "Update is not complete!");
+  EXPECT_EQ(t.desktop.Text(ctl::kNext), "Finish");
+  EXPECT_TRUE(t.desktop.Enabled(ctl::kNext));
+  EXPECT_FALSE(t.desktop.Visible(ctl::kPortBox));
+  EXPECT_FALSE(t.desktop.Visible(ctl::kPrompt));
+  EXPECT_TRUE(t.desktop.Visible(ctl::kProgressBar));
+  EXPECT_EQ(t.desktop.progressHigh, 300);
+  EXPECT_TRUE(t.desktop.boxes.empty());
+
+  // Back does nothing outside the operator page; Finish starts over.
+  WizardBack(t.session);
+  EXPECT_EQ(t.state().wizardState, kStateFinished);
+  WizardNext(t.session);
+  EXPECT_EQ(t.state().wizardState, kStatePort);
+  EXPECT_EQ(t.desktop.Text(ctl::kPrompt), "Please select COM port:");
+  EXPECT_TRUE(t.desktop.Visible(ctl::kPortBox));
+  EXPECT_FALSE(t.desktop.Visible(ctl::kProgressBar));
+}
+
+struct OperatorCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> stored;
+  const char* typed;
+  const char* newKey;   // nullptr: nothing new stored
+};
+
+const OperatorCase kOperatorCases[] = {
+    {"a new name goes at the end", {{"Operator 0", "Anna"}}, "Bert", "Operator 1"},
+    {"a gap ends the list: the new one fills it",
+     {{"Operator 0", "Anna"}, {"Operator 1", "Bert"}, {"Operator 3", "Dora"}}, "Carl",
+     "Operator 2"},
+    {"other capitals are the same operator", {{"Operator 0", "Anna"}}, "aNNA", nullptr},
+    {"an empty name is stored too", {{"Operator 0", "Anna"}}, "", "Operator 1"},
+};
+
+TEST(WizardStates, OperatorPageStoresTheOperator) {
+  for (const auto& c : kOperatorCases) {
+    SCOPED_TRACE(c.name);
+    TestSession t;
+    for (const auto& [key, value] : c.stored) t.settings.values[key] = value;
+    t.state().productionMode = true;
+    InitMainWindow(t.session);
+    WizardNext(t.session);
+    ASSERT_EQ(t.state().wizardState, kStateOperator);
+    t.desktop.portBoxText = c.typed;
+    t.desktop.OnDialog(106, [](DialogModel& d) { d.Close(); });
+    WizardNext(t.session);
+    EXPECT_EQ(t.state().operatorName, c.typed);
+    EXPECT_EQ(t.settings.values["Last Operator"], c.typed);
+    EXPECT_FALSE(t.desktop.Enabled(ctl::kBack));
+    const std::size_t expected = c.stored.size() + (c.newKey ? 1 : 0);
+    EXPECT_EQ(t.settings.values.size() - 2, expected);   // besides Last Port, Last Operator
+    if (c.newKey) {
+      EXPECT_EQ(t.settings.values[c.newKey], c.typed);
+    }
+    EXPECT_EQ(t.state().wizardState, kStateFinished);
+  }
+}
+
+TEST(WizardStates, AnEmptyOperatorEndsTheListNextTime) {
+  TestSession t;
+  t.settings.values["Operator 0"] = "Anna";
+  t.settings.values["Operator 1"] = "";
+  t.settings.values["Operator 2"] = "Carl";
+  ShowWizardPage(t.session, kOperatorPage);
+  EXPECT_EQ(t.desktop.portList, (std::vector<std::string>{"Anna"}));
+}
+
+}  // namespace
+}  // namespace velunor::test
