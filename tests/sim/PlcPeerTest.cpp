@@ -106,7 +106,9 @@ TEST(PlcPeer, ProgramWriteIsCheckedForLengthChecksumAndStoppedState) {
     SCOPED_TRACE(c.name);
     PlcHarness plc;
     plc.peer.faults.refuseProgram = c.refuse;
-    if (c.stopped) EXPECT_EQ(plc.Exchange({0x00, 0x00}), (Bytes{0x00, 0x00}));
+    if (c.stopped) {
+      EXPECT_EQ(plc.Exchange({0x00, 0x00}), (Bytes{0x00, 0x00}));
+    }
     EXPECT_EQ(plc.Exchange(c.image), c.answer);
     const bool accepted = c.answer == Bytes{0x30, 0x00};
     EXPECT_EQ(plc.peer.programWrites, accepted ? 1 : 0);
