@@ -14,7 +14,13 @@
 //   EXPECT_EQ(ReadDM(plc.session(), 21), 300);
 //   plc.peer.AnswerWithRawPacket({0x00, 0xFF, 0x02, 0x30, 0x00, 0xCF});
 //   EXPECT_EQ(plc.Exchange({0x36}), (std::vector<std::uint8_t>{0x30, 0x00}));
-//   EXPECT_TRUE(plc.Logged("Packet CheckSum is Wrong"));
+//   EXPECT_FALSE(plc.Logged("Header CRC Incorrect"));
+//   plc.peer.ScriptTextReplies({"E1\r\n", "E1\r\n"});   // the next two text replies
+//   plc.peer.faults.noRestart = true;                   // the faults of velunor-plc-sim
+//
+// Timing: a host write blocks for its bytes' time on the wire (1.15 ms a byte, rounded up
+// to the next millisecond), the PLC answers when the last byte has arrived, and its reply
+// lands after its own time on the wire. So "CR\r" written at t lands "CC\r\n" at t + 9.
 //
 // The log option is on from the start, so every event is a line of <root>/updater.log;
 // Log() parses them. Opening succeeds for any name unless RefuseOpen was called, and a
