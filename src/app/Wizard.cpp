@@ -85,7 +85,8 @@ void WizardNext(Session& session) {
       RunPreparation(session, *desktop);
       return;
     case kStatePreparing:
-      RunPreparation(session, *desktop);
+      // Only reached inside the press that started the preparation; a press arriving
+      // while it runs must not start a second one.
       return;
     case kStateReady:
       RunTransfer(session, *desktop);

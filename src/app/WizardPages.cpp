@@ -119,6 +119,10 @@ void InitMainWindow(Session& session) {
   ShowPortPage(session, *desktop, true);
 }
 
+void ViewReport(Session& session) {
+  if (session.desktop) session.desktop->OpenDocument(session.state.reportPath);
+}
+
 void ShowWizardPage(Session& session, int page) {
   Desktop* desktop = session.desktop;
   if (desktop == nullptr) return;

@@ -4,6 +4,7 @@
 // lands in its finished state.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,21 @@ TEST(WizardStates, NoFreePortIsTakenAsThePortNameAndTheOpenFails) {
   EXPECT_EQ(t.desktop.Text(ctl::kPrompt), "Please select COM port:");
   EXPECT_TRUE(t.desktop.Visible(ctl::kPortBox));
   EXPECT_FALSE(t.desktop.Visible(ctl::kProgressBar));
+}
+
+TEST(WizardStates, APressWhileThePreparationRunsStartsNothing) {
+  TestSession t;
+  int opens = 0;
+  t.ports.open = [&opens](const std::string&, std::string& reason) -> std::unique_ptr<SerialPort> {
+    ++opens;
+    reason = "busy";
+    return nullptr;
+  };
+  t.state().wizardState = kStatePreparing;
+  WizardNext(t.session);
+  EXPECT_EQ(t.state().wizardState, kStatePreparing);
+  EXPECT_EQ(opens, 0);
+  EXPECT_TRUE(t.desktop.texts.empty());
 }
 
 struct OperatorCase {

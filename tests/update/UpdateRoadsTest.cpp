@@ -312,6 +312,9 @@ TEST(UpdateRoad, ProductionMode) {
   EXPECT_NE(previewBody.find("Lab &amp; Co"), std::string::npos);
   EXPECT_NE(finalBody.find("PLC programming complete. PLC Ready"), std::string::npos);
 
+  ViewReport(r.plc.session());
+  EXPECT_EQ(r.desktop.openedDocuments, (std::vector<std::string>{folder + "KVR_2345.htm"}));
+
   // Finish: back to the port page, "View report" hidden again.
   r.Next();
   EXPECT_EQ(r.state().wizardState, kStatePort);
