@@ -1,0 +1,124 @@
+// velunor-updater-cli: the update wizard in a terminal, on the same core as the desktop.
+
+#include <unistd.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ControlIds.h"
+#include "app/Session.h"
+#include "app/Settings.h"
+#include "app/Wizard.h"
+#include "app/WizardPages.h"
+#include "cli/CliOptions.h"
+#include "cli/Latin1.h"
+#include "cli/TerminalDesktop.h"
+#include "log/EventLog.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "platform/PosixSerialPort.h"
+#include "platform/SettingsFile.h"
+#include "plc/ProgramReadBack.h"
+
+namespace velunor::cli {
+namespace {
+
+constexpr int kExitSucceeded = 0;
+constexpr int kExitNotComplete = 1;
+constexpr int kExitUsage = 2;
+
+int RunDownload(Session& session, TerminalDesktop& desktop, const std::string& port) {
+  desktop.SetProgressRange(0, 300);
+  desktop.ShowElement(ctl::kProgressBar, true);
+  session.state.readingStep = false;
+  session.state.portName = port.substr(0, kPortNameCapacity);
+  DownloadProgram(session);
+  return session.state.portHandle ? kExitSucceeded : kExitNotComplete;
+}
+
+int RunWizard(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
+  SessionState& state = session.state;
+  if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
+  desktop.Print("Port: " + desktop.PortBoxText());
+  WizardNext(session);
+
+  if (state.wizardState == 5) {
+    if (options.operatorName) {
+      desktop.SetPortBoxText(Utf8ToLatin1(*options.operatorName));
+    } else {
+      std::string known;
+      for (const auto& name : desktop.PortListItems()) known += (known.empty() ? "" : ", ") + name;
+      if (!known.empty()) desktop.Print("Known operators: " + known);
+      const auto typed = desktop.ReadAnswer("Operator name [" + desktop.PortBoxText() + "]: ");
+      if (!typed) return kExitNotComplete;
+      if (!typed->empty()) desktop.SetPortBoxText(*typed);
+    }
+    WizardNext(session);
+  }
+
+  if (state.wizardState == 10) {
+    for (;;) {
+      const auto answer = desktop.ReadAnswer("Transfer the program to the PLC? (t = transfer, c = cancel): ");
+      if (!answer || *answer == "c" || *answer == "cancel") return kExitNotComplete;
+      if (*answer == "t" || *answer == "transfer") break;
+      desktop.Print("Please answer t or c.");
+    }
+    WizardNext(session);
+  }
+
+  const bool succeeded = state.wizardState == 20 && state.updateSucceeded;
+  if (!state.reportPath.empty()) desktop.Print("Report: " + state.reportPath);
+  if (state.wizardState == 20) WizardNext(session);   // Finish: the port is closed
+  return succeeded ? kExitSucceeded : kExitNotComplete;
+}
+
+int Run(int argc, char** argv) {
+  const CliParseResult parsed = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::cerr << "velunor-updater-cli: " << parsed.error << "\n"
+              << "Try 'velunor-updater-cli --help' for more information.\n";
+    return kExitUsage;
+  }
+  const CliOptions& options = parsed.options;
+  if (options.help) {
+    std::cout << CliHelpText();
+    return kExitSucceeded;
+  }
+  if (options.version) {
+    std::cout << "velunor-updater-cli " << GetVersionString() << "\n";
+    return kExitSucceeded;
+  }
+
+  PosixClock clock;
+  SettingsFile settings(DefaultSettingsPath());
+  PosixPortOpener ports;
+  Session session(clock, settings, ports, PosixPlatform());
+  // The port list alone goes to standard output; the window's texts are not shown then.
+  std::ostringstream unshown;
+  TerminalDesktop desktop(std::cin, options.listPorts ? static_cast<std::ostream&>(unshown) : std::cout,
+                          !options.listPorts && isatty(STDOUT_FILENO) != 0);
+  session.desktop = &desktop;
+
+  SessionState& state = session.state;
+  state.logToFile = options.log;
+  state.productionMode = options.production;
+  state.assignSerial = options.assignSerial;
+  state.overwriteSettings = !options.keepSettings;
+
+  InitMainWindow(session);
+  if (options.listPorts) {
+    for (const auto& name : desktop.PortListItems()) std::cout << name << "\n";
+    return kExitSucceeded;
+  }
+  const int status = options.download ? RunDownload(session, desktop, *options.port)
+                                      : RunWizard(session, desktop, options);
+  CloseLogFile(session);
+  return status;
+}
+
+}  // namespace
+}  // namespace velunor::cli
+
+int main(int argc, char** argv) { return velunor::cli::Run(argc, argv); }
