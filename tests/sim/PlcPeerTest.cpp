@@ -86,10 +86,9 @@ TEST(PlcPeer, SplitDeliversPiecesOneAfterTheOther) {
 TEST(PlcPeer, ProgramWriteIsCheckedForLengthChecksumAndStoppedState) {
   const Bytes cod = SyntheticCod().Build();
   const Bytes good = Image(cod);
-  Bytes shortBlock = good;
-  shortBlock.pop_back();
+  const Bytes shortBlock(good.begin(), good.end() - 1);
   Bytes badSum = good;
-  badSum.back() ^= 0x01;
+  badSum[good.size() - 1] ^= 0x01;
   Bytes badLength = good;
   badLength[3] ^= 0x01;
   struct Case { const char* name; Bytes image; bool stopped; bool refuse; Bytes answer; };
