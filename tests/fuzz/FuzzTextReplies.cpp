@@ -1,0 +1,171 @@
+// Fuzz target: the text reply parsers. The input picks the exchanges and the DM number, then
+// scripts the PLC's replies and their timing (see FuzzSupport.h). Each result is checked
+// against the rule it promises, recomputed from the bytes each read actually gave, and the
+// calls end within a bounded virtual time.
+//
+// Input: [which] [dm high] [dm low] [flags] [script ...]
+//   which: bit 0 ReadDM, bit 1 ReadRelayWord, bit 2 ReadT48, bit 3 GreetingTest and
+//          FinalTestPassed; none set runs them all, in that order
+//   flags: bit 0 log to a file, bit 1 no desktop, bit 2 clock just before its 32-bit wrap,
+//          bit 3 no port at all, bit 4 the DM number is INT_MIN, bit 5 INT_MAX
+
+#include <climits>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "TestSession.h"
+#include "plc/TextCommands.h"
+
+using namespace velunor;
+
+namespace {
+
+constexpr std::uint8_t kFill = 0x5A;
+
+std::string_view Text(const std::vector<std::uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// Leading decimal digits, -1 when the text does not begin with one or they pass INT32_MAX.
+std::int64_t LeadingDigits(std::string_view text) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return -1;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+    if (value > std::numeric_limits<std::int32_t>::max()) return -1;
+  }
+  return value;
+}
+
+// The DM rule: read until two consecutive answers agree, ten reads at most.
+std::int32_t ExpectedDm(const std::vector<std::vector<std::uint8_t>>& reads) {
+  std::int64_t previous = -2;
+  for (std::size_t k = 0; k < reads.size(); ++k) {
+    const std::int64_t value = LeadingDigits(Text(reads[k]));
+    if (k >= 1 && value == previous) return static_cast<std::int32_t>(value);
+    previous = value;
+  }
+  return -1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::UseMemoryTempFolder();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::ByteReader input(data, size);
+  std::uint8_t which = input.Byte() & 0x0F;
+  int dm = static_cast<std::int16_t>(input.Word());
+  const std::uint8_t flags = input.Byte();
+  if ((flags & 0x10) != 0) dm = INT_MIN;
+  if ((flags & 0x20) != 0) dm = INT_MAX;
+  if (which == 0) which = 0x0F;
+  std::vector<fuzz::ScriptChunk> script = fuzz::ParseScript(input);
+
+  test::TestSession t;
+  fuzz::FuzzDesktop desktop;
+  t.session.desktop = (flags & 2) != 0 ? nullptr : &desktop;
+  if ((flags & 1) != 0) {
+    t.state().logToFile = true;
+    t.state().logStream = fuzz::NullLogStream();
+  }
+  if ((flags & 4) != 0) t.clock.Advance(0xFFFFFFFFull - 5000 - 300);
+  fuzz::ScriptedPort* plc = nullptr;
+  if ((flags & 8) == 0) {
+    auto port = std::make_unique<fuzz::ScriptedPort>(t.clock, std::move(script));
+    plc = port.get();
+    t.state().portHandle = std::move(port);
+  }
+  SessionState& state = t.state();
+  std::fill(state.ReplyBuffer.begin(), state.ReplyBuffer.end(), kFill);
+  const std::size_t replyBufferSize = state.ReplyBuffer.size();
+
+  const std::uint64_t start = t.clock.NowMs();
+  std::size_t readsBefore = 0;
+  auto readsSince = [&]() {
+    std::vector<std::vector<std::uint8_t>> reads;
+    if (plc) reads.assign(plc->reads.begin() + static_cast<std::ptrdiff_t>(readsBefore), plc->reads.end());
+    readsBefore = plc ? plc->reads.size() : 0;
+    return reads;
+  };
+
+  if ((which & 1) != 0) {
+    const std::int32_t value = ReadDM(t.session, dm);
+    const auto reads = readsSince();
+    FUZZ_CHECK(value >= -1);
+    if (plc) {
+      FUZZ_CHECK(reads.size() >= 2 && reads.size() <= 10);
+      FUZZ_CHECK(value == ExpectedDm(reads));
+      for (const auto& read : reads) FUZZ_CHECK(read.size() <= 10);
+    } else {
+      FUZZ_CHECK(value == -1);
+    }
+  }
+
+  if ((which & 2) != 0) {
+    const std::uint16_t word = ReadRelayWord(t.session);
+    const auto reads = readsSince();
+    if (plc) {
+      FUZZ_CHECK(reads.size() == 16);
+      std::uint16_t expected = 0;
+      for (int k = 0; k < 16; ++k) {
+        FUZZ_CHECK(reads[k].size() <= 79);
+        if (!reads[k].empty() && reads[k][0] == '1') expected |= static_cast<std::uint16_t>(1u << k);
+      }
+      FUZZ_CHECK(word == expected);
+    } else {
+      FUZZ_CHECK(word == 0);
+    }
+  }
+
+  if ((which & 4) != 0) {
+    const std::int32_t preset = ReadT48(t.session);
+    const auto reads = readsSince();
+    FUZZ_CHECK(preset >= -1);
+    if (preset >= 0) {
+      // A preset comes from the field behind the second comma, which begins with '0'.
+      FUZZ_CHECK(reads.size() == 1);
+      const std::string_view reply = Text(reads[0]);
+      const std::size_t first = reply.find(',');
+      FUZZ_CHECK(first != std::string_view::npos);
+      const std::size_t second = reply.find(',', first + 1);
+      FUZZ_CHECK(second != std::string_view::npos);
+      const std::string_view field = reply.substr(second + 1);
+      FUZZ_CHECK(!field.empty() && field[0] == '0');
+      FUZZ_CHECK(LeadingDigits(field) == preset);
+    }
+  }
+
+  if ((which & 8) != 0) {
+    const bool greeted = GreetingTest(t.session);
+    const auto reads = readsSince();
+    // Each control read fills at most the first ten bytes of ReplyBuffer.
+    FUZZ_CHECK(state.ReplyBuffer.size() == replyBufferSize);
+    FUZZ_CHECK(fuzz::AllBytesAre(std::span(state.ReplyBuffer).subspan(10), kFill));
+    if (plc) {
+      FUZZ_CHECK(reads.size() == 2);
+      for (const auto& read : reads) FUZZ_CHECK(read.size() <= 10);
+      // ReplyBuffer holds the second reply over what the first left behind it.
+      std::vector<std::uint8_t> expected(10, kFill);
+      for (const auto& read : reads) std::copy(read.begin(), read.end(), expected.begin());
+      FUZZ_CHECK(std::equal(expected.begin(), expected.end(), state.ReplyBuffer.begin()));
+    }
+    FUZZ_CHECK(greeted == (state.ReplyBuffer[0] == 'C' || state.ReplyBuffer[1] == 'C'));
+    FUZZ_CHECK(FinalTestPassed(state) ==
+               (state.ReplyBuffer[0] == 'C' && state.ReplyBuffer[1] == 'C'));
+  }
+
+  // Ten DM reads of at most 100 + 50 ms, sixteen relay reads and three more exchanges of at
+  // most 100 ms and a pause, plus the commands' time on the wire.
+  const std::uint64_t took = t.clock.NowMs() - start;
+  FUZZ_CHECK(took < 10 * 170 + 16 * 120 + 3 * 120 + 100 + 500);
+  return 0;
+}
