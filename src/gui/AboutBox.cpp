@@ -1,0 +1,28 @@
+#include "gui/AboutBox.h"
+
+#include <QtGui/QIcon>
+#include <QtWidgets/QMessageBox>
+
+#include "app/SessionState.h"
+#include "app/Settings.h"
+#include "gui/QtText.h"
+
+namespace velunor::gui {
+
+QString AboutText() {
+  return ToQt(kAppTitle) + QStringLiteral("\nVersion: ") + ToQt(GetVersionString()) +
+         QLatin1Char('\n') + ToQt(kAboutMakerLine);
+}
+
+void ShowAboutBox(QWidget* owner) {
+  QMessageBox box(owner);
+  box.setObjectName(QStringLiteral("aboutBox"));
+  box.setWindowTitle(QStringLiteral("About ") + ToQt(kAppTitle));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(AboutText());
+  box.setIconPixmap(QIcon(QStringLiteral(":/velunor/velunor-updater.png")).pixmap(64, 64));
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+}
+
+}  // namespace velunor::gui

@@ -1,0 +1,89 @@
+#include "gui/GuiApp.h"
+
+#include <QtWidgets/QApplication>
+
+#include "app/OptionsDialog.h"
+#include "app/Session.h"
+#include "app/Wizard.h"
+#include "app/WizardPages.h"
+#include "gui/AboutBox.h"
+#include "gui/MainWindow.h"
+#include "gui/ModelDialog.h"
+#include "gui/QtDesktop.h"
+
+namespace velunor::gui {
+
+GuiApp::GuiApp(Session& session, InputGate& gate)
+    : session_(session),
+      fonts_(MakeGuiFonts(QApplication::font())),
+      gate_(gate),
+      window_(std::make_unique<MainWindow>(fonts_)),
+      desktop_(std::make_unique<QtDesktop>(*window_, fonts_, gate_)) {
+  session_.desktop = desktop_.get();
+  gate_.Guard(window_.get());
+
+  connect(window_.get(), &MainWindow::nextPressed, this, &GuiApp::PressNext);
+  connect(window_.get(), &MainWindow::backPressed, this, &GuiApp::PressBack);
+  connect(window_.get(), &MainWindow::viewReportPressed, this,
+          [this] { desktop_->OpenDocument(session_.state.reportPath); });
+  connect(window_.get(), &MainWindow::aboutRequested, this, &GuiApp::ShowAbout);
+  connect(window_.get(), &MainWindow::optionsRequested, this, &GuiApp::OpenOptions);
+  connect(window_.get(), &MainWindow::closed, this, &GuiApp::ended);
+}
+
+GuiApp::~GuiApp() {
+  for (auto& options : optionsWindows_) delete options.data();
+  if (session_.desktop == desktop_.get()) session_.desktop = nullptr;
+}
+
+void GuiApp::Start() {
+  InitMainWindow(session_);
+  window_->show();
+  window_->CentreOnScreen();
+  window_->activateWindow();
+}
+
+void GuiApp::PressNext() {
+  if (gate_.Busy()) return;
+  InputGate::BusyScope busy(gate_);
+  WizardNext(session_);
+}
+
+void GuiApp::PressBack() {
+  if (gate_.Busy()) return;
+  InputGate::BusyScope busy(gate_);
+  WizardBack(session_);
+}
+
+void GuiApp::ShowAbout() { ShowAboutBox(window_.get()); }
+
+void GuiApp::OpenOptions() {
+  auto* options = new ModelDialog(std::make_unique<OptionsDialog>(session_), fonts_,
+                                  window_.get(), &gate_);
+  options->setAttribute(Qt::WA_DeleteOnClose, false);
+  options->setModal(false);
+  gate_.Guard(options);
+  optionsWindows_.emplace_back(options);
+  session_.state.optionsWindow = options;
+  connect(options, &QDialog::finished, this, [this, options](int) {
+    if (session_.state.optionsWindow == options) session_.state.optionsWindow = nullptr;
+    options->deleteLater();
+  });
+  if (options->OpenModel()) {
+    options->show();
+    options->raise();
+    options->activateWindow();
+  } else {
+    options->deleteLater();
+  }
+}
+
+std::vector<ModelDialog*> GuiApp::OptionsWindows() const {
+  std::vector<ModelDialog*> open;
+  for (const auto& options : optionsWindows_) {
+    if (options && options->isVisible()) open.push_back(options.data());
+  }
+  return open;
+}
+
+}  // namespace velunor::gui

@@ -1,0 +1,47 @@
+// src/gui/Main.cpp
+//
+// velunor-updater: the desktop wizard. One Session on the real clock, the settings file and
+// the serial ports of this machine, each wait pumping the window's events; the main window
+// of the wizard; the event loop until the window is closed.
+#include <QtGui/QIcon>
+#include <QtWidgets/QApplication>
+
+#include "app/Session.h"
+#include "gui/GuiApp.h"
+#include "gui/InputGate.h"
+#include "gui/PumpingWaits.h"
+#include "log/EventLog.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "platform/SettingsFile.h"
+#include "gui/SystemPorts.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("velunor-updater"));
+  QApplication::setDesktopFileName(QStringLiteral("velunor-updater"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/velunor/velunor-updater.png")));
+  // The program ends when the main window goes, not when the last window happens to close
+  // (the main window is hidden while the modal dialogs run).
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  using namespace velunor;
+  gui::InputGate gate;
+  PosixClock realClock;
+  gui::PumpingClock clock(realClock, [&gate] { gate.PumpEvents(); });
+  std::unique_ptr<PortOpener> systemPorts = gui::MakeSystemPortOpener();
+  gui::PumpingPortOpener ports(*systemPorts, clock, [&gate] { gate.PumpEvents(); });
+  SettingsFile settings(DefaultSettingsPath());
+  Session session(clock, settings, ports, PosixPlatform());
+
+  int exitCode = 0;
+  {
+    gui::GuiApp wizard(session, gate);
+    QObject::connect(&wizard, &gui::GuiApp::ended, &application, [] { QApplication::exit(0); });
+    wizard.Start();
+    exitCode = QApplication::exec();
+  }
+  session.state.portHandle.reset();
+  CloseLogFile(session);
+  return exitCode;
+}

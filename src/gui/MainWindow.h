@@ -1,0 +1,91 @@
+// src/gui/MainWindow.h
+//
+// The wizard's main window (template 102): the side picture with the small picture over it,
+// the heading, status line, progress bar, change-list box, prompt, port box, "View report"
+// and the buttons Back, Next and Cancel, each at its template place converted from dialog
+// units of the desktop font. Bottom left, where the buttons leave room, a menu button stands
+// in for the system menu's "About" and "Options"; the window's context menu offers the same.
+//
+// The window only shows what it is told through its elements (by control id) and reports
+// presses as signals; what a press does is decided elsewhere. Enter presses the default
+// button (Next); Esc, Cancel and the close box close the window.
+#pragma once
+
+#include <QtWidgets/QDialog>
+
+#include <map>
+
+#include "gui/DialogUnits.h"
+#include "gui/GuiFonts.h"
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+
+namespace velunor::gui {
+
+class MainWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(const GuiFonts& fonts, QWidget* parent = nullptr);
+
+  QWidget* Element(int controlId) const;   // nullptr for an id the window does not have
+  QComboBox* portBox() const { return portBox_; }
+  QProgressBar* progressBar() const { return progress_; }
+  QPlainTextEdit* changeListBox() const { return changeList_; }
+  QPushButton* nextButton() const { return next_; }
+  QPushButton* backButton() const { return back_; }
+  QToolButton* menuButton() const { return menuButton_; }
+  QMenu* windowMenu() const { return menu_; }
+  QAction* aboutAction() const { return about_; }
+  QAction* optionsAction() const { return options_; }
+
+  // The window's own element operations.
+  void SetElementText(int controlId, const QString& text);
+  void CentreOnScreen();
+
+ signals:
+  void nextPressed();
+  void backPressed();
+  void viewReportPressed();
+  void aboutRequested();
+  void optionsRequested();
+  void closed();   // Cancel, Esc or the close box: the program ends
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool event(QEvent* event) override;
+  void reject() override;   // Esc
+
+ private:
+  void Place(QWidget* widget, int id, int x, int y, int width, int height);
+
+  const GuiFonts& fonts_;
+  DialogUnits units_;
+  std::map<int, QWidget*> elements_;
+  QLabel* heading_ = nullptr;
+  QLabel* status_ = nullptr;
+  QLabel* prompt_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QPlainTextEdit* changeList_ = nullptr;
+  QComboBox* portBox_ = nullptr;
+  QPushButton* viewReport_ = nullptr;
+  QPushButton* back_ = nullptr;
+  QPushButton* next_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QToolButton* menuButton_ = nullptr;
+  QMenu* menu_ = nullptr;
+  QAction* about_ = nullptr;
+  QAction* options_ = nullptr;
+};
+
+// The prompt's template text, shown until the port page is laid out again.
+extern const char* const kConverterWarning;
+
+}  // namespace velunor::gui

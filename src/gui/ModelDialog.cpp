@@ -1,0 +1,343 @@
+#include "gui/ModelDialog.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include <algorithm>
+
+#include "gui/InputGate.h"
+#include "gui/QtText.h"
+
+namespace velunor::gui {
+
+namespace {
+
+constexpr int kOptionsTemplate = 104;
+constexpr int kLogCheckBox = 1025;     // its text names the real log path, often long
+constexpr int kOptionsButtonColumn = 127;
+
+TemplateKind KindOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Static: return TemplateKind::Static;
+    case ControlKind::Edit: return TemplateKind::Edit;
+    case ControlKind::Button: return TemplateKind::Button;
+    case ControlKind::DefaultButton: return TemplateKind::DefaultButton;
+    case ControlKind::RadioButton: return TemplateKind::RadioButton;
+    case ControlKind::CheckBox: return TemplateKind::CheckBox;
+    case ControlKind::GroupBox: return TemplateKind::GroupBox;
+  }
+  return TemplateKind::Static;
+}
+
+ControlKind ModelKindOf(TemplateKind kind) {
+  switch (kind) {
+    case TemplateKind::Edit: return ControlKind::Edit;
+    case TemplateKind::Button: return ControlKind::Button;
+    case TemplateKind::DefaultButton: return ControlKind::DefaultButton;
+    case TemplateKind::RadioButton: return ControlKind::RadioButton;
+    case TemplateKind::CheckBox: return ControlKind::CheckBox;
+    case TemplateKind::GroupBox: return ControlKind::GroupBox;
+    default: return ControlKind::Static;
+  }
+}
+
+const DialogTemplate& TemplateFor(int templateId) {
+  static const DialogTemplate kEmpty{0, "", 330, 222, false, {}};
+  const DialogTemplate* found = FindDialogTemplate(templateId);
+  return found ? *found : kEmpty;
+}
+
+// A control whose text has a mnemonic ("&Next >") shows it underlined; a static text shows
+// an "&" as it is.
+void SetControlText(QWidget* widget, TemplateKind kind, const QString& text) {
+  switch (kind) {
+    case TemplateKind::Static:
+      if (static_cast<QLabel*>(widget)->text() != text) static_cast<QLabel*>(widget)->setText(text);
+      break;
+    case TemplateKind::Edit:
+      if (static_cast<QLineEdit*>(widget)->text() != text) static_cast<QLineEdit*>(widget)->setText(text);
+      break;
+    case TemplateKind::GroupBox:
+      static_cast<QGroupBox*>(widget)->setTitle(text);
+      break;
+    case TemplateKind::Button:
+    case TemplateKind::DefaultButton:
+    case TemplateKind::RadioButton:
+    case TemplateKind::CheckBox:
+      static_cast<QAbstractButton*>(widget)->setText(text);
+      break;
+    case TemplateKind::EtchedLine:
+      break;
+  }
+}
+
+// Radio buttons and check boxes take a click anywhere in their place, as the template's
+// controls do, not only on the indicator and the text.
+class PlaceRadioButton final : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+class PlaceCheckBox final : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+}  // namespace
+
+ModelDialog::ModelDialog(DialogModel& model, const GuiFonts& fonts, QWidget* owner, InputGate* gate)
+    : QDialog(owner),
+      model_(model),
+      fonts_(fonts),
+      gate_(gate),
+      templateId_(model.TemplateId()),
+      units_(fonts.dialog) {
+  Build();
+}
+
+ModelDialog::ModelDialog(std::unique_ptr<DialogModel> model, const GuiFonts& fonts, QWidget* owner,
+                         InputGate* gate)
+    : QDialog(owner),
+      ownedModel_(std::move(model)),
+      model_(*ownedModel_),
+      fonts_(fonts),
+      gate_(gate),
+      templateId_(model_.TemplateId()),
+      units_(fonts.dialog) {
+  Build();
+}
+
+ModelDialog::~ModelDialog() = default;
+
+void ModelDialog::Build() {
+  const DialogTemplate& layout = TemplateFor(templateId_);
+  setObjectName(QStringLiteral("dialog%1").arg(templateId_));
+  setFont(fonts_.dialog);
+  setWindowTitle(ToQt(layout.caption));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setSizeGripEnabled(false);
+
+  for (const TemplateControl& control : layout.controls) {
+    const QRect place = units_.Rect(control.x, control.y, control.width, control.height);
+    QWidget* widget =
+        MakeControl(control.id, control.kind, ToQt(control.text), place, control.stepHeading);
+    if (control.hidden) widget->hide();
+    if (control.disabled) widget->setEnabled(false);
+  }
+
+  setFixedSize(units_.X(layout.width), units_.Y(layout.height));
+}
+
+QWidget* ModelDialog::MakeControl(int id, TemplateKind kind, const QString& text, const QRect& place,
+                                  bool stepHeading) {
+  QWidget* widget = nullptr;
+  switch (kind) {
+    case TemplateKind::Static: {
+      auto* label = new QLabel(text, this);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setWordWrap(true);
+      widget = label;
+      break;
+    }
+    case TemplateKind::Edit: {
+      auto* edit = new QLineEdit(text, this);
+      widget = edit;
+      break;
+    }
+    case TemplateKind::Button:
+    case TemplateKind::DefaultButton: {
+      auto* button = new QPushButton(text, this);
+      button->setDefault(kind == TemplateKind::DefaultButton);
+      connect(button, &QPushButton::clicked, this, [this, id] { Press(id); });
+      widget = button;
+      break;
+    }
+    case TemplateKind::RadioButton:
+      widget = new PlaceRadioButton(text, this);
+      break;
+    case TemplateKind::CheckBox:
+      widget = new PlaceCheckBox(text, this);
+      break;
+    case TemplateKind::GroupBox:
+      widget = new QGroupBox(text, this);
+      break;
+    case TemplateKind::EtchedLine: {
+      auto* line = new QFrame(this);
+      line->setFrameShape(QFrame::HLine);
+      line->setFrameShadow(QFrame::Sunken);
+      widget = line;
+      break;
+    }
+  }
+  QRect geometry = place;
+  if (kind == TemplateKind::EtchedLine) geometry.setHeight(std::max(2, place.height()));
+  if (kind == TemplateKind::RadioButton || kind == TemplateKind::CheckBox) {
+    geometry.setWidth(std::max(place.width(), widget->sizeHint().width()));
+  }
+  widget->setGeometry(geometry);
+  if (stepHeading) widget->setFont(fonts_.stepHeading);
+  if (id != kNoId) {
+    widget->setObjectName(QStringLiteral("control%1").arg(id));
+    controls_[id] = widget;
+    kinds_[id] = kind;
+  }
+  return widget;
+}
+
+QWidget* ModelDialog::ControlWidget(int id) const {
+  const auto found = controls_.find(id);
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+bool ModelDialog::OpenModel() {
+  model_.Init();
+  if (!model_.Ended()) model_.Activate();
+  Refresh();
+  return !model_.Ended();
+}
+
+int ModelDialog::RunModal() {
+  if (OpenModel()) exec();
+  return model_.Result();
+}
+
+void ModelDialog::Refresh() {
+  // Controls the model made at run time (the parameter rows) appear at their pixel places.
+  for (auto& [id, state] : model_.controls) {
+    if (controls_.count(id) || !state.pixelRect) continue;
+    const PixelRect& r = *state.pixelRect;
+    QWidget* widget = MakeControl(id, KindOf(state.kind), QString(),
+                                  units_.ScaleTemplatePixels(r.x, r.y, r.width, r.height), false);
+    widget->show();
+  }
+
+  if (!model_.caption.empty()) setWindowTitle(ToQt(model_.caption));
+  for (auto& [id, widget] : controls_) {
+    const auto found = model_.controls.find(id);
+    if (found == model_.controls.end()) continue;
+    const ControlState& state = found->second;
+    const TemplateKind kind = kinds_[id];
+    SetControlText(widget, kind, ToQtLines(state.text));
+    widget->setEnabled(state.enabled);
+    if (kind == TemplateKind::RadioButton) {
+      // An automatic radio button cannot be turned off while it is exclusive.
+      auto* radio = static_cast<QRadioButton*>(widget);
+      radio->setAutoExclusive(false);
+      radio->setChecked(state.checked);
+      radio->setAutoExclusive(true);
+    } else if (kind == TemplateKind::CheckBox) {
+      static_cast<QCheckBox*>(widget)->setChecked(state.checked);
+    }
+    if (state.stepHeadingFont) widget->setFont(fonts_.stepHeading);
+    if (kind == TemplateKind::RadioButton || kind == TemplateKind::CheckBox) {
+      widget->resize(std::max(widget->width(), widget->sizeHint().width()), widget->height());
+    }
+    widget->setVisible(state.visible);
+  }
+
+  // The Options dialog's log check box names the real log path: the dialog grows so that the
+  // whole text shows, and the button column moves right with the dialog's edge.
+  if (templateId_ == kOptionsTemplate) {
+    if (QWidget* logBox = ControlWidget(kLogCheckBox)) {
+      const int buttonColumn = units_.X(kOptionsButtonColumn);
+      const int gap = units_.X(4);
+      const int overlap = logBox->x() + logBox->sizeHint().width() + gap - buttonColumn;
+      const int shift = std::max(0, overlap);
+      const int width = units_.X(TemplateFor(templateId_).width) + shift;
+      if (width != this->width()) {
+        for (auto& [id, widget] : controls_) {
+          if (kinds_[id] == TemplateKind::Button || kinds_[id] == TemplateKind::DefaultButton) {
+            widget->move(buttonColumn + shift, widget->y());
+          }
+        }
+        setFixedSize(width, height());
+      }
+    }
+  }
+}
+
+void ModelDialog::WriteBack() {
+  for (auto& [id, widget] : controls_) {
+    const TemplateKind kind = kinds_[id];
+    if (kind != TemplateKind::Edit && kind != TemplateKind::RadioButton &&
+        kind != TemplateKind::CheckBox) {
+      continue;
+    }
+    const bool known = model_.controls.count(id) != 0;
+    ControlState& state = model_.Control(id);
+    if (!known) {
+      state.kind = ModelKindOf(kind);
+      state.visible = !widget->isHidden();
+      state.enabled = widget->isEnabled();
+    }
+    if (kind == TemplateKind::Edit) {
+      state.text = FromQt(static_cast<QLineEdit*>(widget)->text());
+    } else {
+      state.checked = static_cast<QAbstractButton*>(widget)->isChecked();
+      if (!known) state.text = FromQt(static_cast<QAbstractButton*>(widget)->text());
+    }
+  }
+}
+
+void ModelDialog::Press(int controlId) {
+  if (finishing_) return;
+  WriteBack();
+  if (gate_) {
+    InputGate::BusyScope busy(*gate_);
+    model_.Command(controlId);
+  } else {
+    model_.Command(controlId);
+  }
+  Refresh();
+  FinishIfEnded();
+}
+
+void ModelDialog::FinishIfEnded() {
+  if (!model_.Ended() || finishing_) return;
+  finishing_ = true;
+  done(model_.Result());
+}
+
+void ModelDialog::reject() { Press(2); }
+
+void ModelDialog::closeEvent(QCloseEvent* event) {
+  if (finishing_) {
+    event->accept();
+    return;
+  }
+  model_.Close();
+  Refresh();
+  if (!model_.Ended()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  FinishIfEnded();
+}
+
+bool ModelDialog::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && !finishing_) {
+    WriteBack();
+    model_.Activate();
+    Refresh();
+  }
+  return QDialog::event(event);
+}
+
+}  // namespace velunor::gui

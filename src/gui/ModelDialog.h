@@ -1,0 +1,75 @@
+// src/gui/ModelDialog.h
+//
+// A ModelDialog draws one of the dialog templates 104 to 107 from the core's DialogModel:
+// it lays the template's controls out in dialog units, shows for each control what the
+// model says (text, visible, enabled, ticked, step-heading font), adds the controls the
+// model makes at run time at their pixel places, and passes the operator's actions back:
+// before every press it writes the typed texts and ticks into the model, then calls
+// Command with the button's id (Enter presses the default button, Esc presses Cancel, 2),
+// the title bar's close box calls Close. When the model has ended, the window closes and
+// finished(Result()) is emitted. It decides nothing itself.
+#pragma once
+
+#include <QtWidgets/QDialog>
+
+#include <map>
+#include <memory>
+
+#include "app/DialogModel.h"
+#include "gui/DialogTemplates.h"
+#include "gui/DialogUnits.h"
+#include "gui/GuiFonts.h"
+
+namespace velunor::gui {
+
+class InputGate;
+
+class ModelDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The dialog draws `model`, which must outlive it.
+  ModelDialog(DialogModel& model, const GuiFonts& fonts, QWidget* owner, InputGate* gate);
+  // The dialog owns its model (the modeless Options window).
+  ModelDialog(std::unique_ptr<DialogModel> model, const GuiFonts& fonts, QWidget* owner,
+              InputGate* gate);
+  ~ModelDialog() override;
+
+  // Opens the model (Init, then the first activation) and draws it. False when the model
+  // ended already.
+  bool OpenModel();
+  // Runs the dialog modally; the model's result.
+  int RunModal();
+
+  DialogModel& model() { return model_; }
+  int templateId() const { return templateId_; }
+  QWidget* ControlWidget(int id) const;   // nullptr when the dialog has no such control
+
+  // Presses a control as a click on it would (used by the window itself and by tests).
+  void Press(int controlId);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  void reject() override;   // Esc
+
+ private:
+  void Build();
+  QWidget* MakeControl(int id, TemplateKind kind, const QString& text, const QRect& place,
+                       bool stepHeading);
+  void Refresh();
+  void WriteBack();
+  void FinishIfEnded();
+
+  std::unique_ptr<DialogModel> ownedModel_;
+  DialogModel& model_;
+  const GuiFonts& fonts_;
+  InputGate* gate_;
+  int templateId_;
+  DialogUnits units_;
+  std::map<int, QWidget*> controls_;
+  std::map<int, TemplateKind> kinds_;
+  bool finishing_ = false;
+};
+
+}  // namespace velunor::gui

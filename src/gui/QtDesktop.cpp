@@ -1,0 +1,259 @@
+#include "gui/QtDesktop.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+
+#include "app/ControlIds.h"
+#include "gui/InputGate.h"
+#include "gui/MainWindow.h"
+#include "gui/ModelDialog.h"
+#include "gui/QtText.h"
+
+namespace velunor::gui {
+
+namespace {
+
+struct BoxButton {
+  QMessageBox::StandardButton button;
+  int result;
+};
+
+std::vector<BoxButton> ButtonsOf(MbButtons buttons) {
+  switch (buttons) {
+    case MbButtons::Ok: return {{QMessageBox::Ok, kIdOk}};
+    case MbButtons::OkCancel: return {{QMessageBox::Ok, kIdOk}, {QMessageBox::Cancel, kIdCancel}};
+    case MbButtons::YesNo: return {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}};
+    case MbButtons::YesNoCancel:
+      return {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}, {QMessageBox::Cancel, kIdCancel}};
+    case MbButtons::AbortRetryIgnore:
+      return {{QMessageBox::Abort, kIdAbort}, {QMessageBox::Retry, kIdRetry},
+              {QMessageBox::Ignore, kIdIgnore}};
+  }
+  return {{QMessageBox::Ok, kIdOk}};
+}
+
+QMessageBox::Icon IconOf(MbIcon icon) {
+  switch (icon) {
+    case MbIcon::None: return QMessageBox::NoIcon;
+    case MbIcon::Information: return QMessageBox::Information;
+    case MbIcon::Warning: return QMessageBox::Warning;
+    case MbIcon::Error: return QMessageBox::Critical;
+    case MbIcon::Question: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// The button a box answers with when it is closed without a press: Cancel where there is
+// one, the only button of an OK box; boxes without either cannot be closed that way.
+int CloseAnswer(MbButtons buttons) {
+  switch (buttons) {
+    case MbButtons::Ok: return kIdOk;
+    case MbButtons::OkCancel:
+    case MbButtons::YesNoCancel: return kIdCancel;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+QtDesktop::QtDesktop(MainWindow& window, const GuiFonts& fonts, InputGate& gate)
+    : window_(window), fonts_(fonts), gate_(gate) {}
+
+ModelDialog* QtDesktop::OpenDialog() const {
+  for (auto it = dialogs_.rbegin(); it != dialogs_.rend(); ++it) {
+    if (*it) return *it;
+  }
+  return nullptr;
+}
+
+QWidget* QtDesktop::Owner(MbOwner owner) const {
+  switch (owner) {
+    case MbOwner::MainWindow: return &window_;
+    case MbOwner::Dialog: {
+      ModelDialog* dialog = OpenDialog();
+      return dialog ? static_cast<QWidget*>(dialog) : &window_;
+    }
+    case MbOwner::None: return nullptr;
+  }
+  return &window_;
+}
+
+int QtDesktop::MessageBox(const MessageBoxRequest& request) {
+  QMessageBox box(Owner(request.owner));
+  box.setObjectName(QStringLiteral("messageBox"));
+  box.setWindowTitle(ToQt(request.caption));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(ToQtLines(request.text));
+  box.setIcon(IconOf(request.icon));
+  if (request.owner == MbOwner::None) box.setWindowModality(Qt::ApplicationModal);
+  std::vector<std::pair<QAbstractButton*, int>> answers;
+  for (const BoxButton& b : ButtonsOf(request.buttons)) {
+    answers.emplace_back(box.addButton(b.button), b.result);
+  }
+  box.setDefaultButton(static_cast<QPushButton*>(answers.front().first));
+  const int closeAnswer = CloseAnswer(request.buttons);
+  if (closeAnswer == 0) box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+
+  for (;;) {
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (const auto& [button, result] : answers) {
+      if (button == clicked) return result;
+    }
+    if (closeAnswer != 0) return closeAnswer;
+  }
+}
+
+int QtDesktop::RunModalDialog(DialogModel& dialog) {
+  ModelDialog window(dialog, fonts_, &window_, &gate_);
+  window.setWindowModality(Qt::ApplicationModal);
+  dialogs_.emplace_back(&window);
+  const int result = window.RunModal();
+  dialogs_.pop_back();
+  return result;
+}
+
+OpenFileResult QtDesktop::OpenFile(const OpenFileRequest& request) {
+  QFileDialog dialog(&window_, ToQt(request.title));
+  dialog.setObjectName(QStringLiteral("openFileDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::ReadOnly, false);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QStringList filters;
+  for (const FileFilter& filter : request.filters) {
+    // Windows matches "*.COD" without regard to case; so does the filter here, while its
+    // name stays as given.
+    QString pattern = ToQt(filter.pattern);
+    const QString lower = pattern.toLower();
+    const QString upper = pattern.toUpper();
+    QString patterns = pattern;
+    if (lower != pattern) patterns += QLatin1Char(' ') + lower;
+    if (upper != pattern) patterns += QLatin1Char(' ') + upper;
+    QString name = ToQt(filter.name);
+    const qsizetype open = name.lastIndexOf(QLatin1Char('('));
+    if (open >= 0) name = name.left(open).trimmed();
+    filters << QStringLiteral("%1 (%2)").arg(name, patterns);
+  }
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    const int selected = std::clamp(request.selectedFilter, 0, static_cast<int>(filters.size()) - 1);
+    dialog.selectNameFilter(filters[selected]);
+  }
+  dialog.setDefaultSuffix(ToQt(request.defaultExtension));
+  if (!request.initialPath.empty()) dialog.selectFile(ToQt(request.initialPath));
+
+  OpenFileResult result;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
+  QString path = dialog.selectedFiles().first();
+  if (!request.defaultExtension.empty() && QFileInfo(path).suffix().isEmpty() &&
+      !QFileInfo(path).isDir()) {
+    if (!path.endsWith(QLatin1Char('.'))) path += QLatin1Char('.');
+    path += ToQt(request.defaultExtension);
+  }
+  result.chosen = true;
+  result.path = FromQt(path);
+  return result;
+}
+
+void QtDesktop::SetElementText(int controlId, std::string_view text) {
+  window_.SetElementText(controlId, ToQtLines(text));
+}
+
+void QtDesktop::ShowElement(int controlId, bool shown) {
+  if (QWidget* element = window_.Element(controlId)) element->setVisible(shown);
+}
+
+void QtDesktop::EnableElement(int controlId, bool enabled) {
+  if (QWidget* element = window_.Element(controlId)) element->setEnabled(enabled);
+}
+
+void QtDesktop::SetProgressRange(int low, int high) {
+  window_.progressBar()->setRange(low, std::max(low, high));
+}
+
+void QtDesktop::SetProgressPosition(int position) {
+  QProgressBar* bar = window_.progressBar();
+  bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+}
+
+void QtDesktop::ClearPortList() {
+  window_.portBox()->clear();
+  window_.portBox()->setEditText(QString());
+}
+
+int QtDesktop::AddPortListItem(std::string_view item) {
+  QComboBox* box = window_.portBox();
+  // Adding to a list does not select anything, whatever Qt does with a first entry.
+  const int selected = box->currentIndex();
+  const QString typed = box->currentText();
+  box->addItem(ToQt(item));
+  if (selected == -1) {
+    box->setCurrentIndex(-1);
+    box->setEditText(typed);
+  }
+  return box->count() - 1;
+}
+
+void QtDesktop::SelectPortListItem(int index) {
+  QComboBox* box = window_.portBox();
+  if (index < 0 || index >= box->count()) {
+    box->setCurrentIndex(-1);
+    return;
+  }
+  box->setCurrentIndex(index);
+  box->setEditText(box->itemText(index));
+}
+
+void QtDesktop::SetPortBoxText(std::string_view text) { window_.portBox()->setEditText(ToQt(text)); }
+
+std::string QtDesktop::PortBoxText() { return FromQt(window_.portBox()->currentText()); }
+
+std::vector<std::string> QtDesktop::PortListItems() {
+  std::vector<std::string> items;
+  QComboBox* box = window_.portBox();
+  for (int i = 0; i < box->count(); ++i) items.push_back(FromQt(box->itemText(i)));
+  return items;
+}
+
+void QtDesktop::SetWindowTitle(std::string_view title) { window_.setWindowTitle(ToQt(title)); }
+
+void QtDesktop::ShowMainWindow(bool shown) {
+  if (shown) {
+    window_.showNormal();
+  } else {
+    window_.hide();
+  }
+}
+
+void QtDesktop::RepaintMainWindow() {
+  if (window_.isVisible()) window_.repaint();
+  gate_.PumpEvents();
+}
+
+CursorKind QtDesktop::SetCursor(CursorKind cursor) {
+  const CursorKind previous = cursor_;
+  if (cursor != cursor_) {
+    if (cursor == CursorKind::Wait) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+      QApplication::restoreOverrideCursor();
+    }
+    cursor_ = cursor;
+  }
+  return previous;
+}
+
+void QtDesktop::OpenDocument(const std::string& path) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(ToQt(path)));
+}
+
+}  // namespace velunor::gui

@@ -1,0 +1,217 @@
+// Walks of a whole update through the real widgets: the default update and the production
+// update, on the simulated PLC and the virtual clock.
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "GuiWizard.h"
+#include "SyntheticCod.h"
+#include "app/ControlIds.h"
+#include "gui/MainWindow.h"
+#include "gui/ModelDialog.h"
+#include "gui/QtText.h"
+
+namespace velunor::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr const char* kWelcome = "Welcome to Velunor Downloader!";
+constexpr const char* kPortStatus = "This wizard will help you to rewrite the firmware from the .cod file";
+
+SyntheticCod Program(std::uint16_t serial) {
+  SyntheticCod cod;
+  cod.size = 4000;
+  cod.serial = serial;
+  return cod;
+}
+
+void ExpectPortPage(GuiWizard& w, const std::string& prompt) {
+  EXPECT_EQ(w.Heading(), kWelcome);
+  EXPECT_EQ(w.Status(), kPortStatus);
+  EXPECT_EQ(w.Prompt(), prompt);
+  EXPECT_EQ(w.NextCaption(), "&Next >");
+  EXPECT_TRUE(w.Shown(ctl::kPortBox));
+  EXPECT_TRUE(w.Shown(ctl::kPrompt));
+  EXPECT_FALSE(w.Shown(ctl::kProgressBar));
+  EXPECT_FALSE(w.Shown(ctl::kChangeListBox));
+  EXPECT_FALSE(w.Shown(ctl::kViewReport));
+  EXPECT_FALSE(w.app.window().backButton()->isEnabled());
+  EXPECT_EQ(gui::FromQt(w.app.window().portBox()->currentText()), PlcHarness::kPortName);
+}
+
+TEST(GuiWalk, DefaultUpdate) {
+  GuiWizard w;
+  SyntheticCod installed = Program(4321);
+  w.plc.LoadProgram(installed.Build());
+  SyntheticCod update = Program(4321);
+  update.dms[21] = 999;   // the file's own value; carried over from the PLC by default
+  w.PutAutostartCod(update.Build());
+
+  EXPECT_EQ(w.Title(), "Velunor Downloader. Version: 4.7.0.0");
+  ExpectPortPage(w, gui::FromQt(gui::ToQtLines(gui::kConverterWarning)));
+  GuiWizard::Snap(&w.app.window(), "main-page-0");
+
+  w.ClickNext();   // port page: the whole preparation runs in this press
+  EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
+  EXPECT_EQ(w.session.state.wizardState, 10);
+  EXPECT_EQ(w.Heading(), "Ready To Update PLC Program");
+  EXPECT_EQ(w.Status(),
+            "Check all COD file changes and click Next to continue or click Cancel to exit");
+  EXPECT_EQ(w.NextCaption(), "&Transfer >");
+  EXPECT_TRUE(w.app.window().nextButton()->isEnabled());
+  EXPECT_TRUE(w.Shown(ctl::kChangeListBox));
+  EXPECT_FALSE(w.Shown(ctl::kPortBox));
+  EXPECT_FALSE(w.Shown(ctl::kPrompt));
+  EXPECT_FALSE(w.Shown(ctl::kViewReport));
+  EXPECT_EQ(gui::FromQt(w.app.window().changeListBox()->toPlainText()),
+            gui::FromQt(gui::ToQtLines(w.session.state.ChangeList)));
+  EXPECT_FALSE(w.session.state.ChangeList.empty());
+  EXPECT_TRUE(w.app.window().isVisible());
+
+  w.ClickNext();   // "&Transfer >"
+  EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
+  EXPECT_EQ(w.session.state.wizardState, 20);
+  EXPECT_TRUE(w.session.state.updateSucceeded);
+  EXPECT_EQ(w.Heading(), "Update complete successfully.");
+  EXPECT_EQ(w.NextCaption(), "Finish");
+  EXPECT_FALSE(w.Shown(ctl::kViewReport));
+  EXPECT_EQ(w.app.window().progressBar()->value(), w.app.window().progressBar()->maximum());
+  EXPECT_EQ(w.plc.peer.Dm(109), 4321);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);   // the wait cursor is gone again
+
+  w.ClickNext();   // "Finish"
+  EXPECT_EQ(w.session.state.wizardState, 0);
+  EXPECT_EQ(w.session.state.portHandle, nullptr);
+  ExpectPortPage(w, "Please select COM port:");
+}
+
+// Configuration wizard: Kivora 40, Standard, IC, Above opening, HS, Swap, no gas.
+void WalkConfiguration(QWidget* modal) {
+  gui::ModelDialog* dialog = AsDialog(modal, 106);
+  ASSERT_NE(dialog, nullptr);
+  auto radio = [dialog](int id) { return qobject_cast<QRadioButton*>(dialog->ControlWidget(id)); };
+  QWidget* next = dialog->ControlWidget(1033);
+  EXPECT_FALSE(dialog->ControlWidget(1034)->isEnabled());   // Back on page 0
+  EXPECT_EQ(gui::FromQt(radio(1045)->text()), "&1. Kivora 40");
+  GuiWizard::Snap(dialog, "dialog-106-model");
+  for (int page = 0; page < 6; ++page) {
+    Click(radio(1045));   // the first option of each one-of page
+    Click(next);
+  }
+  // The gassing page: check boxes in the radio buttons' places, none ticked.
+  auto* co2 = qobject_cast<QCheckBox*>(dialog->ControlWidget(1049));
+  ASSERT_NE(co2, nullptr);
+  EXPECT_TRUE(co2->isVisible());
+  EXPECT_FALSE(radio(1045)->isVisible());
+  EXPECT_EQ(gui::FromQt(co2->text()), "&1. CO2");
+  Click(next);
+  EXPECT_EQ(gui::FromQt(static_cast<QLabel*>(dialog->ControlWidget(1043))->text()),
+            "Flags = 0x0002, 0x0020");
+  EXPECT_EQ(gui::FromQt(static_cast<QPushButton*>(next)->text()), "&Next >>");
+  GuiWizard::Snap(dialog, "dialog-106-result");
+  Click(next);
+}
+
+TEST(GuiWalk, ProductionUpdate) {
+  GuiWizard w;
+  w.plc.LoadProgram(Program(0).Build());   // a new instrument: no serial number yet
+  SyntheticCod fresh = Program(0);
+  w.PutDefaultCod(1234, fresh.Build());
+
+  // Options: production mode on.
+  w.TickOption(1045, true);
+  ASSERT_TRUE(w.session.state.productionMode);
+
+  w.ClickNext();   // port page -> operator page
+  EXPECT_EQ(w.session.state.wizardState, 5);
+  EXPECT_EQ(w.Prompt(), "Enter or select operator name:");
+  EXPECT_TRUE(w.app.window().backButton()->isEnabled());
+  EXPECT_EQ(w.app.window().portBox()->count(), 0);
+  EXPECT_EQ(w.app.window().portBox()->currentText(), QString());
+  GuiWizard::Snap(&w.app.window(), "main-page-5");
+
+  w.ClickBack();   // back to the port page and forward again
+  EXPECT_EQ(w.session.state.wizardState, 0);
+  ExpectPortPage(w, "Please select COM port:");
+  w.ClickNext();
+  ASSERT_EQ(w.session.state.wizardState, 5);
+  TypeInto(w.app.window().portBox()->lineEdit(), "Anna");
+
+  w.driver.Expect("configuration", WalkConfiguration);
+  w.driver.Expect("serial number", [](QWidget* modal) {
+    gui::ModelDialog* dialog = AsDialog(modal, 105);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->ControlWidget(1071)->isVisible());   // customer fields in production
+    EXPECT_FALSE(dialog->ControlWidget(1059)->isEnabled());
+    TypeInto(dialog->ControlWidget(1030), "1234");
+    TypeInto(dialog->ControlWidget(1071), "Clinic North");
+    TypeInto(dialog->ControlWidget(1031), "first commissioning");
+    GuiWizard::Snap(dialog, "dialog-105");
+    QTest::keyClick(dialog->ControlWidget(1031), Qt::Key_Return);   // Enter is Next
+  });
+  w.driver.Expect("parameters", [&w](QWidget* modal) {
+    gui::ModelDialog* dialog = AsDialog(modal, 107);
+    ASSERT_NE(dialog, nullptr);
+    QWidget* firstRow = dialog->ControlWidget(2000);
+    ASSERT_NE(firstRow, nullptr);
+    EXPECT_EQ(gui::FromQt(static_cast<QLabel*>(dialog->ControlWidget(2100))->text()),
+              "DM20: Z offset");
+    EXPECT_NE(dialog->ControlWidget(2000 + w.session.state.paramCount - 1), nullptr);
+    EXPECT_EQ(dialog->ControlWidget(2000 + w.session.state.paramCount), nullptr);
+    // More Info shows the change list in a box owned by the dialog.
+    w.driver.Expect("more info", [dialog](QWidget* box) {
+      EXPECT_EQ(box->parentWidget(), dialog);
+      EXPECT_EQ(gui::FromQt(box->windowTitle()), "Another COD file modification");
+      ClickBoxButton(box, QMessageBox::Ok);
+    });
+    Click(dialog->ControlWidget(1054));
+    TypeInto(firstRow, "250");
+    GuiWizard::Snap(dialog, "dialog-107");
+    Click(dialog->ControlWidget(1));
+  });
+
+  w.ClickNext();   // operator page: the preparation with its dialogs
+  EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
+  EXPECT_TRUE(w.driver.Done()) << w.driver.remaining().front();
+  EXPECT_EQ(w.session.state.operatorName, "Anna");
+  EXPECT_EQ(w.session.state.serialNumber, 1234);
+  EXPECT_EQ(w.session.state.ParamTable[0].value, 250);
+  EXPECT_EQ(w.session.state.wizardState, 10);
+  EXPECT_EQ(w.Title(), "Velunor Downloader");
+  EXPECT_EQ(w.Heading(), "Ready To Update PLC Program");
+  EXPECT_EQ(w.NextCaption(), "&Transfer >");
+  EXPECT_TRUE(w.Shown(ctl::kViewReport));
+  EXPECT_THAT(gui::FromQt(w.app.window().changeListBox()->toPlainText()),
+              HasSubstr("DM20: Z offset =   250"));
+  GuiWizard::Snap(&w.app.window(), "main-page-10");
+
+  w.ClickNext();   // "&Transfer >"
+  EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
+  EXPECT_EQ(w.session.state.wizardState, 20);
+  EXPECT_EQ(w.Heading(), "Update complete successfully.");
+  EXPECT_EQ(w.NextCaption(), "Finish");
+  EXPECT_TRUE(w.Shown(ctl::kViewReport));
+  EXPECT_EQ(w.plc.peer.Dm(109), 1234);
+  EXPECT_EQ(w.plc.peer.Dm(20), 250);
+  EXPECT_THAT(w.session.state.reportPath, HasSubstr("KVR_1234.htm"));
+  GuiWizard::Snap(&w.app.window(), "main-page-20");
+
+  w.ClickNext();   // "Finish"
+  EXPECT_EQ(w.session.state.wizardState, 0);
+  ExpectPortPage(w, "Please select COM port:");
+  EXPECT_EQ(w.plc.t.settings.values["Operator 0"], "Anna");
+}
+
+}  // namespace
+}  // namespace velunor::test
