@@ -70,7 +70,10 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const CliOptions& opti
 
   const bool succeeded = state.wizardState == 20 && state.updateSucceeded;
   if (!state.reportPath.empty()) desktop.Print("Report: " + state.reportPath);
-  if (state.wizardState == 20) WizardNext(session);   // Finish: the port is closed
+  if (state.wizardState == 20) {
+    desktop.Mute();
+    WizardNext(session);   // Finish: the port is closed
+  }
   return succeeded ? kExitSucceeded : kExitNotComplete;
 }
 
@@ -99,6 +102,7 @@ int Run(int argc, char** argv) {
   std::ostringstream unshown;
   TerminalDesktop desktop(std::cin, options.listPorts ? static_cast<std::ostream&>(unshown) : std::cout,
                           !options.listPorts && isatty(STDOUT_FILENO) != 0);
+  desktop.SetEchoAnswers(isatty(STDIN_FILENO) == 0);
   session.desktop = &desktop;
 
   SessionState& state = session.state;

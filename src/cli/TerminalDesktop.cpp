@@ -104,6 +104,7 @@ TerminalDesktop::TerminalDesktop(std::istream& in, std::ostream& out, bool drawP
     : in_(in), out_(out), drawProgressBar_(drawProgressBar) {}
 
 void TerminalDesktop::Print(const std::string& text) {
+  if (muted_) return;
   ClearProgressBar();
   std::string shown = TerminalText(text);
   out_ << shown;
@@ -122,6 +123,7 @@ std::optional<std::string> TerminalDesktop::ReadAnswer(const std::string& prompt
     return std::nullopt;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (echoAnswers_) out_ << line << "\n" << std::flush;
   return Utf8ToLatin1(line);
 }
 
@@ -401,7 +403,7 @@ void TerminalDesktop::ClearProgressBar() {
 }
 
 void TerminalDesktop::DrawProgressBar() {
-  if (!drawProgressBar_ || !ElementShown(ctl::kProgressBar)) return;
+  if (muted_ || !drawProgressBar_ || !ElementShown(ctl::kProgressBar)) return;
   constexpr int kWidth = 40;
   const int clamped = std::clamp(progress_, progressLow_, progressHigh_);
   const int filled = (clamped - progressLow_) * kWidth / (progressHigh_ - progressLow_);

@@ -47,6 +47,12 @@ class TerminalDesktop final : public Desktop {
   // Prints a text of the system (ISO 8859-1, CR or CR LF line ends) as terminal lines.
   void Print(const std::string& text);
 
+  // Piped answers are not echoed by a terminal; with this on they are printed after their
+  // prompt, so the transcript reads as a dialogue.
+  void SetEchoAnswers(bool on) { echoAnswers_ = on; }
+  // Nothing more is printed (the wizard's last page after Finish).
+  void Mute() { muted_ = true; }
+
   std::string ElementText(int controlId) const;
   bool ElementShown(int controlId) const;
 
@@ -62,6 +68,8 @@ class TerminalDesktop final : public Desktop {
   bool drawProgressBar_;
   bool barShown_ = false;
   bool inputEnded_ = false;
+  bool echoAnswers_ = false;
+  bool muted_ = false;
 
   std::map<int, std::string> texts_;
   std::map<int, bool> shown_;
