@@ -4,8 +4,10 @@
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
@@ -109,6 +111,8 @@ MainWindow::MainWindow(const GuiFonts& fonts, QWidget* parent)
   portBox_->resize(portBox_->width(), boxHeight);
   const int listRows = std::max(1, (units_.Y(73) - boxHeight) / std::max(1, boxHeight - 4));
   portBox_->setMaxVisibleItems(listRows);
+  // The port box's edit field keeps Enter and Esc to itself; here they act on the window.
+  portBox_->lineEdit()->installEventFilter(this);
 
   viewReport_ = new QPushButton(QStringLiteral("View report"), this);
   Place(viewReport_, ctl::kViewReport, 122, 174, 50, 14);
@@ -197,6 +201,22 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::reject() { close(); }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == portBox_->lineEdit() && event->type() == QEvent::KeyPress &&
+      !portBox_->view()->isVisible()) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (next_->isEnabled() && next_->isVisible()) next_->click();
+      return true;
+    }
+    if (key == Qt::Key_Escape) {
+      close();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   menu_->popup(event->globalPos());

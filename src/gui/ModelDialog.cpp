@@ -23,6 +23,7 @@ namespace {
 constexpr int kOptionsTemplate = 104;
 constexpr int kLogCheckBox = 1025;     // its text names the real log path, often long
 constexpr int kOptionsButtonColumn = 127;
+constexpr int kOptionsVersionText = 1024;   // right of the "Updater version: " label
 
 TemplateKind KindOf(ControlKind kind) {
   switch (kind) {
@@ -186,6 +187,12 @@ QWidget* ModelDialog::MakeControl(int id, TemplateKind kind, const QString& text
     }
   }
   QRect geometry = place;
+  // A text of one line keeps to one line and takes the width the desktop font needs.
+  if (kind == TemplateKind::Static && place.height() < 2 * fontMetrics().height()) {
+    auto* label = static_cast<QLabel*>(widget);
+    label->setWordWrap(false);
+    geometry.setWidth(std::max(place.width(), label->sizeHint().width()));
+  }
   if (kind == TemplateKind::EtchedLine) geometry.setHeight(std::max(2, place.height()));
   if (kind == TemplateKind::RadioButton || kind == TemplateKind::CheckBox) {
     geometry.setWidth(std::max(place.width(), widget->sizeHint().width()));
@@ -252,8 +259,17 @@ void ModelDialog::Refresh() {
   }
 
   // The Options dialog's log check box names the real log path: the dialog grows so that the
-  // whole text shows, and the button column moves right with the dialog's edge.
+  // whole text shows, and the button column moves right with the dialog's edge. The version
+  // text stays clear of its label.
   if (templateId_ == kOptionsTemplate) {
+    if (QWidget* version = ControlWidget(kOptionsVersionText)) {
+      for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (label == version || label->y() != version->y()) continue;
+        if (label->geometry().right() >= version->x()) {
+          version->move(label->geometry().right() + 1, version->y());
+        }
+      }
+    }
     if (QWidget* logBox = ControlWidget(kLogCheckBox)) {
       const int buttonColumn = units_.X(kOptionsButtonColumn);
       const int gap = units_.X(4);

@@ -27,7 +27,7 @@ namespace velunor::test {
 namespace {
 
 constexpr int kPollMs = 5;
-constexpr qint64 kGiveUpMs = 20000;
+constexpr qint64 kGiveUpMs = 5000;
 
 std::string LabelText(QWidget* widget) {
   if (auto* label = qobject_cast<QLabel*>(widget)) return gui::FromQt(label->text());
@@ -70,7 +70,7 @@ void ModalDriver::Poll() {
   // handler runs inside that slot.
   QTimer::singleShot(kPollMs, this, &ModalDriver::Poll);
   QWidget* modal = QApplication::activeModalWidget();
-  if (!modal || !modal->isVisible()) {
+  if (!modal || !modal->isVisible() || (current_ && current_->isHidden())) {
     current_ = nullptr;
     return;
   }
@@ -168,6 +168,9 @@ void Click(QWidget* widget) {
 void TypeInto(QWidget* edit, const std::string& text) {
   auto* line = qobject_cast<QLineEdit*>(edit);
   ASSERT_NE(line, nullptr);
+  // Typing happens in the active window, with the keyboard focus in the edit.
+  line->window()->activateWindow();
+  QApplication::processEvents();
   line->setFocus();
   line->selectAll();
   QTest::keyClick(line, Qt::Key_Delete);

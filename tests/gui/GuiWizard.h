@@ -15,6 +15,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 
@@ -56,7 +57,7 @@ class ModalDriver : public QObject {
   void Poll();
 
   std::deque<std::pair<std::string, Handler>> handlers_;
-  QWidget* current_ = nullptr;
+  QPointer<QWidget> current_;   // null once that window is gone (the next may reuse its address)
   QElapsedTimer openFor_;
 };
 
