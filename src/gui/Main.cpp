@@ -13,8 +13,8 @@
 #include "log/EventLog.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "platform/PosixSerialPort.h"
 #include "platform/SettingsFile.h"
-#include "gui/SystemPorts.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   gui::InputGate gate;
   PosixClock realClock;
   gui::PumpingClock clock(realClock, [&gate] { gate.PumpEvents(); });
-  std::unique_ptr<PortOpener> systemPorts = gui::MakeSystemPortOpener();
-  gui::PumpingPortOpener ports(*systemPorts, clock, [&gate] { gate.PumpEvents(); });
+  PosixPortOpener systemPorts;
+  gui::PumpingPortOpener ports(systemPorts, clock, [&gate] { gate.PumpEvents(); });
   SettingsFile settings(DefaultSettingsPath());
   Session session(clock, settings, ports, PosixPlatform());
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TempDir.h"
 #include "app/ControlIds.h"
 #include "gui/MainWindow.h"
@@ -69,28 +71,27 @@ void ModalDriver::Poll() {
   // A new timer for every poll: a timer does not fire again while its own slot runs, and a
   // handler runs inside that slot.
   QTimer::singleShot(kPollMs, this, &ModalDriver::Poll);
+  seen_.erase(std::remove_if(seen_.begin(), seen_.end(),
+                             [](const Seen& s) { return !s.window || s.window->isHidden(); }),
+              seen_.end());
   QWidget* modal = QApplication::activeModalWidget();
-  if (!modal || !modal->isVisible() || (current_ && current_->isHidden())) {
-    current_ = nullptr;
-    return;
-  }
-  if (modal == current_) {
-    // Still open after its handler (or without one): give up on it after a while, so a
-    // test fails instead of hanging.
-    if (openFor_.elapsed() > kGiveUpMs) {
+  if (!modal || !modal->isVisible()) return;
+  for (Seen& s : seen_) {
+    if (s.window != modal) continue;
+    // Met before and still open (its handler may be at work on it): give up on it after a
+    // while, so a test fails instead of hanging.
+    if (s.since.elapsed() > kGiveUpMs) {
       unexpected.push_back(gui::FromQt(modal->windowTitle()) + " (left open)");
       Dismiss(modal);
-      current_ = nullptr;
     }
     return;
   }
-  current_ = modal;
-  openFor_.start();
+  seen_.push_back({modal, {}});
+  seen_.back().since.start();
   if (handlers_.empty()) {
     unexpected.push_back(gui::FromQt(modal->windowTitle()) + ": " +
                          (qobject_cast<QMessageBox*>(modal) ? BoxText(modal) : std::string()));
     Dismiss(modal);
-    current_ = nullptr;
     return;
   }
   auto [what, handler] = std::move(handlers_.front());

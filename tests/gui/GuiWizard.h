@@ -57,8 +57,11 @@ class ModalDriver : public QObject {
   void Poll();
 
   std::deque<std::pair<std::string, Handler>> handlers_;
-  QPointer<QWidget> current_;   // null once that window is gone (the next may reuse its address)
-  QElapsedTimer openFor_;
+  struct Seen {
+    QPointer<QWidget> window;   // null once that window is gone (the next may reuse its address)
+    QElapsedTimer since;
+  };
+  std::vector<Seen> seen_;      // the modal windows met and still open, outermost first
 };
 
 struct GuiWizard {
