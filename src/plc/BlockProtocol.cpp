@@ -36,10 +36,12 @@ bool ReadByte(SerialPort* port, std::uint8_t& byte) {
   return PortRead(port, std::span<std::uint8_t>(&byte, 1)) == 1;
 }
 
-// Answer bytes go here; what does not fit is dropped.
+// Answer bytes go here; what does not fit is dropped. `lastPacketTick` is when the receive
+// phase began or the last packet whose header passed arrived.
 struct AnswerSink {
   std::uint8_t* data;
   int capacity;
+  std::uint32_t lastPacketTick = 0;
   int stored = 0;
   void Put(std::uint8_t byte) {
     if (stored < capacity) data[stored++] = byte;
@@ -133,10 +135,20 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
     }
   }
 
+  // A line that keeps delivering bytes but no packet (noise, a wrongly wired device) is
+  // given up as a PLC that stops sending: 1000 ms without a packet ends the reception.
+  auto noPacket = [&]() {
+    if (carryOn && clock.TickCount() - answer.lastPacketTick >= kPassLimitMs) {
+      LogEvent(session, EV_ERROR, "Read answer", "PLC read timeout!");
+      return false;
+    }
+    return carryOn;
+  };
+
   if (haveByte && type == kEot) return false;
   if (!haveByte || type != kSoh) {
     LogEvent(session, EV_WARNING, "Not a data packet", "expected 04 or [01 xx xx ...] ");
-    return carryOn;
+    return noPacket();
   }
 
   std::uint8_t buffer[kReceiveBufferSize];
@@ -145,8 +157,9 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
   if (h < 5 || ((buffer[0] + buffer[1]) % 2) == 0) {
     LogEvent(session, EV_WARNING, "Header CRC Incorrect",
              "CRC in data packet header  is not correct");
-    return carryOn;
+    return noPacket();
   }
+  answer.lastPacketTick = clock.TickCount();
 
   // A count of 128 or more is negative: such a packet carries no data and nothing more of
   // it is awaited.
@@ -239,7 +252,8 @@ int PLCSession(Session& session, SerialPort* port, const std::uint8_t* send, int
   SendBlock(session, port, send, sendCount);
   HandOver(session, port);
 
-  AnswerSink sink{answer, answer == nullptr ? 0 : std::max(0, capacity)};
+  AnswerSink sink{answer, answer == nullptr ? 0 : std::max(0, capacity),
+                  session.clock.TickCount()};
   while (ReceivePass(session, port, sink)) {
   }
   return sink.stored;
