@@ -85,8 +85,8 @@ order the wizard asks; a script may pipe all answers at once.
 At end of input each question takes its Cancel, No or Abort answer (OK where that is the
 only button).
 
-Exit status: 0 when the update succeeded (or the download ran), 1 when it is not complete,
-2 for wrong usage.
+Exit status: 0 when the update succeeded (or the download saved a program), 1 when it is
+not complete, 2 for wrong usage.
 
 Environment: VELUNOR_ROOT (root folder of the log, data.upd and first reports),
 VELUNOR_SETTINGS (settings file), VELUNOR_PROGRAM_PATH (program path that decides the

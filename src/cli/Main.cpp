@@ -35,7 +35,9 @@ int RunDownload(Session& session, TerminalDesktop& desktop, const std::string& p
   session.state.readingStep = false;
   session.state.portName = port.substr(0, kPortNameCapacity);
   DownloadProgram(session);
-  return session.state.portHandle ? kExitSucceeded : kExitNotComplete;
+  // The download ran when the port opened and a program came back (it is then in data.upd).
+  const bool programReceived = session.state.portHandle && session.state.readBackLength > 6;
+  return programReceived ? kExitSucceeded : kExitNotComplete;
 }
 
 int RunWizard(Session& session, TerminalDesktop& desktop, const CliOptions& options) {

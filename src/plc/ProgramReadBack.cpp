@@ -21,6 +21,8 @@ namespace {
 constexpr int kAnswerCapacity = 20000;
 constexpr std::uint32_t kCommandPauseMs = 1000;
 constexpr std::uint8_t kCodLeadingByte = 0x02;
+// The read-back answer frames the program with 6 bytes: two leading, 01, the length, the sum.
+constexpr int kReadBackFrameBytes = 6;
 
 struct Command {
   std::array<std::uint8_t, 2> bytes;
@@ -42,8 +44,8 @@ constexpr std::array<Command, 8> kReadBackCommands = {{
 // The COD file of an answer of n bytes: 02 and the answer's bytes 5 .. n-3.
 std::string CodFileOf(const std::vector<std::uint8_t>& answer, int n) {
   std::string bytes;
-  if (n <= 6) return bytes;
-  bytes.reserve(static_cast<std::size_t>(n - 6));
+  if (n <= kReadBackFrameBytes) return bytes;
+  bytes.reserve(static_cast<std::size_t>(n - kReadBackFrameBytes));
   bytes.push_back(static_cast<char>(kCodLeadingByte));
   for (int k = 5; k <= n - 3; ++k) bytes.push_back(static_cast<char>(answer[k]));
   return bytes;
@@ -87,12 +89,25 @@ void DownloadProgram(Session& session) {
   if (state.readingStep) return;
 
   const std::string path = session.RootFile("data.upd");
+  if (n <= kReadBackFrameBytes) {
+    // Nothing of a program came back (a silent or unplugged PLC). An empty file in place of
+    // the previous download would lose that program, and "complete" would be untrue.
+    LogEvent(session, EV_ERROR, "Download", std::string(kNothingReceivedText) + " " + path +
+                                                " was not changed.");
+    if (session.desktop != nullptr) {
+      session.desktop->MessageBox({std::string(kNothingReceivedText) + "\n" + path +
+                                       " was not changed.",
+                                   kAppTitle, MbButtons::Ok, MbIcon::Warning,
+                                   MbOwner::MainWindow});
+    }
+    return;
+  }
   const std::string bytes = CodFileOf(answer, n);
   EnsureFolder(session.platform.rootFolder);
   if (!WriteFileAtomically(path, bytes)) {
     LogEvent(session, EV_ERROR, "CreateFile", "INVALID_HANDLE_VALUE");
-  } else if (n > 6) {
-    LogEvent(session, EV_INFO, "Writing COD file", kNoText, n - 6);
+  } else {
+    LogEvent(session, EV_INFO, "Writing COD file", kNoText, n - kReadBackFrameBytes);
   }
 
   if (session.desktop != nullptr) {

@@ -6,10 +6,14 @@
 // first, the N - 1 program bytes and their 16-bit sum, so readBackLength = N + 6. With
 // readingStep clear (the service call) it also writes the program as a COD file,
 // <root>/data.upd (0x02, then the program bytes; replaced atomically), and confirms with
-// "Operation complete!". A port that cannot be opened ends it silently.
+// "Operation complete!". When no program came back (a silent or unplugged PLC) the file is
+// left as it was and the operator is told so instead. A port that cannot be opened ends it
+// silently.
 #pragma once
 
 namespace velunor {
+
+inline constexpr const char* kNothingReceivedText = "No program received from the PLC!";
 
 struct Session;
 

@@ -126,17 +126,24 @@ TEST(DownloadProgram, PortThatCannotBeOpenedEndsSilently) {
   EXPECT_FALSE(FileExists(plc.t.RootFile("data.upd")));
 }
 
-TEST(DownloadProgram, SilentPlcGivesAnEmptyFileAndStillCompletes) {
+// A silent PLC sends no program: the previous data.upd must survive, and the operator is
+// told that nothing came back rather than "Operation complete!".
+TEST(DownloadProgram, SilentPlcLeavesThePreviousFileAndSaysSo) {
   PlcHarness plc;
   plc.GoSilent();
   WriteFileBytes(plc.t.RootFile("data.upd"), "old contents");
   DownloadProgram(plc.session());
   EXPECT_EQ(plc.state().readBackLength, 0u);
-  EXPECT_TRUE(FileExists(plc.t.RootFile("data.upd")));
-  EXPECT_EQ(ReadFileBytes(plc.t.RootFile("data.upd")), "");
+  EXPECT_EQ(ReadFileBytes(plc.t.RootFile("data.upd")), "old contents");
   EXPECT_FALSE(plc.Logged("Writing COD file"));
+  EXPECT_FALSE(plc.Logged("Message") && plc.WithKey("Message").back().text == "Download complete");
+  const std::string expected =
+      "No program received from the PLC!\n" + plc.t.RootFile("data.upd") + " was not changed.";
   ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);
-  EXPECT_EQ(plc.t.desktop.boxes[0].text, "Operation complete!");
+  EXPECT_EQ(plc.t.desktop.boxes[0].text, expected);
+  EXPECT_EQ(plc.t.desktop.boxes[0].icon, MbIcon::Warning);
+  EXPECT_EQ(plc.Log().back().mark, 'E');
+  EXPECT_EQ(plc.Log().back().key, "Download");
 }
 
 TEST(DownloadProgram, FileTakesTheAnswerBytesWhateverTheirLayout) {

@@ -25,6 +25,7 @@
 #include "app/WizardPages.h"
 #include "image/ParamEditor.h"
 #include "log/EventLog.h"
+#include "plc/ProgramReadBack.h"
 
 namespace velunor::test {
 namespace {
@@ -226,6 +227,7 @@ enum class End {
   PowerCycle,     // the program went in but the PLC did not answer after its restart
   Success,        // "Update complete successfully."
   DownloadDone,   // "Operation complete!", data.upd written
+  DownloadNothing,// no program came back: data.upd untouched, the operator told so
   DownloadNotRun, // the port could not be opened: the download ends silently
   Any,            // noise: any of the update's ends, each with its own messages
 };
@@ -391,10 +393,19 @@ void CheckUpdate(Rig& r, Road road, const Expect& expect) {
 }
 
 void CheckDownload(Rig& r, const Expect& expect) {
-  EXPECT_EQ(r.BoxTexts(), expect.boxes);
   EXPECT_EQ(r.plc.peer.programWrites, 0);
   EXPECT_EQ(r.desktop.cursor, CursorKind::Normal);
-  const bool written = std::ifstream(r.plc.t.RootFile("data.upd")).good();
+  const std::string dataUpd = r.plc.t.RootFile("data.upd");
+  if (expect.end == End::DownloadNothing) {
+    EXPECT_EQ(r.BoxTexts(), (std::vector<std::string>{std::string(kNothingReceivedText) + "\n" +
+                                                      dataUpd + " was not changed."}));
+    EXPECT_EQ(r.desktop.Text(ctl::kStatusLine),
+              "Download - " + std::string(kNothingReceivedText) + " " + dataUpd + " was not changed.");
+    EXPECT_FALSE(std::ifstream(dataUpd).good());
+    return;
+  }
+  EXPECT_EQ(r.BoxTexts(), expect.boxes);
+  const bool written = std::ifstream(dataUpd).good();
   if (expect.end == End::DownloadDone) {
     EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "Download complete");
     EXPECT_TRUE(written);
@@ -407,21 +418,19 @@ void CheckDownload(Rig& r, const Expect& expect) {
 void ExpectDataUpdIsTheProgram(Rig& r, Road) {
   EXPECT_EQ(ReadFileBytes(r.plc.t.RootFile("data.upd")), Bytes(r.instrumentFile));
 }
-void ExpectDataUpdEmpty(Rig& r, Road) {
-  EXPECT_EQ(ReadFileBytes(r.plc.t.RootFile("data.upd")), "");
-}
 
 const Expect kPrepNoGreeting{{kNoGreeting}, End::NotPrepared};
 const Expect kWriteErrorOnly{{kWriteError}, End::WriteError};
 const Expect kPowerCycleOnly{{kPowerCycle}, End::PowerCycle};
 const Expect kClean{{}, End::Success};
 const Expect kDownloaded{{kOperationComplete}, End::DownloadDone};
+const Expect kNothingDownloaded{{}, End::DownloadNothing};
 const Expect kAny{{}, End::Any};
 
 const FaultRow kRows[] = {
     {"silent", Phase::Preparation, Silent, kPrepNoGreeting, kPrepNoGreeting},
     {"silent", Phase::Transfer, Silent, kWriteErrorOnly, kWriteErrorOnly},
-    {"silent", Phase::Download, Silent, kDownloaded, {}, ExpectDataUpdEmpty},
+    {"silent", Phase::Download, Silent, kNothingDownloaded, {}},
 
     {"refuse-program", Phase::Preparation, RefuseProgram, kWriteErrorOnly, kWriteErrorOnly,
      [](Rig& r, Road) {   // the PLC stays stopped with its old program
@@ -453,11 +462,11 @@ const FaultRow kRows[] = {
      {{kErrorsQuestion, kNoSecondGreeting, kWriteError}, End::WriteError}, kWriteErrorOnly},
     {"split=1", Phase::Transfer, Split(1), kWriteErrorOnly, kWriteErrorOnly,
      [](Rig& r, Road) { EXPECT_FALSE(r.plc.peer.running); }},
-    {"split=1", Phase::Download, Split(1), kDownloaded, {}},
+    {"split=1", Phase::Download, Split(1), kNothingDownloaded, {}},
     {"split=3", Phase::Preparation, Split(3),
      {{kErrorsQuestion, kNoSecondGreeting, kWriteError}, End::WriteError}, kWriteErrorOnly},
     {"split=3", Phase::Transfer, Split(3), kWriteErrorOnly, kWriteErrorOnly},
-    {"split=3", Phase::Download, Split(3), kDownloaded, {}},
+    {"split=3", Phase::Download, Split(3), kNothingDownloaded, {}},
     {"split=20", Phase::Preparation, Split(20), kClean, kClean},
     {"split=20", Phase::Transfer, Split(20), kClean, kClean},
 
@@ -500,7 +509,7 @@ const FaultRow kRows[] = {
     {"unplugged after 8 s", Phase::Transfer, Unplug(8000), kClean, kClean},
     {"unplugged after 12 s", Phase::Transfer, Unplug(12000), kClean, kClean},
     {"unplugged before the download", Phase::Download, Unplug(0), {{}, End::DownloadNotRun}, {}},
-    {"unplugged after 3 s", Phase::Download, Unplug(3000), kDownloaded, {}},
+    {"unplugged after 3 s", Phase::Download, Unplug(3000), kNothingDownloaded, {}},
 
     {"noise 1 in 40, seed 1", Phase::Preparation, Noise(1, 40), kAny, kAny},
     {"noise 1 in 40, seed 2", Phase::Preparation, Noise(2, 40), kAny, kAny},
@@ -525,7 +534,7 @@ const FaultRow kRows[] = {
     {"chattering line, random bytes", Phase::Transfer, Chatter(-1, true), kWriteErrorOnly,
      kWriteErrorOnly},
     {"chattering line", Phase::Download, Chatter(0x00, false), kDownloaded, {}},
-    {"chattering line, silent PLC", Phase::Download, Chatter(0x00, true), kDownloaded, {}},
+    {"chattering line, silent PLC", Phase::Download, Chatter(0x00, true), kNothingDownloaded, {}},
 };
 
 TEST(FaultMatrix, EveryFaultInEveryPhase) {
