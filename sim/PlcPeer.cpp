@@ -50,11 +50,11 @@ std::uint16_t Sum16(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-bool ParsePlcFault(std::string_view spec, PlcFaults& faults, std::string& error) {
-  const std::size_t equals = spec.find('=');
-  const std::string_view name = spec.substr(0, equals);
+bool ParsePlcFault(std::string_view faultText, PlcFaults& faults, std::string& error) {
+  const std::size_t equals = faultText.find('=');
+  const std::string_view name = faultText.substr(0, equals);
   const bool hasArg = equals != std::string_view::npos;
-  const std::string_view arg = hasArg ? spec.substr(equals + 1) : std::string_view();
+  const std::string_view arg = hasArg ? faultText.substr(equals + 1) : std::string_view();
   int value = 0;
   if (name == "silent" && !hasArg) {
     faults.silent = true;
@@ -71,7 +71,7 @@ bool ParsePlcFault(std::string_view spec, PlcFaults& faults, std::string& error)
   } else if (name == "dm-error" && ParseSmallNumber(arg, value)) {
     faults.dmError.insert(value);
   } else {
-    error = "unknown fault or bad argument: " + std::string(spec);
+    error = "unknown fault or bad argument: " + std::string(faultText);
     return false;
   }
   return true;

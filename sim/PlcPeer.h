@@ -44,7 +44,7 @@ struct PlcFaults {
 
 // Parses one fault as the command line names it: "silent", "refuse-program",
 // "no-restart", "bad-checksum", "drop-ack=K", "split=N", "dm-error=N".
-bool ParsePlcFault(std::string_view spec, PlcFaults& faults, std::string& error);
+bool ParsePlcFault(std::string_view faultText, PlcFaults& faults, std::string& error);
 
 // Bytes the PLC sends after a delay of its own (on top of waiting for the line).
 struct RawChunk {

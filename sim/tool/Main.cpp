@@ -80,9 +80,9 @@ int ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--no-pacing") {
       options.pacing = false;
     } else if (arg == "--fault") {
-      std::string spec, error;
-      if (!value(spec)) return UsageError("--fault needs a NAME");
-      if (!ParsePlcFault(spec, options.faults, error)) return UsageError(error);
+      std::string faultText, error;
+      if (!value(faultText)) return UsageError("--fault needs a NAME");
+      if (!ParsePlcFault(faultText, options.faults, error)) return UsageError(error);
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return -1;

@@ -213,17 +213,17 @@ TEST(PlcPeer, SilentAnswersNothing) {
 TEST(ParsePlcFault, NamesAndArguments) {
   PlcFaults faults;
   std::string error;
-  for (const char* spec : {"silent", "refuse-program", "no-restart", "bad-checksum", "drop-ack=3",
+  for (const char* faultText : {"silent", "refuse-program", "no-restart", "bad-checksum", "drop-ack=3",
                            "split=2", "dm-error=109", "dm-error=21"}) {
-    EXPECT_TRUE(ParsePlcFault(spec, faults, error)) << spec;
+    EXPECT_TRUE(ParsePlcFault(faultText, faults, error)) << faultText;
   }
   EXPECT_TRUE(faults.silent && faults.refuseProgram && faults.noRestart && faults.badChecksum);
   EXPECT_EQ(faults.dropAck, 3);
   EXPECT_EQ(faults.split, 2);
   EXPECT_EQ(faults.dmError, (std::set<int>{21, 109}));
-  for (const char* spec : {"", "loud", "split", "split=0", "split=x", "drop-ack=", "silent=1",
+  for (const char* faultText : {"", "loud", "split", "split=0", "split=x", "drop-ack=", "silent=1",
                            "dm-error=-1"}) {
-    EXPECT_FALSE(ParsePlcFault(spec, faults, error)) << spec;
+    EXPECT_FALSE(ParsePlcFault(faultText, faults, error)) << faultText;
   }
 }
 
