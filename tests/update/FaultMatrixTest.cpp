@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "LineFaults.h"
+#include "ConfigScript.h"
 #include "PlcHarness.h"
 #include "SyntheticCod.h"
 #include "app/ConfigDialog.h"
@@ -97,23 +98,6 @@ SyntheticCod NewProgram() {
 
 std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
-void PlayConfig(DialogModel& model, SessionState& state, const std::string& script) {
-  std::istringstream in(script);
-  std::string page;
-  while (std::getline(in, page, '/')) {
-    std::istringstream slots(page);
-    int slot = 0;
-    while (slots >> slot) {
-      if (state.ConfigPages[state.currentPage].kind == OneOf) {
-        model.ClickRadio(kConfigRadioIds[slot]);
-      } else {
-        model.SetChecked(kConfigCheckIds[slot], true);
-      }
-    }
-    model.Command(kConfigNextId);
-  }
-  if (state.currentPage == kResultPage) model.Command(kConfigNextId);
-}
 
 // A whole update or a service download against a faulty PLC or line.
 struct Rig {
@@ -146,7 +130,7 @@ struct Rig {
       });
     }
     desktop.OnDialog(kConfigDialogTemplate, [this](DialogModel& d) {
-      PlayConfig(d, plc.state(), "1/1/0/1/1/0/0");
+      PlayConfigScript(d, plc.state(), "1/1/0/1/1/0/0");
     });
     desktop.OnDialog(kParamDialogTemplate, [](DialogModel& d) { d.Command(kParamNextId); });
   }

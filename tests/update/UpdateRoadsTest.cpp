@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ConfigScript.h"
 #include "PlcHarness.h"
 #include "SyntheticCod.h"
 #include "app/ConfigDialog.h"
@@ -55,25 +56,6 @@ SyntheticCod NewProgram() {
 
 std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
-// Configuration wizard script: for each page shown, the slots to pick, separated by "/";
-// then Next on the result page.
-void PlayConfig(DialogModel& model, SessionState& state, const std::string& script) {
-  std::istringstream in(script);
-  std::string page;
-  while (std::getline(in, page, '/')) {
-    std::istringstream slots(page);
-    int slot = 0;
-    while (slots >> slot) {
-      if (state.ConfigPages[state.currentPage].kind == OneOf) {
-        model.ClickRadio(kConfigRadioIds[slot]);
-      } else {
-        model.SetChecked(kConfigCheckIds[slot], true);
-      }
-    }
-    model.Command(kConfigNextId);
-  }
-  if (state.currentPage == kResultPage) model.Command(kConfigNextId);
-}
 
 struct Road {
   PlcHarness plc;
@@ -246,7 +228,7 @@ TEST(UpdateRoad, ProductionMode) {
 
   // Kivora 200, Mirrored, IC, Below opening, UHS, Swap, CO2.
   r.desktop.OnDialog(kConfigDialogTemplate, [&](DialogModel& d) {
-    PlayConfig(d, r.state(), "1/1/0/1/1/0/0");
+    PlayConfigScript(d, r.state(), "1/1/0/1/1/0/0");
   });
   r.desktop.OnDialog(kSerialDialogTemplate, [](DialogModel& d) {
     d.SetText(kSerialEditId, "2345");
@@ -449,7 +431,7 @@ TEST(UpdateFailure, DefaultCodMissingAndCancelled) {
   Road r;
   r.state().productionMode = true;
   r.desktop.OnDialog(kConfigDialogTemplate, [&](DialogModel& d) {
-    PlayConfig(d, r.state(), "0/0/0/0/0/0/ ");
+    PlayConfigScript(d, r.state(), "0/0/0/0/0/0/ ");
   });
   r.desktop.OnDialog(kSerialDialogTemplate, [](DialogModel& d) {
     d.SetText(kSerialEditId, "2345");
