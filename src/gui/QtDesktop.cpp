@@ -173,7 +173,18 @@ void QtDesktop::ShowElement(int controlId, bool shown) {
 }
 
 void QtDesktop::EnableElement(int controlId, bool enabled) {
-  if (QWidget* element = window_.Element(controlId)) element->setEnabled(enabled);
+  QWidget* element = window_.Element(controlId);
+  if (element == nullptr) return;
+  element->setEnabled(enabled);
+  // Disabling Next during an operation moves the keyboard focus on to Cancel; when Next
+  // comes back, so does the focus, so that Enter never ends the program unasked.
+  if (controlId == ctl::kNext && enabled) {
+    QWidget* focused = window_.focusWidget();
+    if (focused == nullptr || focused == window_.Element(ctl::kCancel) ||
+        !focused->isVisible()) {
+      element->setFocus();
+    }
+  }
 }
 
 void QtDesktop::SetProgressRange(int low, int high) {

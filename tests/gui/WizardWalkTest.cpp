@@ -70,6 +70,8 @@ TEST(GuiWalk, DefaultUpdate) {
             "Check all COD file changes and click Next to continue or click Cancel to exit");
   EXPECT_EQ(w.NextCaption(), "&Transfer >");
   EXPECT_TRUE(w.app.window().nextButton()->isEnabled());
+  // The focus came back to Transfer: Enter must not fall on Cancel and end the program.
+  EXPECT_EQ(w.app.window().focusWidget(), w.app.window().nextButton());
   EXPECT_TRUE(w.Shown(ctl::kChangeListBox));
   EXPECT_FALSE(w.Shown(ctl::kPortBox));
   EXPECT_FALSE(w.Shown(ctl::kPrompt));
