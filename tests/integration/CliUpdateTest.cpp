@@ -26,6 +26,10 @@ using test::TempDir;
 constexpr int kCodSize = 3000;          // small, so a paced transfer takes a few seconds
 constexpr int kInstrumentSerial = 2345;
 constexpr int kTimeoutSeconds = 120;
+// "n" first: should a slow machine make the read-back meet a late acknowledgement, the
+// warnings question takes No and the update goes on; without the question the transfer
+// prompt asks again and takes the "t".
+const std::string kTransferAnswers = "n\nt\n";
 
 // The instrument's program and the updater's files in one folder.
 class CliUpdate : public ::testing::Test {
@@ -92,7 +96,7 @@ std::uint16_t WordAt(const std::string& cod, int offset) {
 TEST_F(CliUpdate, DefaultUpdate) {
   SimulatedPlc plc(dir_.path(), InstrumentState());
   ASSERT_TRUE(plc.ready());
-  const ProgramResult run = RunCli(plc, {}, "t\n");
+  const ProgramResult run = RunCli(plc, {}, kTransferAnswers);
   EXPECT_EQ(run.exitStatus, 0) << run.output;
   EXPECT_NE(run.output.find("Update complete successfully."), std::string::npos) << run.output;
   EXPECT_NE(Log().find("Message                      - PLC programming complete. PLC Ready"),
@@ -112,7 +116,7 @@ TEST_F(CliUpdate, DefaultUpdate) {
 TEST_F(CliUpdate, CarryOverKeepsTheInstrumentsSettings) {
   SimulatedPlc plc(dir_.path(), InstrumentState());
   ASSERT_TRUE(plc.ready());
-  const ProgramResult run = RunCli(plc, {"--keep-settings"}, "t\n");
+  const ProgramResult run = RunCli(plc, {"--keep-settings"}, kTransferAnswers);
   EXPECT_EQ(run.exitStatus, 0) << run.output;
   const std::string written = "\x02" + DumpedProgram(plc);
   ASSERT_EQ(written.size(), updateBytes_.size());
@@ -169,7 +173,7 @@ class CliFault : public CliUpdate, public ::testing::WithParamInterface<FaultCas
 TEST_P(CliFault, EndsNotCompleteWithTheMessage) {
   SimulatedPlc plc(dir_.path(), InstrumentState(), {"--fault", GetParam().fault});
   ASSERT_TRUE(plc.ready());
-  const ProgramResult run = RunCli(plc, {}, "t\n");
+  const ProgramResult run = RunCli(plc, {}, kTransferAnswers);
   EXPECT_EQ(run.exitStatus, 1) << run.output;
   EXPECT_NE(run.output.find(GetParam().expectedText), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Update is not complete!"), std::string::npos) << run.output;
