@@ -18,7 +18,6 @@ bool Has(const std::vector<std::string>& events, const std::string& entry) {
   return std::find(events.begin(), events.end(), entry) != events.end();
 }
 
-std::string Str(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 struct PatternCase {
   const char* name;
@@ -98,7 +97,7 @@ TEST(LoadAndSeal, FrameLayoutAndChecksum) {
   for (const auto& c : kFrameCases) {
     SCOPED_TRACE(c.name);
     TestSession t;
-    PutCodFile(t, "a.cod", Str(c.file));
+    PutCodFile(t, "a.cod", AsText(c.file));
     StartEventLog(t);
     ASSERT_TRUE(LoadCodFile(t.session));
     SealImage(t.session);
@@ -115,7 +114,7 @@ TEST(LoadAndSeal, ThreeHundredByteFile) {
   SyntheticCod cod;
   cod.size = 300;
   const Bytes file = cod.Build();
-  PutCodFile(t, "a.cod", Str(file));
+  PutCodFile(t, "a.cod", AsText(file));
   ASSERT_TRUE(LoadCodFile(t.session));
   SealImage(t.session);
   const Bytes frame = Frame(t);
@@ -218,7 +217,7 @@ TEST(LoadCodFile, TheLargestUsableFileLoads) {
   SyntheticCod cod;
   cod.size = kMaxCodFileSize;
   const Bytes file = cod.Build();
-  PutCodFile(t, "a.cod", Str(file));
+  PutCodFile(t, "a.cod", AsText(file));
   ASSERT_TRUE(LoadCodFile(t.session));
   SealImage(t.session);
   const Bytes frame = Frame(t);

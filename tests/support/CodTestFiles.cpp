@@ -17,6 +17,21 @@ std::string PutCodFile(TestSession& t, const std::string& name, SyntheticCod& co
   return PutCodFile(t, name, cod.BuildString());
 }
 
+std::string AsText(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+SyntheticCod FactoryProgram() {
+  SyntheticCod cod;
+  cod.size = 2048;
+  cod.fillerSeed = 11;
+  cod.serial = 5555;
+  cod.relay3000 = 0x0001;
+  cod.relay3100 = 0x0002;
+  cod.t48 = 30;
+  return cod;
+}
+
 void UseProgramFolder(TestSession& t) {
   t.state().exeDrive = "";
   t.state().exeFolder = t.programDir.path();

@@ -27,6 +27,13 @@ void StartEventLog(TestSession& t);
 std::vector<std::string> LoggedEvents(TestSession& t);
 std::string Event(const std::string& key, const std::string& value, char mark = ' ');
 
+// Bytes as the text form the file helpers (WriteFileBytes, ReadFileBytes) work with.
+std::string AsText(const std::vector<std::uint8_t>& bytes);
+
+// The new program of an update: the placeholder serial number 5555 and factory values
+// (relay words 0x0001 and 0x0002, T48 30), 2048 bytes.
+SyntheticCod FactoryProgram();
+
 // The word at image indices i, i+1.
 int ImageWordAt(TestSession& t, int index);
 // The first n + 5 image bytes: the transmit frame.

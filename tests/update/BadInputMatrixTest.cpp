@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "CodTestFiles.h"
 #include "PlcHarness.h"
 #include "SyntheticCod.h"
 #include "TestSession.h"
@@ -42,7 +43,6 @@ namespace {
 
 const std::string kReportFoot = "</body>\r</html> \r";
 
-std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
 std::vector<LoggedEvent> LogOf(Session& session);
 
@@ -135,7 +135,7 @@ TEST(BadInput, CodFileRemovedBetweenSelectionAndLoading) {
   TestSession t;
   const std::string path = t.ProgramFile("velunor-updater.cod");
   t.state().autostartPath = path;
-  WriteFileBytes(path, Bytes(SyntheticCod{}.Build()));
+  WriteFileBytes(path, AsText(SyntheticCod{}.Build()));
   ASSERT_TRUE(SelectCodFile(t.session));
   EXPECT_EQ(t.state().codFilePath, path);
   unlink(path.c_str());
@@ -375,7 +375,7 @@ struct ProductionRun {
                                       std::string("KVR100/"), std::string("KVR200/"),
                                       std::string("KVR500/"), std::string("KVR1000/")}) {
       EnsureFolder(plc.t.ProgramFile(folder));
-      WriteFileBytes(plc.t.ProgramFile(folder + "KVR_FFFF.COD"), Bytes(freshFile));
+      WriteFileBytes(plc.t.ProgramFile(folder + "KVR_FFFF.COD"), AsText(freshFile));
     }
     desktop.OnDialog(kConfigDialogTemplate, [this](DialogModel& d) {
       for (int page = 0; page < 7; ++page) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CodTestFiles.h"
 #include "LineFaults.h"
 #include "ConfigScript.h"
 #include "PlcHarness.h"
@@ -85,18 +86,6 @@ SyntheticCod InstrumentProgram() {
   return cod;
 }
 
-SyntheticCod NewProgram() {
-  SyntheticCod cod;
-  cod.size = 2048;
-  cod.fillerSeed = 11;
-  cod.serial = 5555;
-  cod.relay3000 = 0x0001;
-  cod.relay3100 = 0x0002;
-  cod.t48 = 30;
-  return cod;
-}
-
-std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
 
 // A whole update or a service download against a faulty PLC or line.
@@ -105,7 +94,7 @@ struct Rig {
   SteadyOperator desktop;
   LineFaults line;
   std::vector<std::uint8_t> instrumentFile = InstrumentProgram().Build();
-  std::vector<std::uint8_t> freshFile = NewProgram().Build();
+  std::vector<std::uint8_t> freshFile = FactoryProgram().Build();
   Road road;
 
   explicit Rig(Road r) : road(r) {
@@ -115,11 +104,11 @@ struct Rig {
     plc.state().portName.clear();
     InitMainWindow(plc.session());
     if (road == Road::Default) {
-      WriteFileBytes(plc.t.ProgramFile("velunor-updater.cod"), Bytes(freshFile));
+      WriteFileBytes(plc.t.ProgramFile("velunor-updater.cod"), AsText(freshFile));
     } else {
       plc.state().productionMode = true;
       EnsureFolder(ModelFolder());
-      WriteFileBytes(ModelFolder() + "KVR_FFFF.COD", Bytes(freshFile));
+      WriteFileBytes(ModelFolder() + "KVR_FFFF.COD", AsText(freshFile));
     }
     // The serial number dialog appears in production and when DM109 cannot be read.
     for (int k = 0; k < 2; ++k) {
@@ -400,7 +389,7 @@ void CheckDownload(Rig& r, const Expect& expect) {
 }
 
 void ExpectDataUpdIsTheProgram(Rig& r, Road) {
-  EXPECT_EQ(ReadFileBytes(r.plc.t.RootFile("data.upd")), Bytes(r.instrumentFile));
+  EXPECT_EQ(ReadFileBytes(r.plc.t.RootFile("data.upd")), AsText(r.instrumentFile));
 }
 
 const Expect kPrepNoGreeting{{kNoGreeting}, End::NotPrepared};
@@ -419,7 +408,7 @@ const FaultRow kRows[] = {
     {"refuse-program", Phase::Preparation, RefuseProgram, kWriteErrorOnly, kWriteErrorOnly,
      [](Rig& r, Road) {   // the PLC stays stopped with its old program
        EXPECT_FALSE(r.plc.peer.running);
-       EXPECT_EQ(Bytes(r.plc.peer.CodFile()), Bytes(r.instrumentFile));
+       EXPECT_EQ(AsText(r.plc.peer.CodFile()), AsText(r.instrumentFile));
      }},
     {"refuse-program", Phase::Transfer, RefuseProgram, kWriteErrorOnly, kWriteErrorOnly},
     {"refuse-program", Phase::Download, RefuseProgram, kDownloaded, {}, ExpectDataUpdIsTheProgram},

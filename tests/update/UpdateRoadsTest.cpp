@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CodTestFiles.h"
 #include "ConfigScript.h"
 #include "PlcHarness.h"
 #include "SyntheticCod.h"
@@ -42,19 +43,6 @@ SyntheticCod InstrumentProgram() {
   return cod;
 }
 
-// The new program: the placeholder serial number and the factory values.
-SyntheticCod NewProgram() {
-  SyntheticCod cod;
-  cod.size = 2048;
-  cod.fillerSeed = 11;
-  cod.serial = 5555;
-  cod.relay3000 = 0x0001;
-  cod.relay3100 = 0x0002;
-  cod.t48 = 30;
-  return cod;
-}
-
-std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
 
 struct Road {
@@ -62,7 +50,7 @@ struct Road {
   ScriptedDesktop& desktop = plc.t.desktop;
   SyntheticCod instrument = InstrumentProgram();
   std::vector<std::uint8_t> instrumentFile;
-  SyntheticCod fresh = NewProgram();
+  SyntheticCod fresh = FactoryProgram();
   std::vector<std::uint8_t> freshFile;
 
   Road() {
@@ -75,7 +63,7 @@ struct Road {
 
   SessionState& state() { return plc.state(); }
   std::string AutostartFile() { return plc.t.ProgramFile("velunor-updater.cod"); }
-  void PutAutostartFile() { WriteFileBytes(AutostartFile(), Bytes(freshFile)); }
+  void PutAutostartFile() { WriteFileBytes(AutostartFile(), AsText(freshFile)); }
   void Next() { WizardNext(plc.session()); }
 
   // The frame the PLC received with its program write, or nothing.
@@ -98,7 +86,7 @@ struct Road {
   void ExpectPlcUntouched() {
     EXPECT_EQ(plc.peer.programWrites, 0);
     EXPECT_TRUE(plc.peer.running);
-    EXPECT_EQ(Bytes(plc.peer.CodFile()), Bytes(instrumentFile));
+    EXPECT_EQ(AsText(plc.peer.CodFile()), AsText(instrumentFile));
   }
 
   std::vector<std::string> BoxTexts() {
@@ -161,7 +149,7 @@ TEST(UpdateRoad, DefaultModeCarriesOnlyTheSerialNumber) {
   // The PLC runs the new program and reports the serial number after its restart.
   EXPECT_EQ(r.plc.peer.programWrites, 1);
   EXPECT_TRUE(r.plc.peer.running);
-  EXPECT_EQ(Bytes(r.plc.peer.CodFile()), Bytes(patched));
+  EXPECT_EQ(AsText(r.plc.peer.CodFile()), AsText(patched));
   EXPECT_EQ(r.plc.peer.Dm(109), kOldSerial);
   EXPECT_EQ(r.plc.peer.Dm(21), SyntheticCod::DefaultDmValue(21));
   EXPECT_NE(r.state().ReportBody.find("Message - PLC programming complete. PLC Ready"),
@@ -224,7 +212,7 @@ TEST(UpdateRoad, ProductionMode) {
   r.state().productionMode = true;
   const std::string folder = r.plc.t.ProgramFile("KVR100/");
   EnsureFolder(folder);
-  WriteFileBytes(folder + "KVR_FFFF.COD", Bytes(r.freshFile));
+  WriteFileBytes(folder + "KVR_FFFF.COD", AsText(r.freshFile));
 
   // Kivora 200, Mirrored, IC, Below opening, UHS, Swap, CO2.
   r.desktop.OnDialog(kConfigDialogTemplate, [&](DialogModel& d) {
@@ -264,7 +252,7 @@ TEST(UpdateRoad, ProductionMode) {
   EXPECT_EQ(r.desktop.Text(ctl::kHeading), "Update complete successfully.");
   EXPECT_TRUE(r.desktop.Visible(ctl::kViewReport));
   EXPECT_EQ(r.plc.peer.programWrites, 1);
-  EXPECT_EQ(Bytes(r.plc.peer.CodFile()), saved);   // the PLC runs the saved program
+  EXPECT_EQ(AsText(r.plc.peer.CodFile()), saved);   // the PLC runs the saved program
 
   // The PLC's relay words come from the configuration, its DM20 from the editor.
   EXPECT_EQ(r.plc.peer.Dm(109), 2345);
@@ -498,7 +486,7 @@ TEST(UpdateFailure, ProgramWriteRefused) {
   // The PLC stays stopped with its old program; nothing of the outcome is reported.
   EXPECT_FALSE(r.plc.peer.running);
   EXPECT_EQ(r.plc.peer.programWrites, 0);
-  EXPECT_EQ(Bytes(r.plc.peer.CodFile()), Bytes(r.instrumentFile));
+  EXPECT_EQ(AsText(r.plc.peer.CodFile()), AsText(r.instrumentFile));
   EXPECT_EQ(r.state().ReportBody.find("Operator"), std::string::npos);
   // The log file was not closed: later events still reach it.
   EXPECT_NE(r.state().logStream, nullptr);
