@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "app/Session.h"
-#include "image/Format.h"
+#include "log/Format.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
 #include "platform/Platform.h"

@@ -5,7 +5,7 @@
 
 #include "app/Session.h"
 #include "image/CodFile.h"
-#include "image/Format.h"
+#include "log/Format.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/Session.h"
-#include "image/Format.h"
+#include "log/Format.h"
 #include "image/ModelFolders.h"
 #include "log/EventLog.h"
 #include "log/Report.h"

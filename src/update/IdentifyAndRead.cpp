@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "log/EventLog.h"
+#include "log/Format.h"
 #include "plc/ProgramReadBack.h"
 #include "plc/SerialLink.h"
 #include "plc/TextCommands.h"
@@ -22,12 +22,6 @@ namespace {
 
 constexpr std::size_t kDiscardReadSize = 50;
 constexpr std::int32_t kHighestSerial = 9999;
-
-std::string FormatText(const char* format, int a, int b) {
-  char text[96];
-  std::snprintf(text, sizeof text, format, a, b);
-  return text;
-}
 
 std::string NoCommunicationText(const SessionState& state, const char* tail) {
   return "No communication with PLC on " + state.portName + " " + tail;
@@ -173,7 +167,7 @@ bool IdentifyAndRead(Session& session) {
   LogEvent(session, EV_INFO, "Set Progress", kNoText, 0);
 
   const std::string counts =
-      FormatText("%d Errors, %d Warnings", state.errorCount, state.warningCount);
+      Format("%d Errors, %d Warnings", state.errorCount, state.warningCount);
   LogEvent(session, EV_INFO, "Message", counts);
   if (!state.productionMode) session.clock.Sleep(1000);
   if (!AskAfterReading(session, counts)) return false;
@@ -199,9 +193,7 @@ bool IdentifyAndRead(Session& session) {
     state.serialNumber = ReadDM(session, 9);
     LogEvent(session, EV_INFO, "Progress", kNoText, 2);
   }
-  char detected[64];
-  std::snprintf(detected, sizeof detected, "System with S/N: %i detected", state.serialNumber);
-  LogEvent(session, EV_INFO, "Message", detected);
+  LogEvent(session, EV_INFO, "Message", Format("System with S/N: %i detected", state.serialNumber));
   const auto unsignedSerial = static_cast<std::uint32_t>(state.serialNumber);
   const bool accepted = unsignedSerial >= 1 && unsignedSerial <= kHighestSerial && !state.assignSerial;
   if (!accepted && !AskSerialNumber(session)) return false;

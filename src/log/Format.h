@@ -1,7 +1,7 @@
-// src/image/Format.h
+// src/log/Format.h
 //
-// printf-style formatting into a std::string, for the fixed message and list formats of
-// the image code (each format is a constant beside the routine that uses it).
+// printf-style formatting into a std::string, for the fixed message, event and list formats
+// (each format is a constant beside the routine that uses it).
 #pragma once
 
 #include <cstdio>
