@@ -25,9 +25,11 @@
 #include "SimClock.h"
 #include "SimLink.h"
 #include "SyntheticCod.h"
-#include "app/Session.h"
-#include "app/SettingsStore.h"
+#include "core/Session.h"
+#include "core/SettingsStore.h"
 #include "app/Wizard.h"
+#include "app/WizardDialogs.h"
+#include "platform/PosixPlatform.h"
 #include "app/WizardPages.h"
 
 namespace velunor {
@@ -134,9 +136,12 @@ double VirtualUpdateSeconds(const Files& files) {
   platform.programPath = files.programPath;
   platform.rootFolder = files.folder + "root/";
   platform.utcNow = [] { return UtcTime{2026, 12, 21, 9, 0}; };
-  Session session(clock, settings, opener, platform);
+  PosixFileStore fileStore;
+  Session session(clock, settings, opener, fileStore, platform);
+  WizardDialogs dialogs(session);
+  session.AttachDialogs(dialogs);
   BenchDesktop desktop;
-  session.desktop = &desktop;
+  session.AttachDesktop(desktop);
   InitMainWindow(session);
   WizardNext(session);   // the preparation
   WizardNext(session);   // the transfer

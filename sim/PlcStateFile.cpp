@@ -4,7 +4,6 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/AtomicFile.h"
 
 namespace velunor {
 
@@ -144,17 +143,18 @@ std::string PlcStateText(const PlcPeer& peer, const std::string& codName) {
   return text;
 }
 
-bool WritePlcDump(const std::string& path, const PlcPeer& peer, std::string& error) {
+bool WritePlcDump(FileStore& files, const std::string& path, const PlcPeer& peer,
+                  std::string& error) {
   const std::string codPath = path + ".cod";
   if (peer.hasProgram) {
     const std::vector<std::uint8_t> cod = peer.CodFile();
     const std::string bytes(cod.begin(), cod.end());
-    if (!WriteFileAtomically(codPath, bytes, &error)) {
+    if (!files.ReplaceFile(codPath, bytes, &error)) {
       error = codPath + ": " + error;
       return false;
     }
   }
-  if (!WriteFileAtomically(path, PlcStateText(peer, BaseName(codPath)), &error)) {
+  if (!files.ReplaceFile(path, PlcStateText(peer, BaseName(codPath)), &error)) {
     error = path + ": " + error;
     return false;
   }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "PlcPeer.h"
+#include "core/FileStore.h"
 
 namespace velunor {
 
@@ -25,7 +26,8 @@ bool LoadPlcState(const std::string& path, PlcPeer& peer, std::string& error);
 // The text of a dump whose program file is called codName.
 std::string PlcStateText(const PlcPeer& peer, const std::string& codName);
 
-// Writes path + ".cod" and path, each replaced whole.
-bool WritePlcDump(const std::string& path, const PlcPeer& peer, std::string& error);
+// Writes path + ".cod" and path, each replaced whole through `files`.
+bool WritePlcDump(FileStore& files, const std::string& path, const PlcPeer& peer,
+                  std::string& error);
 
 }  // namespace velunor

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/Clock.h"
+#include "core/Clock.h"
 
 namespace velunor {
 

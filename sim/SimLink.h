@@ -18,7 +18,7 @@
 
 #include "PlcPeer.h"
 #include "SimClock.h"
-#include "plc/SerialPort.h"
+#include "core/SerialPort.h"
 
 namespace velunor {
 

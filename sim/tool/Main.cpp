@@ -13,7 +13,6 @@
 #include <stdlib.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +24,8 @@
 
 #include "PlcPeer.h"
 #include "PlcStateFile.h"
+#include "platform/PosixLineSettings.h"
+#include "platform/PosixPlatform.h"
 
 namespace velunor {
 namespace {
@@ -94,23 +95,6 @@ int ParseOptions(int argc, char** argv, Options& options) {
     return UsageError("give exactly one of --pty and --device");
   }
   return 0;
-}
-
-void MakeRaw(int fd, bool serialLine) {
-  termios settings{};
-  if (tcgetattr(fd, &settings) != 0) return;
-  cfmakeraw(&settings);
-  settings.c_cflag |= CLOCAL | CREAD;
-  settings.c_cflag &= ~CRTSCTS;
-  settings.c_cc[VMIN] = 0;
-  settings.c_cc[VTIME] = 0;
-  cfsetispeed(&settings, B9600);
-  cfsetospeed(&settings, B9600);
-  tcsetattr(fd, TCSANOW, &settings);
-  if (!serialLine) return;
-  settings.c_cflag &= ~(CSIZE | PARODD | CSTOPB);
-  settings.c_cflag |= CS8 | PARENB;
-  tcsetattr(fd, TCSANOW, &settings);
 }
 
 class Simulator {
@@ -184,7 +168,7 @@ class Simulator {
       Fail(std::string("cannot open ") + name);
       return false;
     }
-    MakeRaw(slave_, false);
+    ApplyLineSettings(slave_);
     fcntl(line_, F_SETFL, fcntl(line_, F_GETFL) | O_NONBLOCK);
     // Replace an old link, never another kind of file.
     struct stat old{};
@@ -215,7 +199,7 @@ class Simulator {
       std::fprintf(stderr, "velunor-plc-sim: %s is not a terminal\n", options_.device.c_str());
       return false;
     }
-    MakeRaw(line_, true);
+    ApplyLineSettings(line_);
     return true;
   }
 
@@ -237,7 +221,7 @@ class Simulator {
 
   void Dump() {
     std::string error;
-    if (!WritePlcDump(options_.dumpFile, peer_, error)) {
+    if (!WritePlcDump(files_, options_.dumpFile, peer_, error)) {
       std::fprintf(stderr, "velunor-plc-sim: dump: %s\n", error.c_str());
     }
   }
@@ -293,6 +277,7 @@ class Simulator {
 
   Options options_;
   PlcPeer peer_;
+  PosixFileStore files_;
   int line_ = -1;
   int slave_ = -1;
   int signals_ = -1;

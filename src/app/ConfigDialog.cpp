@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/Session.h"
+#include "core/Session.h"
 #include "log/EventLog.h"
 
 namespace velunor {
@@ -20,20 +20,10 @@ ModelGroup GroupOf(std::int32_t model) {
   return ModelGroup::Kivora;
 }
 
-void ClearPage(ConfigPage& page) {
-  page.selected = -1;
-  page.value = 0;
-}
-
 // The number of the chosen option of a one-of page, 0 when it has no selection.
 std::int32_t ChosenOption(const ConfigPage& page) { return page.selected == -1 ? 0 : page.value; }
 
 }  // namespace
-
-void ResetConfigPages(SessionState& state) {
-  for (ConfigPage& page : state.ConfigPages) ClearPage(page);
-  state.currentPage = 0;
-}
 
 void ComputeFlagWords(SessionState& state) {
   const auto& pages = state.ConfigPages;

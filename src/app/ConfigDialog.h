@@ -14,25 +14,13 @@
 #include <array>
 #include <cstdint>
 
-#include "app/DialogModel.h"
+#include "core/ControlIds.h"
+#include "core/DialogModel.h"
 
 namespace velunor {
 
 struct Session;
 struct SessionState;
-
-inline constexpr int kConfigDialogTemplate = 106;
-inline constexpr int kConfigHeaderId = 1062;
-inline constexpr int kConfigPageTitleId = 1055;
-inline constexpr int kConfigDescriptionId = 1043;
-inline constexpr int kConfigBackId = 1034;
-inline constexpr int kConfigNextId = 1033;
-inline constexpr int kConfigCancelId = 2;
-inline constexpr std::array<int, 6> kConfigRadioIds = {1045, 1037, 1038, 1039, 1040, 1041};
-inline constexpr std::array<int, 6> kConfigCheckIds = {1049, 1047, 1048, 1053, 1050, 1051};
-
-inline constexpr int kConfigEndNext = 1;
-inline constexpr int kConfigEndCancel = -1;
 
 inline constexpr const char* kConfigHeaderText = "Parameters Selection";
 inline constexpr const char* kConfigInstructionText =
@@ -40,19 +28,6 @@ inline constexpr const char* kConfigInstructionText =
 inline constexpr const char* kConfigNextText = "&Next >";
 inline constexpr const char* kConfigLastNextText = "&Next >>";
 inline constexpr const char* kConfigBackText = "< &Back";
-
-// Page indexes of ConfigPages.
-inline constexpr int kModelPage = 0;
-inline constexpr int kHandlerPage = 1;
-inline constexpr int kTypePage = 2;
-inline constexpr int kGatePage = 3;
-inline constexpr int kSpeedPage = 4;
-inline constexpr int kStationPage = 5;
-inline constexpr int kGasPage = 6;
-inline constexpr int kResultPage = 7;
-
-// Clears every page (selected -1, value 0) and puts the wizard on page 0.
-void ResetConfigPages(SessionState& state);
 
 // Computes flagWord3000, flagWord3100 and flagsText from the stored choices.
 void ComputeFlagWords(SessionState& state);

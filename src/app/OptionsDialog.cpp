@@ -1,7 +1,8 @@
 #include "app/OptionsDialog.h"
 
-#include "app/Session.h"
-#include "app/Settings.h"
+#include "core/Session.h"
+#include "core/Version.h"
+#include "log/Settings.h"
 #include "log/EventLog.h"
 #include "plc/ProgramReadBack.h"
 
@@ -49,7 +50,7 @@ void OptionsDialog::Init() {
 
 void OptionsDialog::Ok() {
   const std::string boxText =
-      session_.desktop ? session_.desktop->PortBoxText().substr(0, kCodeCompareLength) : "";
+      session_.desktop().PortBoxText().substr(0, kCodeCompareLength);
   if (boxText == ServiceCode(session_)) {
     Control(kOptionsDownloadId).visible = true;
     return;
@@ -63,14 +64,14 @@ void OptionsDialog::Ok() {
 }
 
 void OptionsDialog::Download() {
-  Desktop* desktop = session_.desktop;
-  const CursorKind previous = desktop ? desktop->SetCursor(CursorKind::Wait) : CursorKind::Normal;
-  if (desktop) desktop->SetProgressRange(0, 300);
+  Desktop& desktop = session_.desktop();
+  const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
+  desktop.SetProgressRange(0, 300);
   SessionState& state = session_.state;
   state.readingStep = false;
-  state.portName = desktop ? desktop->PortBoxText().substr(0, kPortNameCapacity) : "";
+  state.portName = desktop.PortBoxText().substr(0, kPortNameCapacity);
   DownloadProgram(session_);
-  if (desktop) desktop->SetCursor(previous);
+  desktop.SetCursor(previous);
 }
 
 void OptionsDialog::Command(int controlId) {

@@ -13,23 +13,12 @@
 
 #include <string>
 
-#include "app/DialogModel.h"
+#include "core/ControlIds.h"
+#include "core/DialogModel.h"
 
 namespace velunor {
 
 struct Session;
-
-inline constexpr int kOptionsDialogTemplate = 104;
-inline constexpr int kOptionsVersionId = 1024;
-inline constexpr int kOptionsLogId = 1025;
-inline constexpr int kOptionsProductionId = 1045;
-inline constexpr int kOptionsAssignSerialId = 1027;
-inline constexpr int kOptionsOverwriteId = 1031;
-inline constexpr int kOptionsOkId = 1023;
-inline constexpr int kOptionsDownloadId = 1021;
-
-inline constexpr int kOptionsEndOk = 1;
-inline constexpr int kOptionsEndClosed = 2;
 
 inline constexpr const char* kOptionsCaption = "Options";
 inline constexpr const char* kOptionsVersionLabel = "Updater version: ";

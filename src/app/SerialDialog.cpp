@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/Session.h"
-#include "app/Settings.h"
+#include "core/Session.h"
+#include "log/Settings.h"
 #include "image/ParamEditor.h"
 #include "log/EventLog.h"
 
@@ -48,7 +48,7 @@ void SerialDialog::Init() {
   control(kSerialCancelId, ControlKind::Button, "Cancel");
 
   SetText(kCustomerEditId, ReadSetting(session_, "Last Customer", kCustomerReadCapacity));
-  if (session_.desktop) session_.desktop->SetWindowTitle(kAppTitle);
+  session_.desktop().SetWindowTitle(kAppTitle);
   Activate();
 }
 

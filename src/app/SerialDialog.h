@@ -9,23 +9,12 @@
 // close box end it with Cancel and change nothing.
 #pragma once
 
-#include "app/DialogModel.h"
+#include "core/ControlIds.h"
+#include "core/DialogModel.h"
 
 namespace velunor {
 
 struct Session;
-
-inline constexpr int kSerialDialogTemplate = 105;
-inline constexpr int kSerialHeadingId = 1062;
-inline constexpr int kSerialEditId = 1030;
-inline constexpr int kCustomerGroupId = 1070;
-inline constexpr int kCustomerLabelId = 1068;
-inline constexpr int kCustomerEditId = 1071;
-inline constexpr int kCommentLabelId = 1069;
-inline constexpr int kCommentEditId = 1031;
-inline constexpr int kSerialBackId = 1059;
-inline constexpr int kSerialNextId = 1;      // the dialog's OK
-inline constexpr int kSerialCancelId = 2;
 
 inline constexpr const char* kSerialDialogCaption = "Enter serial number";
 inline constexpr const char* kSerialHeadingText = "Serial number";

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/ControlIds.h"
-#include "app/Session.h"
-#include "app/Settings.h"
+#include "core/ControlIds.h"
+#include "core/Session.h"
+#include "log/Settings.h"
 #include "app/WizardPages.h"
 #include "update/PrepareUpdate.h"
 #include "update/TransferProgram.h"
@@ -63,12 +63,11 @@ void TakeOperator(Session& session, Desktop& desktop) {
 }  // namespace
 
 void WizardNext(Session& session) {
-  Desktop* desktop = session.desktop;
-  if (desktop == nullptr) return;
+  Desktop& desktop = session.desktop();
   SessionState& state = session.state;
   switch (state.wizardState) {
     case kStatePort:
-      state.portName = desktop->PortBoxText().substr(0, kPortNameCapacity);
+      state.portName = desktop.PortBoxText().substr(0, kPortNameCapacity);
       WriteSetting(session, "Last Port", state.portName);
       if (state.productionMode) {
         state.wizardState = kStateOperator;
@@ -76,20 +75,20 @@ void WizardNext(Session& session) {
         return;
       }
       state.wizardState = kStatePreparing;
-      RunPreparation(session, *desktop);
+      RunPreparation(session, desktop);
       return;
     case kStateOperator:
-      TakeOperator(session, *desktop);
-      desktop->EnableElement(ctl::kBack, false);
+      TakeOperator(session, desktop);
+      desktop.EnableElement(ctl::kBack, false);
       state.wizardState = kStatePreparing;
-      RunPreparation(session, *desktop);
+      RunPreparation(session, desktop);
       return;
     case kStatePreparing:
       // Only reached inside the press that started the preparation; a press arriving
       // while it runs must not start a second one.
       return;
     case kStateReady:
-      RunTransfer(session, *desktop);
+      RunTransfer(session, desktop);
       return;
     case kStateFinished:
       state.wizardState = kStatePort;

@@ -3,9 +3,10 @@
 #include <cctype>
 #include <memory>
 
-#include "app/ControlIds.h"
-#include "app/Session.h"
-#include "app/Settings.h"
+#include "core/ControlIds.h"
+#include "core/Session.h"
+#include "core/Version.h"
+#include "log/Settings.h"
 #include "log/EventLog.h"
 
 namespace velunor {
@@ -110,31 +111,29 @@ std::string MainWindowTitle() {
 std::string WelcomeHeading() { return "Welcome to " + std::string(kAppTitle) + "!"; }
 
 void InitMainWindow(Session& session) {
-  Desktop* desktop = session.desktop;
-  if (desktop == nullptr) return;
-  desktop->SetWindowTitle(MainWindowTitle());
-  desktop->SetElementText(ctl::kHeading, WelcomeHeading());
-  desktop->SetProgressRange(0, 400);
-  desktop->SetProgressPosition(0);
-  ShowPortPage(session, *desktop, true);
+  Desktop& desktop = session.desktop();
+  desktop.SetWindowTitle(MainWindowTitle());
+  desktop.SetElementText(ctl::kHeading, WelcomeHeading());
+  desktop.SetProgressRange(0, 400);
+  desktop.SetProgressPosition(0);
+  ShowPortPage(session, desktop, true);
 }
 
 void ViewReport(Session& session) {
-  if (session.desktop) session.desktop->OpenDocument(session.state.reportPath);
+  session.desktop().OpenDocument(session.state.reportPath);
 }
 
 void ShowWizardPage(Session& session, int page) {
-  Desktop* desktop = session.desktop;
-  if (desktop == nullptr) return;
+  Desktop& desktop = session.desktop();
   switch (page) {
     case kPortPage:
-      ShowPortPage(session, *desktop, false);
+      ShowPortPage(session, desktop, false);
       break;
     case kOperatorPage:
-      ShowOperatorPage(session, *desktop);
+      ShowOperatorPage(session, desktop);
       break;
     case kTransferPage:
-      ShowTransferPage(session, *desktop);
+      ShowTransferPage(session, desktop);
       break;
     default:
       break;

@@ -6,7 +6,7 @@
 // ShowWizardPage lays the window out for page 0 (port selection: the free ports, the last
 // port preselected), 5 (operator selection: the stored operators, the last one
 // preselected) or 10 (ready to transfer: the change list); any other page does nothing.
-// Everything goes through the session's Desktop; without one nothing happens.
+// Everything goes through the session's Desktop.
 #pragma once
 
 #include <string>

@@ -7,17 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "app/ControlIds.h"
-#include "app/Session.h"
-#include "app/Settings.h"
+#include "core/ControlIds.h"
+#include "core/Session.h"
+#include "core/Version.h"
+#include "log/Settings.h"
 #include "app/Wizard.h"
+#include "app/WizardDialogs.h"
 #include "app/WizardPages.h"
 #include "cli/CliOptions.h"
 #include "cli/Latin1.h"
 #include "cli/TerminalDesktop.h"
 #include "log/EventLog.h"
-#include "platform/Clock.h"
-#include "platform/Platform.h"
+#include "platform/PosixClock.h"
+#include "platform/PosixPlatform.h"
 #include "platform/PosixSerialPort.h"
 #include "platform/SettingsFile.h"
 #include "plc/ProgramReadBack.h"
@@ -99,13 +101,16 @@ int Run(int argc, char** argv) {
   PosixClock clock;
   SettingsFile settings(DefaultSettingsPath());
   PosixPortOpener ports;
-  Session session(clock, settings, ports, PosixPlatform());
+  PosixFileStore files;
+  Session session(clock, settings, ports, files, PosixPlatform());
+  WizardDialogs dialogs(session);
+  session.AttachDialogs(dialogs);
   // The port list alone goes to standard output; the window's texts are not shown then.
   std::ostringstream unshown;
   TerminalDesktop desktop(std::cin, options.listPorts ? static_cast<std::ostream&>(unshown) : std::cout,
                           !options.listPorts && isatty(STDOUT_FILENO) != 0);
   desktop.SetEchoAnswers(isatty(STDIN_FILENO) == 0);
-  session.desktop = &desktop;
+  session.AttachDesktop(desktop);
 
   SessionState& state = session.state;
   state.logToFile = options.log;

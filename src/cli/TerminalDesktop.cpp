@@ -6,7 +6,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "cli/Latin1.h"
 
 namespace velunor::cli {

@@ -3,8 +3,9 @@
 #include <QtGui/QIcon>
 #include <QtWidgets/QMessageBox>
 
-#include "app/SessionState.h"
-#include "app/Settings.h"
+#include "core/SessionState.h"
+#include "core/Version.h"
+#include "log/Settings.h"
 #include "gui/QtText.h"
 
 namespace velunor::gui {

@@ -3,7 +3,7 @@
 #include <QtWidgets/QApplication>
 
 #include "app/OptionsDialog.h"
-#include "app/Session.h"
+#include "core/Session.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 #include "gui/AboutBox.h"
@@ -19,7 +19,7 @@ GuiApp::GuiApp(Session& session, InputGate& gate)
       gate_(gate),
       window_(std::make_unique<MainWindow>(fonts_)),
       desktop_(std::make_unique<QtDesktop>(*window_, fonts_, gate_)) {
-  session_.desktop = desktop_.get();
+  session_.AttachDesktop(*desktop_);
   gate_.Guard(window_.get());
 
   connect(window_.get(), &MainWindow::nextPressed, this, &GuiApp::PressNext);
@@ -33,7 +33,7 @@ GuiApp::GuiApp(Session& session, InputGate& gate)
 
 GuiApp::~GuiApp() {
   for (auto& options : optionsWindows_) delete options.data();
-  if (session_.desktop == desktop_.get()) session_.desktop = nullptr;
+  session_.DetachDesktop();
 }
 
 void GuiApp::Start() {

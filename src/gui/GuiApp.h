@@ -12,7 +12,7 @@
 //   InputGate gate;
 //   PumpingClock clock(realClock, [&gate] { gate.PumpEvents(); });
 //   PumpingPortOpener ports(realPorts, clock, [&gate] { gate.PumpEvents(); });
-//   Session session(clock, settings, ports, PosixPlatform());
+//   Session session(clock, settings, ports, files, PosixPlatform());
 //   GuiApp app(session, gate);
 #pragma once
 

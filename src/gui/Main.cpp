@@ -6,13 +6,14 @@
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
 
-#include "app/Session.h"
+#include "app/WizardDialogs.h"
+#include "core/Session.h"
 #include "gui/GuiApp.h"
 #include "gui/InputGate.h"
 #include "gui/PumpingWaits.h"
 #include "log/EventLog.h"
-#include "platform/Clock.h"
-#include "platform/Platform.h"
+#include "platform/PosixClock.h"
+#include "platform/PosixPlatform.h"
 #include "platform/PosixSerialPort.h"
 #include "platform/SettingsFile.h"
 
@@ -32,7 +33,10 @@ int main(int argc, char** argv) {
   PosixPortOpener systemPorts;
   gui::PumpingPortOpener ports(systemPorts, clock, [&gate] { gate.PumpEvents(); });
   SettingsFile settings(DefaultSettingsPath());
-  Session session(clock, settings, ports, PosixPlatform());
+  PosixFileStore files;
+  Session session(clock, settings, ports, files, PosixPlatform());
+  WizardDialogs dialogs(session);
+  session.AttachDialogs(dialogs);
 
   int exitCode = 0;
   {

@@ -20,7 +20,7 @@
 
 #include <algorithm>
 
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "gui/QtText.h"
 
 namespace velunor::gui {

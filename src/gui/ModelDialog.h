@@ -15,7 +15,7 @@
 #include <map>
 #include <memory>
 
-#include "app/DialogModel.h"
+#include "core/DialogModel.h"
 #include "gui/DialogTemplates.h"
 #include "gui/DialogUnits.h"
 #include "gui/GuiFonts.h"

@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Clock.h"
-#include "plc/SerialPort.h"
+#include "core/Clock.h"
+#include "core/SerialPort.h"
 
 namespace velunor::gui {
 

@@ -11,7 +11,7 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "gui/InputGate.h"
 #include "gui/MainWindow.h"
 #include "gui/ModelDialog.h"

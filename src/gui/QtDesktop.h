@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "app/Desktop.h"
+#include "core/Desktop.h"
 #include "gui/GuiFonts.h"
 
 class QWidget;

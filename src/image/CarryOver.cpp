@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "app/Session.h"
+#include "core/Session.h"
 #include "image/CodFile.h"
 #include "log/Format.h"
 #include "image/Patterns.h"

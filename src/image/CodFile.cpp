@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "app/Session.h"
+#include "core/Session.h"
 #include "log/Format.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
-#include "platform/Platform.h"
 
 namespace velunor {
 
@@ -137,7 +136,7 @@ int FindDmWord(Session& session, int dm) {
 void SealImage(Session& session) {
   SessionState& state = session.state;
   LogEvent(session, EV_INFO, "Message", "Calculating checksum");
-  if (session.desktop) session.desktop->RepaintMainWindow();
+  session.desktop().RepaintMainWindow();
 
   const int n = SearchSize(state);
   std::uint32_t sum = 0;

@@ -1,6 +1,6 @@
 #include "image/ModelFolders.h"
 
-#include "app/SessionState.h"
+#include "core/SessionState.h"
 
 namespace velunor {
 

@@ -1,17 +1,13 @@
 #include "image/SaveCod.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
-#include "app/Session.h"
+#include "core/Session.h"
 #include "log/Format.h"
 #include "image/ModelFolders.h"
 #include "log/EventLog.h"
 #include "log/Report.h"
-#include "platform/AtomicFile.h"
 
 namespace velunor {
 
@@ -22,17 +18,17 @@ constexpr std::uint8_t kCodLeadingByte = 0x02;
 
 // Creates the model folder; false when the operator cancels at the error box.
 bool CreateModelFolder(Session& session, const std::string& folder) {
-  if (mkdir(folder.c_str(), 0755) == 0) {
+  std::string message;
+  const FolderCreation created = session.files.CreateFolder(folder, message);
+  if (created == FolderCreation::Created) {
     LogEvent(session, EV_INFO, "Folder Created", folder);
     return true;
   }
-  const int error = errno;
-  std::string message = OsError(error);
   if (message.size() > kSystemMessageCapacity) message.resize(kSystemMessageCapacity);
   LogEvent(session, EV_INFO, message, folder);
-  if (error == EEXIST || !session.desktop) return true;
+  if (created == FolderCreation::AlreadyExists) return true;
   const std::string text = message + "\r\n Error during creating folder: \r\n" + folder;
-  const int answer = session.desktop->MessageBox(
+  const int answer = session.desktop().MessageBox(
       {text, kFolderErrorCaption, MbButtons::OkCancel, MbIcon::Warning, MbOwner::MainWindow});
   return answer != kIdCancel;
 }
@@ -56,7 +52,7 @@ bool SaveModifiedCod(Session& session) {
   bytes.append(reinterpret_cast<const char*>(state.ProgramImage.data()) + 4,
                static_cast<std::size_t>(n - 1));
 
-  if (!WriteFileAtomically(name, bytes)) {
+  if (!session.files.ReplaceFile(name, bytes)) {
     LogEvent(session, EV_WARNING, "Saving COD File. CreateFile", "INVALID_HANDLE_VALUE");
   } else {
     LogEvent(session, EV_INFO, "Writing COD file", kNoText, n);

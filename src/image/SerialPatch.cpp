@@ -1,6 +1,6 @@
 #include "image/SerialPatch.h"
 
-#include "app/Session.h"
+#include "core/Session.h"
 #include "image/CodFile.h"
 #include "log/Format.h"
 #include "image/Patterns.h"
@@ -44,17 +44,9 @@ int FindSerialInstruction(Session& session) {
   return -1;
 }
 
-int AskOperator(Session& session, const MessageBoxRequest& request) {
-  // Without a desktop nobody can agree to overwrite another instrument's number.
-  if (!session.desktop) return kIdCancel;
-  return session.desktop->MessageBox(request);
-}
-
 bool Skip(Session& session) {
-  if (session.desktop) {
-    session.desktop->MessageBox(
-        {kSerialSkippedText, kAppTitle, MbButtons::Ok, MbIcon::Warning, MbOwner::None});
-  }
+  session.desktop().MessageBox(
+      {kSerialSkippedText, kAppTitle, MbButtons::Ok, MbIcon::Warning, MbOwner::None});
   return true;
 }
 
@@ -76,9 +68,11 @@ bool PatchSerialNumber(Session& session) {
                      fileSerial == kPlaceholder5999 ||
                      fileSerial == static_cast<std::uint16_t>(state.serialNumber & 0xFFFF);
   if (!write) {
-    const int answer = AskOperator(
-        session, {SerialQuestionText(state.serialNumber, i - 3, fileSerial), kAppTitle,
-                  MbButtons::YesNoCancel, MbIcon::Question, MbOwner::MainWindow});
+    // Nobody answering means nobody agreed to overwrite another instrument's number: the
+    // box's safe answer is Cancel.
+    const int answer = session.desktop().MessageBox(
+        {SerialQuestionText(state.serialNumber, i - 3, fileSerial), kAppTitle,
+         MbButtons::YesNoCancel, MbIcon::Question, MbOwner::MainWindow});
     LogEvent(session, EV_INFO, "Change S/N. User choice ", kNoText, answer);
     if (answer == kIdNo) {
       state.serialNumber = fileSerial;

@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ControlIds.h"
-#include "app/Session.h"
+#include "core/ControlIds.h"
+#include "core/Session.h"
 #include "log/HtmlText.h"
-#include "platform/Platform.h"
 
 namespace velunor {
 
@@ -68,14 +67,14 @@ std::string ValueText(std::optional<std::string_view> text, std::int32_t value) 
 bool RunCommandKey(Session& session, std::string_view key, std::optional<std::string_view> text,
                    std::int32_t value) {
   SessionState& state = session.state;
-  Desktop* desktop = session.desktop;
+  Desktop& desktop = session.desktop();
   const std::string_view textOrEmpty = text.value_or(std::string_view());
   if (key == "Message") {
-    if (desktop) desktop->SetElementText(ctl::kStatusLine, textOrEmpty);
+    desktop.SetElementText(ctl::kStatusLine, textOrEmpty);
     return false;
   }
   if (key == "Title") {
-    if (desktop) desktop->SetElementText(ctl::kHeading, textOrEmpty);
+    desktop.SetElementText(ctl::kHeading, textOrEmpty);
     return false;
   }
   if (key == "Header3") {
@@ -98,10 +97,10 @@ bool RunCommandKey(Session& session, std::string_view key, std::optional<std::st
     AppendToReport(state, "  <td> " + HtmlEscape(textOrEmpty) + " </td>  ");
   } else if (key == "Set Progress") {
     state.progressPosition = value;
-    if (desktop) desktop->SetProgressPosition(state.progressPosition);
+    desktop.SetProgressPosition(state.progressPosition);
   } else if (key == "Progress") {
     state.progressPosition += value;
-    if (desktop) desktop->SetProgressPosition(state.progressPosition);
+    desktop.SetProgressPosition(state.progressPosition);
   } else {
     return false;
   }
@@ -111,7 +110,7 @@ bool RunCommandKey(Session& session, std::string_view key, std::optional<std::st
 void WriteLogLine(Session& session, const std::string& line) {
   SessionState& state = session.state;
   if (state.logStream == nullptr) {
-    EnsureFolder(session.platform.rootFolder);
+    session.files.EnsureFolder(session.platform.rootFolder);
     state.logStream = std::fopen(LogFilePath(session).c_str(), "a");
     if (state.logStream == nullptr) return;
   }
@@ -156,10 +155,10 @@ void LogEvent(Session& session, int level, std::string_view key,
   const std::string valueText = ValueText(text, value);
 
   // 5. Status line.
-  if (level == EV_ERROR && session.desktop) {
+  if (level == EV_ERROR) {
     std::string status = std::string(key) + " - " + valueText;
     if (status.size() > kLineCapacity) status.resize(kLineCapacity);
-    session.desktop->SetElementText(ctl::kStatusLine, status);
+    session.desktop().SetElementText(ctl::kStatusLine, status);
   }
 
   // 6. Report entry.

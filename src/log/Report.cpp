@@ -1,7 +1,6 @@
 #include "log/Report.h"
 
-#include "app/Session.h"
-#include "platform/AtomicFile.h"
+#include "core/Session.h"
 
 namespace velunor {
 
@@ -25,7 +24,7 @@ void WriteReport(Session& session, const std::string& fileName, const std::strin
   SessionState& state = session.state;
   if (!state.productionMode) return;
   state.reportPath = state.reportFolder + fileName;
-  WriteFileAtomically(state.reportPath, ReportDocument(title, state.ReportBody));
+  session.files.ReplaceFile(state.reportPath, ReportDocument(title, state.ReportBody));
 }
 
 }  // namespace velunor

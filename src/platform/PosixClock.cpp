@@ -1,4 +1,4 @@
-#include "platform/Clock.h"
+#include "platform/PosixClock.h"
 
 #include <cerrno>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "platform/Platform.h"
+#include "platform/PosixPlatform.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+
+#include "platform/AtomicFile.h"
 
 namespace velunor {
 
@@ -35,13 +37,6 @@ std::string OwnExecutable() {
 }
 
 }  // namespace
-
-UtcTime UtcFromTimeT(std::time_t t) {
-  std::tm parts{};
-  gmtime_r(&t, &parts);
-  return UtcTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
-                 parts.tm_min};
-}
 
 Platform PosixPlatform() {
   Platform platform;
@@ -79,6 +74,20 @@ bool EnsureFolder(const std::string& folder) {
   }
   struct stat info{};
   return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool PosixFileStore::ReplaceFile(const std::string& path, std::string_view bytes,
+                                 std::string* reason) {
+  return WriteFileAtomically(path, bytes, reason);
+}
+
+bool PosixFileStore::EnsureFolder(const std::string& folder) { return velunor::EnsureFolder(folder); }
+
+FolderCreation PosixFileStore::CreateFolder(const std::string& folder, std::string& systemText) {
+  if (mkdir(folder.c_str(), 0755) == 0) return FolderCreation::Created;
+  const int error = errno;
+  systemText = OsError(error);
+  return error == EEXIST ? FolderCreation::AlreadyExists : FolderCreation::Failed;
 }
 
 }  // namespace velunor

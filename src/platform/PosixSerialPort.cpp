@@ -20,6 +20,7 @@
 #include <fstream>
 
 #include "platform/AtomicFile.h"
+#include "platform/PosixLineSettings.h"
 
 namespace velunor {
 
@@ -67,24 +68,6 @@ bool LockedByAnother(const std::string& lockFolder, const std::string& name) {
     if (pid > 0 && pid != getpid() && Alive(pid)) return true;
   }
   return false;
-}
-
-void ApplyLineSettings(int fd) {
-  termios settings{};
-  if (tcgetattr(fd, &settings) != 0) return;
-  cfmakeraw(&settings);
-  settings.c_cflag |= CLOCAL | CREAD;
-  settings.c_cflag &= ~CRTSCTS;
-  settings.c_iflag &= ~(IXON | IXOFF | IXANY);
-  settings.c_cc[VMIN] = 0;
-  settings.c_cc[VTIME] = 0;
-  cfsetispeed(&settings, B9600);
-  cfsetospeed(&settings, B9600);
-  tcsetattr(fd, TCSANOW, &settings);
-  // Even parity, 8 data bits, 1 stop bit: refused by a pseudo-terminal, which is fine.
-  settings.c_cflag &= ~(CSIZE | PARODD | CSTOPB);
-  settings.c_cflag |= CS8 | PARENB;
-  tcsetattr(fd, TCSANOW, &settings);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

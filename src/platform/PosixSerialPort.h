@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "plc/SerialPort.h"
+#include "core/SerialPort.h"
 
 namespace velunor {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "platform/AtomicFile.h"
-#include "platform/Platform.h"
+#include "platform/PosixPlatform.h"
 
 namespace velunor {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Session.h"
+#include "core/Session.h"
 #include "log/EventLog.h"
 #include "plc/SerialLink.h"
 

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "plc/SerialPort.h"
+#include "core/SerialPort.h"
 
 namespace velunor {
 

@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Session.h"
+#include "core/Session.h"
 #include "log/EventLog.h"
-#include "platform/AtomicFile.h"
-#include "platform/Platform.h"
 #include "plc/BlockProtocol.h"
 #include "plc/SerialLink.h"
 
@@ -94,31 +92,21 @@ void DownloadProgram(Session& session) {
     // the previous download would lose that program, and "complete" would be untrue.
     LogEvent(session, EV_ERROR, "Download", std::string(kNothingReceivedText) + " " + path +
                                                 " was not changed.");
-    if (session.desktop != nullptr) {
-      session.desktop->MessageBox({std::string(kNothingReceivedText) + "\n" + path +
-                                       " was not changed.",
-                                   kAppTitle, MbButtons::Ok, MbIcon::Warning,
-                                   MbOwner::MainWindow});
-    }
+    session.desktop().MessageBox({std::string(kNothingReceivedText) + "\n" + path +
+                                      " was not changed.",
+                                  kAppTitle, MbButtons::Ok, MbIcon::Warning, MbOwner::MainWindow});
     return;
   }
   const std::string bytes = CodFileOf(answer, n);
-  EnsureFolder(session.platform.rootFolder);
-  if (!WriteFileAtomically(path, bytes)) {
+  session.files.EnsureFolder(session.platform.rootFolder);
+  if (!session.files.ReplaceFile(path, bytes)) {
     LogEvent(session, EV_ERROR, "CreateFile", "INVALID_HANDLE_VALUE");
   } else {
     LogEvent(session, EV_INFO, "Writing COD file", kNoText, n - kReadBackFrameBytes);
   }
 
-  if (session.desktop != nullptr) {
-    MessageBoxRequest box;
-    box.text = "Operation complete!";
-    box.caption = kAppTitle;
-    box.buttons = MbButtons::Ok;
-    box.icon = MbIcon::Information;
-    box.owner = MbOwner::MainWindow;
-    session.desktop->MessageBox(box);
-  }
+  session.desktop().MessageBox(
+      {"Operation complete!", kAppTitle, MbButtons::Ok, MbIcon::Information, MbOwner::MainWindow});
   LogEvent(session, EV_INFO, "Message", "Download complete");
 }
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Session.h"
+#include "core/Session.h"
 #include "log/EventLog.h"
 
 namespace velunor {

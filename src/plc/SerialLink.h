@@ -12,7 +12,7 @@
 #include <memory>
 #include <span>
 
-#include "plc/SerialPort.h"
+#include "core/SerialPort.h"
 
 namespace velunor {
 

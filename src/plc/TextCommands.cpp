@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "app/Session.h"
+#include "core/Session.h"
 #include "log/EventLog.h"
 #include "plc/SerialLink.h"
 

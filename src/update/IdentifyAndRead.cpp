@@ -5,10 +5,10 @@
 #include <span>
 #include <string>
 
-#include "app/ConfigDialog.h"
-#include "app/SerialDialog.h"
-#include "app/Session.h"
-#include "app/Settings.h"
+#include "core/ControlIds.h"
+#include "core/Session.h"
+#include "core/Version.h"
+#include "log/Settings.h"
 #include "log/EventLog.h"
 #include "log/Format.h"
 #include "plc/ProgramReadBack.h"
@@ -53,10 +53,8 @@ bool RunConfiguration(Session& session) {
   state.assignSerial = true;
   state.overwriteSettings = true;
   ResetConfigPages(state);
-  if (session.desktop == nullptr) return false;
-  session.desktop->ShowMainWindow(false);
-  ConfigDialog dialog(session);
-  return session.desktop->RunModalDialog(dialog) != kConfigEndCancel;
+  session.desktop().ShowMainWindow(false);
+  return RunDialog(session, kConfigDialogTemplate) != kConfigEndCancel;
 }
 
 void LogConfigurationSummary(Session& session) {
@@ -91,11 +89,10 @@ bool AskAfterReading(Session& session, const std::string& counts) {
   } else {
     return true;
   }
-  int answer = kIdYes;
-  if (session.desktop) {
-    answer = session.desktop->MessageBox(
-        {question, counts, MbButtons::YesNo, MbIcon::None, MbOwner::MainWindow});
-  }
+  // Yes aborts; a box nobody answers takes it.
+  MessageBoxRequest box{question, counts, MbButtons::YesNo, MbIcon::None, MbOwner::MainWindow};
+  box.safeAnswer = kIdYes;
+  const int answer = session.desktop().MessageBox(box);
   if (answer == kIdYes) {
     LogEvent(session, EV_RECEIVE, "User abort", kNoText);
     return false;
@@ -106,14 +103,11 @@ bool AskAfterReading(Session& session, const std::string& counts) {
 // Takes the serial number from the dialog; false when the operator did not confirm it.
 bool AskSerialNumber(Session& session) {
   LogEvent(session, EV_WARNING, "S/N", "Cannot read serial number");
-  int result = kSerialCancelId;
-  if (session.desktop) {
-    session.desktop->ShowMainWindow(false);
-    SerialDialog dialog(session);
-    result = session.desktop->RunModalDialog(dialog);
-    session.desktop->ShowMainWindow(true);
-    session.desktop->RepaintMainWindow();
-  }
+  Desktop& desktop = session.desktop();
+  desktop.ShowMainWindow(false);
+  const int result = RunDialog(session, kSerialDialogTemplate);
+  desktop.ShowMainWindow(true);
+  desktop.RepaintMainWindow();
   if (result != kSerialNextId) {
     LogEvent(session, EV_INFO, "Message", "User abort");
     return false;
@@ -126,16 +120,14 @@ bool AskSerialNumber(Session& session) {
 
 bool IdentifyAndRead(Session& session) {
   SessionState& state = session.state;
-  Desktop* desktop = session.desktop;
+  Desktop& desktop = session.desktop();
 
   LogReportHeader(session);
 
   if (state.productionMode && !RunConfiguration(session)) return false;
 
-  if (desktop) {
-    desktop->ShowMainWindow(true);
-    desktop->RepaintMainWindow();
-  }
+  desktop.ShowMainWindow(true);
+  desktop.RepaintMainWindow();
   LogConfigurationSummary(session);
   LogEvent(session, EV_INFO, "Set Progress", kNoText, 0);
   LogEvent(session, EV_INFO, " ", " ");
@@ -152,10 +144,8 @@ bool IdentifyAndRead(Session& session) {
   SendControl(session, "CQ\r", "Send CQ", "Read E1");
   LogEvent(session, EV_INFO, "Progress", kNoText, 2);
   if (!GreetingTest(session)) {
-    if (desktop) {
-      desktop->MessageBox({NoCommunicationText(state, ""), kAppTitle, MbButtons::Ok,
-                           MbIcon::Error, MbOwner::MainWindow});
-    }
+    desktop.MessageBox({NoCommunicationText(state, ""), kAppTitle, MbButtons::Ok,
+                        MbIcon::Error, MbOwner::MainWindow});
     return false;
   }
 
@@ -177,12 +167,9 @@ bool IdentifyAndRead(Session& session) {
   PortRead(state.portHandle.get(), std::span<std::uint8_t>(state.ReplyBuffer.data(), kDiscardReadSize));
   BreakPulse(session, state.portHandle.get(), 200, 500, 500);
   if (!GreetingTest(session)) {
-    int answer = kIdAbort;
-    if (desktop) {
-      answer = desktop->MessageBox({NoCommunicationText(state, "\nAbort programming?"), kAppTitle,
-                                    MbButtons::AbortRetryIgnore, MbIcon::Warning,
-                                    MbOwner::MainWindow});
-    }
+    const int answer =
+        desktop.MessageBox({NoCommunicationText(state, "\nAbort programming?"), kAppTitle,
+                            MbButtons::AbortRetryIgnore, MbIcon::Warning, MbOwner::MainWindow});
     if (answer != kIdIgnore) return false;
   }
 

@@ -1,6 +1,6 @@
 #include "update/PrepareUpdate.h"
 
-#include "app/Session.h"
+#include "core/Session.h"
 #include "image/CarryOver.h"
 #include "image/CodFile.h"
 #include "image/ParamEditor.h"

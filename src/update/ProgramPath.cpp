@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/Session.h"
+#include "core/Session.h"
 
 namespace velunor {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/Session.h"
+#include "core/Session.h"
 #include "image/ModelFolders.h"
 #include "log/EventLog.h"
 #include "update/ProgramPath.h"
@@ -21,16 +21,13 @@ bool PathExists(const std::string& path) {
 
 bool ChooseInDialog(Session& session) {
   SessionState& state = session.state;
-  OpenFileResult result;
-  if (session.desktop) {
-    OpenFileRequest request;
-    request.title = "Open COD File for " + std::to_string(state.serialNumber);
-    request.filters = {{"COD File (*.COD)", "*.COD"}, {"Updater File (*.UPD)", "*.UPD"}};
-    request.selectedFilter = 0;
-    request.initialPath = state.codFilePath;
-    request.defaultExtension = "cod";
-    result = session.desktop->OpenFile(request);
-  }
+  OpenFileRequest request;
+  request.title = "Open COD File for " + std::to_string(state.serialNumber);
+  request.filters = {{"COD File (*.COD)", "*.COD"}, {"Updater File (*.UPD)", "*.UPD"}};
+  request.selectedFilter = 0;
+  request.initialPath = state.codFilePath;
+  request.defaultExtension = "cod";
+  const OpenFileResult result = session.desktop().OpenFile(request);
   if (!result.chosen) {
     LogEvent(session, EV_INFO, "OpenFileDialog Error", kNoText,
              static_cast<std::int32_t>(result.extendedError));
@@ -52,14 +49,10 @@ bool SelectCodFile(Session& session) {
     SplitProgramPath(session);
     candidate = ModelFolderPath(state) + kDefaultCodName;
     if (!PathExists(candidate)) {
-      int answer = kIdCancel;
-      if (session.desktop) {
-        answer = session.desktop->MessageBox(
-            {"Default COD file not found. \n\r" + candidate +
-                 "\n \n\r\r Press OK to select a COD file.",
-             kDefaultMissingCaption, MbButtons::OkCancel, MbIcon::Question,
-             MbOwner::MainWindow});
-      }
+      const int answer = session.desktop().MessageBox(
+          {"Default COD file not found. \n\r" + candidate +
+               "\n \n\r\r Press OK to select a COD file.",
+           kDefaultMissingCaption, MbButtons::OkCancel, MbIcon::Question, MbOwner::MainWindow});
       if (answer != kIdOk) {
         LogEvent(session, EV_WARNING, "Default COD file not found", candidate);
         LogEvent(session, EV_INFO, "Message", "COD file not found");
@@ -68,7 +61,7 @@ bool SelectCodFile(Session& session) {
       return ChooseInDialog(session);
     }
     LogEvent(session, EV_INFO, "Message", candidate + " will be used.");
-    if (session.desktop) session.desktop->RepaintMainWindow();
+    session.desktop().RepaintMainWindow();
     session.clock.Sleep(1000);
   } else {
     candidate = state.autostartPath;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Session.h"
+#include "core/Session.h"
 #include "log/EventLog.h"
 #include "log/Report.h"
 #include "plc/BlockProtocol.h"
@@ -46,7 +46,7 @@ void SendCq(Session& session) { SendControl(session, "CQ\r", "Send CQ", "Read CF
 
 void TransferProgram(Session& session) {
   SessionState& state = session.state;
-  Desktop* desktop = session.desktop;
+  Desktop& desktop = session.desktop();
   static constexpr std::uint8_t kFirst[] = {0x53, 0x01};
   static constexpr std::uint8_t kStop[] = {0x00, 0x00};
   static constexpr std::uint8_t kStatus[] = {0x35};
@@ -60,8 +60,8 @@ void TransferProgram(Session& session) {
   LogEvent(session, EV_INFO, "Progress", kNoText, 2);
 
   LogEvent(session, EV_INFO, "Message", "Stopping PLC...");
-  const CursorKind previous = desktop ? desktop->SetCursor(CursorKind::Wait) : CursorKind::Normal;
-  if (desktop) desktop->RepaintMainWindow();
+  const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
+  desktop.RepaintMainWindow();
   ExchangeAndLog(session, kStop, "Result");
   session.clock.Sleep(1000);
   LogEvent(session, EV_INFO, "Progress", kNoText, 4);
@@ -76,14 +76,12 @@ void TransferProgram(Session& session) {
       state.ProgramImage.begin() + static_cast<std::ptrdiff_t>(
                                        std::min(frameLength, state.ProgramImage.size())));
   const int written = Exchange(session, frame);
-  if (desktop) desktop->SetCursor(previous);
+  desktop.SetCursor(previous);
   const bool accepted =
       written == 2 && state.ReplyBuffer[0] == 0x30 && state.ReplyBuffer[1] == 0x00;
   if (!accepted) {
-    if (desktop) {
-      desktop->MessageBox(
-          {kWriteErrorText, kWriteErrorCaption, MbButtons::Ok, MbIcon::Warning, MbOwner::None});
-    }
+    desktop.MessageBox(
+        {kWriteErrorText, kWriteErrorCaption, MbButtons::Ok, MbIcon::Warning, MbOwner::None});
     LogEvent(session, EV_INFO, "Message", kWriteErrorText);
     return;
   }
@@ -126,10 +124,8 @@ void TransferProgram(Session& session) {
   } else {
     LogEvent(session, EV_INFO, "Set Progress", kNoText, 400);
     LogEvent(session, EV_INFO, "Message", "Update complete. PLC needs reboot");
-    if (desktop) {
-      desktop->MessageBox(
-          {kPowerCycleText, kAppTitle, MbButtons::Ok, MbIcon::Information, MbOwner::None});
-    }
+    desktop.MessageBox(
+        {kPowerCycleText, kAppTitle, MbButtons::Ok, MbIcon::Information, MbOwner::None});
   }
 
   LogEvent(session, EV_INFO, "@Operator", OperatorTimeText(session));

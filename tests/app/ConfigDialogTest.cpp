@@ -9,7 +9,7 @@
 
 #include "TestSession.h"
 #include "app/ConfigDialog.h"
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 
 namespace velunor::test {
 namespace {

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSession.h"
-#include "app/Settings.h"
+#include "core/Version.h"
+#include "log/Settings.h"
 #include "log/EventLog.h"
 
 namespace velunor {

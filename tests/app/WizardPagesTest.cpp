@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestSession.h"
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "app/WizardPages.h"
 
 namespace velunor::test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TestSession.h"
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "SimClock.h"
-#include "app/Desktop.h"
-#include "plc/SerialPort.h"
+#include "core/Desktop.h"
+#include "core/SerialPort.h"
 
 namespace velunor::fuzz {
 

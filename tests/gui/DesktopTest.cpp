@@ -19,7 +19,7 @@
 #include "GuiWizard.h"
 #include "SyntheticCod.h"
 #include "TempDir.h"
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "gui/AboutBox.h"
 #include "gui/DialogUnits.h"
 #include "gui/MainWindow.h"

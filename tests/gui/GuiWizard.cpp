@@ -16,13 +16,13 @@
 #include <algorithm>
 
 #include "TempDir.h"
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "gui/MainWindow.h"
 #include "gui/ModelDialog.h"
 #include "gui/QtText.h"
 #include "image/ModelFolders.h"
 #include "log/EventLog.h"
-#include "platform/Platform.h"
+#include "platform/PosixPlatform.h"
 
 namespace velunor::test {
 
@@ -105,8 +105,9 @@ void ModalDriver::Poll() {
 GuiWizard::GuiWizard()
     : clock(plc.t.clock, [this] { gate.PumpEvents(); }),
       ports(plc.t.ports, clock, [this] { gate.PumpEvents(); }),
-      session(clock, plc.t.settings, ports, plc.t.session.platform),
+      session(clock, plc.t.settings, ports, plc.t.files, plc.t.session.platform),
       app(session, gate) {
+  session.AttachDialogs(dialogs);
   session.state.logToFile = true;
   app.Start();
 }

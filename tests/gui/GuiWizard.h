@@ -25,7 +25,8 @@
 #include <vector>
 
 #include "PlcHarness.h"
-#include "app/Session.h"
+#include "app/WizardDialogs.h"
+#include "core/Session.h"
 #include "gui/GuiApp.h"
 #include "gui/InputGate.h"
 #include "gui/PumpingWaits.h"
@@ -92,6 +93,7 @@ struct GuiWizard {
   gui::PumpingClock clock;
   gui::PumpingPortOpener ports;
   Session session;
+  WizardDialogs dialogs{session};
   gui::GuiApp app;
   ModalDriver driver;
 };

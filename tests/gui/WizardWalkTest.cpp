@@ -16,7 +16,7 @@
 
 #include "GuiWizard.h"
 #include "SyntheticCod.h"
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "gui/MainWindow.h"
 #include "gui/ModelDialog.h"
 #include "gui/QtText.h"

@@ -6,6 +6,7 @@
 
 #include "CodTestFiles.h"
 #include "image/CodFile.h"
+#include "app/ParamDialog.h"
 #include "image/ParamEditor.h"
 
 namespace velunor::test {

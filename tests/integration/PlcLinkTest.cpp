@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "app/Session.h"
-#include "app/SettingsStore.h"
+#include "core/Session.h"
+#include "core/SettingsStore.h"
 #include "log/EventLog.h"
+#include "platform/PosixClock.h"
+#include "platform/PosixPlatform.h"
 #include "platform/PosixSerialPort.h"
 #include "plc/BlockProtocol.h"
 #include "plc/SerialLink.h"
@@ -93,7 +95,7 @@ class SimProcess {
 };
 
 struct RealSession {
-  RealSession() : session(clock, settings, ports, MakePlatform()) {}
+  RealSession() : session(clock, settings, ports, files, MakePlatform()) {}
   Platform MakePlatform() {
     Platform platform;
     platform.programPath = root.File("velunor-updater");
@@ -104,6 +106,7 @@ struct RealSession {
   TempDir root;
   PosixClock clock;
   MemorySettingsStore settings;
+  PosixFileStore files;
   PosixPortOpener ports{PosixPortConfig{"/sys/class/tty/", root.path(), ""}};
   Session session;
 };

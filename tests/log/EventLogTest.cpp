@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "TestSession.h"
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "log/EventLog.h"
 
 namespace velunor {
@@ -187,7 +187,7 @@ TEST(EventLog, ProgressAndTitle) {
 
 TEST(EventLog, WithoutDesktopDisplayUpdatesHaveNoEffect) {
   TestSession t;
-  t.session.desktop = nullptr;
+  t.session.DetachDesktop();
   LogEvent(t.session, EV_ERROR, "@Message", "x");
   LogEvent(t.session, EV_INFO, "Progress", kNoText, 3);
   EXPECT_EQ(t.state().progressPosition, 3);

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "TempDir.h"
-#include "platform/Platform.h"
+#include "platform/PosixPlatform.h"
 #include "platform/PosixSerialPort.h"
 
 namespace velunor::test {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PlcHarness.h"
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "plc/SerialLink.h"
 
 namespace velunor::test {
@@ -121,7 +121,8 @@ TEST(WaitForByte, TickCounterWrapDoesNotChangeTheWait) {
   SimClock clock(0xFFFFFFFFu - 20);
   MemorySettingsStore settings;
   FunctionPortOpener ports;
-  Session session(clock, settings, ports, Platform{});
+  PosixFileStore files;
+  Session session(clock, settings, ports, files, Platform{});
   PlcPeer peer;
   SimLink link(clock, peer);
   EXPECT_FALSE(WaitForByte(session, &link, 100));

@@ -4,6 +4,7 @@
 #include "PlcStateFile.h"
 #include "SyntheticCod.h"
 #include "TempDir.h"
+#include "platform/PosixPlatform.h"
 
 namespace velunor::test {
 namespace {
@@ -63,8 +64,9 @@ TEST(PlcStateFile, DumpReadsBackAsAState) {
   peer.relays[3101] = true;
   peer.t48Preset = 300;
   peer.programWrites = 2;
+  PosixFileStore files;
   std::string error;
-  ASSERT_TRUE(WritePlcDump(dir.File("dump"), peer, error)) << error;
+  ASSERT_TRUE(WritePlcDump(files, dir.File("dump"), peer, error)) << error;
   EXPECT_EQ(ReadFileBytes(dir.File("dump.cod")), std::string("\x02\x01\x02\x03", 4));
   EXPECT_EQ(ReadFileBytes(dir.File("dump")),
             "program dump.cod\ndm 9 1234\nrelay 3101 1\nt48 300\nrunning 1\nwrites 2\n");

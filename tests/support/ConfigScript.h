@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "app/DialogModel.h"
-#include "app/SessionState.h"
+#include "core/DialogModel.h"
+#include "core/SessionState.h"
 
 namespace velunor::test {
 

@@ -25,7 +25,7 @@
 #include <string>
 
 #include "SimClock.h"
-#include "plc/SerialPort.h"
+#include "core/SerialPort.h"
 
 namespace velunor::test {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 
 namespace velunor::test {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Desktop.h"
+#include "core/Desktop.h"
 
 namespace velunor::test {
 

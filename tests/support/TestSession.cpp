@@ -12,8 +12,9 @@ Platform TestPlatform(const TempDir& root, const TempDir& programDir) {
 }
 }  // namespace
 
-TestSession::TestSession() : session(clock, settings, ports, TestPlatform(root, programDir)) {
-  session.desktop = &desktop;
+TestSession::TestSession() : session(clock, settings, ports, files, TestPlatform(root, programDir)) {
+  session.AttachDesktop(desktop);
+  session.AttachDialogs(dialogs);
 }
 
 }  // namespace velunor::test

@@ -2,8 +2,8 @@
 //
 // Everything a core test needs in one object: a virtual clock (starting at 5000 ms), an
 // in-memory settings store, a port opener the test fills in, a fresh root folder and
-// program folder on disk, a fixed UTC time (5.3.2005 09:07), a scripted desktop attached,
-// and the Session built from them. Tests reach the state as `t.state()`.
+// program folder on disk, the real file store, a fixed UTC time (5.3.2005 09:07), a
+// scripted desktop and the application's dialogs attached, and the Session built from them. Tests reach the state as `t.state()`.
 #pragma once
 
 #include <functional>
@@ -13,8 +13,10 @@
 #include "ScriptedDesktop.h"
 #include "SimClock.h"
 #include "TempDir.h"
-#include "app/Session.h"
-#include "app/SettingsStore.h"
+#include "app/WizardDialogs.h"
+#include "core/Session.h"
+#include "core/SettingsStore.h"
+#include "platform/PosixPlatform.h"
 
 namespace velunor::test {
 
@@ -45,7 +47,9 @@ struct TestSession {
   TempDir root;
   TempDir programDir;   // the program runs as programDir/velunor-updater
   ScriptedDesktop desktop;
+  PosixFileStore files;
   Session session;
+  WizardDialogs dialogs{session};
 };
 
 }  // namespace velunor::test

@@ -25,9 +25,9 @@
 #include "SyntheticCod.h"
 #include "TestSession.h"
 #include "app/ConfigDialog.h"
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "app/SerialDialog.h"
-#include "app/Settings.h"
+#include "log/Settings.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 #include "image/CodFile.h"
@@ -303,8 +303,10 @@ TEST(BadInput, SettingsFiles) {
     TempDir dir;
     SettingsFile store(c.make(dir));
     TestSession t;
-    Session session(t.clock, store, t.ports, t.session.platform);
-    session.desktop = &t.desktop;
+    Session session(t.clock, store, t.ports, t.files, t.session.platform);
+    session.AttachDesktop(t.desktop);
+    WizardDialogs dialogs(session);
+    session.AttachDialogs(dialogs);
     session.state.logToFile = true;
 
     // The port page starts as on a first run: nothing stored is offered.
@@ -368,7 +370,7 @@ struct ProductionRun {
     fresh.size = 2048;
     fresh.serial = 5555;
     freshFile = fresh.Build();
-    plc.session().desktop = &desktop;
+    plc.session().AttachDesktop(desktop);
     plc.state().productionMode = true;
     // The default file in every folder a serial number may choose.
     for (const std::string& folder : {std::string(), std::string("KVR40/"),

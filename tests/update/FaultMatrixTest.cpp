@@ -20,7 +20,7 @@
 #include "PlcHarness.h"
 #include "SyntheticCod.h"
 #include "app/ConfigDialog.h"
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "app/OptionsDialog.h"
 #include "app/SerialDialog.h"
 #include "app/Wizard.h"
@@ -100,7 +100,7 @@ struct Rig {
   explicit Rig(Road r) : road(r) {
     plc.LoadProgram(instrumentFile);
     plc.t.ports.open = WithLineFaults(plc.t.ports.open, plc.t.clock, line);
-    plc.session().desktop = &desktop;
+    plc.session().AttachDesktop(desktop);
     plc.state().portName.clear();
     InitMainWindow(plc.session());
     if (road == Road::Default) {

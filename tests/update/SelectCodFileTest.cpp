@@ -5,9 +5,9 @@
 #include <string>
 
 #include "TestSession.h"
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "log/EventLog.h"
-#include "platform/Platform.h"
+#include "platform/PosixPlatform.h"
 #include "update/ProgramPath.h"
 #include "update/SelectCodFile.h"
 

@@ -9,7 +9,7 @@
 #include "CodTestFiles.h"
 #include "PlcHarness.h"
 #include "SyntheticCod.h"
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "image/CodFile.h"
 #include "plc/BlockProtocol.h"
 #include "update/TransferProgram.h"

@@ -14,7 +14,7 @@
 #include "PlcHarness.h"
 #include "SyntheticCod.h"
 #include "app/ConfigDialog.h"
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "app/SerialDialog.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"

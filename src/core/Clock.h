@@ -1,4 +1,4 @@
-// src/platform/Clock.h
+// src/core/Clock.h
 //
 // The millisecond clock of the PLC link and of the log file. TickCount is unsigned 32-bit
 // and wraps, so elapsed time is always the unsigned difference of two readings. Sleep is
@@ -14,13 +14,6 @@ class Clock {
   virtual ~Clock() = default;
   virtual std::uint32_t TickCount() = 0;
   virtual void Sleep(std::uint32_t ms) = 0;
-};
-
-// The real clock: CLOCK_MONOTONIC in milliseconds, nanosleep.
-class PosixClock final : public Clock {
- public:
-  std::uint32_t TickCount() override;
-  void Sleep(std::uint32_t ms) override;
 };
 
 }  // namespace velunor

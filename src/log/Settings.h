@@ -1,6 +1,7 @@
-// src/app/Settings.h
+// src/log/Settings.h
 //
-// ReadSetting and WriteSetting over the session's SettingsStore, and the version text.
+// ReadSetting and WriteSetting over the session's SettingsStore. They live in the lowest
+// layer that can log, since a failed read is logged.
 // ReadSetting gives the empty text, and logs "Registry operation error" / "Read" at level 2,
 // when the value is missing or does not fit the capacity (which counts a terminator, as the
 // original fixed buffers did: a value of capacity - 1 characters is the longest that fits).
@@ -16,8 +17,5 @@ struct Session;
 
 std::string ReadSetting(Session& session, const std::string& name, std::size_t capacity);
 void WriteSetting(Session& session, const std::string& name, const std::string& value);
-
-// "4.7.0.0": the four numbers of the build's version.
-std::string GetVersionString();
 
 }  // namespace velunor

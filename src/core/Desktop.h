@@ -1,19 +1,23 @@
-// src/app/Desktop.h
+// src/core/Desktop.h
 //
 // Everything the core needs of a windowing user interface: message boxes, the modal
 // dialogs 105, 106 and 107 (run on their DialogModel), the open-file dialog, and the main
-// window's element operations by control id (app/ControlIds.h). The Qt front end, the
-// terminal front end and the tests' scripted desktop implement it. Calls come from the one
-// user-interface thread; a modal call returns when the operator has answered.
+// window's element operations by control id (core/ControlIds.h). The Qt front end, the
+// terminal front end, the session's HeadlessDesktop and the tests' scripted desktop
+// implement it. Calls come from the one user-interface thread; a modal call returns when
+// the operator has answered. What each button set offers, what a box nobody answers takes
+// and how a default extension is added are the same for every front end
+// (core/MessageBoxAnswers.h).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "app/DialogModel.h"
+#include "core/DialogModel.h"
 
 namespace velunor {
 
@@ -31,6 +35,9 @@ struct MessageBoxRequest {
   MbButtons buttons = MbButtons::Ok;
   MbIcon icon = MbIcon::None;
   MbOwner owner = MbOwner::MainWindow;
+  // The answer that stops or changes nothing, where that is not the set's own (Cancel, No,
+  // Abort, OK): Yes for a question that asks whether to abort.
+  std::optional<int> safeAnswer = std::nullopt;
 };
 
 struct FileFilter {

@@ -1,4 +1,4 @@
-#include "app/SessionState.h"
+#include "core/SessionState.h"
 
 namespace velunor {
 
@@ -27,6 +27,16 @@ ConfigPageTable InitialConfigPages() {
       page("Gasing options", BitSet, {{"&1. CO2", 0x8000}, {"&2. N2", 0x4000}, {"&3. O2", 0x2000}}),
       page("Result Value", OneOf, {}),
   };
+}
+
+void ClearPage(ConfigPage& page) {
+  page.selected = -1;
+  page.value = 0;
+}
+
+void ResetConfigPages(SessionState& state) {
+  for (ConfigPage& page : state.ConfigPages) ClearPage(page);
+  state.currentPage = 0;
 }
 
 std::array<DmValue, kCarriedDmCount> InitialCarriedDms() {

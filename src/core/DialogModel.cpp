@@ -1,4 +1,4 @@
-#include "app/DialogModel.h"
+#include "core/DialogModel.h"
 
 namespace velunor {
 

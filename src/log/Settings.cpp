@@ -1,7 +1,6 @@
-#include "app/Settings.h"
+#include "log/Settings.h"
 
-#include "BuildVersion.h"
-#include "app/Session.h"
+#include "core/Session.h"
 #include "log/EventLog.h"
 
 namespace velunor {
@@ -17,12 +16,6 @@ std::string ReadSetting(Session& session, const std::string& name, std::size_t c
 
 void WriteSetting(Session& session, const std::string& name, const std::string& value) {
   session.settings.Put(name, value);
-}
-
-std::string GetVersionString() {
-  return std::to_string(VELUNOR_VERSION_MAJOR) + "." + std::to_string(VELUNOR_VERSION_MINOR) +
-         "." + std::to_string(VELUNOR_VERSION_PATCH) + "." +
-         std::to_string(VELUNOR_VERSION_TWEAK);
 }
 
 }  // namespace velunor

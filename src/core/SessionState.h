@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "plc/SerialPort.h"
+#include "core/SerialPort.h"
 
 namespace velunor {
 
@@ -60,8 +60,21 @@ struct ConfigPage {
 inline constexpr int kConfigPageCount = 8;
 using ConfigPageTable = std::array<ConfigPage, kConfigPageCount>;
 
+// Page indexes of ConfigPages.
+inline constexpr int kModelPage = 0;
+inline constexpr int kHandlerPage = 1;
+inline constexpr int kTypePage = 2;
+inline constexpr int kGatePage = 3;
+inline constexpr int kSpeedPage = 4;
+inline constexpr int kStationPage = 5;
+inline constexpr int kGasPage = 6;
+inline constexpr int kResultPage = 7;
+
 // The fixed table of the configuration pages, every page cleared.
 ConfigPageTable InitialConfigPages();
+
+// A page without a choice: selected -1, value 0.
+void ClearPage(ConfigPage& page);
 
 struct ParamEntry {
   std::string name;
@@ -146,5 +159,8 @@ struct SessionState {
   std::array<ParamEntry, kParamTableRows> ParamTable;
   int paramCount = 0;
 };
+
+// Clears every configuration page and puts the configuration wizard on page 0.
+void ResetConfigPages(SessionState& state);
 
 }  // namespace velunor

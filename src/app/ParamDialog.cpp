@@ -1,0 +1,83 @@
+#include "app/ParamDialog.h"
+
+#include <string>
+
+#include "core/Session.h"
+#include "image/ParamEditor.h"
+
+namespace velunor {
+
+namespace {
+
+constexpr std::size_t kTypedTextCapacity = 79;
+
+constexpr int kRowTop = 67;
+constexpr int kRowPitch = 20;
+
+}  // namespace
+
+void ParamDialog::Init() {
+  SessionState& state = session_.state;
+  caption = kParamDialogCaption;
+  session_.desktop().SetWindowTitle(kAppTitle);
+
+  ControlState& heading = Control(kParamHeadingId);
+  heading.kind = ControlKind::Static;
+  heading.text = kParamHeadingText;
+  heading.stepHeadingFont = true;
+  auto button = [this](int id, ControlKind kind, const char* text, bool enabled) {
+    ControlState& control = Control(id);
+    control.kind = kind;
+    control.text = text;
+    control.enabled = enabled;
+  };
+  button(kParamMoreInfoId, ControlKind::Button, "More &Info", true);
+  button(kParamBackId, ControlKind::Button, "< Back", false);
+  button(kParamNextId, ControlKind::DefaultButton, "&Next >", true);
+  button(kParamCancelId, ControlKind::Button, "Cancel", true);
+
+  for (int r = 0; r < state.paramCount; ++r) {
+    const ParamEntry& entry = state.ParamTable[r];
+    const int y = kRowTop + kRowPitch * r;
+    ControlState& edit = Control(kParamEditIdBase + r);
+    edit.kind = ControlKind::Edit;
+    edit.text = std::to_string(entry.value);
+    edit.enabled = entry.value >= 0;
+    edit.pixelRect = PixelRect{210, y + 2, 60, 14};
+    ControlState& label = Control(kParamLabelIdBase + r);
+    label.kind = ControlKind::Static;
+    label.text = entry.name;
+    label.pixelRect = PixelRect{26, y, 180, 14};
+  }
+}
+
+void ParamDialog::ReadRows() {
+  SessionState& state = session_.state;
+  for (int r = 0; r < state.paramCount; ++r) {
+    const std::string& typed = Text(kParamEditIdBase + r);
+    state.ParamTable[r].value =
+        ParseTypedInteger(std::string_view(typed).substr(0, kTypedTextCapacity));
+  }
+}
+
+void ParamDialog::Command(int controlId) {
+  switch (controlId) {
+    case kParamNextId:
+      ReadRows();
+      EndDialog(kParamNextId);
+      break;
+    case kParamCancelId:
+      EndDialog(kParamCancelId);
+      break;
+    case kParamMoreInfoId:
+      session_.desktop().MessageBox({session_.state.ChangeList, kMoreInfoCaption, MbButtons::Ok,
+                                     MbIcon::Information, MbOwner::Dialog});
+      break;
+    default:
+      break;
+  }
+}
+
+void ParamDialog::Close() { Command(kParamCancelId); }
+
+}  // namespace velunor

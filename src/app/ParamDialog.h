@@ -1,0 +1,46 @@
+// src/app/ParamDialog.h
+//
+// ParamDialog is the view model of dialog 107, the production parameter editor (the logic
+// of ParamDlgProc). Its fixed controls are those of the template: heading, "More &Info",
+// "< Back" (always disabled), "&Next >" and "Cancel", plus the template's prompt text and
+// two etched lines, which carry no id. Init adds one row of controls per ParamTable row r,
+// placed in client pixels at y = 67 + 20 r:
+//   - edit  kParamEditIdBase + r: x 210, y + 2, 60 x 14, the value as "%d", enabled only
+//     for rows found in the program (value 0 or more);
+//   - label kParamLabelIdBase + r: x 26, y, 180 x 14, the row's name.
+// Both use the main window's font. Next reads every edit's text (up to 79 characters) as
+// the integer it begins with and ends the dialog with kParamNextId; Cancel and the close
+// box end it with kParamCancelId; "More &Info" shows the ChangeList in a box owned by the
+// dialog.
+#pragma once
+
+#include "core/ControlIds.h"
+#include "core/DialogModel.h"
+
+namespace velunor {
+
+struct Session;
+
+inline constexpr const char* kParamDialogCaption = "KVR Parameters";
+inline constexpr const char* kParamHeadingText = "Parameters Editing";
+inline constexpr const char* kParamPromptText =
+    "These values will be written to PLC. Change values and press NEXT to continue "
+    "programming?";
+inline constexpr const char* kMoreInfoCaption = "Another COD file modification";
+
+class ParamDialog : public DialogModel {
+ public:
+  explicit ParamDialog(Session& session) : session_(session) {}
+
+  int TemplateId() const override { return kParamDialogTemplate; }
+  void Init() override;
+  void Command(int controlId) override;
+  void Close() override;
+
+ private:
+  void ReadRows();
+
+  Session& session_;
+};
+
+}  // namespace velunor

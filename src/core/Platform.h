@@ -1,0 +1,32 @@
+// src/core/Platform.h
+//
+// What the core needs to know of the machine it runs on besides the clock, the port, the
+// files and the desktop: the program's own path, the system root folder (where the log,
+// data.upd and the first reports go) and the UTC wall clock. The platform layer fills it
+// in from the environment; a test fills in its own.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+
+namespace velunor {
+
+struct UtcTime {
+  int year = 1970;   // four digits
+  int month = 1;     // 1..12
+  int day = 1;       // 1..31
+  int hour = 0;
+  int minute = 0;
+};
+
+struct Platform {
+  std::string programPath;   // full path of the running program
+  std::string rootFolder;    // ends in "/"; created when first needed
+  std::function<UtcTime()> utcNow;
+};
+
+// The UTC calendar time of a time_t (seconds since 1970), on every platform alike.
+UtcTime UtcFromTimeT(std::time_t t);
+
+}  // namespace velunor

@@ -1,0 +1,66 @@
+// src/core/Session.h
+//
+// A Session is one run of the updater: its SessionState and the outside world it reaches,
+// each behind an interface (clock, settings store, port opener, file store, platform facts,
+// desktop, dialog procedures). Every routine of the core takes the Session it works on;
+// nothing is process-global, so a test builds a Session of its own from a virtual clock, a
+// simulated PLC and a scripted desktop.
+//
+// The session always has a desktop and a dialog factory. Until a front end attaches its
+// own, a HeadlessDesktop answers every question with its safe choice and the dialogs are
+// made already cancelled, so no caller ever checks for a missing one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/Clock.h"
+#include "core/Desktop.h"
+#include "core/DialogFactory.h"
+#include "core/FileStore.h"
+#include "core/HeadlessDesktop.h"
+#include "core/Platform.h"
+#include "core/SerialPort.h"
+#include "core/SessionState.h"
+#include "core/SettingsStore.h"
+
+namespace velunor {
+
+struct Session {
+  Session(Clock& clock, SettingsStore& settings, PortOpener& ports, FileStore& files,
+          Platform platform);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  SessionState state;
+  Clock& clock;
+  SettingsStore& settings;
+  PortOpener& ports;
+  FileStore& files;
+  Platform platform;
+
+  Desktop& desktop() { return *desktop_; }
+  // The front end's desktop from now on; it must outlive the session or be detached.
+  void AttachDesktop(Desktop& desktop) { desktop_ = &desktop; }
+  // Back to the headless desktop (a front end that goes away first).
+  void DetachDesktop() { desktop_ = &headless_; }
+  bool HasFrontEnd() const { return desktop_ != &headless_; }
+
+  DialogFactory& dialogs() { return *dialogs_; }
+  void AttachDialogs(DialogFactory& dialogs) { dialogs_ = &dialogs; }
+
+  // Path of a file in the system root folder ("updater.log", "data.upd").
+  std::string RootFile(const std::string& name) const { return platform.rootFolder + name; }
+
+ private:
+  HeadlessDesktop headless_;
+  CancelledDialogs noDialogs_;
+  Desktop* desktop_ = &headless_;
+  DialogFactory* dialogs_ = &noDialogs_;
+};
+
+// Makes the dialog of that template with the session's factory and runs it on the
+// session's desktop; the dialog's result.
+int RunDialog(Session& session, int templateId);
+
+}  // namespace velunor

@@ -1,0 +1,33 @@
+// src/platform/PosixPlatform.h
+//
+// The POSIX facts of the machine: the program path, the root folder and the settings file
+// from the environment, folder creation, and the file store over them.
+#pragma once
+
+#include <string>
+
+#include "core/FileStore.h"
+#include "core/Platform.h"
+
+namespace velunor {
+
+// $VELUNOR_PROGRAM_PATH, else /proc/self/exe; $VELUNOR_ROOT, else
+// $XDG_DATA_HOME/velunor-updater/ (~/.local/share/velunor-updater/); the system UTC clock.
+Platform PosixPlatform();
+
+// The settings file: $VELUNOR_SETTINGS, else $XDG_CONFIG_HOME/velunor/VelunorUpdater.conf
+// (~/.config/velunor/VelunorUpdater.conf).
+std::string DefaultSettingsPath();
+
+// Creates a folder and its missing parents; true when it exists afterwards.
+bool EnsureFolder(const std::string& folder);
+
+// ReplaceFile is WriteFileAtomically (platform/AtomicFile.h); EnsureFolder is the above.
+class PosixFileStore final : public FileStore {
+ public:
+  bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* reason) override;
+  bool EnsureFolder(const std::string& folder) override;
+  FolderCreation CreateFolder(const std::string& folder, std::string& systemText) override;
+};
+
+}  // namespace velunor
