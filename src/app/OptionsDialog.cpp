@@ -1,10 +1,10 @@
 #include "app/OptionsDialog.h"
 
+#include "app/ServiceDownload.h"
 #include "core/Session.h"
 #include "core/Version.h"
 #include "log/Settings.h"
 #include "log/EventLog.h"
-#include "plc/ProgramReadBack.h"
 
 namespace velunor {
 
@@ -64,14 +64,7 @@ void OptionsDialog::Ok() {
 }
 
 void OptionsDialog::Download() {
-  Desktop& desktop = session_.desktop();
-  const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
-  desktop.SetProgressRange(0, 300);
-  SessionState& state = session_.state;
-  state.readingStep = false;
-  state.portName = desktop.PortBoxText().substr(0, kPortNameCapacity);
-  DownloadProgram(session_);
-  desktop.SetCursor(previous);
+  RunServiceDownload(session_, session_.desktop().PortBoxText());
 }
 
 void OptionsDialog::Command(int controlId) {

@@ -11,6 +11,7 @@
 #include "core/Session.h"
 #include "core/Version.h"
 #include "log/Settings.h"
+#include "app/ServiceDownload.h"
 #include "app/Wizard.h"
 #include "app/WizardDialogs.h"
 #include "app/WizardPages.h"
@@ -22,7 +23,6 @@
 #include "platform/PosixPlatform.h"
 #include "platform/PosixSerialPort.h"
 #include "platform/SettingsFile.h"
-#include "plc/ProgramReadBack.h"
 
 namespace velunor::cli {
 namespace {
@@ -32,14 +32,9 @@ constexpr int kExitNotComplete = 1;
 constexpr int kExitUsage = 2;
 
 int RunDownload(Session& session, TerminalDesktop& desktop, const std::string& port) {
-  desktop.SetProgressRange(0, 300);
+  // The terminal draws the bar of the main window while the download reads.
   desktop.ShowElement(ctl::kProgressBar, true);
-  session.state.readingStep = false;
-  session.state.portName = port.substr(0, kPortNameCapacity);
-  DownloadProgram(session);
-  // The download ran when the port opened and a program came back (it is then in data.upd).
-  const bool programReceived = session.state.portHandle && session.state.readBackLength > 6;
-  return programReceived ? kExitSucceeded : kExitNotComplete;
+  return RunServiceDownload(session, port) ? kExitSucceeded : kExitNotComplete;
 }
 
 int RunWizard(Session& session, TerminalDesktop& desktop, const CliOptions& options) {

@@ -20,7 +20,6 @@ constexpr int kAnswerCapacity = 20000;
 constexpr std::uint32_t kCommandPauseMs = 1000;
 constexpr std::uint8_t kCodLeadingByte = 0x02;
 // The read-back answer frames the program with 6 bytes: two leading, 01, the length, the sum.
-constexpr int kReadBackFrameBytes = 6;
 
 struct Command {
   std::array<std::uint8_t, 2> bytes;

@@ -15,6 +15,9 @@ namespace velunor {
 
 inline constexpr const char* kNothingReceivedText = "No program received from the PLC!";
 
+// The bytes of the read-back answer around the program: two leading bytes, 01, the length.
+inline constexpr int kReadBackFrameBytes = 6;
+
 struct Session;
 
 void DownloadProgram(Session& session);
