@@ -44,7 +44,6 @@ struct Session {
   void AttachDesktop(Desktop& desktop) { desktop_ = &desktop; }
   // Back to the headless desktop (a front end that goes away first).
   void DetachDesktop() { desktop_ = &headless_; }
-  bool HasFrontEnd() const { return desktop_ != &headless_; }
 
   DialogFactory& dialogs() { return *dialogs_; }
   void AttachDialogs(DialogFactory& dialogs) { dialogs_ = &dialogs; }

@@ -45,7 +45,6 @@ TEST(HeadlessSession, MessageBoxesTakeTheirSafeAnswer) {
     box.safeAnswer = c.safeAnswer;
     EXPECT_EQ(t.session.desktop().MessageBox(box), c.answer);
   }
-  EXPECT_FALSE(t.session.HasFrontEnd());
   EXPECT_FALSE(t.session.desktop().OpenFile({}).chosen);
 }
 

@@ -63,7 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   test::TestSession t;
   fuzz::FuzzDesktop desktop;
-  t.session.desktop = (flags & 2) != 0 ? nullptr : &desktop;
+  // Without a front end the session answers on its own.
+  if ((flags & 2) != 0) {
+    t.session.DetachDesktop();
+  } else {
+    t.session.AttachDesktop(desktop);
+  }
   if ((flags & 1) != 0) {
     t.state().logToFile = true;
     t.state().logStream = fuzz::NullLogStream();

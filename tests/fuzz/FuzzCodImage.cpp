@@ -28,6 +28,7 @@
 #include "FuzzSupport.h"
 #include "TempDir.h"
 #include "TestSession.h"
+#include "core/ControlIds.h"
 #include "image/CarryOver.h"
 #include "image/CodFile.h"
 #include "image/ModelFolders.h"
@@ -92,7 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.logStream = fuzz::NullLogStream();
   }
   if ((flags & 0x10) != 0) state.ConfigPages[0].value = 4;
-  t.session.desktop = (flags & 0x40) != 0 ? nullptr : &desktop;
+  // Without a front end the session answers on its own.
+  if ((flags & 0x40) != 0) {
+    t.session.DetachDesktop();
+  } else {
+    t.session.AttachDesktop(desktop);
+  }
 
   const std::uint16_t word23 = static_cast<std::uint16_t>(option[2] << 8 | option[3]);
   const std::uint8_t serialChoice = option[1] % 14;
