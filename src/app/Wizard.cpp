@@ -21,8 +21,8 @@ void RunPreparation(Session& session, Desktop& desktop) {
   desktop.ShowElement(ctl::kPrompt, false);
   desktop.ShowElement(ctl::kProgressBar, true);
   if (PrepareUpdate(session)) {
-    state.wizardState = kStateReady;
-    ShowWizardPage(session, kTransferPage);
+    state.wizardState = WizardState::Ready;
+    ShowWizardPage(session, WizardPage::Transfer);
     desktop.ShowMainWindow(true);
     return;
   }
@@ -30,7 +30,7 @@ void RunPreparation(Session& session, Desktop& desktop) {
   desktop.SetElementText(ctl::kNext, kFinishCaption);
   desktop.EnableElement(ctl::kNext, true);
   desktop.SetElementText(ctl::kHeading, kNotCompleteHeading);
-  state.wizardState = kStateFinished;
+  state.wizardState = WizardState::Finished;
 }
 
 void RunTransfer(Session& session, Desktop& desktop) {
@@ -46,7 +46,7 @@ void RunTransfer(Session& session, Desktop& desktop) {
                          state.updateSucceeded ? kSuccessHeading : kNotCompleteHeading);
   if (state.productionMode) desktop.ShowElement(ctl::kViewReport, true);
   desktop.RepaintMainWindow();
-  state.wizardState = kStateFinished;
+  state.wizardState = WizardState::Finished;
 }
 
 void TakeOperator(Session& session, Desktop& desktop) {
@@ -66,34 +66,34 @@ void WizardNext(Session& session) {
   Desktop& desktop = session.desktop();
   SessionState& state = session.state;
   switch (state.wizardState) {
-    case kStatePort:
+    case WizardState::Port:
       state.portName = desktop.PortBoxText().substr(0, kPortNameCapacity);
       WriteSetting(session, "Last Port", state.portName);
       if (state.productionMode) {
-        state.wizardState = kStateOperator;
-        ShowWizardPage(session, kOperatorPage);
+        state.wizardState = WizardState::Operator;
+        ShowWizardPage(session, WizardPage::Operator);
         return;
       }
-      state.wizardState = kStatePreparing;
+      state.wizardState = WizardState::Preparing;
       RunPreparation(session, desktop);
       return;
-    case kStateOperator:
+    case WizardState::Operator:
       TakeOperator(session, desktop);
       desktop.EnableElement(ctl::kBack, false);
-      state.wizardState = kStatePreparing;
+      state.wizardState = WizardState::Preparing;
       RunPreparation(session, desktop);
       return;
-    case kStatePreparing:
+    case WizardState::Preparing:
       // Only reached inside the press that started the preparation; a press arriving
       // while it runs must not start a second one.
       return;
-    case kStateReady:
+    case WizardState::Ready:
       RunTransfer(session, desktop);
       return;
-    case kStateFinished:
-      state.wizardState = kStatePort;
+    case WizardState::Finished:
+      state.wizardState = WizardState::Port;
       state.portHandle.reset();
-      ShowWizardPage(session, kPortPage);
+      ShowWizardPage(session, WizardPage::Port);
       return;
     default:
       return;
@@ -101,9 +101,9 @@ void WizardNext(Session& session) {
 }
 
 void WizardBack(Session& session) {
-  if (session.state.wizardState != kStateOperator) return;
-  session.state.wizardState = kStatePort;
-  ShowWizardPage(session, kPortPage);
+  if (session.state.wizardState != WizardState::Operator) return;
+  session.state.wizardState = WizardState::Port;
+  ShowWizardPage(session, WizardPage::Port);
 }
 
 }  // namespace velunor

@@ -123,16 +123,16 @@ void ViewReport(Session& session) {
   session.desktop().OpenDocument(session.state.reportPath);
 }
 
-void ShowWizardPage(Session& session, int page) {
+void ShowWizardPage(Session& session, WizardPage page) {
   Desktop& desktop = session.desktop();
   switch (page) {
-    case kPortPage:
+    case WizardPage::Port:
       ShowPortPage(session, desktop, false);
       break;
-    case kOperatorPage:
+    case WizardPage::Operator:
       ShowOperatorPage(session, desktop);
       break;
-    case kTransferPage:
+    case WizardPage::Transfer:
       ShowTransferPage(session, desktop);
       break;
     default:

@@ -63,7 +63,7 @@ TEST(WizardPages, StartUpShowsTheConverterWarningAndThePortPage) {
   EXPECT_EQ(d.portBoxText, "/dev/ttyS0");
 
   // Every later layout of page 0 has the short prompt.
-  ShowWizardPage(t.session, kPortPage);
+  ShowWizardPage(t.session, WizardPage::Port);
   EXPECT_EQ(d.Text(ctl::kPrompt), "Please select COM port:");
 }
 
@@ -97,7 +97,7 @@ TEST(WizardPages, PortList) {
     TestSession t;
     OfferPorts(t, c.candidates, c.free);
     if (c.lastPort) t.settings.values["Last Port"] = c.lastPort;
-    ShowWizardPage(t.session, kPortPage);
+    ShowWizardPage(t.session, WizardPage::Port);
     EXPECT_EQ(t.desktop.portList, c.listed);
     EXPECT_EQ(t.desktop.portBoxText, c.selected);
   }
@@ -110,7 +110,7 @@ TEST(WizardPages, OperatorPageListsStoredOperatorsUpToTheFirstGap) {
   t.settings.values["Operator 1"] = "Bert";
   t.settings.values["Operator 3"] = "Dora";
   t.settings.values["Last Operator"] = "bert";
-  ShowWizardPage(t.session, kOperatorPage);
+  ShowWizardPage(t.session, WizardPage::Operator);
   EXPECT_TRUE(t.desktop.Enabled(ctl::kBack));
   EXPECT_EQ(t.desktop.Text(ctl::kPrompt), "Enter or select operator name:");
   EXPECT_EQ(t.desktop.portList, (std::vector<std::string>{"Anna", "Bert"}));
@@ -120,7 +120,7 @@ TEST(WizardPages, OperatorPageListsStoredOperatorsUpToTheFirstGap) {
 TEST(WizardPages, OperatorPageWithoutOperatorsIsEmpty) {
   TestSession t;
   t.desktop.portBoxText = "/dev/ttyS0";
-  ShowWizardPage(t.session, kOperatorPage);
+  ShowWizardPage(t.session, WizardPage::Operator);
   EXPECT_TRUE(t.desktop.portList.empty());
   EXPECT_EQ(t.desktop.portBoxText, "");
   EXPECT_EQ(t.desktop.selectedPort, -1);
@@ -130,7 +130,7 @@ TEST(WizardPages, OperatorPageSelectsNothingWhenTheLastOperatorIsNotListed) {
   TestSession t;
   t.settings.values["Operator 0"] = "Anna";
   t.settings.values["Last Operator"] = "Zoe";
-  ShowWizardPage(t.session, kOperatorPage);
+  ShowWizardPage(t.session, WizardPage::Operator);
   EXPECT_EQ(t.desktop.portList, (std::vector<std::string>{"Anna"}));
   EXPECT_EQ(t.desktop.portBoxText, "");
 }
@@ -144,7 +144,7 @@ TEST(WizardPages, TransferPageShowsTheChangeList) {
     t.desktop.visible[ctl::kProgressBar] = true;
     t.desktop.enabled[ctl::kNext] = false;
     t.desktop.visible[ctl::kViewReport] = false;
-    ShowWizardPage(t.session, kTransferPage);
+    ShowWizardPage(t.session, WizardPage::Transfer);
     EXPECT_EQ(t.desktop.Text(ctl::kHeading), "Ready To Update PLC Program");
     EXPECT_EQ(t.desktop.Text(ctl::kStatusLine),
               "Check all COD file changes and click Next to continue or click Cancel to exit");
@@ -159,8 +159,9 @@ TEST(WizardPages, TransferPageShowsTheChangeList) {
 
 TEST(WizardPages, OtherPagesDoNothing) {
   TestSession t;
-  ShowWizardPage(t.session, 8);
-  ShowWizardPage(t.session, 20);
+  // The numbers of the two states that have no page of their own.
+  ShowWizardPage(t.session, static_cast<WizardPage>(8));
+  ShowWizardPage(t.session, static_cast<WizardPage>(20));
   EXPECT_TRUE(t.desktop.texts.empty());
   EXPECT_TRUE(t.desktop.visible.empty());
 }

@@ -23,7 +23,7 @@ TEST(WizardStates, NoFreePortIsTakenAsThePortNameAndTheOpenFails) {
   WizardNext(t.session);
   EXPECT_EQ(t.state().portName, "No free COM ports!");
   EXPECT_EQ(t.settings.values["Last Port"], "No free COM ports!");
-  EXPECT_EQ(t.state().wizardState, kStateFinished);
+  EXPECT_EQ(t.state().wizardState, WizardState::Finished);
   EXPECT_EQ(t.desktop.Text(ctl::kHeading), "Update is not complete!");
   EXPECT_EQ(t.desktop.Text(ctl::kNext), "Finish");
   EXPECT_TRUE(t.desktop.Enabled(ctl::kNext));
@@ -35,9 +35,9 @@ TEST(WizardStates, NoFreePortIsTakenAsThePortNameAndTheOpenFails) {
 
   // Back does nothing outside the operator page; Finish starts over.
   WizardBack(t.session);
-  EXPECT_EQ(t.state().wizardState, kStateFinished);
+  EXPECT_EQ(t.state().wizardState, WizardState::Finished);
   WizardNext(t.session);
-  EXPECT_EQ(t.state().wizardState, kStatePort);
+  EXPECT_EQ(t.state().wizardState, WizardState::Port);
   EXPECT_EQ(t.desktop.Text(ctl::kPrompt), "Please select COM port:");
   EXPECT_TRUE(t.desktop.Visible(ctl::kPortBox));
   EXPECT_FALSE(t.desktop.Visible(ctl::kProgressBar));
@@ -51,9 +51,9 @@ TEST(WizardStates, APressWhileThePreparationRunsStartsNothing) {
     reason = "busy";
     return nullptr;
   };
-  t.state().wizardState = kStatePreparing;
+  t.state().wizardState = WizardState::Preparing;
   WizardNext(t.session);
-  EXPECT_EQ(t.state().wizardState, kStatePreparing);
+  EXPECT_EQ(t.state().wizardState, WizardState::Preparing);
   EXPECT_EQ(opens, 0);
   EXPECT_TRUE(t.desktop.texts.empty());
 }
@@ -82,7 +82,7 @@ TEST(WizardStates, OperatorPageStoresTheOperator) {
     t.state().productionMode = true;
     InitMainWindow(t.session);
     WizardNext(t.session);
-    ASSERT_EQ(t.state().wizardState, kStateOperator);
+    ASSERT_EQ(t.state().wizardState, WizardState::Operator);
     t.desktop.portBoxText = c.typed;
     t.desktop.OnDialog(106, [](DialogModel& d) { d.Close(); });
     WizardNext(t.session);
@@ -94,7 +94,7 @@ TEST(WizardStates, OperatorPageStoresTheOperator) {
     if (c.newKey) {
       EXPECT_EQ(t.settings.values[c.newKey], c.typed);
     }
-    EXPECT_EQ(t.state().wizardState, kStateFinished);
+    EXPECT_EQ(t.state().wizardState, WizardState::Finished);
   }
 }
 
@@ -103,7 +103,7 @@ TEST(WizardStates, AnEmptyOperatorEndsTheListNextTime) {
   t.settings.values["Operator 0"] = "Anna";
   t.settings.values["Operator 1"] = "";
   t.settings.values["Operator 2"] = "Carl";
-  ShowWizardPage(t.session, kOperatorPage);
+  ShowWizardPage(t.session, WizardPage::Operator);
   EXPECT_EQ(t.desktop.portList, (std::vector<std::string>{"Anna"}));
 }
 

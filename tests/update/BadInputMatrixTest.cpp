@@ -220,7 +220,7 @@ void ExpectPortRefused(TestSession& t, const std::string& portName, const char* 
   InitMainWindow(t.session);
   t.desktop.portBoxText = portName;
   WizardNext(t.session);
-  EXPECT_EQ(t.state().wizardState, kStateFinished);
+  EXPECT_EQ(t.state().wizardState, WizardState::Finished);
   EXPECT_EQ(t.desktop.Text(ctl::kHeading), kNotCompleteHeading);
   EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), "PLCOpenComport - Cannot Open " + portName + "!");
   EXPECT_TRUE(t.desktop.boxes.empty());
@@ -408,7 +408,7 @@ struct ProductionRun {
     WizardNext(plc.session());                     // the port page
     desktop.portBoxText = typed.operatorName;
     WizardNext(plc.session());                     // the operator page: the preparation
-    if (plc.state().wizardState == kStateReady) WizardNext(plc.session());   // transfer
+    if (plc.state().wizardState == WizardState::Ready) WizardNext(plc.session());   // transfer
   }
 
   SessionState& state() { return plc.state(); }
@@ -561,7 +561,7 @@ TEST(BadInput, SerialNumbers) {
     EXPECT_EQ(run.state().enteredSerial, c.serial);
     if (!c.accepted) {
       // The dialog stays open without a message; Cancel ends the preparation.
-      EXPECT_EQ(run.state().wizardState, kStateFinished);
+      EXPECT_EQ(run.state().wizardState, WizardState::Finished);
       EXPECT_EQ(run.desktop.Text(ctl::kStatusLine), "User abort");
       EXPECT_EQ(run.plc.peer.programWrites, 0);
       continue;

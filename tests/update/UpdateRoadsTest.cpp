@@ -75,7 +75,7 @@ struct Road {
   }
 
   void ExpectNotComplete() {
-    EXPECT_EQ(state().wizardState, kStateFinished);
+    EXPECT_EQ(state().wizardState, WizardState::Finished);
     EXPECT_EQ(desktop.Text(ctl::kHeading), "Update is not complete!");
     EXPECT_EQ(desktop.Text(ctl::kNext), "Finish");
     EXPECT_TRUE(desktop.Enabled(ctl::kNext));
@@ -118,7 +118,7 @@ TEST(UpdateRoad, DefaultModeCarriesOnlyTheSerialNumber) {
   EXPECT_EQ(r.desktop.portBoxText, PlcHarness::kPortName);
 
   r.Next();
-  ASSERT_EQ(r.state().wizardState, kStateReady);
+  ASSERT_EQ(r.state().wizardState, WizardState::Ready);
   EXPECT_EQ(r.desktop.Text(ctl::kNext), "&Transfer >");
   EXPECT_TRUE(r.desktop.Visible(ctl::kChangeListBox));
   EXPECT_EQ(r.plc.t.settings.values["Last Port"], PlcHarness::kPortName);
@@ -126,7 +126,7 @@ TEST(UpdateRoad, DefaultModeCarriesOnlyTheSerialNumber) {
   EXPECT_EQ(r.plc.peer.programWrites, 0);   // nothing written while preparing
 
   r.Next();
-  EXPECT_EQ(r.state().wizardState, kStateFinished);
+  EXPECT_EQ(r.state().wizardState, WizardState::Finished);
   EXPECT_TRUE(r.state().updateSucceeded);
   EXPECT_EQ(r.desktop.Text(ctl::kHeading), "Update complete successfully.");
   EXPECT_EQ(r.desktop.Text(ctl::kNext), "Finish");
@@ -157,7 +157,7 @@ TEST(UpdateRoad, DefaultModeCarriesOnlyTheSerialNumber) {
 
   // Finish closes the port and shows the port page again, the port free once more.
   r.Next();
-  EXPECT_EQ(r.state().wizardState, kStatePort);
+  EXPECT_EQ(r.state().wizardState, WizardState::Port);
   EXPECT_FALSE(r.state().portHandle);
   EXPECT_EQ(r.plc.link, nullptr);
   EXPECT_EQ(r.desktop.Text(ctl::kPrompt), "Please select COM port:");
@@ -173,7 +173,7 @@ TEST(UpdateRoad, CarryOverModeKeepsTheInstrumentsSettings) {
   r.PutAutostartFile();
   r.state().overwriteSettings = false;
   r.Next();
-  ASSERT_EQ(r.state().wizardState, kStateReady);
+  ASSERT_EQ(r.state().wizardState, WizardState::Ready);
 
   // The image holds the PLC's values at every carried place.
   const auto& image = r.state().ProgramImage;
@@ -229,11 +229,11 @@ TEST(UpdateRoad, ProductionMode) {
   });
 
   r.Next();
-  ASSERT_EQ(r.state().wizardState, kStateOperator);
+  ASSERT_EQ(r.state().wizardState, WizardState::Operator);
   EXPECT_TRUE(r.desktop.Enabled(ctl::kBack));
   r.desktop.portBoxText = "Anna";
   r.Next();
-  ASSERT_EQ(r.state().wizardState, kStateReady);
+  ASSERT_EQ(r.state().wizardState, WizardState::Ready);
   EXPECT_EQ(r.desktop.dialogsRun, (std::vector<int>{106, 105, 107}));
   EXPECT_EQ(r.plc.t.settings.values["Last Operator"], "Anna");
   EXPECT_EQ(r.plc.t.settings.values["Operator 0"], "Anna");
@@ -287,7 +287,7 @@ TEST(UpdateRoad, ProductionMode) {
 
   // Finish: back to the port page, "View report" hidden again.
   r.Next();
-  EXPECT_EQ(r.state().wizardState, kStatePort);
+  EXPECT_EQ(r.state().wizardState, WizardState::Port);
   EXPECT_FALSE(r.desktop.Visible(ctl::kViewReport));
 }
 
@@ -296,10 +296,10 @@ TEST(UpdateRoad, OperatorPageBackAndKnownOperators) {
   r.state().productionMode = true;
   r.plc.t.settings.values["Operator 0"] = "Anna";
   r.Next();
-  ASSERT_EQ(r.state().wizardState, kStateOperator);
+  ASSERT_EQ(r.state().wizardState, WizardState::Operator);
   EXPECT_EQ(r.desktop.portList, (std::vector<std::string>{"Anna"}));
   WizardBack(r.plc.session());
-  EXPECT_EQ(r.state().wizardState, kStatePort);
+  EXPECT_EQ(r.state().wizardState, WizardState::Port);
   EXPECT_EQ(r.desktop.portBoxText, PlcHarness::kPortName);
   EXPECT_FALSE(r.desktop.Enabled(ctl::kBack));
 
@@ -356,7 +356,7 @@ TEST(UpdateFailure, ErrorsWhileReadingAndNoGoesOnWithoutTheWarningsQuestion) {
   r.plc.peer.AnswerNextBlockWith(RawAnswer{});
   r.desktop.AnswerBox(kIdNo);
   r.Next();
-  EXPECT_EQ(r.state().wizardState, kStateReady);
+  EXPECT_EQ(r.state().wizardState, WizardState::Ready);
   ASSERT_EQ(r.desktop.boxes.size(), 1u);
   EXPECT_GT(r.state().warningCount + r.state().errorCount, 1);
 }
@@ -389,7 +389,7 @@ TEST(UpdateFailure, SecondGreetingFailsAndRetryEndsThePreparation) {
     EXPECT_EQ(box.buttons, MbButtons::AbortRetryIgnore);
     EXPECT_EQ(box.icon, MbIcon::Warning);
     if (answer == kIdIgnore) {
-      EXPECT_EQ(r.state().wizardState, kStateReady);
+      EXPECT_EQ(r.state().wizardState, WizardState::Ready);
     } else {
       r.ExpectNotComplete();
       EXPECT_EQ(r.desktop.boxes.size(), 1u);
@@ -472,7 +472,7 @@ TEST(UpdateFailure, ProgramWriteRefused) {
   r.PutAutostartFile();
   r.plc.peer.faults.refuseProgram = true;
   r.Next();
-  ASSERT_EQ(r.state().wizardState, kStateReady);
+  ASSERT_EQ(r.state().wizardState, WizardState::Ready);
   r.Next();
   r.ExpectNotComplete();
   ASSERT_EQ(r.desktop.boxes.size(), 1u);
