@@ -4,6 +4,7 @@
 
 #include "core/Session.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 
 namespace velunor {
 
@@ -234,7 +235,7 @@ void ConfigDialog::Command(int controlId) {
       Back();
       break;
     case kConfigCancelId:
-      LogEvent(session_, EV_INFO, "Message", "User break");
+      LogEvent(session_, EV_INFO, key::kMessage, "User break");
       EndDialog(kConfigEndCancel);
       break;
     default:

@@ -7,6 +7,7 @@
 #include "log/Settings.h"
 #include "image/ParamEditor.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 
 namespace velunor {
 
@@ -20,10 +21,10 @@ constexpr int kCustomerElements[] = {kCustomerLabelId, kCustomerEditId, kComment
 
 // One report row of two cells.
 void LogRow(Session& session, const char* label, const std::string& text) {
-  LogEvent(session, EV_INFO, "@Row", "");
-  LogEvent(session, EV_INFO, "@Cell", label);
-  LogEvent(session, EV_INFO, "@Cell", text);
-  LogEvent(session, EV_INFO, "@EndRow", "");
+  LogEvent(session, EV_INFO, key::kReportRow, "");
+  LogEvent(session, EV_INFO, key::kReportCell, label);
+  LogEvent(session, EV_INFO, key::kReportCell, text);
+  LogEvent(session, EV_INFO, key::kReportEndRow, "");
 }
 
 }  // namespace
@@ -66,8 +67,8 @@ void SerialDialog::Next() {
   state.enteredSerial = ParseTypedInteger(typed);
   const bool close = state.enteredSerial != 0;
 
-  LogEvent(session_, EV_INFO, "@Comment", "Kivora Identification");
-  LogEvent(session_, EV_INFO, "@Comment", typed);
+  LogEvent(session_, EV_INFO, key::kReportComment, "Kivora Identification");
+  LogEvent(session_, EV_INFO, key::kReportComment, typed);
   state.customerText = Text(kCustomerEditId).substr(0, kCustomerTextCapacity);
   state.commentText = Text(kCommentEditId).substr(0, kCustomerTextCapacity);
   if (!state.customerText.empty()) {
@@ -78,7 +79,7 @@ void SerialDialog::Next() {
     LogRow(session_, "Comment", state.commentText);
     WriteSetting(session_, "Last Comment", state.commentText);
   }
-  LogEvent(session_, EV_INFO, "@EndTable", "");
+  LogEvent(session_, EV_INFO, key::kReportEndTable, "");
 
   if (close) EndDialog(kSerialNextId);
 }

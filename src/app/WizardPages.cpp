@@ -8,6 +8,7 @@
 #include "core/Version.h"
 #include "log/Settings.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 
 namespace velunor {
 
@@ -79,8 +80,8 @@ void ShowOperatorPage(Session& session, Desktop& desktop) {
 }
 
 void ShowTransferPage(Session& session, Desktop& desktop) {
-  LogEvent(session, EV_INFO, "Title", "Ready To Update PLC Program");
-  LogEvent(session, EV_INFO, "Message",
+  LogEvent(session, EV_INFO, key::kTitle, "Ready To Update PLC Program");
+  LogEvent(session, EV_INFO, key::kMessage,
            "Check all COD file changes and click Next to continue or click Cancel to exit");
   desktop.ShowElement(ctl::kProgressBar, false);
   desktop.SetElementText(ctl::kChangeListBox, session.state.ChangeList);

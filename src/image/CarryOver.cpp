@@ -7,6 +7,7 @@
 #include "log/Format.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 
 namespace velunor {
 
@@ -45,7 +46,7 @@ void PatchRelayWord(Session& session, const RelayWord& word, std::int32_t value)
   const int newWord = value & 0xFFFF;
   const int old = ImageWord(state, i + 1);
   LogEvent(session, EV_INFO, word.entryKey, Format(kRelayEntryFormat, newWord, old));
-  LogEvent(session, EV_INFO, "@Comment", Format(kRelayCommentFormat, i - 2));
+  LogEvent(session, EV_INFO, key::kReportComment, Format(kRelayCommentFormat, i - 2));
   PutImageWord(state, i + 1, newWord);
   AppendChange(state, Format(kRelayWrittenFormat, word.name, newWord, i - 2));
 }

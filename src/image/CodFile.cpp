@@ -11,6 +11,7 @@
 #include "log/Format.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 
 namespace velunor {
 
@@ -65,9 +66,9 @@ bool LoadCodFile(Session& session) {
   SessionState& state = session.state;
   if (state.ProgramImage.size() < kProgramImageSize) state.ProgramImage.resize(kProgramImageSize);
 
-  LogEvent(session, EV_INFO, "@Header3", "COD File Modifications");
-  LogEvent(session, EV_INFO, "Message", "Reading COD file...");
-  LogEvent(session, EV_INFO, "@Comment", "Original COD File");
+  LogEvent(session, EV_INFO, key::kReportHeader3, "COD File Modifications");
+  LogEvent(session, EV_INFO, key::kMessage, "Reading COD file...");
+  LogEvent(session, EV_INFO, key::kReportComment, "Original COD File");
   LogEvent(session, EV_INFO, "@@Original File", state.codFilePath);
   session.clock.Sleep(kLoadPauseMs);
 
@@ -87,9 +88,9 @@ bool LoadCodFile(Session& session) {
   }
   const int n = static_cast<int>(size);
 
-  LogEvent(session, EV_RECEIVE, "@Tag", "<!--");
+  LogEvent(session, EV_RECEIVE, key::kReportTag, "<!--");
   LogEvent(session, EV_RECEIVE, "@COD file size", kNoText, n);
-  LogEvent(session, EV_RECEIVE, "@Tag", "-->");
+  LogEvent(session, EV_RECEIVE, key::kReportTag, "-->");
 
   const UtcTime modified = UtcFromTimeT(info.st_mtime);
   LogEvent(session, EV_INFO, "@. Modified ",
@@ -119,7 +120,7 @@ bool LoadCodFile(Session& session) {
 
   state.codByteCount = count;
   LogEvent(session, EV_INFO, "Read COD File", kNoText, count);
-  LogEvent(session, EV_INFO, "Progress", kNoText, 1);
+  LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
 
   state.ProgramImage[0] = 0x30;
   state.ProgramImage[1] = 0x01;
@@ -135,17 +136,17 @@ int FindDmWord(Session& session, int dm) {
 
 void SealImage(Session& session) {
   SessionState& state = session.state;
-  LogEvent(session, EV_INFO, "Message", "Calculating checksum");
+  LogEvent(session, EV_INFO, key::kMessage, "Calculating checksum");
   session.desktop().RepaintMainWindow();
 
   const int n = SearchSize(state);
   std::uint32_t sum = 0;
   for (int index = 4; index <= n + 2; ++index) sum += state.ProgramImage[index];
 
-  LogEvent(session, EV_INFO, "@Tag", "<br>");
-  LogEvent(session, EV_RECEIVE, "@Tag", "<!--");
+  LogEvent(session, EV_INFO, key::kReportTag, "<br>");
+  LogEvent(session, EV_RECEIVE, key::kReportTag, "<!--");
   LogEvent(session, EV_DETAIL, "@Checksum", kNoText, static_cast<std::int32_t>(sum));
-  LogEvent(session, EV_RECEIVE, "@Tag", "-->");
+  LogEvent(session, EV_RECEIVE, key::kReportTag, "-->");
 
   PutImageWord(state, n + 3, static_cast<std::int32_t>(sum & 0xFFFF));
 }

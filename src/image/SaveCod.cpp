@@ -7,6 +7,7 @@
 #include "log/Format.h"
 #include "image/ModelFolders.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 #include "log/Report.h"
 
 namespace velunor {
@@ -56,7 +57,7 @@ bool SaveModifiedCod(Session& session) {
     LogEvent(session, EV_WARNING, "Saving COD File. CreateFile", "INVALID_HANDLE_VALUE");
   } else {
     LogEvent(session, EV_INFO, "Writing COD file", kNoText, n);
-    LogEvent(session, EV_INFO, "Message", "Update complete. COD File saved");
+    LogEvent(session, EV_INFO, key::kMessage, "Update complete. COD File saved");
     LogEvent(session, EV_INFO, "@Modified COD file saved as", name);
   }
   WriteReport(session, "preview.htm", "COD File Modifications");

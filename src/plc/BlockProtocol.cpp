@@ -4,6 +4,7 @@
 
 #include "core/Session.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 #include "plc/SerialLink.h"
 
 namespace velunor {
@@ -66,7 +67,7 @@ void SendBlock(Session& session, SerialPort* port, const std::uint8_t* send, int
     } else {
       LogEvent(session, EV_WARNING, "PLCSession", kNoAckToPacket);
     }
-    LogEvent(session, EV_INFO, "Progress", kNoText, 2);
+    LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
     offset += count;
     ++number;
   } while (offset < sendCount);
@@ -194,7 +195,7 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
     }
     tail += static_cast<int>(got);
     LogEvent(session, EV_RECEIVE, "READ tail", std::span<const std::uint8_t>(buffer, got));
-    LogEvent(session, EV_INFO, "Progress", kNoText, 1);
+    LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
     // A PLC that stops inside a packet is given up as one that stops between packets.
     if (tail < missing && clock.TickCount() - t0 >= kPassLimitMs) {
       LogEvent(session, EV_ERROR, "Read answer", "PLC read timeout!");

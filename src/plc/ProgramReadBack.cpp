@@ -9,6 +9,7 @@
 
 #include "core/Session.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 #include "plc/BlockProtocol.h"
 #include "plc/SerialLink.h"
 
@@ -55,9 +56,9 @@ void DownloadProgram(Session& session) {
   SessionState& state = session.state;
   state.errorCount = 0;
   state.warningCount = 0;
-  LogEvent(session, EV_INFO, "Message",
+  LogEvent(session, EV_INFO, key::kMessage,
            state.readingStep ? "Step 1/2. Reading PLC program..." : "Download in progress...");
-  LogEvent(session, EV_INFO, "Set Progress", kNoText, 0);
+  LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
 
   ClosePort(session);
   state.portHandle = PLCOpenComport(session);
@@ -107,7 +108,7 @@ void DownloadProgram(Session& session) {
 
   session.desktop().MessageBox(
       {"Operation complete!", kAppTitle, MbButtons::Ok, MbIcon::Information, MbOwner::MainWindow});
-  LogEvent(session, EV_INFO, "Message", "Download complete");
+  LogEvent(session, EV_INFO, key::kMessage, "Download complete");
 }
 
 }  // namespace velunor

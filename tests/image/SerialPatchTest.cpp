@@ -5,6 +5,7 @@
 #include "CodTestFiles.h"
 #include "image/CodFile.h"
 #include "image/SerialPatch.h"
+#include "log/LogKeys.h"
 
 namespace velunor::test {
 namespace {
@@ -100,7 +101,7 @@ TEST(PatchSerialNumber, DecisionTable) {
     EXPECT_EQ(has(Event("S/N in COD file", std::to_string(c.fileSerial))), c.form != SerialForm::None);
     const bool asked = c.answer != kNoAnswer;
     EXPECT_EQ(has(Event("Change S/N. User choice ", std::to_string(c.answer))), asked);
-    EXPECT_EQ(has(Event("Message", "User break")), !c.result);
+    EXPECT_EQ(has(Event(key::kMessage, "User break")), !c.result);
     const bool written = c.result && !c.skipBox;
     EXPECT_EQ(has(Event("Modify position found", "121")), written);
     EXPECT_EQ(t.state().ReportBody.find("Serial Number - ") != std::string::npos, written);

@@ -4,6 +4,7 @@
 #include "PlcHarness.h"
 #include "SyntheticCod.h"
 #include "TempDir.h"
+#include "log/LogKeys.h"
 #include "plc/BlockProtocol.h"
 #include "plc/ProgramReadBack.h"
 
@@ -136,7 +137,7 @@ TEST(DownloadProgram, SilentPlcLeavesThePreviousFileAndSaysSo) {
   EXPECT_EQ(plc.state().readBackLength, 0u);
   EXPECT_EQ(ReadFileBytes(plc.t.RootFile("data.upd")), "old contents");
   EXPECT_FALSE(plc.Logged("Writing COD file"));
-  EXPECT_FALSE(plc.Logged("Message") && plc.WithKey("Message").back().text == "Download complete");
+  EXPECT_FALSE(plc.Logged(key::kMessage) && plc.WithKey(key::kMessage).back().text == "Download complete");
   const std::string expected =
       "No program received from the PLC!\n" + plc.t.RootFile("data.upd") + " was not changed.";
   ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);
