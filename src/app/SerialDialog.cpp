@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/Session.h"
+#include "core/SettingNames.h"
 #include "log/Settings.h"
 #include "image/ParamEditor.h"
 #include "log/EventLog.h"
@@ -48,7 +49,7 @@ void SerialDialog::Init() {
   control(kSerialNextId, ControlKind::DefaultButton, "Next >");
   control(kSerialCancelId, ControlKind::Button, "Cancel");
 
-  SetText(kCustomerEditId, ReadSetting(session_, "Last Customer", kCustomerReadCapacity));
+  SetText(kCustomerEditId, ReadSetting(session_, setting::kLastCustomer, kCustomerReadCapacity));
   session_.desktop().SetWindowTitle(kAppTitle);
   Activate();
 }
@@ -73,11 +74,11 @@ void SerialDialog::Next() {
   state.commentText = Text(kCommentEditId).substr(0, kCustomerTextCapacity);
   if (!state.customerText.empty()) {
     LogRow(session_, "Customer", state.customerText);
-    WriteSetting(session_, "Last Customer", state.customerText);
+    WriteSetting(session_, setting::kLastCustomer, state.customerText);
   }
   if (!state.commentText.empty()) {
     LogRow(session_, "Comment", state.commentText);
-    WriteSetting(session_, "Last Comment", state.commentText);
+    WriteSetting(session_, setting::kLastComment, state.commentText);
   }
   LogEvent(session_, EV_INFO, key::kReportEndTable, "");
 

@@ -4,6 +4,7 @@
 
 #include "core/ControlIds.h"
 #include "core/Session.h"
+#include "core/SettingNames.h"
 #include "log/Settings.h"
 #include "app/WizardPages.h"
 #include "update/PrepareUpdate.h"
@@ -52,12 +53,12 @@ void RunTransfer(Session& session, Desktop& desktop) {
 void TakeOperator(Session& session, Desktop& desktop) {
   SessionState& state = session.state;
   state.operatorName = desktop.PortBoxText().substr(0, kOperatorNameCapacity);
-  WriteSetting(session, "Last Operator", state.operatorName);
+  WriteSetting(session, setting::kLastOperator, state.operatorName);
   for (const std::string& listed : desktop.PortListItems()) {
     if (EqualsNoCase(listed, state.operatorName)) return;
   }
   const int index = desktop.AddPortListItem(state.operatorName);
-  WriteSetting(session, "Operator " + std::to_string(index), state.operatorName);
+  WriteSetting(session, setting::Operator(index), state.operatorName);
 }
 
 }  // namespace
@@ -68,7 +69,7 @@ void WizardNext(Session& session) {
   switch (state.wizardState) {
     case WizardState::Port:
       state.portName = desktop.PortBoxText().substr(0, kPortNameCapacity);
-      WriteSetting(session, "Last Port", state.portName);
+      WriteSetting(session, setting::kLastPort, state.portName);
       if (state.productionMode) {
         state.wizardState = WizardState::Operator;
         ShowWizardPage(session, WizardPage::Operator);

@@ -5,6 +5,7 @@
 
 #include "core/ControlIds.h"
 #include "core/Session.h"
+#include "core/SettingNames.h"
 #include "core/Version.h"
 #include "log/Settings.h"
 #include "log/EventLog.h"
@@ -43,7 +44,7 @@ void FillPortList(Session& session, Desktop& desktop) {
     desktop.AddPortListItem(kNoFreePorts);
     listed.emplace_back(kNoFreePorts);
   }
-  const std::string lastPort = ReadSetting(session, "Last Port", kLastPortCapacity);
+  const std::string lastPort = ReadSetting(session, setting::kLastPort, kLastPortCapacity);
   const int found = FindPrefixed(listed, lastPort);
   desktop.SelectPortListItem(found >= 0 ? found : 0);
 }
@@ -69,12 +70,12 @@ void ShowOperatorPage(Session& session, Desktop& desktop) {
   desktop.SetPortBoxText("");
   std::vector<std::string> names;
   for (int n = 0;; ++n) {
-    std::string name = ReadSetting(session, "Operator " + std::to_string(n), kOperatorCapacity);
+    std::string name = ReadSetting(session, setting::Operator(n), kOperatorCapacity);
     if (name.empty()) break;
     desktop.AddPortListItem(name);
     names.push_back(std::move(name));
   }
-  const std::string last = ReadSetting(session, "Last Operator", kLastOperatorCapacity);
+  const std::string last = ReadSetting(session, setting::kLastOperator, kLastOperatorCapacity);
   const int found = FindPrefixed(names, last);
   if (found >= 0) desktop.SelectPortListItem(found);
 }

@@ -9,6 +9,7 @@
 
 #include "TestSession.h"
 #include "core/ControlIds.h"
+#include "core/SettingNames.h"
 #include "app/WizardPages.h"
 
 namespace velunor::test {
@@ -96,7 +97,7 @@ TEST(WizardPages, PortList) {
     SCOPED_TRACE(c.name);
     TestSession t;
     OfferPorts(t, c.candidates, c.free);
-    if (c.lastPort) t.settings.values["Last Port"] = c.lastPort;
+    if (c.lastPort) t.settings.values[setting::kLastPort] = c.lastPort;
     ShowWizardPage(t.session, WizardPage::Port);
     EXPECT_EQ(t.desktop.portList, c.listed);
     EXPECT_EQ(t.desktop.portBoxText, c.selected);
@@ -106,10 +107,10 @@ TEST(WizardPages, PortList) {
 TEST(WizardPages, OperatorPageListsStoredOperatorsUpToTheFirstGap) {
   TestSession t;
   t.desktop.portBoxText = "/dev/ttyS0";
-  t.settings.values["Operator 0"] = "Anna";
-  t.settings.values["Operator 1"] = "Bert";
-  t.settings.values["Operator 3"] = "Dora";
-  t.settings.values["Last Operator"] = "bert";
+  t.settings.values[setting::Operator(0)] = "Anna";
+  t.settings.values[setting::Operator(1)] = "Bert";
+  t.settings.values[setting::Operator(3)] = "Dora";
+  t.settings.values[setting::kLastOperator] = "bert";
   ShowWizardPage(t.session, WizardPage::Operator);
   EXPECT_TRUE(t.desktop.Enabled(ctl::kBack));
   EXPECT_EQ(t.desktop.Text(ctl::kPrompt), "Enter or select operator name:");
@@ -128,8 +129,8 @@ TEST(WizardPages, OperatorPageWithoutOperatorsIsEmpty) {
 
 TEST(WizardPages, OperatorPageSelectsNothingWhenTheLastOperatorIsNotListed) {
   TestSession t;
-  t.settings.values["Operator 0"] = "Anna";
-  t.settings.values["Last Operator"] = "Zoe";
+  t.settings.values[setting::Operator(0)] = "Anna";
+  t.settings.values[setting::kLastOperator] = "Zoe";
   ShowWizardPage(t.session, WizardPage::Operator);
   EXPECT_EQ(t.desktop.portList, (std::vector<std::string>{"Anna"}));
   EXPECT_EQ(t.desktop.portBoxText, "");

@@ -17,6 +17,7 @@
 #include "GuiWizard.h"
 #include "SyntheticCod.h"
 #include "core/ControlIds.h"
+#include "core/SettingNames.h"
 #include "gui/MainWindow.h"
 #include "gui/ModelDialog.h"
 #include "gui/QtText.h"
@@ -212,7 +213,7 @@ TEST(GuiWalk, ProductionUpdate) {
   w.ClickNext();   // "Finish"
   EXPECT_EQ(w.session.state.wizardState, WizardState::Port);
   ExpectPortPage(w, "Please select COM port:");
-  EXPECT_EQ(w.plc.t.settings.values["Operator 0"], "Anna");
+  EXPECT_EQ(w.plc.t.settings.values[setting::Operator(0)], "Anna");
 }
 
 }  // namespace

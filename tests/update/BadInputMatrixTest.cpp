@@ -26,6 +26,7 @@
 #include "TestSession.h"
 #include "app/ConfigDialog.h"
 #include "core/ControlIds.h"
+#include "core/SettingNames.h"
 #include "app/SerialDialog.h"
 #include "log/Settings.h"
 #include "app/Wizard.h"
@@ -316,17 +317,17 @@ TEST(BadInput, SettingsFiles) {
       return nullptr;
     };
     InitMainWindow(session);
-    EXPECT_EQ(ReadSetting(session, "Last Port", 255), "");
+    EXPECT_EQ(ReadSetting(session, setting::kLastPort, 255), "");
     bool logged = false;
     for (const LoggedEvent& event : LogOf(session)) {
       logged = logged || (event.key == "Registry operation error" && event.text == "Read");
     }
     EXPECT_TRUE(logged);
 
-    WriteSetting(session, "Last Customer", "Lab & Co");
-    EXPECT_EQ(ReadSetting(session, "Last Customer", 254), c.writable ? "Lab & Co" : "");
+    WriteSetting(session, setting::kLastCustomer, "Lab & Co");
+    EXPECT_EQ(ReadSetting(session, setting::kLastCustomer, 254), c.writable ? "Lab & Co" : "");
     if (!c.writable) {
-      EXPECT_EQ(store.Get("Last Customer"), std::nullopt);
+      EXPECT_EQ(store.Get(setting::kLastCustomer), std::nullopt);
     }
   }
 }
@@ -476,8 +477,8 @@ TEST(BadInput, TypedTexts) {
     EXPECT_LE(run.state().commentText.size(), kCustomerTextCapacity);
     EXPECT_LE(run.state().ReportBody.size(), kReportBodyCapacity);
     EXPECT_LE(run.state().ChangeList.size(), kChangeListCapacity);
-    EXPECT_LE(run.plc.t.settings.values["Last Operator"].size(), kOperatorNameCapacity);
-    EXPECT_LE(run.plc.t.settings.values["Last Customer"].size(), kCustomerTextCapacity);
+    EXPECT_LE(run.plc.t.settings.values[setting::kLastOperator].size(), kOperatorNameCapacity);
+    EXPECT_LE(run.plc.t.settings.values[setting::kLastCustomer].size(), kCustomerTextCapacity);
 
     // The reports are whole, and what was typed cannot open markup in them.
     const std::string folder = run.plc.t.ProgramFile("KVR100/");

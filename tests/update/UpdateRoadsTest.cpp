@@ -15,6 +15,7 @@
 #include "SyntheticCod.h"
 #include "app/ConfigDialog.h"
 #include "core/ControlIds.h"
+#include "core/SettingNames.h"
 #include "app/SerialDialog.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
@@ -121,7 +122,7 @@ TEST(UpdateRoad, DefaultModeCarriesOnlyTheSerialNumber) {
   ASSERT_EQ(r.state().wizardState, WizardState::Ready);
   EXPECT_EQ(r.desktop.Text(ctl::kNext), "&Transfer >");
   EXPECT_TRUE(r.desktop.Visible(ctl::kChangeListBox));
-  EXPECT_EQ(r.plc.t.settings.values["Last Port"], PlcHarness::kPortName);
+  EXPECT_EQ(r.plc.t.settings.values[setting::kLastPort], PlcHarness::kPortName);
   EXPECT_EQ(r.state().codFilePath, r.AutostartFile());
   EXPECT_EQ(r.plc.peer.programWrites, 0);   // nothing written while preparing
 
@@ -235,8 +236,8 @@ TEST(UpdateRoad, ProductionMode) {
   r.Next();
   ASSERT_EQ(r.state().wizardState, WizardState::Ready);
   EXPECT_EQ(r.desktop.dialogsRun, (std::vector<int>{106, 105, 107}));
-  EXPECT_EQ(r.plc.t.settings.values["Last Operator"], "Anna");
-  EXPECT_EQ(r.plc.t.settings.values["Operator 0"], "Anna");
+  EXPECT_EQ(r.plc.t.settings.values[setting::kLastOperator], "Anna");
+  EXPECT_EQ(r.plc.t.settings.values[setting::Operator(0)], "Anna");
   EXPECT_EQ(r.state().flagsText, "Flags = 0x40C2, 0x8020");
   EXPECT_TRUE(r.desktop.Visible(ctl::kViewReport));
   EXPECT_EQ(r.state().codFilePath, folder + "KVR_FFFF.COD");
@@ -294,7 +295,7 @@ TEST(UpdateRoad, ProductionMode) {
 TEST(UpdateRoad, OperatorPageBackAndKnownOperators) {
   Road r;
   r.state().productionMode = true;
-  r.plc.t.settings.values["Operator 0"] = "Anna";
+  r.plc.t.settings.values[setting::Operator(0)] = "Anna";
   r.Next();
   ASSERT_EQ(r.state().wizardState, WizardState::Operator);
   EXPECT_EQ(r.desktop.portList, (std::vector<std::string>{"Anna"}));
@@ -307,8 +308,8 @@ TEST(UpdateRoad, OperatorPageBackAndKnownOperators) {
   r.desktop.portBoxText = "ANNA";   // other capitals: not stored again
   r.desktop.OnDialog(kConfigDialogTemplate, [](DialogModel& d) { d.Command(kConfigCancelId); });
   r.Next();
-  EXPECT_EQ(r.plc.t.settings.values["Last Operator"], "ANNA");
-  EXPECT_EQ(r.plc.t.settings.values.count("Operator 1"), 0u);
+  EXPECT_EQ(r.plc.t.settings.values[setting::kLastOperator], "ANNA");
+  EXPECT_EQ(r.plc.t.settings.values.count(setting::Operator(1)), 0u);
   // The configuration wizard cancelled: "User break", nothing sent to the PLC at all.
   EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "User break");
   r.ExpectNotComplete();
