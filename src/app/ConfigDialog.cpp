@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "log/EventLog.h"
 #include "log/LogKeys.h"
+#include "log/StatusTexts.h"
 
 namespace velunor {
 
@@ -235,7 +236,7 @@ void ConfigDialog::Command(int controlId) {
       Back();
       break;
     case kConfigCancelId:
-      LogEvent(session_, EV_INFO, key::kMessage, "User break");
+      LogEvent(session_, EV_INFO, key::kMessage, kUserBreakText);
       EndDialog(kConfigEndCancel);
       break;
     default:

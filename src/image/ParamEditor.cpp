@@ -10,6 +10,7 @@
 #include "image/Patterns.h"
 #include "log/EventLog.h"
 #include "log/LogKeys.h"
+#include "log/StatusTexts.h"
 
 namespace velunor {
 
@@ -107,7 +108,7 @@ bool EditParameters(Session& session) {
   }
   // The front ends have no last-error code of their own to give.
   LogEvent(session, EV_RECEIVE, "GetLastError", kNoText, 0);
-  LogEvent(session, EV_INFO, key::kMessage, "Stopped by user  **");
+  LogEvent(session, EV_INFO, key::kMessage, kStoppedByUserText);
   return false;
 }
 

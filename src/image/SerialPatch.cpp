@@ -6,6 +6,7 @@
 #include "image/Patterns.h"
 #include "log/EventLog.h"
 #include "log/LogKeys.h"
+#include "log/StatusTexts.h"
 
 namespace velunor {
 
@@ -80,7 +81,7 @@ bool PatchSerialNumber(Session& session) {
       return Skip(session);
     }
     if (answer != kIdYes) {
-      LogEvent(session, EV_INFO, key::kMessage, "User break");
+      LogEvent(session, EV_INFO, key::kMessage, kUserBreakText);
       return false;
     }
   }

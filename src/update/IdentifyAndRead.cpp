@@ -11,6 +11,7 @@
 #include "log/Settings.h"
 #include "log/EventLog.h"
 #include "log/LogKeys.h"
+#include "log/StatusTexts.h"
 #include "log/Format.h"
 #include "plc/ProgramReadBack.h"
 #include "plc/SerialLink.h"
@@ -96,7 +97,7 @@ bool AskAfterReading(Session& session, const std::string& counts) {
   box.safeAnswer = kIdYes;
   const int answer = session.desktop().MessageBox(box);
   if (answer == kIdYes) {
-    LogEvent(session, EV_RECEIVE, "User abort", kNoText);
+    LogEvent(session, EV_RECEIVE, kUserAbortText, kNoText);
     return false;
   }
   return true;
@@ -111,7 +112,7 @@ bool AskSerialNumber(Session& session) {
   desktop.ShowMainWindow(true);
   desktop.RepaintMainWindow();
   if (result != kSerialNextId) {
-    LogEvent(session, EV_INFO, key::kMessage, "User abort");
+    LogEvent(session, EV_INFO, key::kMessage, kUserAbortText);
     return false;
   }
   session.state.serialNumber = session.state.enteredSerial;

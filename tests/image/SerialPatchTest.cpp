@@ -6,6 +6,7 @@
 #include "image/CodFile.h"
 #include "image/SerialPatch.h"
 #include "log/LogKeys.h"
+#include "log/StatusTexts.h"
 
 namespace velunor::test {
 namespace {
@@ -101,7 +102,7 @@ TEST(PatchSerialNumber, DecisionTable) {
     EXPECT_EQ(has(Event("S/N in COD file", std::to_string(c.fileSerial))), c.form != SerialForm::None);
     const bool asked = c.answer != kNoAnswer;
     EXPECT_EQ(has(Event("Change S/N. User choice ", std::to_string(c.answer))), asked);
-    EXPECT_EQ(has(Event(key::kMessage, "User break")), !c.result);
+    EXPECT_EQ(has(Event(key::kMessage, kUserBreakText)), !c.result);
     const bool written = c.result && !c.skipBox;
     EXPECT_EQ(has(Event("Modify position found", "121")), written);
     EXPECT_EQ(t.state().ReportBody.find("Serial Number - ") != std::string::npos, written);

@@ -35,6 +35,7 @@
 #include "image/ModelFolders.h"
 #include "image/ParamEditor.h"
 #include "log/EventLog.h"
+#include "log/StatusTexts.h"
 #include "platform/PosixSerialPort.h"
 #include "platform/SettingsFile.h"
 #include "update/SelectCodFile.h"
@@ -563,7 +564,7 @@ TEST(BadInput, SerialNumbers) {
     if (!c.accepted) {
       // The dialog stays open without a message; Cancel ends the preparation.
       EXPECT_EQ(run.state().wizardState, WizardState::Finished);
-      EXPECT_EQ(run.desktop.Text(ctl::kStatusLine), "User abort");
+      EXPECT_EQ(run.desktop.Text(ctl::kStatusLine), kUserAbortText);
       EXPECT_EQ(run.plc.peer.programWrites, 0);
       continue;
     }

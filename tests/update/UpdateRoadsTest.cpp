@@ -20,6 +20,7 @@
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 #include "image/ParamEditor.h"
+#include "log/StatusTexts.h"
 
 namespace velunor::test {
 namespace {
@@ -311,7 +312,7 @@ TEST(UpdateRoad, OperatorPageBackAndKnownOperators) {
   EXPECT_EQ(r.plc.t.settings.values[setting::kLastOperator], "ANNA");
   EXPECT_EQ(r.plc.t.settings.values.count(setting::Operator(1)), 0u);
   // The configuration wizard cancelled: "User break", nothing sent to the PLC at all.
-  EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "User break");
+  EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), kUserBreakText);
   r.ExpectNotComplete();
   EXPECT_TRUE(r.plc.Writes().empty());
   r.ExpectPlcUntouched();
@@ -347,7 +348,7 @@ TEST(UpdateFailure, ErrorsWhileReadingAndYesToAbort) {
   EXPECT_EQ(box.icon, MbIcon::None);
   EXPECT_EQ(box.caption.rfind("1 Errors, ", 0), 0u) << box.caption;
   EXPECT_EQ(box.text.rfind("There are were errors during reading of PLC\n", 0), 0u);
-  EXPECT_EQ(r.plc.Count("User abort"), 1);
+  EXPECT_EQ(r.plc.Count(kUserAbortText), 1);
   r.ExpectPlcUntouched();
 }
 
@@ -412,7 +413,7 @@ TEST(UpdateFailure, SerialDialogCancelled) {
   ASSERT_FALSE(warnings.empty());
   EXPECT_EQ(warnings[0].mark, '!');
   EXPECT_EQ(warnings[0].text, "Cannot read serial number");
-  EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "User abort");
+  EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), kUserAbortText);
   r.ExpectPlcUntouched();
 }
 
