@@ -50,6 +50,11 @@ std::string CodFileOf(const std::vector<std::uint8_t>& answer, int n) {
   return bytes;
 }
 
+// "No program received from the PLC!", the separator, "<path> was not changed."
+std::string NothingReceivedText(const std::string& path, const char* separator) {
+  return std::string(kNothingReceivedText) + separator + path + " was not changed.";
+}
+
 }  // namespace
 
 void DownloadProgram(Session& session) {
@@ -71,7 +76,7 @@ void DownloadProgram(Session& session) {
     n = PLCSession(session, state.portHandle.get(), command.bytes.data(), command.length,
                    answer.data(), kAnswerCapacity);
     if (c + 1 == kReadBackCommands.size()) break;
-    LogEvent(session, EV_INFO, "Result",
+    LogEvent(session, EV_INFO, kBlockResultKey,
              std::span<const std::uint8_t>(answer.data(), static_cast<std::size_t>(n)));
     if (c == 0) {
       BreakPulse(session, state.portHandle.get(), 100, 250, 100);
@@ -91,11 +96,9 @@ void DownloadProgram(Session& session) {
   if (n <= kReadBackFrameBytes) {
     // Nothing of a program came back (a silent or unplugged PLC). An empty file in place of
     // the previous download would lose that program, and "complete" would be untrue.
-    LogEvent(session, EV_ERROR, "Download", std::string(kNothingReceivedText) + " " + path +
-                                                " was not changed.");
-    session.desktop().MessageBox({std::string(kNothingReceivedText) + "\n" + path +
-                                      " was not changed.",
-                                  kAppTitle, MbButtons::Ok, MbIcon::Warning, MbOwner::MainWindow});
+    LogEvent(session, EV_ERROR, "Download", NothingReceivedText(path, " "));
+    session.desktop().MessageBox({NothingReceivedText(path, "\n"), kAppTitle, MbButtons::Ok,
+                                  MbIcon::Warning, MbOwner::MainWindow});
     return;
   }
   const std::string bytes = CodFileOf(answer, n);

@@ -144,7 +144,7 @@ bool IdentifyAndRead(Session& session) {
   std::fill(state.ReplyBuffer.begin(), state.ReplyBuffer.end(), std::uint8_t{0});
 
   LogEvent(session, EV_INFO, key::kMessage, "Detecting serial number...");
-  SendControl(session, "CQ\r", "Send CQ", "Read E1");
+  SendCq(session, "Read E1");
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
   if (!GreetingTest(session)) {
     desktop.MessageBox({NoCommunicationText(state, ""), kAppTitle, MbButtons::Ok,
@@ -203,7 +203,7 @@ bool IdentifyAndRead(Session& session) {
   state.t48Preset = ReadT48(session);
 
   session.clock.Sleep(50);
-  SendControl(session, "CQ\r", "Send CQ", "Read CF");
+  SendCq(session);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
   return true;
 }

@@ -40,9 +40,6 @@ void ExchangeAndLog(Session& session, std::span<const std::uint8_t> payload, con
   LogAnswer(session, key, Exchange(session, payload));
 }
 
-void SendCr(Session& session) { SendControl(session, "CR\r", "Send CR", "Read CC"); }
-void SendCq(Session& session) { SendControl(session, "CQ\r", "Send CQ", "Read CF"); }
-
 }  // namespace
 
 void TransferProgram(Session& session) {
@@ -56,17 +53,17 @@ void TransferProgram(Session& session) {
   LogEvent(session, EV_INFO, key::kTitle, "Update in progress...");
   LogEvent(session, EV_INFO, key::kMessage,
            "Updating " + std::to_string(state.serialNumber) + " firmware...");
-  ExchangeAndLog(session, kFirst, "Result");
+  ExchangeAndLog(session, kFirst, kBlockResultKey);
   session.clock.Sleep(500);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
 
   LogEvent(session, EV_INFO, key::kMessage, "Stopping PLC...");
   const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
   desktop.RepaintMainWindow();
-  ExchangeAndLog(session, kStop, "Result");
+  ExchangeAndLog(session, kStop, kBlockResultKey);
   session.clock.Sleep(1000);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
-  ExchangeAndLog(session, kStatus, "Result");
+  ExchangeAndLog(session, kStatus, kBlockResultKey);
   session.clock.Sleep(500);
 
   LogEvent(session, EV_INFO, key::kMessage, "Programming PLC...");

@@ -62,7 +62,7 @@ TEST(DownloadProgram, ServiceCallOfTheLargestProgram) {
   EXPECT_EQ(box.icon, MbIcon::Information);
   EXPECT_EQ(box.buttons, MbButtons::Ok);
   EXPECT_EQ(plc.t.desktop.statusHistory.back(), "Download complete");
-  EXPECT_EQ(plc.Count("Result"), 7);
+  EXPECT_EQ(plc.Count(kBlockResultKey), 7);
   EXPECT_EQ(state.errorCount, 0);
   EXPECT_EQ(state.warningCount, 0);
   EXPECT_TRUE(state.portHandle);   // left open
@@ -73,7 +73,7 @@ TEST(DownloadProgram, PausesAndBreakBetweenTheCommands) {
   plc.LoadProgram(Cod(200));
   plc.state().readingStep = true;
   DownloadProgram(plc.session());
-  const auto results = plc.WithKey("Result");
+  const auto results = plc.WithKey(kBlockResultKey);
   const auto sessions = plc.WithKey("PLCSession");
   ASSERT_EQ(results.size(), 7u);
   ASSERT_EQ(sessions.size(), 8u);
@@ -96,7 +96,7 @@ TEST(DownloadProgram, ReadingStepWritesNoFileAndShowsNoBox) {
   EXPECT_FALSE(FileExists(plc.t.RootFile("data.upd")));
   EXPECT_TRUE(plc.t.desktop.boxes.empty());
   EXPECT_EQ(plc.t.desktop.statusHistory.front(), "Step 1/2. Reading PLC program...");
-  EXPECT_EQ(plc.Count("Result"), 7);
+  EXPECT_EQ(plc.Count(kBlockResultKey), 7);
 }
 
 TEST(DownloadProgram, ReopensThePort) {
