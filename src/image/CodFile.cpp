@@ -39,6 +39,12 @@ int OpenRegularFile(const std::string& path, struct stat& info) {
   return fd;
 }
 
+// The level-0 event of a COD file whose size is refused.
+void RefuseSize(Session& session, long long size) {
+  LogEvent(session, EV_ERROR, "COD File Refused",
+           Format(kSizeRefusedFormat, session.state.codFilePath.c_str(), size, kMaxCodFileSize));
+}
+
 }  // namespace
 
 int FindInImage(const SessionState& state, std::span<const std::uint8_t> pattern) {
@@ -66,7 +72,7 @@ bool LoadCodFile(Session& session) {
   SessionState& state = session.state;
   if (state.ProgramImage.size() < kProgramImageSize) state.ProgramImage.resize(kProgramImageSize);
 
-  LogEvent(session, EV_INFO, key::kReportHeader3, "COD File Modifications");
+  LogEvent(session, EV_INFO, key::kReportHeader3, kCodModificationsTitle);
   LogEvent(session, EV_INFO, key::kMessage, "Reading COD file...");
   LogEvent(session, EV_INFO, key::kReportComment, "Original COD File");
   LogEvent(session, EV_INFO, "@@Original File", state.codFilePath);
@@ -81,8 +87,7 @@ bool LoadCodFile(Session& session) {
 
   const long long size = static_cast<long long>(info.st_size);
   if (size < 1 || size > kMaxCodFileSize) {
-    LogEvent(session, EV_ERROR, "COD File Refused",
-             Format(kSizeRefusedFormat, state.codFilePath.c_str(), size, kMaxCodFileSize));
+    RefuseSize(session, size);
     close(fd);
     return false;
   }
@@ -113,8 +118,7 @@ bool LoadCodFile(Session& session) {
   }
   close(fd);
   if (count < 1) {
-    LogEvent(session, EV_ERROR, "COD File Refused",
-             Format(kSizeRefusedFormat, state.codFilePath.c_str(), 0LL, kMaxCodFileSize));
+    RefuseSize(session, 0);
     return false;
   }
 
@@ -132,6 +136,13 @@ bool LoadCodFile(Session& session) {
 int FindDmWord(Session& session, int dm) {
   const SessionState& state = session.state;
   return FindDmWordIn(state.ProgramImage.data(), SearchSize(state), dm);
+}
+
+int LocateDmWord(Session& session, int dm) {
+  LogEvent(session, EV_INFO, "Look for DM", kNoText, dm);
+  const int i = FindDmWord(session, dm);
+  LogEvent(session, EV_INFO, "DM Position is", kNoText, i - 2);
+  return i;
 }
 
 void SealImage(Session& session) {

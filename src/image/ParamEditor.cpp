@@ -68,9 +68,7 @@ void BuildParamTable(Session& session) {
                                                                           : kBaseParamCount;
   for (int k = 0; k < base; ++k) {
     const ParamRow& row = kParamRows[k];
-    LogEvent(session, EV_INFO, "Look for DM", kNoText, row.dm);
-    const int i = FindDmWord(session, row.dm);
-    LogEvent(session, EV_INFO, "DM Position is", kNoText, i - 2);
+    const int i = LocateDmWord(session, row.dm);
     ParamEntry& entry = state.ParamTable[k];
     entry = ParamEntry{};
     entry.name = row.name;

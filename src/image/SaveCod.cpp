@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Session.h"
+#include "image/CodFile.h"
 #include "log/Format.h"
 #include "image/ModelFolders.h"
 #include "log/EventLog.h"
@@ -60,7 +61,7 @@ bool SaveModifiedCod(Session& session) {
     LogEvent(session, EV_INFO, key::kMessage, "Update complete. COD File saved");
     LogEvent(session, EV_INFO, "@Modified COD file saved as", name);
   }
-  WriteReport(session, "preview.htm", "COD File Modifications");
+  WriteReport(session, "preview.htm", kCodModificationsTitle);
   return true;
 }
 
