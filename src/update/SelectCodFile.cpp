@@ -55,7 +55,7 @@ bool SelectCodFile(Session& session) {
                "\n \n\r\r Press OK to select a COD file.",
            kDefaultMissingCaption, MbButtons::OkCancel, MbIcon::Question, MbOwner::MainWindow});
       if (answer != kIdOk) {
-        LogEvent(session, EV_WARNING, "Default COD file not found", candidate);
+        LogEvent(session, EV_WARNING, kDefaultMissingCaption, candidate);
         LogEvent(session, EV_INFO, key::kMessage, "COD file not found");
         return false;
       }
