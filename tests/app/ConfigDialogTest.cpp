@@ -177,7 +177,7 @@ TEST(ConfigDialog, BackAndNextFromTheResultPageRecomputesTheWords) {
 
 TEST(ConfigDialog, OpensOnThePageWithItsOptions) {
   Opened o;
-  EXPECT_EQ(o.dialog.caption, "Velunor Downloader");
+  EXPECT_EQ(o.dialog.caption, kAppTitle);
   EXPECT_EQ(o.dialog.Text(kConfigHeaderId), "Parameters Selection");
   EXPECT_TRUE(o.dialog.Control(kConfigHeaderId).stepHeadingFont);
   EXPECT_TRUE(o.dialog.Control(kConfigPageTitleId).stepHeadingFont);

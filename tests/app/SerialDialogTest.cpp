@@ -6,6 +6,7 @@
 
 #include "TestSession.h"
 #include "app/SerialDialog.h"
+#include "app/WizardPages.h"
 #include "core/SettingNames.h"
 
 namespace velunor::test {
@@ -112,10 +113,10 @@ TEST(SerialDialog, OutsideProductionTheHiddenCustomerIsStillWritten) {
 
 TEST(SerialDialog, OpeningDropsTheVersionFromTheWindowTitle) {
   TestSession t;
-  t.desktop.windowTitle = "Velunor Downloader. Version: 4.7.0.0";
+  t.desktop.windowTitle = MainWindowTitle();
   SerialDialog dialog(t.session);
   dialog.Init();
-  EXPECT_EQ(t.desktop.windowTitle, "Velunor Downloader");
+  EXPECT_EQ(t.desktop.windowTitle, kAppTitle);
   EXPECT_EQ(dialog.caption, "Enter serial number");
   EXPECT_FALSE(dialog.Control(kSerialBackId).enabled);
   EXPECT_TRUE(dialog.Control(kSerialHeadingId).stepHeadingFont);

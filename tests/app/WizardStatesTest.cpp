@@ -26,7 +26,7 @@ TEST(WizardStates, NoFreePortIsTakenAsThePortNameAndTheOpenFails) {
   EXPECT_EQ(t.state().portName, "No free COM ports!");
   EXPECT_EQ(t.settings.values[setting::kLastPort], "No free COM ports!");
   EXPECT_EQ(t.state().wizardState, WizardState::Finished);
-  EXPECT_EQ(t.desktop.Text(ctl::kHeading), "Update is not complete!");
+  EXPECT_EQ(t.desktop.Text(ctl::kHeading), kNotCompleteHeading);
   EXPECT_EQ(t.desktop.Text(ctl::kNext), "Finish");
   EXPECT_TRUE(t.desktop.Enabled(ctl::kNext));
   EXPECT_FALSE(t.desktop.Visible(ctl::kPortBox));

@@ -16,6 +16,7 @@
 
 #include "GuiWizard.h"
 #include "SyntheticCod.h"
+#include "app/WizardPages.h"
 #include "core/ControlIds.h"
 #include "core/SettingNames.h"
 #include "gui/MainWindow.h"
@@ -27,8 +28,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr const char* kWelcome = "Welcome to Velunor Downloader!";
-constexpr const char* kPortStatus = "This wizard will help you to rewrite the firmware from the .cod file";
 
 SyntheticCod Program(std::uint16_t serial) {
   SyntheticCod cod;
@@ -38,8 +37,8 @@ SyntheticCod Program(std::uint16_t serial) {
 }
 
 void ExpectPortPage(GuiWizard& w, const std::string& prompt) {
-  EXPECT_EQ(w.Heading(), kWelcome);
-  EXPECT_EQ(w.Status(), kPortStatus);
+  EXPECT_EQ(w.Heading(), WelcomeHeading());
+  EXPECT_EQ(w.Status(), kPortPageStatus);
   EXPECT_EQ(w.Prompt(), prompt);
   EXPECT_EQ(w.NextCaption(), "&Next >");
   EXPECT_TRUE(w.Shown(ctl::kPortBox));
@@ -59,7 +58,7 @@ TEST(GuiWalk, DefaultUpdate) {
   update.dms[21] = 999;   // the file's own value; carried over from the PLC by default
   w.PutAutostartCod(update.Build());
 
-  EXPECT_EQ(w.Title(), "Velunor Downloader. Version: 4.7.0.0");
+  EXPECT_EQ(w.Title(), MainWindowTitle());
   ExpectPortPage(w, gui::FromQt(gui::ToQtLines(gui::kConverterWarning)));
   GuiWizard::Snap(&w.app.window(), "main-page-0");
 
@@ -191,7 +190,7 @@ TEST(GuiWalk, ProductionUpdate) {
   EXPECT_EQ(w.session.state.serialNumber, 1234);
   EXPECT_EQ(w.session.state.ParamTable[0].value, 250);
   EXPECT_EQ(w.session.state.wizardState, WizardState::Ready);
-  EXPECT_EQ(w.Title(), "Velunor Downloader");
+  EXPECT_EQ(w.Title(), kAppTitle);
   EXPECT_EQ(w.Heading(), "Ready To Update PLC Program");
   EXPECT_EQ(w.NextCaption(), "&Transfer >");
   EXPECT_TRUE(w.Shown(ctl::kViewReport));

@@ -102,7 +102,7 @@ TEST(ParamEditor, RowsAndTheirPlaces) {
 
     ParamDialog dialog(e.t.session);
     dialog.Init();
-    EXPECT_EQ(e.t.desktop.windowTitle, "Velunor Downloader");
+    EXPECT_EQ(e.t.desktop.windowTitle, kAppTitle);
     EXPECT_EQ(dialog.caption, "KVR Parameters");
     EXPECT_EQ(dialog.TemplateId(), 107);
     EXPECT_TRUE(dialog.Control(kParamHeadingId).stepHeadingFont);

@@ -116,7 +116,7 @@ TEST(PatchSerialNumber, DecisionTable) {
     ASSERT_EQ(t.desktop.boxes.size(), (asked ? 1u : 0u) + (c.skipBox ? 1u : 0u));
     if (asked) {
       const MessageBoxRequest& question = t.desktop.boxes[box++];
-      EXPECT_EQ(question.caption, "Velunor Downloader");
+      EXPECT_EQ(question.caption, kAppTitle);
       EXPECT_EQ(question.buttons, MbButtons::YesNoCancel);
       EXPECT_EQ(question.icon, MbIcon::Question);
       EXPECT_EQ(question.owner, MbOwner::MainWindow);
@@ -125,7 +125,7 @@ TEST(PatchSerialNumber, DecisionTable) {
     if (c.skipBox) {
       const MessageBoxRequest& skip = t.desktop.boxes[box];
       EXPECT_EQ(skip.text, "Modification of serial number is skipped");
-      EXPECT_EQ(skip.caption, "Velunor Downloader");
+      EXPECT_EQ(skip.caption, kAppTitle);
       EXPECT_EQ(skip.buttons, MbButtons::Ok);
       EXPECT_EQ(skip.icon, MbIcon::Warning);
       EXPECT_EQ(skip.owner, MbOwner::None);

@@ -58,7 +58,7 @@ TEST(DownloadProgram, ServiceCallOfTheLargestProgram) {
   ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);
   const MessageBoxRequest& box = plc.t.desktop.boxes[0];
   EXPECT_EQ(box.text, "Operation complete!");
-  EXPECT_EQ(box.caption, "Velunor Downloader");
+  EXPECT_EQ(box.caption, kAppTitle);
   EXPECT_EQ(box.icon, MbIcon::Information);
   EXPECT_EQ(box.buttons, MbButtons::Ok);
   EXPECT_EQ(plc.t.desktop.statusHistory.back(), "Download complete");

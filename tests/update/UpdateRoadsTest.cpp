@@ -78,7 +78,7 @@ struct Road {
 
   void ExpectNotComplete() {
     EXPECT_EQ(state().wizardState, WizardState::Finished);
-    EXPECT_EQ(desktop.Text(ctl::kHeading), "Update is not complete!");
+    EXPECT_EQ(desktop.Text(ctl::kHeading), kNotCompleteHeading);
     EXPECT_EQ(desktop.Text(ctl::kNext), "Finish");
     EXPECT_TRUE(desktop.Enabled(ctl::kNext));
     EXPECT_TRUE(desktop.mainWindowShown);
@@ -164,7 +164,7 @@ TEST(UpdateRoad, DefaultModeCarriesOnlyTheSerialNumber) {
   EXPECT_EQ(r.plc.link, nullptr);
   EXPECT_EQ(r.desktop.Text(ctl::kPrompt), "Please select COM port:");
   EXPECT_EQ(r.desktop.Text(ctl::kNext), "&Next >");
-  EXPECT_EQ(r.desktop.Text(ctl::kHeading), "Welcome to Velunor Downloader!");
+  EXPECT_EQ(r.desktop.Text(ctl::kHeading), WelcomeHeading());
   EXPECT_TRUE(r.desktop.Visible(ctl::kPortBox));
   EXPECT_FALSE(r.desktop.Visible(ctl::kChangeListBox));
   EXPECT_EQ(r.desktop.portList, (std::vector<std::string>{PlcHarness::kPortName}));
@@ -327,7 +327,7 @@ TEST(UpdateFailure, NoGreeting) {
   ASSERT_EQ(r.desktop.boxes.size(), 1u);
   const MessageBoxRequest& box = r.desktop.boxes[0];
   EXPECT_EQ(box.text, "No communication with PLC on /dev/ttyUSB0 ");
-  EXPECT_EQ(box.caption, "Velunor Downloader");
+  EXPECT_EQ(box.caption, kAppTitle);
   EXPECT_EQ(box.buttons, MbButtons::Ok);
   EXPECT_EQ(box.icon, MbIcon::Error);
   EXPECT_EQ(box.owner, MbOwner::MainWindow);
@@ -504,7 +504,7 @@ TEST(UpdateFailure, PlcAnswersCfAfterItsRestart) {
   ASSERT_EQ(r.desktop.boxes.size(), 1u);
   const MessageBoxRequest& box = r.desktop.boxes[0];
   EXPECT_EQ(box.text, "Update completed successfully! \r Please power-cycle instrument");
-  EXPECT_EQ(box.caption, "Velunor Downloader");
+  EXPECT_EQ(box.caption, kAppTitle);
   EXPECT_EQ(box.icon, MbIcon::Information);
   EXPECT_EQ(box.owner, MbOwner::None);
   EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "Update complete. PLC needs reboot");
