@@ -4,6 +4,8 @@
 
 #include "core/Session.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
+#include "log/StatusTexts.h"
 
 namespace velunor {
 
@@ -234,7 +236,7 @@ void ConfigDialog::Command(int controlId) {
       Back();
       break;
     case kConfigCancelId:
-      LogEvent(session_, EV_INFO, "Message", "User break");
+      LogEvent(session_, EV_INFO, key::kMessage, kUserBreakText);
       EndDialog(kConfigEndCancel);
       break;
     default:

@@ -2,6 +2,7 @@
 
 #include "app/ServiceDownload.h"
 #include "core/Session.h"
+#include "core/SettingNames.h"
 #include "core/Version.h"
 #include "log/Settings.h"
 #include "log/EventLog.h"
@@ -16,7 +17,7 @@ constexpr std::size_t kCodeCompareLength = 9;       // characters of the port bo
 }  // namespace
 
 std::string ServiceCode(Session& session) {
-  std::string code = ReadSetting(session, "Service Code", kServiceCodeCapacity);
+  std::string code = ReadSetting(session, setting::kServiceCode, kServiceCodeCapacity);
   return code.empty() ? std::string(kDefaultServiceCode) : code;
 }
 

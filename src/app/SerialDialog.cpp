@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "core/Session.h"
+#include "core/SettingNames.h"
 #include "log/Settings.h"
 #include "image/ParamEditor.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 
 namespace velunor {
 
@@ -20,10 +22,10 @@ constexpr int kCustomerElements[] = {kCustomerLabelId, kCustomerEditId, kComment
 
 // One report row of two cells.
 void LogRow(Session& session, const char* label, const std::string& text) {
-  LogEvent(session, EV_INFO, "@Row", "");
-  LogEvent(session, EV_INFO, "@Cell", label);
-  LogEvent(session, EV_INFO, "@Cell", text);
-  LogEvent(session, EV_INFO, "@EndRow", "");
+  LogEvent(session, EV_INFO, key::kReportRow, "");
+  LogEvent(session, EV_INFO, key::kReportCell, label);
+  LogEvent(session, EV_INFO, key::kReportCell, text);
+  LogEvent(session, EV_INFO, key::kReportEndRow, "");
 }
 
 }  // namespace
@@ -47,7 +49,7 @@ void SerialDialog::Init() {
   control(kSerialNextId, ControlKind::DefaultButton, "Next >");
   control(kSerialCancelId, ControlKind::Button, "Cancel");
 
-  SetText(kCustomerEditId, ReadSetting(session_, "Last Customer", kCustomerReadCapacity));
+  SetText(kCustomerEditId, ReadSetting(session_, setting::kLastCustomer, kCustomerReadCapacity));
   session_.desktop().SetWindowTitle(kAppTitle);
   Activate();
 }
@@ -66,19 +68,19 @@ void SerialDialog::Next() {
   state.enteredSerial = ParseTypedInteger(typed);
   const bool close = state.enteredSerial != 0;
 
-  LogEvent(session_, EV_INFO, "@Comment", "Kivora Identification");
-  LogEvent(session_, EV_INFO, "@Comment", typed);
+  LogEvent(session_, EV_INFO, key::kReportComment, "Kivora Identification");
+  LogEvent(session_, EV_INFO, key::kReportComment, typed);
   state.customerText = Text(kCustomerEditId).substr(0, kCustomerTextCapacity);
   state.commentText = Text(kCommentEditId).substr(0, kCustomerTextCapacity);
   if (!state.customerText.empty()) {
     LogRow(session_, "Customer", state.customerText);
-    WriteSetting(session_, "Last Customer", state.customerText);
+    WriteSetting(session_, setting::kLastCustomer, state.customerText);
   }
   if (!state.commentText.empty()) {
     LogRow(session_, "Comment", state.commentText);
-    WriteSetting(session_, "Last Comment", state.commentText);
+    WriteSetting(session_, setting::kLastComment, state.commentText);
   }
-  LogEvent(session_, EV_INFO, "@EndTable", "");
+  LogEvent(session_, EV_INFO, key::kReportEndTable, "");
 
   if (close) EndDialog(kSerialNextId);
 }

@@ -4,6 +4,7 @@
 
 #include "core/ControlIds.h"
 #include "core/Session.h"
+#include "core/SettingNames.h"
 #include "log/Settings.h"
 #include "app/WizardPages.h"
 #include "update/PrepareUpdate.h"
@@ -21,8 +22,8 @@ void RunPreparation(Session& session, Desktop& desktop) {
   desktop.ShowElement(ctl::kPrompt, false);
   desktop.ShowElement(ctl::kProgressBar, true);
   if (PrepareUpdate(session)) {
-    state.wizardState = kStateReady;
-    ShowWizardPage(session, kTransferPage);
+    state.wizardState = WizardState::Ready;
+    ShowWizardPage(session, WizardPage::Transfer);
     desktop.ShowMainWindow(true);
     return;
   }
@@ -30,7 +31,7 @@ void RunPreparation(Session& session, Desktop& desktop) {
   desktop.SetElementText(ctl::kNext, kFinishCaption);
   desktop.EnableElement(ctl::kNext, true);
   desktop.SetElementText(ctl::kHeading, kNotCompleteHeading);
-  state.wizardState = kStateFinished;
+  state.wizardState = WizardState::Finished;
 }
 
 void RunTransfer(Session& session, Desktop& desktop) {
@@ -46,18 +47,18 @@ void RunTransfer(Session& session, Desktop& desktop) {
                          state.updateSucceeded ? kSuccessHeading : kNotCompleteHeading);
   if (state.productionMode) desktop.ShowElement(ctl::kViewReport, true);
   desktop.RepaintMainWindow();
-  state.wizardState = kStateFinished;
+  state.wizardState = WizardState::Finished;
 }
 
 void TakeOperator(Session& session, Desktop& desktop) {
   SessionState& state = session.state;
   state.operatorName = desktop.PortBoxText().substr(0, kOperatorNameCapacity);
-  WriteSetting(session, "Last Operator", state.operatorName);
+  WriteSetting(session, setting::kLastOperator, state.operatorName);
   for (const std::string& listed : desktop.PortListItems()) {
     if (EqualsNoCase(listed, state.operatorName)) return;
   }
   const int index = desktop.AddPortListItem(state.operatorName);
-  WriteSetting(session, "Operator " + std::to_string(index), state.operatorName);
+  WriteSetting(session, setting::Operator(index), state.operatorName);
 }
 
 }  // namespace
@@ -66,34 +67,34 @@ void WizardNext(Session& session) {
   Desktop& desktop = session.desktop();
   SessionState& state = session.state;
   switch (state.wizardState) {
-    case kStatePort:
+    case WizardState::Port:
       state.portName = desktop.PortBoxText().substr(0, kPortNameCapacity);
-      WriteSetting(session, "Last Port", state.portName);
+      WriteSetting(session, setting::kLastPort, state.portName);
       if (state.productionMode) {
-        state.wizardState = kStateOperator;
-        ShowWizardPage(session, kOperatorPage);
+        state.wizardState = WizardState::Operator;
+        ShowWizardPage(session, WizardPage::Operator);
         return;
       }
-      state.wizardState = kStatePreparing;
+      state.wizardState = WizardState::Preparing;
       RunPreparation(session, desktop);
       return;
-    case kStateOperator:
+    case WizardState::Operator:
       TakeOperator(session, desktop);
       desktop.EnableElement(ctl::kBack, false);
-      state.wizardState = kStatePreparing;
+      state.wizardState = WizardState::Preparing;
       RunPreparation(session, desktop);
       return;
-    case kStatePreparing:
+    case WizardState::Preparing:
       // Only reached inside the press that started the preparation; a press arriving
       // while it runs must not start a second one.
       return;
-    case kStateReady:
+    case WizardState::Ready:
       RunTransfer(session, desktop);
       return;
-    case kStateFinished:
-      state.wizardState = kStatePort;
+    case WizardState::Finished:
+      state.wizardState = WizardState::Port;
       state.portHandle.reset();
-      ShowWizardPage(session, kPortPage);
+      ShowWizardPage(session, WizardPage::Port);
       return;
     default:
       return;
@@ -101,9 +102,9 @@ void WizardNext(Session& session) {
 }
 
 void WizardBack(Session& session) {
-  if (session.state.wizardState != kStateOperator) return;
-  session.state.wizardState = kStatePort;
-  ShowWizardPage(session, kPortPage);
+  if (session.state.wizardState != WizardState::Operator) return;
+  session.state.wizardState = WizardState::Port;
+  ShowWizardPage(session, WizardPage::Port);
 }
 
 }  // namespace velunor

@@ -1,23 +1,18 @@
 // src/app/Wizard.h
 //
 // The wizard's state machine behind the main window's Next (1000) and Back (1057).
-// wizardState: 0 port selection, 5 operator selection (production mode), 8 preparation
-// running, 10 ready to transfer, 20 finished. Next on the port page stores the port (and
-// "Last Port"); on the operator page the operator ("Last Operator", a new name also as
-// "Operator %d"); both then run the preparation inside the same press. Next on the
-// transfer page runs the transfer; Next on the finished page closes the port and starts
-// over. Back leads only from the operator page to the port page.
+// Its position is state.wizardState (core/WizardState.h): port selection, operator
+// selection (production mode), preparation running, ready to transfer, finished. Next on
+// the port page stores the port (and "Last Port"); on the operator page the operator
+// ("Last Operator", a new name also as "Operator %d"); both then run the preparation
+// inside the same press. Next on the transfer page runs the transfer; Next on the
+// finished page closes the port and starts over. Back leads only from the operator page
+// to the port page.
 #pragma once
 
 namespace velunor {
 
 struct Session;
-
-inline constexpr int kStatePort = 0;
-inline constexpr int kStateOperator = 5;
-inline constexpr int kStatePreparing = 8;
-inline constexpr int kStateReady = 10;
-inline constexpr int kStateFinished = 20;
 
 inline constexpr const char* kNotCompleteHeading = "Update is not complete!";
 inline constexpr const char* kSuccessHeading = "Update complete successfully.";

@@ -5,9 +5,11 @@
 
 #include "core/ControlIds.h"
 #include "core/Session.h"
+#include "core/SettingNames.h"
 #include "core/Version.h"
 #include "log/Settings.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 
 namespace velunor {
 
@@ -42,7 +44,7 @@ void FillPortList(Session& session, Desktop& desktop) {
     desktop.AddPortListItem(kNoFreePorts);
     listed.emplace_back(kNoFreePorts);
   }
-  const std::string lastPort = ReadSetting(session, "Last Port", kLastPortCapacity);
+  const std::string lastPort = ReadSetting(session, setting::kLastPort, kLastPortCapacity);
   const int found = FindPrefixed(listed, lastPort);
   desktop.SelectPortListItem(found >= 0 ? found : 0);
 }
@@ -68,19 +70,19 @@ void ShowOperatorPage(Session& session, Desktop& desktop) {
   desktop.SetPortBoxText("");
   std::vector<std::string> names;
   for (int n = 0;; ++n) {
-    std::string name = ReadSetting(session, "Operator " + std::to_string(n), kOperatorCapacity);
+    std::string name = ReadSetting(session, setting::Operator(n), kOperatorCapacity);
     if (name.empty()) break;
     desktop.AddPortListItem(name);
     names.push_back(std::move(name));
   }
-  const std::string last = ReadSetting(session, "Last Operator", kLastOperatorCapacity);
+  const std::string last = ReadSetting(session, setting::kLastOperator, kLastOperatorCapacity);
   const int found = FindPrefixed(names, last);
   if (found >= 0) desktop.SelectPortListItem(found);
 }
 
 void ShowTransferPage(Session& session, Desktop& desktop) {
-  LogEvent(session, EV_INFO, "Title", "Ready To Update PLC Program");
-  LogEvent(session, EV_INFO, "Message",
+  LogEvent(session, EV_INFO, key::kTitle, "Ready To Update PLC Program");
+  LogEvent(session, EV_INFO, key::kMessage,
            "Check all COD file changes and click Next to continue or click Cancel to exit");
   desktop.ShowElement(ctl::kProgressBar, false);
   desktop.SetElementText(ctl::kChangeListBox, session.state.ChangeList);
@@ -123,16 +125,16 @@ void ViewReport(Session& session) {
   session.desktop().OpenDocument(session.state.reportPath);
 }
 
-void ShowWizardPage(Session& session, int page) {
+void ShowWizardPage(Session& session, WizardPage page) {
   Desktop& desktop = session.desktop();
   switch (page) {
-    case kPortPage:
+    case WizardPage::Port:
       ShowPortPage(session, desktop, false);
       break;
-    case kOperatorPage:
+    case WizardPage::Operator:
       ShowOperatorPage(session, desktop);
       break;
-    case kTransferPage:
+    case WizardPage::Transfer:
       ShowTransferPage(session, desktop);
       break;
     default:

@@ -3,10 +3,10 @@
 // The main window's page logic. InitMainWindow runs once when the window is created: the
 // title with the version, the welcome heading, the progress range, and the first layout
 // of the port page, which keeps the template's converter warning as its prompt.
-// ShowWizardPage lays the window out for page 0 (port selection: the free ports, the last
-// port preselected), 5 (operator selection: the stored operators, the last one
-// preselected) or 10 (ready to transfer: the change list); any other page does nothing.
-// Everything goes through the session's Desktop.
+// ShowWizardPage lays the window out for the port page (the free ports, the last port
+// preselected), the operator page (the stored operators, the last one preselected) or the
+// transfer page (the change list); any other page number does nothing. Everything goes
+// through the session's Desktop.
 #pragma once
 
 #include <string>
@@ -17,9 +17,8 @@ namespace velunor {
 
 struct Session;
 
-inline constexpr int kPortPage = 0;
-inline constexpr int kOperatorPage = 5;
-inline constexpr int kTransferPage = 10;
+// The main window's pages, numbered as the wizard states that show them.
+enum class WizardPage : int { Port = 0, Operator = 5, Transfer = 10 };
 
 inline constexpr const char* kConverterWarningPrompt =
     "! DO NOT USE USB->RS-232 CONVERTERS !\rOnly standard serial ports, and PCI RS-232 boards "
@@ -39,7 +38,7 @@ std::string MainWindowTitle();
 std::string WelcomeHeading();
 
 void InitMainWindow(Session& session);
-void ShowWizardPage(Session& session, int page);
+void ShowWizardPage(Session& session, WizardPage page);
 
 // "View report" (1064): opens the last report written with the desktop's viewer.
 void ViewReport(Session& session);

@@ -43,7 +43,7 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const CliOptions& opti
   desktop.Print("Port: " + desktop.PortBoxText());
   WizardNext(session);
 
-  if (state.wizardState == 5) {
+  if (state.wizardState == WizardState::Operator) {
     if (options.operatorName) {
       desktop.SetPortBoxText(Utf8ToLatin1(*options.operatorName));
     } else {
@@ -57,7 +57,7 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const CliOptions& opti
     WizardNext(session);
   }
 
-  if (state.wizardState == 10) {
+  if (state.wizardState == WizardState::Ready) {
     for (;;) {
       const auto answer = desktop.ReadAnswer("Transfer the program to the PLC? (t = transfer, c = cancel): ");
       if (!answer || *answer == "c" || *answer == "cancel") return kExitNotComplete;
@@ -67,9 +67,9 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const CliOptions& opti
     WizardNext(session);
   }
 
-  const bool succeeded = state.wizardState == 20 && state.updateSucceeded;
+  const bool succeeded = state.wizardState == WizardState::Finished && state.updateSucceeded;
   if (!state.reportPath.empty()) desktop.Print("Report: " + state.reportPath);
-  if (state.wizardState == 20) {
+  if (state.wizardState == WizardState::Finished) {
     desktop.Mute();
     WizardNext(session);   // Finish: the port is closed
   }

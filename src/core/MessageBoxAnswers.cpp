@@ -6,13 +6,19 @@ namespace velunor {
 
 namespace {
 
-constexpr BoxButton kOk[] = {{kIdOk, "ok", "OK"}};
-constexpr BoxButton kOkCancel[] = {{kIdOk, "ok", "OK"}, {kIdCancel, "cancel", "Cancel"}};
-constexpr BoxButton kYesNo[] = {{kIdYes, "yes", "&Yes"}, {kIdNo, "no", "&No"}};
-constexpr BoxButton kYesNoCancel[] = {
-    {kIdYes, "yes", "&Yes"}, {kIdNo, "no", "&No"}, {kIdCancel, "cancel", "Cancel"}};
-constexpr BoxButton kAbortRetryIgnore[] = {
-    {kIdAbort, "abort", "&Abort"}, {kIdRetry, "retry", "&Retry"}, {kIdIgnore, "ignore", "&Ignore"}};
+constexpr BoxButton kOkButton = {kIdOk, "ok", "OK"};
+constexpr BoxButton kCancelButton = {kIdCancel, "cancel", "Cancel"};
+constexpr BoxButton kYesButton = {kIdYes, "yes", "&Yes"};
+constexpr BoxButton kNoButton = {kIdNo, "no", "&No"};
+constexpr BoxButton kAbortButton = {kIdAbort, "abort", "&Abort"};
+constexpr BoxButton kRetryButton = {kIdRetry, "retry", "&Retry"};
+constexpr BoxButton kIgnoreButton = {kIdIgnore, "ignore", "&Ignore"};
+
+constexpr BoxButton kOk[] = {kOkButton};
+constexpr BoxButton kOkCancel[] = {kOkButton, kCancelButton};
+constexpr BoxButton kYesNo[] = {kYesButton, kNoButton};
+constexpr BoxButton kYesNoCancel[] = {kYesButton, kNoButton, kCancelButton};
+constexpr BoxButton kAbortRetryIgnore[] = {kAbortButton, kRetryButton, kIgnoreButton};
 
 bool Offers(std::span<const BoxButton> buttons, int result) {
   return std::any_of(buttons.begin(), buttons.end(),

@@ -1,4 +1,4 @@
-// src/app/SessionState.h
+// src/core/SessionState.h
 //
 // SessionState is the one record of everything the updater knows during a run: the port,
 // the option flags, what was read from the PLC, the program image, the change list, the
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/SerialPort.h"
+#include "core/WizardState.h"
 
 namespace velunor {
 
@@ -107,7 +108,7 @@ struct SessionState {
   bool overwriteSettings = true;
 
   const void* optionsWindow = nullptr;      // the Options window last opened (front end's)
-  int wizardState = 0;
+  WizardState wizardState = WizardState::Port;
   std::string operatorName;
 
   // Serial number dialog.

@@ -1,12 +1,14 @@
 #include "image/CarryOver.h"
 
 #include <span>
+#include <string>
 
 #include "core/Session.h"
 #include "image/CodFile.h"
 #include "log/Format.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 
 namespace velunor {
 
@@ -23,10 +25,10 @@ constexpr const char* kRelayWrittenFormat = "%s = 0x%04X at position 0x%04X\r\n"
 constexpr const char* kRelayNotFoundFormat = "%s position not found!\r\n";
 constexpr const char* kRelayReadErrorFormat = "%s - error reading of old value!\r\n";
 
+// A relay word by its name ("3000-3015"); its report entry is "@" and the name, its
+// missing place "@<name> position".
 struct RelayWord {
-  const char* name;          // "3000-3015"
-  const char* entryKey;      // "@3000-3015"
-  const char* notFoundKey;   // "@3000-3015 position"
+  const char* name;
   std::span<const std::uint8_t> pattern;
 };
 
@@ -35,7 +37,7 @@ void PatchRelayWord(Session& session, const RelayWord& word, std::int32_t value)
   const int i = FindInImage(state, word.pattern);
   if (i < 0) {
     AppendChange(state, Format(kRelayNotFoundFormat, word.name));
-    LogEvent(session, EV_INFO, word.notFoundKey, "not found!");
+    LogEvent(session, EV_INFO, "@" + std::string(word.name) + " position", "not found!");
     return;
   }
   if (value == -1) {
@@ -44,8 +46,9 @@ void PatchRelayWord(Session& session, const RelayWord& word, std::int32_t value)
   }
   const int newWord = value & 0xFFFF;
   const int old = ImageWord(state, i + 1);
-  LogEvent(session, EV_INFO, word.entryKey, Format(kRelayEntryFormat, newWord, old));
-  LogEvent(session, EV_INFO, "@Comment", Format(kRelayCommentFormat, i - 2));
+  LogEvent(session, EV_INFO, "@" + std::string(word.name),
+           Format(kRelayEntryFormat, newWord, old));
+  LogEvent(session, EV_INFO, key::kReportComment, Format(kRelayCommentFormat, i - 2));
   PutImageWord(state, i + 1, newWord);
   AppendChange(state, Format(kRelayWrittenFormat, word.name, newWord, i - 2));
 }
@@ -56,9 +59,7 @@ void CarryOverSettings(Session& session) {
   SessionState& state = session.state;
   for (const DmValue& carried : state.carriedDms) {
     const int dm = carried.dm;
-    LogEvent(session, EV_INFO, "Look for DM", kNoText, dm);
-    const int i = FindDmWord(session, dm);
-    LogEvent(session, EV_INFO, "DM Position is", kNoText, i - 2);
+    const int i = LocateDmWord(session, dm);
     if (i < 0) {
       AppendChange(state, Format(kDmNotFoundFormat, dm));
       continue;
@@ -82,10 +83,8 @@ void CarryOverSettings(Session& session) {
 }
 
 void PatchRelayWords(Session& session, std::int32_t word3000, std::int32_t word3100) {
-  PatchRelayWord(session, {"3000-3015", "@3000-3015", "@3000-3015 position", kRelay3000Pattern},
-                 word3000);
-  PatchRelayWord(session, {"3100-3115", "@3100-3115", "@3100-3115 position", kRelay3100Pattern},
-                 word3100);
+  PatchRelayWord(session, {"3000-3015", kRelay3000Pattern}, word3000);
+  PatchRelayWord(session, {"3100-3115", kRelay3100Pattern}, word3100);
 }
 
 }  // namespace velunor

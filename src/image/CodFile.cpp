@@ -11,6 +11,7 @@
 #include "log/Format.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 
 namespace velunor {
 
@@ -36,6 +37,12 @@ int OpenRegularFile(const std::string& path, struct stat& info) {
     return -1;
   }
   return fd;
+}
+
+// The level-0 event of a COD file whose size is refused.
+void RefuseSize(Session& session, long long size) {
+  LogEvent(session, EV_ERROR, "COD File Refused",
+           Format(kSizeRefusedFormat, session.state.codFilePath.c_str(), size, kMaxCodFileSize));
 }
 
 }  // namespace
@@ -65,9 +72,9 @@ bool LoadCodFile(Session& session) {
   SessionState& state = session.state;
   if (state.ProgramImage.size() < kProgramImageSize) state.ProgramImage.resize(kProgramImageSize);
 
-  LogEvent(session, EV_INFO, "@Header3", "COD File Modifications");
-  LogEvent(session, EV_INFO, "Message", "Reading COD file...");
-  LogEvent(session, EV_INFO, "@Comment", "Original COD File");
+  LogEvent(session, EV_INFO, key::kReportHeader3, kCodModificationsTitle);
+  LogEvent(session, EV_INFO, key::kMessage, "Reading COD file...");
+  LogEvent(session, EV_INFO, key::kReportComment, "Original COD File");
   LogEvent(session, EV_INFO, "@@Original File", state.codFilePath);
   session.clock.Sleep(kLoadPauseMs);
 
@@ -80,16 +87,15 @@ bool LoadCodFile(Session& session) {
 
   const long long size = static_cast<long long>(info.st_size);
   if (size < 1 || size > kMaxCodFileSize) {
-    LogEvent(session, EV_ERROR, "COD File Refused",
-             Format(kSizeRefusedFormat, state.codFilePath.c_str(), size, kMaxCodFileSize));
+    RefuseSize(session, size);
     close(fd);
     return false;
   }
   const int n = static_cast<int>(size);
 
-  LogEvent(session, EV_RECEIVE, "@Tag", "<!--");
+  LogEvent(session, EV_RECEIVE, key::kReportTag, "<!--");
   LogEvent(session, EV_RECEIVE, "@COD file size", kNoText, n);
-  LogEvent(session, EV_RECEIVE, "@Tag", "-->");
+  LogEvent(session, EV_RECEIVE, key::kReportTag, "-->");
 
   const UtcTime modified = UtcFromTimeT(info.st_mtime);
   LogEvent(session, EV_INFO, "@. Modified ",
@@ -112,14 +118,13 @@ bool LoadCodFile(Session& session) {
   }
   close(fd);
   if (count < 1) {
-    LogEvent(session, EV_ERROR, "COD File Refused",
-             Format(kSizeRefusedFormat, state.codFilePath.c_str(), 0LL, kMaxCodFileSize));
+    RefuseSize(session, 0);
     return false;
   }
 
   state.codByteCount = count;
   LogEvent(session, EV_INFO, "Read COD File", kNoText, count);
-  LogEvent(session, EV_INFO, "Progress", kNoText, 1);
+  LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
 
   state.ProgramImage[0] = 0x30;
   state.ProgramImage[1] = 0x01;
@@ -133,19 +138,26 @@ int FindDmWord(Session& session, int dm) {
   return FindDmWordIn(state.ProgramImage.data(), SearchSize(state), dm);
 }
 
+int LocateDmWord(Session& session, int dm) {
+  LogEvent(session, EV_INFO, "Look for DM", kNoText, dm);
+  const int i = FindDmWord(session, dm);
+  LogEvent(session, EV_INFO, "DM Position is", kNoText, i - 2);
+  return i;
+}
+
 void SealImage(Session& session) {
   SessionState& state = session.state;
-  LogEvent(session, EV_INFO, "Message", "Calculating checksum");
+  LogEvent(session, EV_INFO, key::kMessage, "Calculating checksum");
   session.desktop().RepaintMainWindow();
 
   const int n = SearchSize(state);
   std::uint32_t sum = 0;
   for (int index = 4; index <= n + 2; ++index) sum += state.ProgramImage[index];
 
-  LogEvent(session, EV_INFO, "@Tag", "<br>");
-  LogEvent(session, EV_RECEIVE, "@Tag", "<!--");
+  LogEvent(session, EV_INFO, key::kReportTag, "<br>");
+  LogEvent(session, EV_RECEIVE, key::kReportTag, "<!--");
   LogEvent(session, EV_DETAIL, "@Checksum", kNoText, static_cast<std::int32_t>(sum));
-  LogEvent(session, EV_RECEIVE, "@Tag", "-->");
+  LogEvent(session, EV_RECEIVE, key::kReportTag, "-->");
 
   PutImageWord(state, n + 3, static_cast<std::int32_t>(sum & 0xFFFF));
 }

@@ -26,12 +26,19 @@ struct SessionState;
 
 inline constexpr int kMaxCodFileSize = 19994;
 
+// The report section LoadCodFile opens, and the title of the preview report that shows it.
+inline constexpr const char* kCodModificationsTitle = "COD File Modifications";
+
 // Loads codFilePath into the image; false when the file cannot be opened or read, or its
 // size is refused. Empties the ChangeList on success.
 bool LoadCodFile(Session& session);
 
 // Image index of the first DM-word load of `dm` (three forms tried in order), or -1.
 int FindDmWord(Session& session, int dm);
+
+// FindDmWord, logging the search: "Look for DM" with dm, then "DM Position is" with the
+// COD file offset of the place found (i - 2; -3 when there is none).
+int LocateDmWord(Session& session, int dm);
 
 // Writes the checksum behind the program bytes.
 void SealImage(Session& session);

@@ -9,6 +9,8 @@
 #include "log/Format.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
+#include "log/StatusTexts.h"
 
 namespace velunor {
 
@@ -66,9 +68,7 @@ void BuildParamTable(Session& session) {
                                                                           : kBaseParamCount;
   for (int k = 0; k < base; ++k) {
     const ParamRow& row = kParamRows[k];
-    LogEvent(session, EV_INFO, "Look for DM", kNoText, row.dm);
-    const int i = FindDmWord(session, row.dm);
-    LogEvent(session, EV_INFO, "DM Position is", kNoText, i - 2);
+    const int i = LocateDmWord(session, row.dm);
     ParamEntry& entry = state.ParamTable[k];
     entry = ParamEntry{};
     entry.name = row.name;
@@ -77,9 +77,9 @@ void BuildParamTable(Session& session) {
       entry.value = ImageWord(state, i + 1);
     } else {
       entry.value = -1;
-      LogEvent(session, EV_INFO, "@Tag", "<b>");
+      LogEvent(session, EV_INFO, key::kReportTag, "<b>");
       LogEvent(session, EV_INFO, "@Not found in COD file", entry.name);
-      LogEvent(session, EV_INFO, "@Tag", "</b>");
+      LogEvent(session, EV_INFO, key::kReportTag, "</b>");
       AppendChange(state, Format(kNotFoundLineFormat, entry.name.c_str()));
     }
   }
@@ -96,7 +96,7 @@ void BuildParamTable(Session& session) {
 }
 
 bool EditParameters(Session& session) {
-  LogEvent(session, EV_INFO, "Message", "KVR Parameters Specification");
+  LogEvent(session, EV_INFO, key::kMessage, "KVR Parameters Specification");
   Desktop& desktop = session.desktop();
   desktop.ShowMainWindow(false);
   if (RunDialog(session, kParamDialogTemplate) == kParamNextId) {
@@ -106,31 +106,31 @@ bool EditParameters(Session& session) {
   }
   // The front ends have no last-error code of their own to give.
   LogEvent(session, EV_RECEIVE, "GetLastError", kNoText, 0);
-  LogEvent(session, EV_INFO, "Message", "Stopped by user  **");
+  LogEvent(session, EV_INFO, key::kMessage, kStoppedByUserText);
   return false;
 }
 
 void ApplyParamTable(Session& session) {
   SessionState& state = session.state;
-  LogEvent(session, EV_INFO, "@Table", "");
+  LogEvent(session, EV_INFO, key::kReportTable, "");
   for (int r = 0; r < state.paramCount; ++r) {
     ParamEntry& entry = state.ParamTable[r];
     if (entry.matchIndex <= 0) continue;
     entry.defaultValue = ImageWord(state, entry.matchIndex + 1);
     PutImageWord(state, entry.matchIndex + 1, entry.value);
     const bool changed = entry.defaultValue != entry.value;
-    LogEvent(session, EV_INFO, "@Row", "");
-    LogEvent(session, EV_INFO, "@Cell", entry.name);
-    if (changed) LogEvent(session, EV_INFO, "@Tag", "<b>");
-    LogEvent(session, EV_INFO, "@Cell", std::to_string(entry.value));
-    if (changed) LogEvent(session, EV_INFO, "Tag", "</b>");
-    LogEvent(session, EV_INFO, "@Cell", std::to_string(entry.defaultValue));
-    LogEvent(session, EV_INFO, "@Comment", Format("0x%04x", entry.matchIndex - 2));
+    LogEvent(session, EV_INFO, key::kReportRow, "");
+    LogEvent(session, EV_INFO, key::kReportCell, entry.name);
+    if (changed) LogEvent(session, EV_INFO, key::kReportTag, "<b>");
+    LogEvent(session, EV_INFO, key::kReportCell, std::to_string(entry.value));
+    if (changed) LogEvent(session, EV_INFO, key::kTag, "</b>");
+    LogEvent(session, EV_INFO, key::kReportCell, std::to_string(entry.defaultValue));
+    LogEvent(session, EV_INFO, key::kReportComment, Format("0x%04x", entry.matchIndex - 2));
     AppendChange(state, Format(kParamLineFormat, entry.name.c_str(), entry.value,
                                entry.defaultValue, entry.matchIndex - 2));
-    LogEvent(session, EV_INFO, "@EndRow", "");
+    LogEvent(session, EV_INFO, key::kReportEndRow, "");
   }
-  LogEvent(session, EV_INFO, "@EndTable", "");
+  LogEvent(session, EV_INFO, key::kReportEndTable, "");
 }
 
 }  // namespace velunor

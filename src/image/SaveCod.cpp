@@ -4,9 +4,11 @@
 #include <string>
 
 #include "core/Session.h"
+#include "image/CodFile.h"
 #include "log/Format.h"
 #include "image/ModelFolders.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 #include "log/Report.h"
 
 namespace velunor {
@@ -56,10 +58,10 @@ bool SaveModifiedCod(Session& session) {
     LogEvent(session, EV_WARNING, "Saving COD File. CreateFile", "INVALID_HANDLE_VALUE");
   } else {
     LogEvent(session, EV_INFO, "Writing COD file", kNoText, n);
-    LogEvent(session, EV_INFO, "Message", "Update complete. COD File saved");
+    LogEvent(session, EV_INFO, key::kMessage, "Update complete. COD File saved");
     LogEvent(session, EV_INFO, "@Modified COD file saved as", name);
   }
-  WriteReport(session, "preview.htm", "COD File Modifications");
+  WriteReport(session, "preview.htm", kCodModificationsTitle);
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include "log/Format.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
+#include "log/StatusTexts.h"
 
 namespace velunor {
 
@@ -79,7 +81,7 @@ bool PatchSerialNumber(Session& session) {
       return Skip(session);
     }
     if (answer != kIdYes) {
-      LogEvent(session, EV_INFO, "Message", "User break");
+      LogEvent(session, EV_INFO, key::kMessage, kUserBreakText);
       return false;
     }
   }
@@ -88,7 +90,7 @@ bool PatchSerialNumber(Session& session) {
   LogEvent(session, EV_INFO, "Modify position found", kNoText, i - 2);
   LogEvent(session, EV_INFO, "@Serial Number",
            Format(kSerialEntryFormat, state.serialNumber, static_cast<int>(fileSerial)));
-  LogEvent(session, EV_INFO, "@Comment", Format(kSerialCommentFormat, i - 2));
+  LogEvent(session, EV_INFO, key::kReportComment, Format(kSerialCommentFormat, i - 2));
   if (state.overwriteSettings && !state.assignSerial && !state.productionMode) {
     AppendChange(state, kPressTransferLine);
   } else {

@@ -7,6 +7,7 @@
 #include "core/ControlIds.h"
 #include "core/Session.h"
 #include "log/HtmlText.h"
+#include "log/LogKeys.h"
 
 namespace velunor {
 
@@ -69,36 +70,36 @@ bool RunCommandKey(Session& session, std::string_view key, std::optional<std::st
   SessionState& state = session.state;
   Desktop& desktop = session.desktop();
   const std::string_view textOrEmpty = text.value_or(std::string_view());
-  if (key == "Message") {
+  if (key == key::kMessage) {
     desktop.SetElementText(ctl::kStatusLine, textOrEmpty);
     return false;
   }
-  if (key == "Title") {
+  if (key == key::kTitle) {
     desktop.SetElementText(ctl::kHeading, textOrEmpty);
     return false;
   }
-  if (key == "Header3") {
+  if (key == key::kHeader3) {
     AppendToReport(state, "<h3> " + HtmlEscape(textOrEmpty) + " </h3>\r");
-  } else if (key == "Tag") {
+  } else if (key == key::kTag) {
     AppendToReport(state, textOrEmpty);
-  } else if (key == "Comment") {
+  } else if (key == key::kComment) {
     AppendToReport(state, "<!-- " + HtmlCommentText(textOrEmpty) + " -->");
-  } else if (key == "Table") {
+  } else if (key == key::kTable) {
     AppendToReport(state, kParameterTableHead);
-  } else if (key == "EndTable") {
+  } else if (key == key::kEndTable) {
     AppendToReport(state, "</table>");
-  } else if (key == "BR") {
+  } else if (key == key::kBr) {
     AppendToReport(state, "<br>\r");
-  } else if (key == "Row") {
+  } else if (key == key::kRow) {
     AppendToReport(state, "<tr> ");
-  } else if (key == "EndRow") {
+  } else if (key == key::kEndRow) {
     AppendToReport(state, "</tr>\r");
-  } else if (key == "Cell") {
+  } else if (key == key::kCell) {
     AppendToReport(state, "  <td> " + HtmlEscape(textOrEmpty) + " </td>  ");
-  } else if (key == "Set Progress") {
+  } else if (key == key::kSetProgress) {
     state.progressPosition = value;
     desktop.SetProgressPosition(state.progressPosition);
-  } else if (key == "Progress") {
+  } else if (key == key::kProgress) {
     state.progressPosition += value;
     desktop.SetProgressPosition(state.progressPosition);
   } else {

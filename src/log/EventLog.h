@@ -1,12 +1,13 @@
 // src/log/EventLog.h
 //
 // LogEvent is the one sink of every status message, progress step, report entry and log
-// line. Its key is a label or one of the command keys ("Message", "Title", "Header3", "Tag",
-// "Comment", "Table", "EndTable", "BR", "Row", "EndRow", "Cell", "Set Progress",
-// "Progress"); "@" and "@@" before a key make a report entry. With value -1 the text is a
-// string; with another value and a text, the text is a block of that many bytes; without a
-// text the value itself is shown. Levels 0 and 1 are counted in errorCount and
-// warningCount. It never fails towards its caller and never changes the caller's text.
+// line. Its key is a label or one of the command keys of log/LogKeys.h ("Message",
+// "Title", "Header3", "Tag", "Comment", "Table", "EndTable", "BR", "Row", "EndRow",
+// "Cell", "Set Progress", "Progress"); "@" and "@@" before a key make a report entry.
+// With value -1 the text is a string; with another value and a text, the text is a block
+// of that many bytes; without a text the value itself is shown. Levels 0 and 1 are
+// counted in errorCount and warningCount. It never fails towards its caller and never
+// changes the caller's text.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,7 @@ enum EventLevel : int {
   EV_DETAIL = 5,
 };
 
-// The absent text: LogEvent(session, EV_INFO, "Progress", kNoText, 2).
+// The absent text: LogEvent(session, EV_INFO, key::kProgress, kNoText, 2).
 inline constexpr std::nullopt_t kNoText = std::nullopt;
 
 void LogEvent(Session& session, int level, std::string_view key,

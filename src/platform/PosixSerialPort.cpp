@@ -27,7 +27,8 @@ namespace velunor {
 namespace {
 
 constexpr std::size_t kMaxDevicePorts = 40;
-const char* const kDevicePrefixes[] = {"ttyUSB", "ttyACM", "ttyAMA", "rfcomm", "ttyS"};
+constexpr const char* kLegacyUartPrefix = "ttyS";   // listed only where its type is not 0
+const char* const kDevicePrefixes[] = {"ttyUSB", "ttyACM", "ttyAMA", "rfcomm", kLegacyUartPrefix};
 
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -154,7 +155,7 @@ std::vector<std::string> PosixPortOpener::CandidatePorts() {
                                      });
       if (!known || !Exists(folder + name + "/device")) continue;
       // The kernel keeps phantom legacy ttyS ports; they have type 0.
-      if (name.starts_with("ttyS") && FirstLine(folder + name + "/type") == "0") continue;
+      if (name.starts_with(kLegacyUartPrefix) && FirstLine(folder + name + "/type") == "0") continue;
       names.push_back(name);
     }
     closedir(dir);

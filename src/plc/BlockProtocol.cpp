@@ -4,6 +4,7 @@
 
 #include "core/Session.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 #include "plc/SerialLink.h"
 
 namespace velunor {
@@ -22,10 +23,21 @@ constexpr std::size_t kReceiveBufferSize = 80;
 constexpr unsigned kPurgeAll = kPurgeReceive | kPurgeTransmit | kAbortTransmit;
 constexpr unsigned kPurgeSend = kPurgeTransmit | kAbortTransmit;
 
+// Labels and texts of the exchange's log lines.
+constexpr const char* kSessionKey = "PLCSession";
+constexpr const char* kWriteKey = "WRITE";
+constexpr const char* kReadKey = "READ";
+constexpr const char* kAckText = "06";
+
 const char* const kNoAckToEnq = "No PLC answer! Not received 06 after 05";
 const char* const kNoAckToPacket = "Not received 6 after packet";
 const char* const kNoAckToEot = "Not received 6 after end of data";
 const char* const kNoEnqAfterAck = "Not received 5 after 6 - PLC dont want to send acknowledge";
+
+// The one error of the receive phase: the PLC sent nothing usable in time.
+void LogReadTimeout(Session& session) {
+  LogEvent(session, EV_ERROR, "Read answer", kReadTimeoutText);
+}
 
 void WriteByte(SerialPort* port, std::uint8_t byte) {
   PortWrite(port, std::span<const std::uint8_t>(&byte, 1));
@@ -58,15 +70,15 @@ void SendBlock(Session& session, SerialPort* port, const std::uint8_t* send, int
         std::span<const std::uint8_t>(send + offset, static_cast<std::size_t>(count)));
     PortPurge(port, kPurgeSend);
     PortWrite(port, packet);
-    LogEvent(session, EV_SEND, "WRITE", packet);
+    LogEvent(session, EV_SEND, kWriteKey, packet);
     WaitForByte(session, port, kAckAfterPacketMs);
     std::uint8_t reply = 0;
     if (ReadByte(port, reply) && reply == kAck) {
-      LogEvent(session, EV_RECEIVE, "READ", "06");
+      LogEvent(session, EV_RECEIVE, kReadKey, kAckText);
     } else {
-      LogEvent(session, EV_WARNING, "PLCSession", kNoAckToPacket);
+      LogEvent(session, EV_WARNING, kSessionKey, kNoAckToPacket);
     }
-    LogEvent(session, EV_INFO, "Progress", kNoText, 2);
+    LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
     offset += count;
     ++number;
   } while (offset < sendCount);
@@ -75,21 +87,21 @@ void SendBlock(Session& session, SerialPort* port, const std::uint8_t* send, int
 void HandOver(Session& session, SerialPort* port) {
   PortPurge(port, kPurgeSend);
   WriteByte(port, kEot);
-  LogEvent(session, EV_SEND, "WRITE", "04 (End of data) ");
+  LogEvent(session, EV_SEND, kWriteKey, "04 (End of data) ");
   WaitForByte(session, port, kTurnaroundMs);
   std::uint8_t reply[2] = {0, 0};
   const std::size_t count = PortRead(port, reply);
-  LogEvent(session, EV_RECEIVE, "READ", std::span<const std::uint8_t>(reply, count));
+  LogEvent(session, EV_RECEIVE, kReadKey, std::span<const std::uint8_t>(reply, count));
   if (count < 1 || reply[0] != kAck) {
-    LogEvent(session, EV_WARNING, "PLCSession", kNoAckToEot);
+    LogEvent(session, EV_WARNING, kSessionKey, kNoAckToEot);
   }
   if (count < 2 || reply[1] != kEnq) {
     WaitForByte(session, port, kLateEnqMs);
     std::uint8_t late = 0;
     const std::size_t lateCount = PortRead(port, std::span<std::uint8_t>(&late, 1));
-    LogEvent(session, EV_RECEIVE, "READ", std::span<const std::uint8_t>(&late, lateCount));
+    LogEvent(session, EV_RECEIVE, kReadKey, std::span<const std::uint8_t>(&late, lateCount));
     if (lateCount < 1 || late != kEnq) {
-      LogEvent(session, EV_WARNING, "PLCSession", kNoEnqAfterAck);
+      LogEvent(session, EV_WARNING, kSessionKey, kNoEnqAfterAck);
     }
   }
 }
@@ -101,7 +113,7 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
 
   PortPurge(port, kPurgeAll);
   WriteByte(port, kAck);
-  LogEvent(session, EV_SEND, "WRITE", "06");
+  LogEvent(session, EV_SEND, kWriteKey, kAckText);
 
   int sum = 0;
   const std::uint32_t t0 = clock.TickCount();
@@ -129,7 +141,7 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
     }
     // As in WaitForByte, a byte landing as the time runs out is not taken.
     if (clock.TickCount() - t0 >= kPassLimitMs) {
-      LogEvent(session, EV_ERROR, "Read answer", "PLC read timeout!");
+      LogReadTimeout(session);
       carryOn = false;
       break;
     }
@@ -139,7 +151,7 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
   // given up as a PLC that stops sending: 1000 ms without a packet ends the reception.
   auto noPacket = [&]() {
     if (carryOn && clock.TickCount() - answer.lastPacketTick >= kPassLimitMs) {
-      LogEvent(session, EV_ERROR, "Read answer", "PLC read timeout!");
+      LogReadTimeout(session);
       return false;
     }
     return carryOn;
@@ -194,10 +206,10 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
     }
     tail += static_cast<int>(got);
     LogEvent(session, EV_RECEIVE, "READ tail", std::span<const std::uint8_t>(buffer, got));
-    LogEvent(session, EV_INFO, "Progress", kNoText, 1);
+    LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
     // A PLC that stops inside a packet is given up as one that stops between packets.
     if (tail < missing && clock.TickCount() - t0 >= kPassLimitMs) {
-      LogEvent(session, EV_ERROR, "Read answer", "PLC read timeout!");
+      LogReadTimeout(session);
       carryOn = false;
       break;
     }
@@ -235,18 +247,18 @@ int PLCSession(Session& session, SerialPort* port, const std::uint8_t* send, int
                std::uint8_t* answer, int capacity) {
   if (send == nullptr) sendCount = 0;
   sendCount = std::max(0, sendCount);
-  LogEvent(session, EV_INFO, "PLCSession",
+  LogEvent(session, EV_INFO, kSessionKey,
            std::span<const std::uint8_t>(send, static_cast<std::size_t>(sendCount)));
 
   PortPurge(port, kPurgeAll);
   WriteByte(port, kEnq);
-  LogEvent(session, EV_SEND, "WRITE", "5");
+  LogEvent(session, EV_SEND, kWriteKey, "5");
   WaitForByte(session, port, kAckAfterEnqMs);
   std::uint8_t reply = 0;
   if (ReadByte(port, reply) && reply == kAck) {
-    LogEvent(session, EV_RECEIVE, "READ", "06");
+    LogEvent(session, EV_RECEIVE, kReadKey, kAckText);
   } else {
-    LogEvent(session, EV_WARNING, "PLCSession", kNoAckToEnq);
+    LogEvent(session, EV_WARNING, kSessionKey, kNoAckToEnq);
   }
 
   SendBlock(session, port, send, sendCount);

@@ -26,6 +26,12 @@ inline constexpr std::uint8_t kEnq = 0x05;
 inline constexpr std::uint8_t kAck = 0x06;
 inline constexpr int kPacketDataLimit = 64;
 
+// The label under which callers log the answer of a block exchange.
+inline constexpr const char* kBlockResultKey = "Result";
+
+// The text of the level-0 event "Read answer" that gives up a silent PLC.
+inline constexpr const char* kReadTimeoutText = "PLC read timeout!";
+
 // Returns the number of answer data bytes stored in answer[0 .. capacity-1].
 int PLCSession(Session& session, SerialPort* port, const std::uint8_t* send, int sendCount,
                std::uint8_t* answer, int capacity);

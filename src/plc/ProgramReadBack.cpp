@@ -9,6 +9,7 @@
 
 #include "core/Session.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 #include "plc/BlockProtocol.h"
 #include "plc/SerialLink.h"
 
@@ -48,15 +49,20 @@ std::string CodFileOf(const std::vector<std::uint8_t>& answer, int n) {
   return bytes;
 }
 
+// "No program received from the PLC!", the separator, "<path> was not changed."
+std::string NothingReceivedText(const std::string& path, const char* separator) {
+  return std::string(kNothingReceivedText) + separator + path + " was not changed.";
+}
+
 }  // namespace
 
 void DownloadProgram(Session& session) {
   SessionState& state = session.state;
   state.errorCount = 0;
   state.warningCount = 0;
-  LogEvent(session, EV_INFO, "Message",
+  LogEvent(session, EV_INFO, key::kMessage,
            state.readingStep ? "Step 1/2. Reading PLC program..." : "Download in progress...");
-  LogEvent(session, EV_INFO, "Set Progress", kNoText, 0);
+  LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
 
   ClosePort(session);
   state.portHandle = PLCOpenComport(session);
@@ -69,7 +75,7 @@ void DownloadProgram(Session& session) {
     n = PLCSession(session, state.portHandle.get(), command.bytes.data(), command.length,
                    answer.data(), kAnswerCapacity);
     if (c + 1 == kReadBackCommands.size()) break;
-    LogEvent(session, EV_INFO, "Result",
+    LogEvent(session, EV_INFO, kBlockResultKey,
              std::span<const std::uint8_t>(answer.data(), static_cast<std::size_t>(n)));
     if (c == 0) {
       BreakPulse(session, state.portHandle.get(), 100, 250, 100);
@@ -89,11 +95,9 @@ void DownloadProgram(Session& session) {
   if (n <= kReadBackFrameBytes) {
     // Nothing of a program came back (a silent or unplugged PLC). An empty file in place of
     // the previous download would lose that program, and "complete" would be untrue.
-    LogEvent(session, EV_ERROR, "Download", std::string(kNothingReceivedText) + " " + path +
-                                                " was not changed.");
-    session.desktop().MessageBox({std::string(kNothingReceivedText) + "\n" + path +
-                                      " was not changed.",
-                                  kAppTitle, MbButtons::Ok, MbIcon::Warning, MbOwner::MainWindow});
+    LogEvent(session, EV_ERROR, "Download", NothingReceivedText(path, " "));
+    session.desktop().MessageBox({NothingReceivedText(path, "\n"), kAppTitle, MbButtons::Ok,
+                                  MbIcon::Warning, MbOwner::MainWindow});
     return;
   }
   const std::string bytes = CodFileOf(answer, n);
@@ -106,7 +110,7 @@ void DownloadProgram(Session& session) {
 
   session.desktop().MessageBox(
       {"Operation complete!", kAppTitle, MbButtons::Ok, MbIcon::Information, MbOwner::MainWindow});
-  LogEvent(session, EV_INFO, "Message", "Download complete");
+  LogEvent(session, EV_INFO, key::kMessage, "Download complete");
 }
 
 }  // namespace velunor

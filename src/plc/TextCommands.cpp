@@ -58,6 +58,12 @@ int SendControl(Session& session, std::string_view command, std::string_view sen
   return static_cast<int>(count);
 }
 
+int SendCr(Session& session) { return SendControl(session, "CR\r", "Send CR", "Read CC"); }
+
+int SendCq(Session& session, std::string_view replyKey) {
+  return SendControl(session, "CQ\r", "Send CQ", replyKey);
+}
+
 bool SendCommand(Session& session, std::string_view command, std::string& reply,
                  std::size_t size) {
   SerialPort* port = session.state.portHandle.get();
@@ -147,9 +153,9 @@ std::int32_t ReadT48(Session& session) {
 }
 
 bool GreetingTest(Session& session) {
-  SendControl(session, "CR\r", "Send CR", "Read CC");
+  SendCr(session);
   session.clock.Sleep(kGreetingPauseMs);
-  SendControl(session, "CR\r", "Send CR", "Read CC");
+  SendCr(session);
   const auto& reply = session.state.ReplyBuffer;
   return reply.size() >= 2 && (reply[0] == 'C' || reply[1] == 'C');
 }

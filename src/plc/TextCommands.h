@@ -22,6 +22,11 @@ struct SessionState;
 int SendControl(Session& session, std::string_view command, std::string_view sendKey,
                 std::string_view replyKey);
 
+// The two control commands as every caller sends them: "CR\r" logged as "Send CR" and
+// "Read CC", "CQ\r" logged as "Send CQ" and `replyKey`. They return SendControl's count.
+int SendCr(Session& session);
+int SendCq(Session& session, std::string_view replyKey = "Read CF");
+
 // Sends command + "\r" (the command cut to 30 characters) and reads up to size - 1 bytes
 // into reply. True when at least one byte came.
 bool SendCommand(Session& session, std::string_view command, std::string& reply,

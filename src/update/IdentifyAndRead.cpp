@@ -10,6 +10,8 @@
 #include "core/Version.h"
 #include "log/Settings.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
+#include "log/StatusTexts.h"
 #include "log/Format.h"
 #include "plc/ProgramReadBack.h"
 #include "plc/SerialLink.h"
@@ -44,7 +46,7 @@ void LogReportHeader(Session& session) {
   LogEvent(session, EV_INFO, "@@Utilty", programPath);
   state.autostartPath = AutostartPathFor(programPath);
   LogEvent(session, EV_INFO, "@Ver", GetVersionString());
-  LogEvent(session, EV_INFO, "@Comment", OperatorTimeText(session));
+  LogEvent(session, EV_INFO, key::kReportComment, OperatorTimeText(session));
 }
 
 // The configuration wizard of production mode; false when it was cancelled or closed.
@@ -58,23 +60,24 @@ bool RunConfiguration(Session& session) {
 }
 
 void LogConfigurationSummary(Session& session) {
-  LogEvent(session, EV_INFO, "@Header3", "Kivora Configuration");
-  LogEvent(session, EV_INFO, "@Tag", kConfigTableTag);
+  LogEvent(session, EV_INFO, key::kReportHeader3, "Kivora Configuration");
+  LogEvent(session, EV_INFO, key::kReportTag, kConfigTableTag);
   for (const ConfigPage& page : session.state.ConfigPages) {
-    LogEvent(session, EV_INFO, "@Row", "");
+    LogEvent(session, EV_INFO, key::kReportRow, "");
     if (page.kind == OneOf) {
       if (page.selected >= 0 && page.selected < static_cast<int>(page.items.size())) {
-        LogEvent(session, EV_INFO, "@Cell", page.title);
-        LogEvent(session, EV_INFO, "@Cell", ReportOptionText(page.items[page.selected].text));
+        LogEvent(session, EV_INFO, key::kReportCell, page.title);
+        LogEvent(session, EV_INFO, key::kReportCell,
+                 ReportOptionText(page.items[page.selected].text));
       }
     } else {
       for (const ConfigItem& item : page.items) {
         if (item.text.empty() || page.value == -1 || (page.value & item.value) == 0) continue;
-        LogEvent(session, EV_INFO, "@Cell", page.title);
-        LogEvent(session, EV_INFO, "@Cell", ReportOptionText(item.text));
+        LogEvent(session, EV_INFO, key::kReportCell, page.title);
+        LogEvent(session, EV_INFO, key::kReportCell, ReportOptionText(item.text));
       }
     }
-    LogEvent(session, EV_INFO, "@EndRow", "");
+    LogEvent(session, EV_INFO, key::kReportEndRow, "");
   }
 }
 
@@ -94,7 +97,7 @@ bool AskAfterReading(Session& session, const std::string& counts) {
   box.safeAnswer = kIdYes;
   const int answer = session.desktop().MessageBox(box);
   if (answer == kIdYes) {
-    LogEvent(session, EV_RECEIVE, "User abort", kNoText);
+    LogEvent(session, EV_RECEIVE, kUserAbortText, kNoText);
     return false;
   }
   return true;
@@ -109,7 +112,7 @@ bool AskSerialNumber(Session& session) {
   desktop.ShowMainWindow(true);
   desktop.RepaintMainWindow();
   if (result != kSerialNextId) {
-    LogEvent(session, EV_INFO, "Message", "User abort");
+    LogEvent(session, EV_INFO, key::kMessage, kUserAbortText);
     return false;
   }
   session.state.serialNumber = session.state.enteredSerial;
@@ -129,7 +132,7 @@ bool IdentifyAndRead(Session& session) {
   desktop.ShowMainWindow(true);
   desktop.RepaintMainWindow();
   LogConfigurationSummary(session);
-  LogEvent(session, EV_INFO, "Set Progress", kNoText, 0);
+  LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
   LogEvent(session, EV_INFO, " ", " ");
 
   // Opening and first greeting.
@@ -140,9 +143,9 @@ bool IdentifyAndRead(Session& session) {
   if (!state.portHandle) return false;
   std::fill(state.ReplyBuffer.begin(), state.ReplyBuffer.end(), std::uint8_t{0});
 
-  LogEvent(session, EV_INFO, "Message", "Detecting serial number...");
-  SendControl(session, "CQ\r", "Send CQ", "Read E1");
-  LogEvent(session, EV_INFO, "Progress", kNoText, 2);
+  LogEvent(session, EV_INFO, key::kMessage, "Detecting serial number...");
+  SendCq(session, "Read E1");
+  LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
   if (!GreetingTest(session)) {
     desktop.MessageBox({NoCommunicationText(state, ""), kAppTitle, MbButtons::Ok,
                         MbIcon::Error, MbOwner::MainWindow});
@@ -150,20 +153,20 @@ bool IdentifyAndRead(Session& session) {
   }
 
   // Step 1 of 2: the PLC's current program, as a safety check.
-  LogEvent(session, EV_INFO, "Progress", kNoText, 2);
+  LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
   state.readingStep = true;
   if (!state.productionMode) DownloadProgram(session);
   state.readingStep = false;
-  LogEvent(session, EV_INFO, "Set Progress", kNoText, 0);
+  LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
 
   const std::string counts =
       Format("%d Errors, %d Warnings", state.errorCount, state.warningCount);
-  LogEvent(session, EV_INFO, "Message", counts);
+  LogEvent(session, EV_INFO, key::kMessage, counts);
   if (!state.productionMode) session.clock.Sleep(1000);
   if (!AskAfterReading(session, counts)) return false;
 
   // Step 2 of 2.
-  LogEvent(session, EV_INFO, "Message", "Starting step 2/2...");
+  LogEvent(session, EV_INFO, key::kMessage, "Starting step 2/2...");
   PortRead(state.portHandle.get(), std::span<std::uint8_t>(state.ReplyBuffer.data(), kDiscardReadSize));
   BreakPulse(session, state.portHandle.get(), 200, 500, 500);
   if (!GreetingTest(session)) {
@@ -178,9 +181,10 @@ bool IdentifyAndRead(Session& session) {
   state.serialNumber = ReadDM(session, 109);
   if (state.serialNumber == 0) {
     state.serialNumber = ReadDM(session, 9);
-    LogEvent(session, EV_INFO, "Progress", kNoText, 2);
+    LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
   }
-  LogEvent(session, EV_INFO, "Message", Format("System with S/N: %i detected", state.serialNumber));
+  LogEvent(session, EV_INFO, key::kMessage,
+           Format("System with S/N: %i detected", state.serialNumber));
   const auto unsignedSerial = static_cast<std::uint32_t>(state.serialNumber);
   const bool accepted = unsignedSerial >= 1 && unsignedSerial <= kHighestSerial && !state.assignSerial;
   if (!accepted && !AskSerialNumber(session)) return false;
@@ -191,16 +195,16 @@ bool IdentifyAndRead(Session& session) {
   state.carriedDms = InitialCarriedDms();
   for (DmValue& entry : state.carriedDms) {
     entry.value = ReadDM(session, entry.dm);
-    LogEvent(session, EV_INFO, "Progress", kNoText, 1);
+    LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
   }
   state.plcWord3000 = ReadDM(session, 100);
   state.plcWord3100 = ReadRelayWord(session);
-  LogEvent(session, EV_INFO, "Progress", kNoText, 1);
+  LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
   state.t48Preset = ReadT48(session);
 
   session.clock.Sleep(50);
-  SendControl(session, "CQ\r", "Send CQ", "Read CF");
-  LogEvent(session, EV_INFO, "Progress", kNoText, 2);
+  SendCq(session);
+  LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
   return true;
 }
 

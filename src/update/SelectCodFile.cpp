@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "image/ModelFolders.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 #include "update/ProgramPath.h"
 
 namespace velunor {
@@ -41,7 +42,7 @@ bool ChooseInDialog(Session& session) {
 
 bool SelectCodFile(Session& session) {
   SessionState& state = session.state;
-  LogEvent(session, EV_INFO, "Message",
+  LogEvent(session, EV_INFO, key::kMessage,
            "Look for update file for " + std::to_string(state.serialNumber));
 
   std::string candidate;
@@ -54,13 +55,13 @@ bool SelectCodFile(Session& session) {
                "\n \n\r\r Press OK to select a COD file.",
            kDefaultMissingCaption, MbButtons::OkCancel, MbIcon::Question, MbOwner::MainWindow});
       if (answer != kIdOk) {
-        LogEvent(session, EV_WARNING, "Default COD file not found", candidate);
-        LogEvent(session, EV_INFO, "Message", "COD file not found");
+        LogEvent(session, EV_WARNING, kDefaultMissingCaption, candidate);
+        LogEvent(session, EV_INFO, key::kMessage, "COD file not found");
         return false;
       }
       return ChooseInDialog(session);
     }
-    LogEvent(session, EV_INFO, "Message", candidate + " will be used.");
+    LogEvent(session, EV_INFO, key::kMessage, candidate + " will be used.");
     session.desktop().RepaintMainWindow();
     session.clock.Sleep(1000);
   } else {

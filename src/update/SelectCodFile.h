@@ -15,6 +15,8 @@ struct Session;
 bool SelectCodFile(Session& session);
 
 inline constexpr const char* kDefaultCodName = "KVR_FFFF.COD";
+// The caption of the box that reports the missing default file, and the warning logged
+// when the operator then gives up.
 inline constexpr const char* kDefaultMissingCaption = "Default COD file not found";
 
 }  // namespace velunor

@@ -8,6 +8,7 @@
 
 #include "core/Session.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 #include "log/Report.h"
 #include "plc/BlockProtocol.h"
 #include "plc/SerialLink.h"
@@ -39,9 +40,6 @@ void ExchangeAndLog(Session& session, std::span<const std::uint8_t> payload, con
   LogAnswer(session, key, Exchange(session, payload));
 }
 
-void SendCr(Session& session) { SendControl(session, "CR\r", "Send CR", "Read CC"); }
-void SendCq(Session& session) { SendControl(session, "CQ\r", "Send CQ", "Read CF"); }
-
 }  // namespace
 
 void TransferProgram(Session& session) {
@@ -52,23 +50,23 @@ void TransferProgram(Session& session) {
   static constexpr std::uint8_t kStatus[] = {0x35};
   static constexpr std::uint8_t kStart[] = {0x00, 0x01};
 
-  LogEvent(session, EV_INFO, "Title", "Update in progress...");
-  LogEvent(session, EV_INFO, "Message",
+  LogEvent(session, EV_INFO, key::kTitle, "Update in progress...");
+  LogEvent(session, EV_INFO, key::kMessage,
            "Updating " + std::to_string(state.serialNumber) + " firmware...");
-  ExchangeAndLog(session, kFirst, "Result");
+  ExchangeAndLog(session, kFirst, kBlockResultKey);
   session.clock.Sleep(500);
-  LogEvent(session, EV_INFO, "Progress", kNoText, 2);
+  LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
 
-  LogEvent(session, EV_INFO, "Message", "Stopping PLC...");
+  LogEvent(session, EV_INFO, key::kMessage, "Stopping PLC...");
   const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
   desktop.RepaintMainWindow();
-  ExchangeAndLog(session, kStop, "Result");
+  ExchangeAndLog(session, kStop, kBlockResultKey);
   session.clock.Sleep(1000);
-  LogEvent(session, EV_INFO, "Progress", kNoText, 4);
-  ExchangeAndLog(session, kStatus, "Result");
+  LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
+  ExchangeAndLog(session, kStatus, kBlockResultKey);
   session.clock.Sleep(500);
 
-  LogEvent(session, EV_INFO, "Message", "Programming PLC...");
+  LogEvent(session, EV_INFO, key::kMessage, "Programming PLC...");
   const std::size_t frameLength = static_cast<std::size_t>(state.codByteCount) + 5;
   // The frame is copied: the answer is received into ReplyBuffer, not into the image.
   const std::vector<std::uint8_t> frame(
@@ -82,30 +80,30 @@ void TransferProgram(Session& session) {
   if (!accepted) {
     desktop.MessageBox(
         {kWriteErrorText, kWriteErrorCaption, MbButtons::Ok, MbIcon::Warning, MbOwner::None});
-    LogEvent(session, EV_INFO, "Message", kWriteErrorText);
+    LogEvent(session, EV_INFO, key::kMessage, kWriteErrorText);
     return;
   }
 
-  LogEvent(session, EV_INFO, "Message", "Update complete. Starting PLC...");
+  LogEvent(session, EV_INFO, key::kMessage, "Update complete. Starting PLC...");
   session.clock.Sleep(250);
   ExchangeAndLog(session, kStart, "Start PLC");
-  LogEvent(session, EV_INFO, "Message", "Update complete. Verifying state...");
-  LogEvent(session, EV_INFO, "Progress", kNoText, 4);
+  LogEvent(session, EV_INFO, key::kMessage, "Update complete. Verifying state...");
+  LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
   session.clock.Sleep(1000);
-  LogEvent(session, EV_INFO, "Progress", kNoText, 16);
+  LogEvent(session, EV_INFO, key::kProgress, kNoText, 16);
   ExchangeAndLog(session, kStatus, "Start PLC");
-  LogEvent(session, EV_INFO, "Message", "PLC started. Closing session...");
+  LogEvent(session, EV_INFO, key::kMessage, "PLC started. Closing session...");
 
   SerialPort* port = state.portHandle.get();
   WaitForByte(session, port, 100);
   const std::size_t tail =
       PortRead(port, std::span<std::uint8_t>(state.ReplyBuffer.data(), kTailReadSize));
   LogEvent(session, EV_RECEIVE, "Read 5", std::span<const std::uint8_t>(state.ReplyBuffer.data(), tail));
-  LogEvent(session, EV_INFO, "Progress", kNoText, 4);
+  LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
 
   BreakPulse(session, port, 500, 500, 500);
   SendCr(session);
-  LogEvent(session, EV_INFO, "Progress", kNoText, 4);
+  LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
   session.clock.Sleep(1000);
   SendCq(session);
   session.clock.Sleep(500);
@@ -117,13 +115,13 @@ void TransferProgram(Session& session) {
     session.clock.Sleep(150);
     SendCq(session);
     state.updateSucceeded = true;
-    LogEvent(session, EV_INFO, "@Message", "PLC programming complete. PLC Ready");
+    LogEvent(session, EV_INFO, key::kReportMessage, "PLC programming complete. PLC Ready");
     LogEvent(session, EV_INFO, "@@Errors", kNoText, state.errorCount);
     LogEvent(session, EV_INFO, "@Warnings", kNoText, state.warningCount);
-    LogEvent(session, EV_INFO, "Set Progress", kNoText, 400);
+    LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 400);
   } else {
-    LogEvent(session, EV_INFO, "Set Progress", kNoText, 400);
-    LogEvent(session, EV_INFO, "Message", "Update complete. PLC needs reboot");
+    LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 400);
+    LogEvent(session, EV_INFO, key::kMessage, "Update complete. PLC needs reboot");
     desktop.MessageBox(
         {kPowerCycleText, kAppTitle, MbButtons::Ok, MbIcon::Information, MbOwner::None});
   }

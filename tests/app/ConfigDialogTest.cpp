@@ -10,6 +10,7 @@
 #include "TestSession.h"
 #include "app/ConfigDialog.h"
 #include "core/ControlIds.h"
+#include "log/StatusTexts.h"
 
 namespace velunor::test {
 namespace {
@@ -176,7 +177,7 @@ TEST(ConfigDialog, BackAndNextFromTheResultPageRecomputesTheWords) {
 
 TEST(ConfigDialog, OpensOnThePageWithItsOptions) {
   Opened o;
-  EXPECT_EQ(o.dialog.caption, "Velunor Downloader");
+  EXPECT_EQ(o.dialog.caption, kAppTitle);
   EXPECT_EQ(o.dialog.Text(kConfigHeaderId), "Parameters Selection");
   EXPECT_TRUE(o.dialog.Control(kConfigHeaderId).stepHeadingFont);
   EXPECT_TRUE(o.dialog.Control(kConfigPageTitleId).stepHeadingFont);
@@ -208,7 +209,7 @@ TEST(ConfigDialog, CancelLogsUserBreakAndCloseEndsSilently) {
     Play(o.dialog, o.t.state(), "p0 n c");
     EXPECT_TRUE(o.dialog.Ended());
     EXPECT_EQ(o.dialog.Result(), kConfigEndCancel);
-    EXPECT_EQ(o.t.desktop.Text(ctl::kStatusLine), "User break");
+    EXPECT_EQ(o.t.desktop.Text(ctl::kStatusLine), kUserBreakText);
   }
   {
     Opened o;

@@ -8,6 +8,7 @@
 #include "SyntheticCod.h"
 #include "TestSession.h"
 #include "app/OptionsDialog.h"
+#include "core/SettingNames.h"
 #include "log/EventLog.h"
 
 namespace velunor::test {
@@ -48,7 +49,7 @@ TEST(OptionsDialog, OkAppliesTheFlagsUnlessThePortBoxHoldsTheServiceCode) {
   for (const auto& c : kOkCases) {
     SCOPED_TRACE(c.name);
     TestSession t;
-    if (c.storedCode) t.settings.values["Service Code"] = c.storedCode;
+    if (c.storedCode) t.settings.values[setting::kServiceCode] = c.storedCode;
     t.desktop.portBoxText = c.portBox;
     OptionsDialog dialog(t.session);
     dialog.Init();

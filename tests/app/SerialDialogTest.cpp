@@ -6,6 +6,8 @@
 
 #include "TestSession.h"
 #include "app/SerialDialog.h"
+#include "app/WizardPages.h"
+#include "core/SettingNames.h"
 
 namespace velunor::test {
 namespace {
@@ -68,7 +70,7 @@ TEST(SerialDialog, ATextWithoutNumberThenANumberAppendsTheBlockTwice) {
 TEST(SerialDialog, CustomerAndCommentRowsAndSettings) {
   TestSession t;
   t.state().productionMode = true;
-  t.settings.values["Last Customer"] = "Old Lab";
+  t.settings.values[setting::kLastCustomer] = "Old Lab";
   SerialDialog dialog(t.session);
   dialog.Init();
   EXPECT_EQ(dialog.Text(kCustomerEditId), "Old Lab");
@@ -89,13 +91,13 @@ TEST(SerialDialog, CustomerAndCommentRowsAndSettings) {
             "<tr>   <td> Customer </td>    <td> Lab &amp; Co </td>  </tr>\r"
             "<tr>   <td> Comment </td>    <td> rack 3 </td>  </tr>\r"
             "</table>");
-  EXPECT_EQ(t.settings.values["Last Customer"], "Lab & Co");
-  EXPECT_EQ(t.settings.values["Last Comment"], "rack 3");
+  EXPECT_EQ(t.settings.values[setting::kLastCustomer], "Lab & Co");
+  EXPECT_EQ(t.settings.values[setting::kLastComment], "rack 3");
 }
 
 TEST(SerialDialog, OutsideProductionTheHiddenCustomerIsStillWritten) {
   TestSession t;
-  t.settings.values["Last Customer"] = "Old Lab";
+  t.settings.values[setting::kLastCustomer] = "Old Lab";
   SerialDialog dialog(t.session);
   dialog.Init();
   for (int id : {kCustomerGroupId, kCustomerLabelId, kCustomerEditId, kCommentLabelId,
@@ -105,16 +107,16 @@ TEST(SerialDialog, OutsideProductionTheHiddenCustomerIsStillWritten) {
   dialog.SetText(kSerialEditId, "1234");
   dialog.Command(kSerialNextId);
   EXPECT_NE(t.state().ReportBody.find("<td> Old Lab </td>"), std::string::npos);
-  EXPECT_EQ(t.settings.values["Last Customer"], "Old Lab");
-  EXPECT_EQ(t.settings.values.count("Last Comment"), 0u);
+  EXPECT_EQ(t.settings.values[setting::kLastCustomer], "Old Lab");
+  EXPECT_EQ(t.settings.values.count(setting::kLastComment), 0u);
 }
 
 TEST(SerialDialog, OpeningDropsTheVersionFromTheWindowTitle) {
   TestSession t;
-  t.desktop.windowTitle = "Velunor Downloader. Version: 4.7.0.0";
+  t.desktop.windowTitle = MainWindowTitle();
   SerialDialog dialog(t.session);
   dialog.Init();
-  EXPECT_EQ(t.desktop.windowTitle, "Velunor Downloader");
+  EXPECT_EQ(t.desktop.windowTitle, kAppTitle);
   EXPECT_EQ(dialog.caption, "Enter serial number");
   EXPECT_FALSE(dialog.Control(kSerialBackId).enabled);
   EXPECT_TRUE(dialog.Control(kSerialHeadingId).stepHeadingFont);
@@ -136,7 +138,7 @@ TEST(SerialDialog, CancelAndCloseChangeNothing) {
     EXPECT_EQ(dialog.Result(), kSerialCancelId);
     EXPECT_EQ(t.state().enteredSerial, 0);
     EXPECT_EQ(t.state().ReportBody, "");
-    EXPECT_EQ(t.settings.values.count("Last Customer"), 0u);
+    EXPECT_EQ(t.settings.values.count(setting::kLastCustomer), 0u);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "TestSession.h"
 #include "core/ControlIds.h"
+#include "core/SettingNames.h"
 #include "app/WizardPages.h"
 
 namespace velunor::test {
@@ -63,7 +64,7 @@ TEST(WizardPages, StartUpShowsTheConverterWarningAndThePortPage) {
   EXPECT_EQ(d.portBoxText, "/dev/ttyS0");
 
   // Every later layout of page 0 has the short prompt.
-  ShowWizardPage(t.session, kPortPage);
+  ShowWizardPage(t.session, WizardPage::Port);
   EXPECT_EQ(d.Text(ctl::kPrompt), "Please select COM port:");
 }
 
@@ -96,8 +97,8 @@ TEST(WizardPages, PortList) {
     SCOPED_TRACE(c.name);
     TestSession t;
     OfferPorts(t, c.candidates, c.free);
-    if (c.lastPort) t.settings.values["Last Port"] = c.lastPort;
-    ShowWizardPage(t.session, kPortPage);
+    if (c.lastPort) t.settings.values[setting::kLastPort] = c.lastPort;
+    ShowWizardPage(t.session, WizardPage::Port);
     EXPECT_EQ(t.desktop.portList, c.listed);
     EXPECT_EQ(t.desktop.portBoxText, c.selected);
   }
@@ -106,11 +107,11 @@ TEST(WizardPages, PortList) {
 TEST(WizardPages, OperatorPageListsStoredOperatorsUpToTheFirstGap) {
   TestSession t;
   t.desktop.portBoxText = "/dev/ttyS0";
-  t.settings.values["Operator 0"] = "Anna";
-  t.settings.values["Operator 1"] = "Bert";
-  t.settings.values["Operator 3"] = "Dora";
-  t.settings.values["Last Operator"] = "bert";
-  ShowWizardPage(t.session, kOperatorPage);
+  t.settings.values[setting::Operator(0)] = "Anna";
+  t.settings.values[setting::Operator(1)] = "Bert";
+  t.settings.values[setting::Operator(3)] = "Dora";
+  t.settings.values[setting::kLastOperator] = "bert";
+  ShowWizardPage(t.session, WizardPage::Operator);
   EXPECT_TRUE(t.desktop.Enabled(ctl::kBack));
   EXPECT_EQ(t.desktop.Text(ctl::kPrompt), "Enter or select operator name:");
   EXPECT_EQ(t.desktop.portList, (std::vector<std::string>{"Anna", "Bert"}));
@@ -120,7 +121,7 @@ TEST(WizardPages, OperatorPageListsStoredOperatorsUpToTheFirstGap) {
 TEST(WizardPages, OperatorPageWithoutOperatorsIsEmpty) {
   TestSession t;
   t.desktop.portBoxText = "/dev/ttyS0";
-  ShowWizardPage(t.session, kOperatorPage);
+  ShowWizardPage(t.session, WizardPage::Operator);
   EXPECT_TRUE(t.desktop.portList.empty());
   EXPECT_EQ(t.desktop.portBoxText, "");
   EXPECT_EQ(t.desktop.selectedPort, -1);
@@ -128,9 +129,9 @@ TEST(WizardPages, OperatorPageWithoutOperatorsIsEmpty) {
 
 TEST(WizardPages, OperatorPageSelectsNothingWhenTheLastOperatorIsNotListed) {
   TestSession t;
-  t.settings.values["Operator 0"] = "Anna";
-  t.settings.values["Last Operator"] = "Zoe";
-  ShowWizardPage(t.session, kOperatorPage);
+  t.settings.values[setting::Operator(0)] = "Anna";
+  t.settings.values[setting::kLastOperator] = "Zoe";
+  ShowWizardPage(t.session, WizardPage::Operator);
   EXPECT_EQ(t.desktop.portList, (std::vector<std::string>{"Anna"}));
   EXPECT_EQ(t.desktop.portBoxText, "");
 }
@@ -144,7 +145,7 @@ TEST(WizardPages, TransferPageShowsTheChangeList) {
     t.desktop.visible[ctl::kProgressBar] = true;
     t.desktop.enabled[ctl::kNext] = false;
     t.desktop.visible[ctl::kViewReport] = false;
-    ShowWizardPage(t.session, kTransferPage);
+    ShowWizardPage(t.session, WizardPage::Transfer);
     EXPECT_EQ(t.desktop.Text(ctl::kHeading), "Ready To Update PLC Program");
     EXPECT_EQ(t.desktop.Text(ctl::kStatusLine),
               "Check all COD file changes and click Next to continue or click Cancel to exit");
@@ -159,8 +160,9 @@ TEST(WizardPages, TransferPageShowsTheChangeList) {
 
 TEST(WizardPages, OtherPagesDoNothing) {
   TestSession t;
-  ShowWizardPage(t.session, 8);
-  ShowWizardPage(t.session, 20);
+  // The numbers of the two states that have no page of their own.
+  ShowWizardPage(t.session, static_cast<WizardPage>(8));
+  ShowWizardPage(t.session, static_cast<WizardPage>(20));
   EXPECT_TRUE(t.desktop.texts.empty());
   EXPECT_TRUE(t.desktop.visible.empty());
 }

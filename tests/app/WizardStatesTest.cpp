@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "TestSession.h"
 #include "core/ControlIds.h"
+#include "core/SettingNames.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 
@@ -22,9 +24,9 @@ TEST(WizardStates, NoFreePortIsTakenAsThePortNameAndTheOpenFails) {
   EXPECT_EQ(t.desktop.portBoxText, "No free COM ports!");
   WizardNext(t.session);
   EXPECT_EQ(t.state().portName, "No free COM ports!");
-  EXPECT_EQ(t.settings.values["Last Port"], "No free COM ports!");
-  EXPECT_EQ(t.state().wizardState, kStateFinished);
-  EXPECT_EQ(t.desktop.Text(ctl::kHeading), "Update is not complete!");
+  EXPECT_EQ(t.settings.values[setting::kLastPort], "No free COM ports!");
+  EXPECT_EQ(t.state().wizardState, WizardState::Finished);
+  EXPECT_EQ(t.desktop.Text(ctl::kHeading), kNotCompleteHeading);
   EXPECT_EQ(t.desktop.Text(ctl::kNext), "Finish");
   EXPECT_TRUE(t.desktop.Enabled(ctl::kNext));
   EXPECT_FALSE(t.desktop.Visible(ctl::kPortBox));
@@ -35,9 +37,9 @@ TEST(WizardStates, NoFreePortIsTakenAsThePortNameAndTheOpenFails) {
 
   // Back does nothing outside the operator page; Finish starts over.
   WizardBack(t.session);
-  EXPECT_EQ(t.state().wizardState, kStateFinished);
+  EXPECT_EQ(t.state().wizardState, WizardState::Finished);
   WizardNext(t.session);
-  EXPECT_EQ(t.state().wizardState, kStatePort);
+  EXPECT_EQ(t.state().wizardState, WizardState::Port);
   EXPECT_EQ(t.desktop.Text(ctl::kPrompt), "Please select COM port:");
   EXPECT_TRUE(t.desktop.Visible(ctl::kPortBox));
   EXPECT_FALSE(t.desktop.Visible(ctl::kProgressBar));
@@ -51,9 +53,9 @@ TEST(WizardStates, APressWhileThePreparationRunsStartsNothing) {
     reason = "busy";
     return nullptr;
   };
-  t.state().wizardState = kStatePreparing;
+  t.state().wizardState = WizardState::Preparing;
   WizardNext(t.session);
-  EXPECT_EQ(t.state().wizardState, kStatePreparing);
+  EXPECT_EQ(t.state().wizardState, WizardState::Preparing);
   EXPECT_EQ(opens, 0);
   EXPECT_TRUE(t.desktop.texts.empty());
 }
@@ -62,16 +64,17 @@ struct OperatorCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> stored;
   const char* typed;
-  const char* newKey;   // nullptr: nothing new stored
+  std::optional<std::string> newKey;   // nothing new stored when absent
 };
 
 const OperatorCase kOperatorCases[] = {
-    {"a new name goes at the end", {{"Operator 0", "Anna"}}, "Bert", "Operator 1"},
+    {"a new name goes at the end", {{setting::Operator(0), "Anna"}}, "Bert", setting::Operator(1)},
     {"a gap ends the list: the new one fills it",
-     {{"Operator 0", "Anna"}, {"Operator 1", "Bert"}, {"Operator 3", "Dora"}}, "Carl",
-     "Operator 2"},
-    {"other capitals are the same operator", {{"Operator 0", "Anna"}}, "aNNA", nullptr},
-    {"an empty name is stored too", {{"Operator 0", "Anna"}}, "", "Operator 1"},
+     {{setting::Operator(0), "Anna"}, {setting::Operator(1), "Bert"},
+      {setting::Operator(3), "Dora"}},
+     "Carl", setting::Operator(2)},
+    {"other capitals are the same operator", {{setting::Operator(0), "Anna"}}, "aNNA", std::nullopt},
+    {"an empty name is stored too", {{setting::Operator(0), "Anna"}}, "", setting::Operator(1)},
 };
 
 TEST(WizardStates, OperatorPageStoresTheOperator) {
@@ -82,28 +85,28 @@ TEST(WizardStates, OperatorPageStoresTheOperator) {
     t.state().productionMode = true;
     InitMainWindow(t.session);
     WizardNext(t.session);
-    ASSERT_EQ(t.state().wizardState, kStateOperator);
+    ASSERT_EQ(t.state().wizardState, WizardState::Operator);
     t.desktop.portBoxText = c.typed;
     t.desktop.OnDialog(106, [](DialogModel& d) { d.Close(); });
     WizardNext(t.session);
     EXPECT_EQ(t.state().operatorName, c.typed);
-    EXPECT_EQ(t.settings.values["Last Operator"], c.typed);
+    EXPECT_EQ(t.settings.values[setting::kLastOperator], c.typed);
     EXPECT_FALSE(t.desktop.Enabled(ctl::kBack));
     const std::size_t expected = c.stored.size() + (c.newKey ? 1 : 0);
     EXPECT_EQ(t.settings.values.size() - 2, expected);   // besides Last Port, Last Operator
     if (c.newKey) {
-      EXPECT_EQ(t.settings.values[c.newKey], c.typed);
+      EXPECT_EQ(t.settings.values[*c.newKey], c.typed);
     }
-    EXPECT_EQ(t.state().wizardState, kStateFinished);
+    EXPECT_EQ(t.state().wizardState, WizardState::Finished);
   }
 }
 
 TEST(WizardStates, AnEmptyOperatorEndsTheListNextTime) {
   TestSession t;
-  t.settings.values["Operator 0"] = "Anna";
-  t.settings.values["Operator 1"] = "";
-  t.settings.values["Operator 2"] = "Carl";
-  ShowWizardPage(t.session, kOperatorPage);
+  t.settings.values[setting::Operator(0)] = "Anna";
+  t.settings.values[setting::Operator(1)] = "";
+  t.settings.values[setting::Operator(2)] = "Carl";
+  ShowWizardPage(t.session, WizardPage::Operator);
   EXPECT_EQ(t.desktop.portList, (std::vector<std::string>{"Anna"}));
 }
 

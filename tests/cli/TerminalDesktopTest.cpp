@@ -8,6 +8,7 @@
 #include "cli/CliOptions.h"
 #include "cli/Latin1.h"
 #include "cli/TerminalDesktop.h"
+#include "core/SettingNames.h"
 
 namespace velunor::cli {
 namespace {
@@ -75,7 +76,7 @@ TEST(TerminalDesktop, ConfigurationBackNoneAndEndOfInput) {
 TEST(TerminalDesktop, SerialDialogStaysOpenOnZeroAndTakesCustomerInProduction) {
   test::TestSession s;
   s.state().productionMode = true;
-  s.settings.Put("Last Customer", "Old customer");
+  s.settings.Put(setting::kLastCustomer, "Old customer");
   Terminal t("abc\n\n\n1234\nNew customer\n-\n");
   SerialDialog dialog(s.session);
   EXPECT_EQ(t.desktop.RunModalDialog(dialog), kIdOk);

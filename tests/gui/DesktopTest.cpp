@@ -163,7 +163,7 @@ TEST(GuiDesktop, EnterOnThePortBoxPressesNextAndEscClosesTheWindow) {
   w.plc.LoadProgram(SyntheticCod{}.Build());
   w.PutAutostartCod(SyntheticCod{}.Build());
   QTest::keyClick(w.app.window().portBox()->lineEdit(), Qt::Key_Return);
-  EXPECT_EQ(w.session.state.wizardState, 10);
+  EXPECT_EQ(w.session.state.wizardState, WizardState::Ready);
 
   bool ended = false;
   QObject::connect(&w.app, &gui::GuiApp::ended, [&ended] { ended = true; });
@@ -286,7 +286,7 @@ TEST(GuiInputGate, InputDuringThePreparationIsDroppedWhileTheWindowRepaints) {
   EXPECT_GE(w.gate.DroppedEvents(), 6);   // press and release of each
   EXPECT_FALSE(ended);
   EXPECT_TRUE(w.app.window().isVisible());
-  EXPECT_EQ(w.session.state.wizardState, 10);
+  EXPECT_EQ(w.session.state.wizardState, WizardState::Ready);
   EXPECT_TRUE(options->isVisible());
   EXPECT_FALSE(w.session.state.productionMode);
   EXPECT_GT(painter.paintsWhileBusy, 0);

@@ -16,7 +16,9 @@
 
 #include "GuiWizard.h"
 #include "SyntheticCod.h"
+#include "app/WizardPages.h"
 #include "core/ControlIds.h"
+#include "core/SettingNames.h"
 #include "gui/MainWindow.h"
 #include "gui/ModelDialog.h"
 #include "gui/QtText.h"
@@ -26,8 +28,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr const char* kWelcome = "Welcome to Velunor Downloader!";
-constexpr const char* kPortStatus = "This wizard will help you to rewrite the firmware from the .cod file";
 
 SyntheticCod Program(std::uint16_t serial) {
   SyntheticCod cod;
@@ -37,8 +37,8 @@ SyntheticCod Program(std::uint16_t serial) {
 }
 
 void ExpectPortPage(GuiWizard& w, const std::string& prompt) {
-  EXPECT_EQ(w.Heading(), kWelcome);
-  EXPECT_EQ(w.Status(), kPortStatus);
+  EXPECT_EQ(w.Heading(), WelcomeHeading());
+  EXPECT_EQ(w.Status(), kPortPageStatus);
   EXPECT_EQ(w.Prompt(), prompt);
   EXPECT_EQ(w.NextCaption(), "&Next >");
   EXPECT_TRUE(w.Shown(ctl::kPortBox));
@@ -58,13 +58,13 @@ TEST(GuiWalk, DefaultUpdate) {
   update.dms[21] = 999;   // the file's own value; carried over from the PLC by default
   w.PutAutostartCod(update.Build());
 
-  EXPECT_EQ(w.Title(), "Velunor Downloader. Version: 4.7.0.0");
+  EXPECT_EQ(w.Title(), MainWindowTitle());
   ExpectPortPage(w, gui::FromQt(gui::ToQtLines(gui::kConverterWarning)));
   GuiWizard::Snap(&w.app.window(), "main-page-0");
 
   w.ClickNext();   // port page: the whole preparation runs in this press
   EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
-  EXPECT_EQ(w.session.state.wizardState, 10);
+  EXPECT_EQ(w.session.state.wizardState, WizardState::Ready);
   EXPECT_EQ(w.Heading(), "Ready To Update PLC Program");
   EXPECT_EQ(w.Status(),
             "Check all COD file changes and click Next to continue or click Cancel to exit");
@@ -83,7 +83,7 @@ TEST(GuiWalk, DefaultUpdate) {
 
   w.ClickNext();   // "&Transfer >"
   EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
-  EXPECT_EQ(w.session.state.wizardState, 20);
+  EXPECT_EQ(w.session.state.wizardState, WizardState::Finished);
   EXPECT_TRUE(w.session.state.updateSucceeded);
   EXPECT_EQ(w.Heading(), "Update complete successfully.");
   EXPECT_EQ(w.NextCaption(), "Finish");
@@ -93,7 +93,7 @@ TEST(GuiWalk, DefaultUpdate) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);   // the wait cursor is gone again
 
   w.ClickNext();   // "Finish"
-  EXPECT_EQ(w.session.state.wizardState, 0);
+  EXPECT_EQ(w.session.state.wizardState, WizardState::Port);
   EXPECT_EQ(w.session.state.portHandle, nullptr);
   ExpectPortPage(w, "Please select COM port:");
 }
@@ -136,7 +136,7 @@ TEST(GuiWalk, ProductionUpdate) {
   ASSERT_TRUE(w.session.state.productionMode);
 
   w.ClickNext();   // port page -> operator page
-  EXPECT_EQ(w.session.state.wizardState, 5);
+  EXPECT_EQ(w.session.state.wizardState, WizardState::Operator);
   EXPECT_EQ(w.Prompt(), "Enter or select operator name:");
   EXPECT_TRUE(w.app.window().backButton()->isEnabled());
   EXPECT_EQ(w.app.window().portBox()->count(), 0);
@@ -144,10 +144,10 @@ TEST(GuiWalk, ProductionUpdate) {
   GuiWizard::Snap(&w.app.window(), "main-page-5");
 
   w.ClickBack();   // back to the port page and forward again
-  EXPECT_EQ(w.session.state.wizardState, 0);
+  EXPECT_EQ(w.session.state.wizardState, WizardState::Port);
   ExpectPortPage(w, "Please select COM port:");
   w.ClickNext();
-  ASSERT_EQ(w.session.state.wizardState, 5);
+  ASSERT_EQ(w.session.state.wizardState, WizardState::Operator);
   TypeInto(w.app.window().portBox()->lineEdit(), "Anna");
 
   w.driver.Expect("configuration", WalkConfiguration);
@@ -189,8 +189,8 @@ TEST(GuiWalk, ProductionUpdate) {
   EXPECT_EQ(w.session.state.operatorName, "Anna");
   EXPECT_EQ(w.session.state.serialNumber, 1234);
   EXPECT_EQ(w.session.state.ParamTable[0].value, 250);
-  EXPECT_EQ(w.session.state.wizardState, 10);
-  EXPECT_EQ(w.Title(), "Velunor Downloader");
+  EXPECT_EQ(w.session.state.wizardState, WizardState::Ready);
+  EXPECT_EQ(w.Title(), kAppTitle);
   EXPECT_EQ(w.Heading(), "Ready To Update PLC Program");
   EXPECT_EQ(w.NextCaption(), "&Transfer >");
   EXPECT_TRUE(w.Shown(ctl::kViewReport));
@@ -200,7 +200,7 @@ TEST(GuiWalk, ProductionUpdate) {
 
   w.ClickNext();   // "&Transfer >"
   EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
-  EXPECT_EQ(w.session.state.wizardState, 20);
+  EXPECT_EQ(w.session.state.wizardState, WizardState::Finished);
   EXPECT_EQ(w.Heading(), "Update complete successfully.");
   EXPECT_EQ(w.NextCaption(), "Finish");
   EXPECT_TRUE(w.Shown(ctl::kViewReport));
@@ -210,9 +210,9 @@ TEST(GuiWalk, ProductionUpdate) {
   GuiWizard::Snap(&w.app.window(), "main-page-20");
 
   w.ClickNext();   // "Finish"
-  EXPECT_EQ(w.session.state.wizardState, 0);
+  EXPECT_EQ(w.session.state.wizardState, WizardState::Port);
   ExpectPortPage(w, "Please select COM port:");
-  EXPECT_EQ(w.plc.t.settings.values["Operator 0"], "Anna");
+  EXPECT_EQ(w.plc.t.settings.values[setting::Operator(0)], "Anna");
 }
 
 }  // namespace

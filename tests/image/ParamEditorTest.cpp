@@ -8,6 +8,7 @@
 #include "image/CodFile.h"
 #include "app/ParamDialog.h"
 #include "image/ParamEditor.h"
+#include "log/StatusTexts.h"
 
 namespace velunor::test {
 namespace {
@@ -101,7 +102,7 @@ TEST(ParamEditor, RowsAndTheirPlaces) {
 
     ParamDialog dialog(e.t.session);
     dialog.Init();
-    EXPECT_EQ(e.t.desktop.windowTitle, "Velunor Downloader");
+    EXPECT_EQ(e.t.desktop.windowTitle, kAppTitle);
     EXPECT_EQ(dialog.caption, "KVR Parameters");
     EXPECT_EQ(dialog.TemplateId(), 107);
     EXPECT_TRUE(dialog.Control(kParamHeadingId).stepHeadingFont);
@@ -197,7 +198,7 @@ TEST(ParamEditor, CancelAndTheCloseBoxStopThePreparation) {
     EXPECT_EQ(e.t.state().ParamTable[0].value, 100);
     const auto events = LoggedEvents(e.t);
     EXPECT_NE(std::find(events.begin(), events.end(), Event("GetLastError", "0")), events.end());
-    EXPECT_EQ(e.t.desktop.statusHistory.back(), "Stopped by user  **");
+    EXPECT_EQ(e.t.desktop.statusHistory.back(), kStoppedByUserText);
   }
 }
 

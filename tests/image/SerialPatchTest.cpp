@@ -5,6 +5,8 @@
 #include "CodTestFiles.h"
 #include "image/CodFile.h"
 #include "image/SerialPatch.h"
+#include "log/LogKeys.h"
+#include "log/StatusTexts.h"
 
 namespace velunor::test {
 namespace {
@@ -100,7 +102,7 @@ TEST(PatchSerialNumber, DecisionTable) {
     EXPECT_EQ(has(Event("S/N in COD file", std::to_string(c.fileSerial))), c.form != SerialForm::None);
     const bool asked = c.answer != kNoAnswer;
     EXPECT_EQ(has(Event("Change S/N. User choice ", std::to_string(c.answer))), asked);
-    EXPECT_EQ(has(Event("Message", "User break")), !c.result);
+    EXPECT_EQ(has(Event(key::kMessage, kUserBreakText)), !c.result);
     const bool written = c.result && !c.skipBox;
     EXPECT_EQ(has(Event("Modify position found", "121")), written);
     EXPECT_EQ(t.state().ReportBody.find("Serial Number - ") != std::string::npos, written);
@@ -114,7 +116,7 @@ TEST(PatchSerialNumber, DecisionTable) {
     ASSERT_EQ(t.desktop.boxes.size(), (asked ? 1u : 0u) + (c.skipBox ? 1u : 0u));
     if (asked) {
       const MessageBoxRequest& question = t.desktop.boxes[box++];
-      EXPECT_EQ(question.caption, "Velunor Downloader");
+      EXPECT_EQ(question.caption, kAppTitle);
       EXPECT_EQ(question.buttons, MbButtons::YesNoCancel);
       EXPECT_EQ(question.icon, MbIcon::Question);
       EXPECT_EQ(question.owner, MbOwner::MainWindow);
@@ -123,7 +125,7 @@ TEST(PatchSerialNumber, DecisionTable) {
     if (c.skipBox) {
       const MessageBoxRequest& skip = t.desktop.boxes[box];
       EXPECT_EQ(skip.text, "Modification of serial number is skipped");
-      EXPECT_EQ(skip.caption, "Velunor Downloader");
+      EXPECT_EQ(skip.caption, kAppTitle);
       EXPECT_EQ(skip.buttons, MbButtons::Ok);
       EXPECT_EQ(skip.icon, MbIcon::Warning);
       EXPECT_EQ(skip.owner, MbOwner::None);

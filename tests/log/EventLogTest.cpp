@@ -6,6 +6,7 @@
 #include "TestSession.h"
 #include "core/ControlIds.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 
 namespace velunor {
 namespace {
@@ -71,25 +72,25 @@ struct ReportCase {
 };
 
 const ReportCase kReportCases[] = {
-    {"message with @", "@Message", "Ready", -1, "Message - Ready <br> \r ", "Ready", true},
-    {"message is a command", "Message", "Ready", -1, "", "Ready", true},
+    {"message with @", key::kReportMessage, "Ready", -1, "Message - Ready <br> \r ", "Ready", true},
+    {"message is a command", key::kMessage, "Ready", -1, "", "Ready", true},
     {"lower case is a label", "message", "Ready", -1, "", "", true},
     {"trailing blank is a label", "Message ", "Ready", -1, "", "", true},
-    {"row with @", "@Row", "", -1, "<tr> ", "", false},
-    {"row without @", "Row", "", -1, "<tr> ", "", false},
-    {"end row", "EndRow", "", -1, "</tr>\r", "", false},
-    {"cell", "@Cell", "Customer", -1, "  <td> Customer </td>  ", "", false},
-    {"header", "@Header3", "COD File Modifications", -1, "<h3> COD File Modifications </h3>\r", "", false},
-    {"comment", "@Comment", "Original COD File", -1, "<!-- Original COD File -->", "", false},
-    {"tag stays raw", "@Tag", "<b>", -1, "<b>", "", false},
-    {"end table", "@EndTable", "", -1, "</table>", "", false},
-    {"line break", "BR", "", -1, "<br>\r", "", false},
+    {"row with @", key::kReportRow, "", -1, "<tr> ", "", false},
+    {"row without @", key::kRow, "", -1, "<tr> ", "", false},
+    {"end row", key::kEndRow, "", -1, "</tr>\r", "", false},
+    {"cell", key::kReportCell, "Customer", -1, "  <td> Customer </td>  ", "", false},
+    {"header", key::kReportHeader3, "COD File Modifications", -1, "<h3> COD File Modifications </h3>\r", "", false},
+    {"comment", key::kReportComment, "Original COD File", -1, "<!-- Original COD File -->", "", false},
+    {"tag stays raw", key::kReportTag, "<b>", -1, "<b>", "", false},
+    {"end table", key::kReportEndTable, "", -1, "</table>", "", false},
+    {"line break", key::kBr, "", -1, "<br>\r", "", false},
     {"third @ is kept", "@@@Key", "x", -1, "@Key - x ", "", true},
     {"empty text, line", "@Key", "", -1, "Key <br> \r ", "", true},
     {"empty text, run-on", "@@Key", "", -1, "Key", "", true},
     {"absent text and -1", "@Key", std::nullopt, -1, "Key - -1 <br> \r ", "", true},
-    {"cell text is escaped", "Cell", "a<b>&\"c\"", -1, "  <td> a&lt;b&gt;&amp;&quot;c&quot; </td>  ", "", false},
-    {"comment breaks --", "Comment", "a--b---c", -1, "<!-- a- -b- - -c -->", "", false},
+    {"cell text is escaped", key::kCell, "a<b>&\"c\"", -1, "  <td> a&lt;b&gt;&amp;&quot;c&quot; </td>  ", "", false},
+    {"comment breaks --", key::kComment, "a--b---c", -1, "<!-- a- -b- - -c -->", "", false},
     {"entry is escaped", "@Customer", "<i>", -1, "Customer - &lt;i&gt; <br> \r ", "", true},
 };
 
@@ -109,9 +110,54 @@ TEST(EventLog, PrefixesAndCommandKeys) {
   }
 }
 
+// Every command key, given the text "x" and the value 3. A key LogEvent does not take for a
+// command would be written as a log line under its name and change nothing else.
+struct CommandCase {
+  const char* key;
+  std::string bodyStart;     // ReportBody afterwards begins with this ("" : stays empty)
+  std::string status;
+  std::string heading;
+  int progress;
+  bool logged;
+};
+
+const CommandCase kCommandCases[] = {
+    {key::kMessage, "", "x", "", 0, true},
+    {key::kTitle, "", "", "x", 0, true},
+    {key::kSetProgress, "", "", "", 3, false},
+    {key::kProgress, "", "", "", 3, false},
+    {key::kHeader3, "<h3> x </h3>\r", "", "", 0, false},
+    {key::kTag, "x", "", "", 0, false},
+    {key::kComment, "<!-- x -->", "", "", 0, false},
+    {key::kTable, "<table width=\"90%\"", "", "", 0, false},
+    {key::kEndTable, "</table>", "", "", 0, false},
+    {key::kBr, "<br>\r", "", "", 0, false},
+    {key::kRow, "<tr> ", "", "", 0, false},
+    {key::kEndRow, "</tr>\r", "", "", 0, false},
+    {key::kCell, "  <td> x </td>  ", "", "", 0, false},
+};
+
+TEST(EventLog, EveryCommandKeyIsTakenAsACommand) {
+  for (const auto& c : kCommandCases) {
+    SCOPED_TRACE(c.key);
+    TestSession t;
+    t.state().logToFile = true;
+    LogEvent(t.session, EV_INFO, c.key, "x", 3);
+    if (c.bodyStart.empty()) {
+      EXPECT_EQ(t.state().ReportBody, "");
+    } else {
+      EXPECT_EQ(t.state().ReportBody.rfind(c.bodyStart, 0), 0u) << t.state().ReportBody;
+    }
+    EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), c.status);
+    EXPECT_EQ(t.desktop.Text(ctl::kHeading), c.heading);
+    EXPECT_EQ(t.desktop.progress, c.progress);
+    EXPECT_EQ(LogLines(t).size(), c.logged ? 1u : 0u);
+  }
+}
+
 TEST(EventLog, ParameterTableHead) {
   TestSession t;
-  LogEvent(t.session, EV_INFO, "@Table", "");
+  LogEvent(t.session, EV_INFO, key::kReportTable, "");
   EXPECT_EQ(t.state().ReportBody.size(), 285u);
   EXPECT_EQ(t.state().ReportBody.rfind("<table width=\"90%\" border=\"1\"", 0), 0u);
   EXPECT_NE(t.state().ReportBody.find("<b>Default Value</b>"), std::string::npos);
@@ -174,22 +220,22 @@ TEST(EventLog, CallersTextIsNotChanged) {
 
 TEST(EventLog, ProgressAndTitle) {
   TestSession t;
-  LogEvent(t.session, EV_INFO, "Set Progress", kNoText, 10);
-  LogEvent(t.session, EV_INFO, "Progress", kNoText, 2);
+  LogEvent(t.session, EV_INFO, key::kSetProgress, kNoText, 10);
+  LogEvent(t.session, EV_INFO, key::kProgress, kNoText, 2);
   EXPECT_EQ(t.desktop.progress, 12);
   t.desktop.progress = -99;
-  LogEvent(t.session, EV_INFO, "Progress", kNoText, 0);
+  LogEvent(t.session, EV_INFO, key::kProgress, kNoText, 0);
   EXPECT_EQ(t.desktop.progress, 12);
   EXPECT_EQ(t.state().progressPosition, 12);
-  LogEvent(t.session, EV_INFO, "Title", "Update in progress...");
+  LogEvent(t.session, EV_INFO, key::kTitle, "Update in progress...");
   EXPECT_EQ(t.desktop.Text(ctl::kHeading), "Update in progress...");
 }
 
 TEST(EventLog, WithoutDesktopDisplayUpdatesHaveNoEffect) {
   TestSession t;
   t.session.DetachDesktop();
-  LogEvent(t.session, EV_ERROR, "@Message", "x");
-  LogEvent(t.session, EV_INFO, "Progress", kNoText, 3);
+  LogEvent(t.session, EV_ERROR, key::kReportMessage, "x");
+  LogEvent(t.session, EV_INFO, key::kProgress, kNoText, 3);
   EXPECT_EQ(t.state().progressPosition, 3);
   EXPECT_EQ(t.state().ReportBody, "Message - x <br> \r ");
 }
@@ -240,7 +286,7 @@ TEST(EventLog, UnopenableLogFileLosesTheLineOnly) {
 TEST(EventLog, ReportBodyNeverPassesItsCapacity) {
   TestSession t;
   const std::string chunk(1000, 'x');
-  for (int k = 0; k < 20; ++k) LogEvent(t.session, EV_INFO, "Tag", chunk);
+  for (int k = 0; k < 20; ++k) LogEvent(t.session, EV_INFO, key::kTag, chunk);
   EXPECT_EQ(t.state().ReportBody.size(), kReportBodyCapacity);
   LogEvent(t.session, EV_INFO, "@Key", "more");
   EXPECT_EQ(t.state().ReportBody.size(), kReportBodyCapacity);

@@ -2,6 +2,7 @@
 
 #include "TestSession.h"
 #include "log/EventLog.h"
+#include "log/LogKeys.h"
 #include "log/Report.h"
 
 namespace velunor {
@@ -41,7 +42,7 @@ TEST(Report, NothingOutsideProductionMode) {
 TEST(Report, BodyAtCapacityStillGivesAWholeDocument) {
   TestSession t;
   t.state().productionMode = true;
-  for (int k = 0; k < 40; ++k) LogEvent(t.session, EV_INFO, "Tag", std::string(500, 'b'));
+  for (int k = 0; k < 40; ++k) LogEvent(t.session, EV_INFO, key::kTag, std::string(500, 'b'));
   WriteReport(t.session, "r.htm", "T&amp;");
   const std::string document = ReadFileBytes(t.RootFile("r.htm"));
   EXPECT_EQ(document, kHead + std::string(kReportBodyCapacity, 'b') + kFoot);

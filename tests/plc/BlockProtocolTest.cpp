@@ -264,7 +264,7 @@ TEST(PLCSession, PlcSilentAfterTheHandshake) {
   const auto timeout = plc.WithKey("Read answer");
   ASSERT_EQ(timeout.size(), 1u);
   EXPECT_EQ(timeout[0].mark, 'E');
-  EXPECT_EQ(timeout[0].text, "PLC read timeout!");
+  EXPECT_EQ(timeout[0].text, kReadTimeoutText);
   EXPECT_EQ(timeout[0].tick - acks.back().tick, 1000u);   // 1000 ms after the last ACK
   const auto notPacket = plc.WithKey("Not a data packet");
   ASSERT_EQ(notPacket.size(), 1u);
@@ -284,7 +284,7 @@ TEST(PLCSession, PlcThatStopsInsideAPacketIsGivenUpAfter1000Ms) {
   const auto timeout = plc.WithKey("Read answer");
   ASSERT_EQ(timeout.size(), 1u);
   EXPECT_EQ(timeout[0].mark, 'E');
-  EXPECT_EQ(timeout[0].text, "PLC read timeout!");
+  EXPECT_EQ(timeout[0].text, kReadTimeoutText);
   const auto acks = plc.WithKey("WRITE");
   EXPECT_EQ(timeout[0].tick - acks.back().tick, 1000u);
   EXPECT_EQ(acks.back().text, "06");   // no further pass: reception ended

@@ -4,6 +4,7 @@
 #include "PlcHarness.h"
 #include "SyntheticCod.h"
 #include "TempDir.h"
+#include "log/LogKeys.h"
 #include "plc/BlockProtocol.h"
 #include "plc/ProgramReadBack.h"
 
@@ -57,11 +58,11 @@ TEST(DownloadProgram, ServiceCallOfTheLargestProgram) {
   ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);
   const MessageBoxRequest& box = plc.t.desktop.boxes[0];
   EXPECT_EQ(box.text, "Operation complete!");
-  EXPECT_EQ(box.caption, "Velunor Downloader");
+  EXPECT_EQ(box.caption, kAppTitle);
   EXPECT_EQ(box.icon, MbIcon::Information);
   EXPECT_EQ(box.buttons, MbButtons::Ok);
   EXPECT_EQ(plc.t.desktop.statusHistory.back(), "Download complete");
-  EXPECT_EQ(plc.Count("Result"), 7);
+  EXPECT_EQ(plc.Count(kBlockResultKey), 7);
   EXPECT_EQ(state.errorCount, 0);
   EXPECT_EQ(state.warningCount, 0);
   EXPECT_TRUE(state.portHandle);   // left open
@@ -72,7 +73,7 @@ TEST(DownloadProgram, PausesAndBreakBetweenTheCommands) {
   plc.LoadProgram(Cod(200));
   plc.state().readingStep = true;
   DownloadProgram(plc.session());
-  const auto results = plc.WithKey("Result");
+  const auto results = plc.WithKey(kBlockResultKey);
   const auto sessions = plc.WithKey("PLCSession");
   ASSERT_EQ(results.size(), 7u);
   ASSERT_EQ(sessions.size(), 8u);
@@ -95,7 +96,7 @@ TEST(DownloadProgram, ReadingStepWritesNoFileAndShowsNoBox) {
   EXPECT_FALSE(FileExists(plc.t.RootFile("data.upd")));
   EXPECT_TRUE(plc.t.desktop.boxes.empty());
   EXPECT_EQ(plc.t.desktop.statusHistory.front(), "Step 1/2. Reading PLC program...");
-  EXPECT_EQ(plc.Count("Result"), 7);
+  EXPECT_EQ(plc.Count(kBlockResultKey), 7);
 }
 
 TEST(DownloadProgram, ReopensThePort) {
@@ -136,7 +137,7 @@ TEST(DownloadProgram, SilentPlcLeavesThePreviousFileAndSaysSo) {
   EXPECT_EQ(plc.state().readBackLength, 0u);
   EXPECT_EQ(ReadFileBytes(plc.t.RootFile("data.upd")), "old contents");
   EXPECT_FALSE(plc.Logged("Writing COD file"));
-  EXPECT_FALSE(plc.Logged("Message") && plc.WithKey("Message").back().text == "Download complete");
+  EXPECT_FALSE(plc.Logged(key::kMessage) && plc.WithKey(key::kMessage).back().text == "Download complete");
   const std::string expected =
       "No program received from the PLC!\n" + plc.t.RootFile("data.upd") + " was not changed.";
   ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);

@@ -26,6 +26,7 @@
 #include "TestSession.h"
 #include "app/ConfigDialog.h"
 #include "core/ControlIds.h"
+#include "core/SettingNames.h"
 #include "app/SerialDialog.h"
 #include "log/Settings.h"
 #include "app/Wizard.h"
@@ -34,6 +35,7 @@
 #include "image/ModelFolders.h"
 #include "image/ParamEditor.h"
 #include "log/EventLog.h"
+#include "log/StatusTexts.h"
 #include "platform/PosixSerialPort.h"
 #include "platform/SettingsFile.h"
 #include "update/SelectCodFile.h"
@@ -220,7 +222,7 @@ void ExpectPortRefused(TestSession& t, const std::string& portName, const char* 
   InitMainWindow(t.session);
   t.desktop.portBoxText = portName;
   WizardNext(t.session);
-  EXPECT_EQ(t.state().wizardState, kStateFinished);
+  EXPECT_EQ(t.state().wizardState, WizardState::Finished);
   EXPECT_EQ(t.desktop.Text(ctl::kHeading), kNotCompleteHeading);
   EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), "PLCOpenComport - Cannot Open " + portName + "!");
   EXPECT_TRUE(t.desktop.boxes.empty());
@@ -316,17 +318,17 @@ TEST(BadInput, SettingsFiles) {
       return nullptr;
     };
     InitMainWindow(session);
-    EXPECT_EQ(ReadSetting(session, "Last Port", 255), "");
+    EXPECT_EQ(ReadSetting(session, setting::kLastPort, 255), "");
     bool logged = false;
     for (const LoggedEvent& event : LogOf(session)) {
       logged = logged || (event.key == "Registry operation error" && event.text == "Read");
     }
     EXPECT_TRUE(logged);
 
-    WriteSetting(session, "Last Customer", "Lab & Co");
-    EXPECT_EQ(ReadSetting(session, "Last Customer", 254), c.writable ? "Lab & Co" : "");
+    WriteSetting(session, setting::kLastCustomer, "Lab & Co");
+    EXPECT_EQ(ReadSetting(session, setting::kLastCustomer, 254), c.writable ? "Lab & Co" : "");
     if (!c.writable) {
-      EXPECT_EQ(store.Get("Last Customer"), std::nullopt);
+      EXPECT_EQ(store.Get(setting::kLastCustomer), std::nullopt);
     }
   }
 }
@@ -408,7 +410,7 @@ struct ProductionRun {
     WizardNext(plc.session());                     // the port page
     desktop.portBoxText = typed.operatorName;
     WizardNext(plc.session());                     // the operator page: the preparation
-    if (plc.state().wizardState == kStateReady) WizardNext(plc.session());   // transfer
+    if (plc.state().wizardState == WizardState::Ready) WizardNext(plc.session());   // transfer
   }
 
   SessionState& state() { return plc.state(); }
@@ -476,8 +478,8 @@ TEST(BadInput, TypedTexts) {
     EXPECT_LE(run.state().commentText.size(), kCustomerTextCapacity);
     EXPECT_LE(run.state().ReportBody.size(), kReportBodyCapacity);
     EXPECT_LE(run.state().ChangeList.size(), kChangeListCapacity);
-    EXPECT_LE(run.plc.t.settings.values["Last Operator"].size(), kOperatorNameCapacity);
-    EXPECT_LE(run.plc.t.settings.values["Last Customer"].size(), kCustomerTextCapacity);
+    EXPECT_LE(run.plc.t.settings.values[setting::kLastOperator].size(), kOperatorNameCapacity);
+    EXPECT_LE(run.plc.t.settings.values[setting::kLastCustomer].size(), kCustomerTextCapacity);
 
     // The reports are whole, and what was typed cannot open markup in them.
     const std::string folder = run.plc.t.ProgramFile("KVR100/");
@@ -561,8 +563,8 @@ TEST(BadInput, SerialNumbers) {
     EXPECT_EQ(run.state().enteredSerial, c.serial);
     if (!c.accepted) {
       // The dialog stays open without a message; Cancel ends the preparation.
-      EXPECT_EQ(run.state().wizardState, kStateFinished);
-      EXPECT_EQ(run.desktop.Text(ctl::kStatusLine), "User abort");
+      EXPECT_EQ(run.state().wizardState, WizardState::Finished);
+      EXPECT_EQ(run.desktop.Text(ctl::kStatusLine), kUserAbortText);
       EXPECT_EQ(run.plc.peer.programWrites, 0);
       continue;
     }

@@ -280,10 +280,10 @@ std::uint64_t RunRow(Rig& r, const FaultRow& row) {
   } else if (row.phase == Phase::Preparation) {
     row.inject(r);
     r.StartPreparation();
-    if (r.state().wizardState == kStateReady) r.Next();
+    if (r.state().wizardState == WizardState::Ready) r.Next();
   } else {
     r.StartPreparation();
-    EXPECT_EQ(r.state().wizardState, kStateReady) << "the preparation on a good PLC failed";
+    EXPECT_EQ(r.state().wizardState, WizardState::Ready) << "the preparation on a good PLC failed";
     EXPECT_TRUE(r.desktop.boxes.empty());
     row.inject(r);
     r.Next();
@@ -325,7 +325,7 @@ void CheckUpdate(Rig& r, Road road, const Expect& expect) {
     EXPECT_FALSE(r.plc.peer.faults.noRestart);
     EXPECT_TRUE(AnsweredAfterRestart(r.plc));
   }
-  EXPECT_EQ(r.state().wizardState, kStateFinished);
+  EXPECT_EQ(r.state().wizardState, WizardState::Finished);
   EXPECT_EQ(r.desktop.Text(ctl::kHeading),
             end == End::Success ? kSuccessHeading : kNotCompleteHeading);
   EXPECT_EQ(r.desktop.Text(ctl::kNext), kFinishCaption);

@@ -15,10 +15,12 @@
 #include "SyntheticCod.h"
 #include "app/ConfigDialog.h"
 #include "core/ControlIds.h"
+#include "core/SettingNames.h"
 #include "app/SerialDialog.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 #include "image/ParamEditor.h"
+#include "log/StatusTexts.h"
 
 namespace velunor::test {
 namespace {
@@ -75,8 +77,8 @@ struct Road {
   }
 
   void ExpectNotComplete() {
-    EXPECT_EQ(state().wizardState, kStateFinished);
-    EXPECT_EQ(desktop.Text(ctl::kHeading), "Update is not complete!");
+    EXPECT_EQ(state().wizardState, WizardState::Finished);
+    EXPECT_EQ(desktop.Text(ctl::kHeading), kNotCompleteHeading);
     EXPECT_EQ(desktop.Text(ctl::kNext), "Finish");
     EXPECT_TRUE(desktop.Enabled(ctl::kNext));
     EXPECT_TRUE(desktop.mainWindowShown);
@@ -118,15 +120,15 @@ TEST(UpdateRoad, DefaultModeCarriesOnlyTheSerialNumber) {
   EXPECT_EQ(r.desktop.portBoxText, PlcHarness::kPortName);
 
   r.Next();
-  ASSERT_EQ(r.state().wizardState, kStateReady);
+  ASSERT_EQ(r.state().wizardState, WizardState::Ready);
   EXPECT_EQ(r.desktop.Text(ctl::kNext), "&Transfer >");
   EXPECT_TRUE(r.desktop.Visible(ctl::kChangeListBox));
-  EXPECT_EQ(r.plc.t.settings.values["Last Port"], PlcHarness::kPortName);
+  EXPECT_EQ(r.plc.t.settings.values[setting::kLastPort], PlcHarness::kPortName);
   EXPECT_EQ(r.state().codFilePath, r.AutostartFile());
   EXPECT_EQ(r.plc.peer.programWrites, 0);   // nothing written while preparing
 
   r.Next();
-  EXPECT_EQ(r.state().wizardState, kStateFinished);
+  EXPECT_EQ(r.state().wizardState, WizardState::Finished);
   EXPECT_TRUE(r.state().updateSucceeded);
   EXPECT_EQ(r.desktop.Text(ctl::kHeading), "Update complete successfully.");
   EXPECT_EQ(r.desktop.Text(ctl::kNext), "Finish");
@@ -157,12 +159,12 @@ TEST(UpdateRoad, DefaultModeCarriesOnlyTheSerialNumber) {
 
   // Finish closes the port and shows the port page again, the port free once more.
   r.Next();
-  EXPECT_EQ(r.state().wizardState, kStatePort);
+  EXPECT_EQ(r.state().wizardState, WizardState::Port);
   EXPECT_FALSE(r.state().portHandle);
   EXPECT_EQ(r.plc.link, nullptr);
   EXPECT_EQ(r.desktop.Text(ctl::kPrompt), "Please select COM port:");
   EXPECT_EQ(r.desktop.Text(ctl::kNext), "&Next >");
-  EXPECT_EQ(r.desktop.Text(ctl::kHeading), "Welcome to Velunor Downloader!");
+  EXPECT_EQ(r.desktop.Text(ctl::kHeading), WelcomeHeading());
   EXPECT_TRUE(r.desktop.Visible(ctl::kPortBox));
   EXPECT_FALSE(r.desktop.Visible(ctl::kChangeListBox));
   EXPECT_EQ(r.desktop.portList, (std::vector<std::string>{PlcHarness::kPortName}));
@@ -173,7 +175,7 @@ TEST(UpdateRoad, CarryOverModeKeepsTheInstrumentsSettings) {
   r.PutAutostartFile();
   r.state().overwriteSettings = false;
   r.Next();
-  ASSERT_EQ(r.state().wizardState, kStateReady);
+  ASSERT_EQ(r.state().wizardState, WizardState::Ready);
 
   // The image holds the PLC's values at every carried place.
   const auto& image = r.state().ProgramImage;
@@ -229,14 +231,14 @@ TEST(UpdateRoad, ProductionMode) {
   });
 
   r.Next();
-  ASSERT_EQ(r.state().wizardState, kStateOperator);
+  ASSERT_EQ(r.state().wizardState, WizardState::Operator);
   EXPECT_TRUE(r.desktop.Enabled(ctl::kBack));
   r.desktop.portBoxText = "Anna";
   r.Next();
-  ASSERT_EQ(r.state().wizardState, kStateReady);
+  ASSERT_EQ(r.state().wizardState, WizardState::Ready);
   EXPECT_EQ(r.desktop.dialogsRun, (std::vector<int>{106, 105, 107}));
-  EXPECT_EQ(r.plc.t.settings.values["Last Operator"], "Anna");
-  EXPECT_EQ(r.plc.t.settings.values["Operator 0"], "Anna");
+  EXPECT_EQ(r.plc.t.settings.values[setting::kLastOperator], "Anna");
+  EXPECT_EQ(r.plc.t.settings.values[setting::Operator(0)], "Anna");
   EXPECT_EQ(r.state().flagsText, "Flags = 0x40C2, 0x8020");
   EXPECT_TRUE(r.desktop.Visible(ctl::kViewReport));
   EXPECT_EQ(r.state().codFilePath, folder + "KVR_FFFF.COD");
@@ -287,19 +289,19 @@ TEST(UpdateRoad, ProductionMode) {
 
   // Finish: back to the port page, "View report" hidden again.
   r.Next();
-  EXPECT_EQ(r.state().wizardState, kStatePort);
+  EXPECT_EQ(r.state().wizardState, WizardState::Port);
   EXPECT_FALSE(r.desktop.Visible(ctl::kViewReport));
 }
 
 TEST(UpdateRoad, OperatorPageBackAndKnownOperators) {
   Road r;
   r.state().productionMode = true;
-  r.plc.t.settings.values["Operator 0"] = "Anna";
+  r.plc.t.settings.values[setting::Operator(0)] = "Anna";
   r.Next();
-  ASSERT_EQ(r.state().wizardState, kStateOperator);
+  ASSERT_EQ(r.state().wizardState, WizardState::Operator);
   EXPECT_EQ(r.desktop.portList, (std::vector<std::string>{"Anna"}));
   WizardBack(r.plc.session());
-  EXPECT_EQ(r.state().wizardState, kStatePort);
+  EXPECT_EQ(r.state().wizardState, WizardState::Port);
   EXPECT_EQ(r.desktop.portBoxText, PlcHarness::kPortName);
   EXPECT_FALSE(r.desktop.Enabled(ctl::kBack));
 
@@ -307,10 +309,10 @@ TEST(UpdateRoad, OperatorPageBackAndKnownOperators) {
   r.desktop.portBoxText = "ANNA";   // other capitals: not stored again
   r.desktop.OnDialog(kConfigDialogTemplate, [](DialogModel& d) { d.Command(kConfigCancelId); });
   r.Next();
-  EXPECT_EQ(r.plc.t.settings.values["Last Operator"], "ANNA");
-  EXPECT_EQ(r.plc.t.settings.values.count("Operator 1"), 0u);
+  EXPECT_EQ(r.plc.t.settings.values[setting::kLastOperator], "ANNA");
+  EXPECT_EQ(r.plc.t.settings.values.count(setting::Operator(1)), 0u);
   // The configuration wizard cancelled: "User break", nothing sent to the PLC at all.
-  EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "User break");
+  EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), kUserBreakText);
   r.ExpectNotComplete();
   EXPECT_TRUE(r.plc.Writes().empty());
   r.ExpectPlcUntouched();
@@ -325,7 +327,7 @@ TEST(UpdateFailure, NoGreeting) {
   ASSERT_EQ(r.desktop.boxes.size(), 1u);
   const MessageBoxRequest& box = r.desktop.boxes[0];
   EXPECT_EQ(box.text, "No communication with PLC on /dev/ttyUSB0 ");
-  EXPECT_EQ(box.caption, "Velunor Downloader");
+  EXPECT_EQ(box.caption, kAppTitle);
   EXPECT_EQ(box.buttons, MbButtons::Ok);
   EXPECT_EQ(box.icon, MbIcon::Error);
   EXPECT_EQ(box.owner, MbOwner::MainWindow);
@@ -346,7 +348,7 @@ TEST(UpdateFailure, ErrorsWhileReadingAndYesToAbort) {
   EXPECT_EQ(box.icon, MbIcon::None);
   EXPECT_EQ(box.caption.rfind("1 Errors, ", 0), 0u) << box.caption;
   EXPECT_EQ(box.text.rfind("There are were errors during reading of PLC\n", 0), 0u);
-  EXPECT_EQ(r.plc.Count("User abort"), 1);
+  EXPECT_EQ(r.plc.Count(kUserAbortText), 1);
   r.ExpectPlcUntouched();
 }
 
@@ -356,7 +358,7 @@ TEST(UpdateFailure, ErrorsWhileReadingAndNoGoesOnWithoutTheWarningsQuestion) {
   r.plc.peer.AnswerNextBlockWith(RawAnswer{});
   r.desktop.AnswerBox(kIdNo);
   r.Next();
-  EXPECT_EQ(r.state().wizardState, kStateReady);
+  EXPECT_EQ(r.state().wizardState, WizardState::Ready);
   ASSERT_EQ(r.desktop.boxes.size(), 1u);
   EXPECT_GT(r.state().warningCount + r.state().errorCount, 1);
 }
@@ -389,7 +391,7 @@ TEST(UpdateFailure, SecondGreetingFailsAndRetryEndsThePreparation) {
     EXPECT_EQ(box.buttons, MbButtons::AbortRetryIgnore);
     EXPECT_EQ(box.icon, MbIcon::Warning);
     if (answer == kIdIgnore) {
-      EXPECT_EQ(r.state().wizardState, kStateReady);
+      EXPECT_EQ(r.state().wizardState, WizardState::Ready);
     } else {
       r.ExpectNotComplete();
       EXPECT_EQ(r.desktop.boxes.size(), 1u);
@@ -411,7 +413,7 @@ TEST(UpdateFailure, SerialDialogCancelled) {
   ASSERT_FALSE(warnings.empty());
   EXPECT_EQ(warnings[0].mark, '!');
   EXPECT_EQ(warnings[0].text, "Cannot read serial number");
-  EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "User abort");
+  EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), kUserAbortText);
   r.ExpectPlcUntouched();
 }
 
@@ -472,7 +474,7 @@ TEST(UpdateFailure, ProgramWriteRefused) {
   r.PutAutostartFile();
   r.plc.peer.faults.refuseProgram = true;
   r.Next();
-  ASSERT_EQ(r.state().wizardState, kStateReady);
+  ASSERT_EQ(r.state().wizardState, WizardState::Ready);
   r.Next();
   r.ExpectNotComplete();
   ASSERT_EQ(r.desktop.boxes.size(), 1u);
@@ -502,7 +504,7 @@ TEST(UpdateFailure, PlcAnswersCfAfterItsRestart) {
   ASSERT_EQ(r.desktop.boxes.size(), 1u);
   const MessageBoxRequest& box = r.desktop.boxes[0];
   EXPECT_EQ(box.text, "Update completed successfully! \r Please power-cycle instrument");
-  EXPECT_EQ(box.caption, "Velunor Downloader");
+  EXPECT_EQ(box.caption, kAppTitle);
   EXPECT_EQ(box.icon, MbIcon::Information);
   EXPECT_EQ(box.owner, MbOwner::None);
   EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "Update complete. PLC needs reboot");

@@ -1,0 +1,21 @@
+// src/core/SettingNames.h
+//
+// The names of the values kept in the settings store between runs. They are the store's
+// keys on every platform (settings file lines, registry values), so a name, once written,
+// never changes.
+#pragma once
+
+#include <string>
+
+namespace velunor::setting {
+
+inline constexpr const char* kLastPort = "Last Port";
+inline constexpr const char* kLastOperator = "Last Operator";
+inline constexpr const char* kLastCustomer = "Last Customer";
+inline constexpr const char* kLastComment = "Last Comment";
+inline constexpr const char* kServiceCode = "Service Code";
+
+// The operator list: "Operator 0", "Operator 1", ..., read up to the first one missing.
+inline std::string Operator(int index) { return "Operator " + std::to_string(index); }
+
+}  // namespace velunor::setting
