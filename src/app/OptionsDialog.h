@@ -20,8 +20,6 @@ namespace velunor {
 
 struct Session;
 
-inline constexpr const char* kOptionsCaption = "Options";
-inline constexpr const char* kOptionsVersionLabel = "Updater version: ";
 inline constexpr const char* kDefaultServiceCode = "SV";
 
 // The service code in force: the setting "Service Code", or "SV".

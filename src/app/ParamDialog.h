@@ -21,11 +21,6 @@ namespace velunor {
 
 struct Session;
 
-inline constexpr const char* kParamDialogCaption = "KVR Parameters";
-inline constexpr const char* kParamHeadingText = "Parameters Editing";
-inline constexpr const char* kParamPromptText =
-    "These values will be written to PLC. Change values and press NEXT to continue "
-    "programming?";
 inline constexpr const char* kMoreInfoCaption = "Another COD file modification";
 
 class ParamDialog : public DialogModel {

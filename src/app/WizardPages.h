@@ -2,11 +2,11 @@
 //
 // The main window's page logic. InitMainWindow runs once when the window is created: the
 // title with the version, the welcome heading, the progress range, and the first layout
-// of the port page, which keeps the template's converter warning as its prompt.
-// ShowWizardPage lays the window out for page 0 (port selection: the free ports, the last
-// port preselected), 5 (operator selection: the stored operators, the last one
-// preselected) or 10 (ready to transfer: the change list); any other page does nothing.
-// Everything goes through the session's Desktop.
+// of the port page, which keeps the template's converter warning (kConverterWarningPrompt)
+// as its prompt. ShowWizardPage lays the window out for page 0 (port selection: the free
+// ports, the last port preselected), 5 (operator selection: the stored operators, the last
+// one preselected) or 10 (ready to transfer: the change list); any other page does
+// nothing. Everything goes through the session's Desktop.
 #pragma once
 
 #include <string>
@@ -21,15 +21,11 @@ inline constexpr int kPortPage = 0;
 inline constexpr int kOperatorPage = 5;
 inline constexpr int kTransferPage = 10;
 
-inline constexpr const char* kConverterWarningPrompt =
-    "! DO NOT USE USB->RS-232 CONVERTERS !\rOnly standard serial ports, and PCI RS-232 boards "
-    "can be used with this utility. \r\rPlease select COM port:";
 inline constexpr const char* kPortPrompt = "Please select COM port:";
 inline constexpr const char* kOperatorPrompt = "Enter or select operator name:";
 inline constexpr const char* kPortPageStatus =
     "This wizard will help you to rewrite the firmware from the .cod file";
 inline constexpr const char* kNoFreePorts = "No free COM ports!";
-inline constexpr const char* kNextCaption = "&Next >";
 inline constexpr const char* kTransferCaption = "&Transfer >";
 inline constexpr const char* kFinishCaption = "Finish";
 

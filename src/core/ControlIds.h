@@ -10,6 +10,9 @@
 
 namespace velunor {
 
+// The id of a template control the code never addresses (fixed texts, etched lines).
+inline constexpr int kNoId = -1;
+
 namespace ctl {
 
 // Main window (template 102).
@@ -26,6 +29,9 @@ inline constexpr int kChangeListBox = 1063;
 inline constexpr int kViewReport = 1064;
 inline constexpr int kSmallPicture = 1073;
 inline constexpr int kSidePicture = 1074;
+// Commands of the items the main window adds to its system menu.
+inline constexpr int kAboutCommand = 1202;
+inline constexpr int kOptionsCommand = 1203;
 
 }  // namespace ctl
 

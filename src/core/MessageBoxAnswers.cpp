@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "core/DialogTemplates.h"
+
 namespace velunor {
 
 namespace {
 
-constexpr BoxButton kOk[] = {{kIdOk, "ok", "OK"}};
-constexpr BoxButton kOkCancel[] = {{kIdOk, "ok", "OK"}, {kIdCancel, "cancel", "Cancel"}};
+constexpr BoxButton kOk[] = {{kIdOk, "ok", kOkText}};
+constexpr BoxButton kOkCancel[] = {{kIdOk, "ok", kOkText}, {kIdCancel, "cancel", kCancelText}};
 constexpr BoxButton kYesNo[] = {{kIdYes, "yes", "&Yes"}, {kIdNo, "no", "&No"}};
 constexpr BoxButton kYesNoCancel[] = {
-    {kIdYes, "yes", "&Yes"}, {kIdNo, "no", "&No"}, {kIdCancel, "cancel", "Cancel"}};
+    {kIdYes, "yes", "&Yes"}, {kIdNo, "no", "&No"}, {kIdCancel, "cancel", kCancelText}};
 constexpr BoxButton kAbortRetryIgnore[] = {
     {kIdAbort, "abort", "&Abort"}, {kIdRetry, "retry", "&Retry"}, {kIdIgnore, "ignore", "&Ignore"}};
 

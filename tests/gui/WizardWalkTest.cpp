@@ -59,7 +59,7 @@ TEST(GuiWalk, DefaultUpdate) {
   w.PutAutostartCod(update.Build());
 
   EXPECT_EQ(w.Title(), "Velunor Downloader. Version: 4.7.0.0");
-  ExpectPortPage(w, gui::FromQt(gui::ToQtLines(gui::kConverterWarning)));
+  ExpectPortPage(w, gui::FromQt(gui::ToQtLines(kConverterWarningPrompt)));
   GuiWizard::Snap(&w.app.window(), "main-page-0");
 
   w.ClickNext();   // port page: the whole preparation runs in this press
