@@ -8,6 +8,7 @@
 #include "cli/CliOptions.h"
 #include "cli/Latin1.h"
 #include "cli/TerminalDesktop.h"
+#include "core/ControlIds.h"
 
 namespace velunor::cli {
 namespace {
@@ -117,10 +118,10 @@ TEST(TerminalDesktop, OpenFile) {
 
 TEST(TerminalDesktop, HeadingStatusAndTextsAreShownOnceInUtf8) {
   Terminal t("");
-  t.desktop.SetElementText(1061, "Welcome");
-  t.desktop.SetElementText(1061, "Welcome");
-  t.desktop.SetElementText(1005, "Update completed successfully! \r Please power-cycle");
-  t.desktop.SetElementText(1005, "M\xFCller");
+  t.desktop.SetElementText(ctl::kHeading, "Welcome");
+  t.desktop.SetElementText(ctl::kHeading, "Welcome");
+  t.desktop.SetElementText(ctl::kStatusLine, "Update completed successfully! \r Please power-cycle");
+  t.desktop.SetElementText(ctl::kStatusLine, "M\xFCller");
   EXPECT_EQ(t.out.str(), "== Welcome ==\nUpdate completed successfully! \n Please power-cycle\nM\xC3\xBCller\n");
 }
 
