@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "TestSession.h"
@@ -27,6 +28,7 @@ TEST(TerminalDesktop, MessageBoxAnswers) {
     std::string input;
     int expected;
     std::string leftOver;   // what the box must not have read
+    std::optional<int> safeAnswer = std::nullopt;
   };
   const Case cases[] = {
       {"first letter", MbButtons::YesNoCancel, "y\nrest\n", kIdYes, "rest"},
@@ -37,13 +39,17 @@ TEST(TerminalDesktop, MessageBoxAnswers) {
       {"end of input: No", MbButtons::YesNo, "", kIdNo, ""},
       {"end of input: Abort", MbButtons::AbortRetryIgnore, "", kIdAbort, ""},
       {"end of input: Cancel of OK/Cancel", MbButtons::OkCancel, "", kIdCancel, ""},
+      {"end of input: Yes to abort", MbButtons::YesNo, "", kIdYes, "", kIdYes},
+      {"typed No to abort", MbButtons::YesNo, "n\n", kIdNo, "", kIdYes},
       {"retry", MbButtons::AbortRetryIgnore, "r\n", kIdRetry, ""},
       {"ignore", MbButtons::AbortRetryIgnore, "i\n", kIdIgnore, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Terminal t(c.input);
-    EXPECT_EQ(t.desktop.MessageBox({"text", "Caption", c.buttons, MbIcon::Question}), c.expected);
+    MessageBoxRequest request{"text", "Caption", c.buttons, MbIcon::Question};
+    request.safeAnswer = c.safeAnswer;
+    EXPECT_EQ(t.desktop.MessageBox(request), c.expected);
     std::string rest;
     std::getline(t.in, rest);
     EXPECT_EQ(rest, c.leftOver);
@@ -102,6 +108,7 @@ TEST(TerminalDesktop, OpenFile) {
   const Case cases[] = {
       {"default extension", "/tmp/new\n", true, "/tmp/new.cod"},
       {"own extension", "/tmp/x.UPD\n", true, "/tmp/x.UPD"},
+      {"a name ending in a dot", "/tmp/x.\n", true, "/tmp/x.cod"},
       {"empty line cancels", "\n", false, ""},
       {"end of input cancels", "", false, ""},
   };
