@@ -5,6 +5,7 @@
 
 #include "TestSession.h"
 #include "app/ConfigDialog.h"
+#include "app/ParamDialog.h"
 #include "app/SerialDialog.h"
 #include "cli/CliOptions.h"
 #include "cli/Latin1.h"
@@ -96,6 +97,28 @@ TEST(TerminalDesktop, SerialDialogCancelAtEndOfInput) {
   Terminal t("");
   SerialDialog dialog(s.session);
   EXPECT_EQ(t.desktop.RunModalDialog(dialog), kIdCancel);
+}
+
+TEST(TerminalDesktop, ParameterRowsPairEachLabelWithItsEdit) {
+  test::TestSession s;
+  s.state().paramCount = 3;
+  s.state().ParamTable[0] = {"DM20: Z offset", 0x20, 100};
+  s.state().ParamTable[1] = {"DM22: Transfer Z position", -1, -1};
+  s.state().ParamTable[2] = {"TM48: Maximum showel speed", 0x64, 30};
+  Terminal t("2=5\n3=45 1=-7\n\n");   // the row not found cannot be changed
+  ParamDialog dialog(s.session);
+  EXPECT_EQ(t.desktop.RunModalDialog(dialog), kParamNextId);
+  EXPECT_EQ(s.state().ParamTable[0].value, -7);
+  EXPECT_EQ(s.state().ParamTable[1].value, -1);
+  EXPECT_EQ(s.state().ParamTable[2].value, 45);
+  const std::string shown = t.out.str();
+  EXPECT_NE(shown.find("KVR Parameters: Parameters Editing\n"
+                       "  1. DM20: Z offset = 100\n"
+                       "  2. DM22: Transfer Z position = -1  (not found, cannot be changed)\n"
+                       "  3. TM48: Maximum showel speed = 30\n"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("  3. TM48: Maximum showel speed = 45\n"), std::string::npos);
 }
 
 TEST(TerminalDesktop, OpenFile) {
