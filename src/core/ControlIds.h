@@ -1,9 +1,10 @@
 // src/core/ControlIds.h
 //
 // Every control id and template id of the main window (template 102) and the dialogs 104
-// to 107, and the results the dialogs end with. The core addresses controls through these
-// names, the front ends draw them from the templates (core/DialogTemplates.h), and tests
-// name them the same way; no other place writes the numbers.
+// to 107, the commands of the main window's menu items, and the results the dialogs end
+// with. The core addresses controls through these names, the front ends draw them from the
+// templates (core/DialogTemplates.h), and tests name them the same way; no other place
+// writes the numbers.
 #pragma once
 
 #include <array>
