@@ -95,27 +95,12 @@ void ComputeFlagWords(SessionState& state) {
 }
 
 void ConfigDialog::Init() {
+  LoadTemplate();
   caption = kAppTitle;
-  ControlState& header = Control(kConfigHeaderId);
-  header.kind = ControlKind::Static;
-  header.text = kConfigHeaderText;
-  header.stepHeadingFont = true;
+  Control(kConfigHeaderId).stepHeadingFont = true;
   ControlState& title = Control(kConfigPageTitleId);
-  title.kind = ControlKind::Static;
   title.stepHeadingFont = true;
   title.text.clear();
-  Control(kConfigDescriptionId).kind = ControlKind::Static;
-  for (int id : kConfigRadioIds) Control(id).kind = ControlKind::RadioButton;
-  for (int id : kConfigCheckIds) Control(id).kind = ControlKind::CheckBox;
-  ControlState& back = Control(kConfigBackId);
-  back.kind = ControlKind::Button;
-  back.text = kConfigBackText;
-  ControlState& next = Control(kConfigNextId);
-  next.kind = ControlKind::DefaultButton;
-  next.text = kConfigNextText;
-  ControlState& cancel = Control(kConfigCancelId);
-  cancel.kind = ControlKind::Button;
-  cancel.text = "Cancel";
 
   ShowConfigPage(session_.state.currentPage);
 }
@@ -149,7 +134,7 @@ void ConfigDialog::ShowConfigPage(int p) {
     SetText(kConfigDescriptionId, session_.state.flagsText);
     SetText(kConfigNextId, kConfigLastNextText);
   } else {
-    SetText(kConfigNextId, kConfigNextText);
+    SetText(kConfigNextId, kNextText);
     SetText(kConfigDescriptionId, page.description);
   }
 }

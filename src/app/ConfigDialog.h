@@ -22,12 +22,8 @@ namespace velunor {
 struct Session;
 struct SessionState;
 
-inline constexpr const char* kConfigHeaderText = "Parameters Selection";
-inline constexpr const char* kConfigInstructionText =
-    "Please select option from the list bellow and click Next button.";
-inline constexpr const char* kConfigNextText = "&Next >";
+// Next's caption on the result page; on the other pages it has the template's kNextText.
 inline constexpr const char* kConfigLastNextText = "&Next >>";
-inline constexpr const char* kConfigBackText = "< &Back";
 
 // Computes flagWord3000, flagWord3100 and flagsText from the stored choices.
 void ComputeFlagWords(SessionState& state);

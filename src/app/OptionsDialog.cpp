@@ -22,31 +22,14 @@ std::string ServiceCode(Session& session) {
 }
 
 void OptionsDialog::Init() {
-  caption = kOptionsCaption;
+  LoadTemplate();
   SessionState& state = session_.state;
-  ControlState& version = Control(kOptionsVersionId);
-  version.kind = ControlKind::Static;
-  version.text = GetVersionString();
-
-  auto box = [this](int id, std::string text, bool on) {
-    ControlState& c = Control(id);
-    c.kind = ControlKind::CheckBox;
-    c.text = std::move(text);
-    c.checked = on;
-  };
-  box(kOptionsLogId, "Write log to '" + LogFilePath(session_) + "' ", state.logToFile);
-  box(kOptionsProductionId, "Production mode", state.productionMode);
-  box(kOptionsAssignSerialId, "Assign serial number to system", state.assignSerial);
-  box(kOptionsOverwriteId, "Overwrite old settings of device with COD file",
-      state.overwriteSettings);
-
-  ControlState& ok = Control(kOptionsOkId);
-  ok.kind = ControlKind::DefaultButton;
-  ok.text = "OK";
-  ControlState& download = Control(kOptionsDownloadId);
-  download.kind = ControlKind::Button;
-  download.text = "Download";
-  download.visible = false;
+  SetText(kOptionsVersionId, GetVersionString());
+  SetText(kOptionsLogId, OptionsLogCheckText(LogFilePath(session_)));
+  SetChecked(kOptionsLogId, state.logToFile);
+  SetChecked(kOptionsProductionId, state.productionMode);
+  SetChecked(kOptionsAssignSerialId, state.assignSerial);
+  SetChecked(kOptionsOverwriteId, state.overwriteSettings);
 }
 
 void OptionsDialog::Ok() {

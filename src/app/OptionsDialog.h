@@ -2,11 +2,12 @@
 //
 // The view model of dialog 104, the Options dialog (the logic of OptionsDlgProc). It runs
 // modeless beside the wizard; the front end owns the window and closes it once Ended().
-// OK applies the four check boxes to the option flags and closes, except when the main
-// window's port box holds exactly the service code: then it reveals the Download button
-// and stays open with the flags untouched. Download reads the PLC's program into
-// "data.upd" on the port named in the port box. The close box closes without changes;
-// Esc and every other command do nothing.
+// Opening ticks the check boxes of the flags that are on; the log check box names the log
+// file this system writes. OK applies the four check boxes to the option flags and closes,
+// except when the main window's port box holds exactly the service code: then it reveals
+// the Download button and stays open with the flags untouched. Download reads the PLC's
+// program into "data.upd" on the port named in the port box. The close box closes without
+// changes; Esc and every other command do nothing.
 //
 // The service code is the setting "Service Code", "SV" when it is not set.
 #pragma once
@@ -20,8 +21,6 @@ namespace velunor {
 
 struct Session;
 
-inline constexpr const char* kOptionsCaption = "Options";
-inline constexpr const char* kOptionsVersionLabel = "Updater version: ";
 inline constexpr const char* kDefaultServiceCode = "SV";
 
 // The service code in force: the setting "Service Code", or "SV".

@@ -18,23 +18,9 @@ constexpr int kRowPitch = 20;
 
 void ParamDialog::Init() {
   SessionState& state = session_.state;
-  caption = kParamDialogCaption;
+  LoadTemplate();
   session_.desktop().SetWindowTitle(kAppTitle);
-
-  ControlState& heading = Control(kParamHeadingId);
-  heading.kind = ControlKind::Static;
-  heading.text = kParamHeadingText;
-  heading.stepHeadingFont = true;
-  auto button = [this](int id, ControlKind kind, const char* text, bool enabled) {
-    ControlState& control = Control(id);
-    control.kind = kind;
-    control.text = text;
-    control.enabled = enabled;
-  };
-  button(kParamMoreInfoId, ControlKind::Button, "More &Info", true);
-  button(kParamBackId, ControlKind::Button, "< Back", false);
-  button(kParamNextId, ControlKind::DefaultButton, "&Next >", true);
-  button(kParamCancelId, ControlKind::Button, "Cancel", true);
+  Control(kParamHeadingId).stepHeadingFont = true;
 
   for (int r = 0; r < state.paramCount; ++r) {
     const ParamEntry& entry = state.ParamTable[r];

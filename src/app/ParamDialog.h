@@ -1,10 +1,9 @@
 // src/app/ParamDialog.h
 //
 // ParamDialog is the view model of dialog 107, the production parameter editor (the logic
-// of ParamDlgProc). Its fixed controls are those of the template: heading, "More &Info",
-// "< Back" (always disabled), "&Next >" and "Cancel", plus the template's prompt text and
-// two etched lines, which carry no id. Init adds one row of controls per ParamTable row r,
-// placed in client pixels at y = 67 + 20 r:
+// of ParamDlgProc). Its fixed controls are those of template 107 ("< Back" stays
+// disabled); Init adds one row of controls per ParamTable row r, placed in client pixels
+// at y = 67 + 20 r:
 //   - edit  kParamEditIdBase + r: x 210, y + 2, 60 x 14, the value as "%d", enabled only
 //     for rows found in the program (value 0 or more);
 //   - label kParamLabelIdBase + r: x 26, y, 180 x 14, the row's name.
@@ -21,11 +20,6 @@ namespace velunor {
 
 struct Session;
 
-inline constexpr const char* kParamDialogCaption = "KVR Parameters";
-inline constexpr const char* kParamHeadingText = "Parameters Editing";
-inline constexpr const char* kParamPromptText =
-    "These values will be written to PLC. Change values and press NEXT to continue "
-    "programming?";
 inline constexpr const char* kMoreInfoCaption = "Another COD file modification";
 
 class ParamDialog : public DialogModel {

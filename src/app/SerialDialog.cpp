@@ -31,26 +31,10 @@ void LogRow(Session& session, const char* label, const std::string& text) {
 }  // namespace
 
 void SerialDialog::Init() {
-  caption = kSerialDialogCaption;
-  auto control = [this](int id, ControlKind kind, const char* text) -> ControlState& {
-    ControlState& c = Control(id);
-    c.kind = kind;
-    c.text = text;
-    return c;
-  };
-  control(kSerialHeadingId, ControlKind::Static, kSerialHeadingText).stepHeadingFont = true;
-  control(kSerialEditId, ControlKind::Edit, "");
-  control(kCustomerGroupId, ControlKind::GroupBox, "Customer information");
-  control(kCustomerLabelId, ControlKind::Static, "Customer:");
-  control(kCustomerEditId, ControlKind::Edit, "");
-  control(kCommentLabelId, ControlKind::Static, "Comments:");
-  control(kCommentEditId, ControlKind::Edit, "");
-  control(kSerialBackId, ControlKind::Button, "< Back").enabled = false;
-  control(kSerialNextId, ControlKind::DefaultButton, "Next >");
-  control(kSerialCancelId, ControlKind::Button, "Cancel");
-
+  LoadTemplate();
   SetText(kCustomerEditId, ReadSetting(session_, setting::kLastCustomer, kCustomerReadCapacity));
   session_.desktop().SetWindowTitle(kAppTitle);
+  Control(kSerialHeadingId).stepHeadingFont = true;
   Activate();
 }
 

@@ -16,12 +16,6 @@ namespace velunor {
 
 struct Session;
 
-inline constexpr const char* kSerialDialogCaption = "Enter serial number";
-inline constexpr const char* kSerialHeadingText = "Serial number";
-inline constexpr const char* kSerialPromptText =
-    "Please read the machine serial number at the rear side and type it below.";
-inline constexpr const char* kSerialLabelText = "Serial number:";
-
 class SerialDialog : public DialogModel {
  public:
   explicit SerialDialog(Session& session) : session_(session) {}

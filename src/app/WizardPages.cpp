@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/ControlIds.h"
+#include "core/DialogTemplates.h"
 #include "core/Session.h"
 #include "core/SettingNames.h"
 #include "core/Version.h"
@@ -57,7 +58,7 @@ void ShowPortPage(Session& session, Desktop& desktop, bool firstLayout) {
   desktop.ShowElement(ctl::kPrompt, true);
   desktop.ShowElement(ctl::kChangeListBox, false);
   desktop.ShowElement(ctl::kViewReport, false);
-  desktop.SetElementText(ctl::kNext, kNextCaption);
+  desktop.SetElementText(ctl::kNext, kNextText);
   desktop.SetElementText(ctl::kHeading, WelcomeHeading());
   desktop.SetElementText(ctl::kStatusLine, kPortPageStatus);
   FillPortList(session, desktop);

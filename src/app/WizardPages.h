@@ -20,15 +20,11 @@ struct Session;
 // The main window's pages, numbered as the wizard states that show them.
 enum class WizardPage : int { Port = 0, Operator = 5, Transfer = 10 };
 
-inline constexpr const char* kConverterWarningPrompt =
-    "! DO NOT USE USB->RS-232 CONVERTERS !\rOnly standard serial ports, and PCI RS-232 boards "
-    "can be used with this utility. \r\rPlease select COM port:";
 inline constexpr const char* kPortPrompt = "Please select COM port:";
 inline constexpr const char* kOperatorPrompt = "Enter or select operator name:";
 inline constexpr const char* kPortPageStatus =
     "This wizard will help you to rewrite the firmware from the .cod file";
 inline constexpr const char* kNoFreePorts = "No free COM ports!";
-inline constexpr const char* kNextCaption = "&Next >";
 inline constexpr const char* kTransferCaption = "&Transfer >";
 inline constexpr const char* kFinishCaption = "Finish";
 

@@ -6,39 +6,14 @@
 #include <ostream>
 #include <sstream>
 
-#include "core/ControlIds.h"
 #include "cli/Latin1.h"
+#include "core/ControlIds.h"
+#include "core/DialogTemplates.h"
+#include "core/MessageBoxAnswers.h"
 
 namespace velunor::cli {
 
 namespace {
-
-struct ButtonChoice {
-  const char* name;   // as typed in full
-  int result;
-};
-
-std::vector<ButtonChoice> ButtonsOf(MbButtons buttons) {
-  switch (buttons) {
-    case MbButtons::Ok: return {{"ok", kIdOk}};
-    case MbButtons::OkCancel: return {{"ok", kIdOk}, {"cancel", kIdCancel}};
-    case MbButtons::YesNo: return {{"yes", kIdYes}, {"no", kIdNo}};
-    case MbButtons::YesNoCancel: return {{"yes", kIdYes}, {"no", kIdNo}, {"cancel", kIdCancel}};
-    case MbButtons::AbortRetryIgnore:
-      return {{"abort", kIdAbort}, {"retry", kIdRetry}, {"ignore", kIdIgnore}};
-  }
-  return {{"ok", kIdOk}};
-}
-
-// The answer a box takes at end of input: Cancel, No or Abort, else OK.
-int EndOfInputAnswer(const std::vector<ButtonChoice>& choices) {
-  for (int preferred : {kIdCancel, kIdNo, kIdAbort}) {
-    for (const auto& choice : choices) {
-      if (choice.result == preferred) return preferred;
-    }
-  }
-  return kIdOk;
-}
 
 const char* IconMark(MbIcon icon) {
   switch (icon) {
@@ -82,8 +57,10 @@ char ChoosingDigit(const std::string& caption) {
   return 0;
 }
 
-constexpr int kRadioIds[6] = {1045, 1037, 1038, 1039, 1040, 1041};
-constexpr int kCheckIds[6] = {1049, 1047, 1048, 1053, 1050, 1051};
+// "Customer:" asks for the "Customer".
+std::string FieldName(const std::string& label) {
+  return !label.empty() && label.back() == ':' ? label.substr(0, label.size() - 1) : label;
+}
 
 }  // namespace
 
@@ -128,24 +105,24 @@ std::optional<std::string> TerminalDesktop::ReadAnswer(const std::string& prompt
 }
 
 int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {
-  const auto choices = ButtonsOf(request.buttons);
+  const auto buttons = ButtonsOf(request.buttons);
   Print(std::string(IconMark(request.icon)) + request.caption + ":");
   Print(request.text);
-  if (choices.size() == 1) return choices.front().result;
+  if (buttons.size() == 1) return buttons.front().result;
 
   std::string prompt = "Answer";
-  for (std::size_t k = 0; k < choices.size(); ++k) {
+  for (std::size_t k = 0; k < buttons.size(); ++k) {
     prompt += k == 0 ? " (" : ", ";
-    prompt += choices[k].name;
+    prompt += buttons[k].word;
   }
   prompt += "): ";
   for (;;) {
     const auto answer = ReadAnswer(prompt);
-    if (!answer) return EndOfInputAnswer(choices);
+    if (!answer) return SafeAnswer(request);
     const std::string typed = Lower(Trim(*answer));
-    for (const auto& choice : choices) {
-      if (!typed.empty() && (typed == choice.name || (typed.size() == 1 && typed[0] == choice.name[0]))) {
-        return choice.result;
+    for (const BoxButton& button : buttons) {
+      if (!typed.empty() && (typed == button.word || (typed.size() == 1 && typed[0] == button.word[0]))) {
+        return button.result;
       }
     }
     Print("Please answer with one of the buttons.");
@@ -156,9 +133,9 @@ int TerminalDesktop::RunModalDialog(DialogModel& dialog) {
   dialog.Init();
   dialog.Activate();
   switch (dialog.TemplateId()) {
-    case 105: RunSerialDialog(dialog); break;
-    case 106: RunConfigDialog(dialog); break;
-    case 107: RunParamDialog(dialog); break;
+    case kSerialDialogTemplate: RunSerialDialog(dialog); break;
+    case kConfigDialogTemplate: RunConfigDialog(dialog); break;
+    case kParamDialogTemplate: RunParamDialog(dialog); break;
     default: break;
   }
   if (!dialog.Ended()) dialog.Close();
@@ -169,39 +146,41 @@ void TerminalDesktop::RunConfigDialog(DialogModel& dialog) {
   while (!dialog.Ended()) {
     bool bitSet = false;
     std::vector<std::pair<char, int>> choices;   // digit, control id
-    std::string page = dialog.Text(1062) + ": " + dialog.Text(1055) + "\n";
-    for (int slot = 0; slot < 6; ++slot) {
-      const ControlState& radio = dialog.Control(kRadioIds[slot]);
-      const ControlState& check = dialog.Control(kCheckIds[slot]);
+    std::string page = dialog.Text(kConfigHeaderId) + ": " + dialog.Text(kConfigPageTitleId) + "\n";
+    for (std::size_t slot = 0; slot < kConfigRadioIds.size(); ++slot) {
+      const ControlState& radio = dialog.Control(kConfigRadioIds[slot]);
+      const ControlState& check = dialog.Control(kConfigCheckIds[slot]);
       if (radio.visible && !radio.text.empty()) {
         page += std::string("  (") + (radio.checked ? "*" : " ") + ") " + WithoutMnemonic(radio.text) + "\n";
-        choices.emplace_back(ChoosingDigit(radio.text), kRadioIds[slot]);
+        choices.emplace_back(ChoosingDigit(radio.text), kConfigRadioIds[slot]);
       } else if (check.visible && !check.text.empty()) {
         bitSet = true;
         page += std::string("  [") + (check.checked ? "x" : " ") + "] " + WithoutMnemonic(check.text) + "\n";
-        choices.emplace_back(ChoosingDigit(check.text), kCheckIds[slot]);
+        choices.emplace_back(ChoosingDigit(check.text), kConfigCheckIds[slot]);
       }
     }
-    if (!dialog.Text(1043).empty()) page += "  " + dialog.Text(1043) + "\n";
+    if (!dialog.Text(kConfigDescriptionId).empty()) {
+      page += "  " + dialog.Text(kConfigDescriptionId) + "\n";
+    }
     Print(page);
     const std::string how = choices.empty()          ? "empty line = Next, back, cancel: "
                             : bitSet                 ? "digits of the options or none, empty line = Next, back, cancel: "
                                                      : "digit of the option, empty line = Next, back, cancel: ";
     const auto answer = ReadAnswer(how);
     if (!answer) {
-      dialog.Command(2);
+      dialog.Command(kConfigCancelId);
       break;
     }
     const std::string typed = Lower(Trim(*answer));
     if (typed == "cancel") {
-      dialog.Command(2);
+      dialog.Command(kConfigCancelId);
     } else if (typed == "back") {
-      dialog.Command(1034);
+      dialog.Command(kConfigBackId);
     } else if (typed.empty() || typed == "next") {
-      dialog.Command(1033);
+      dialog.Command(kConfigNextId);
     } else if (bitSet && typed == "none") {
       for (const auto& [digit, id] : choices) dialog.SetChecked(id, false);
-      dialog.Command(1033);
+      dialog.Command(kConfigNextId);
     } else {
       std::vector<int> chosen;
       bool valid = !typed.empty();
@@ -227,25 +206,27 @@ void TerminalDesktop::RunConfigDialog(DialogModel& dialog) {
       } else {
         dialog.ClickRadio(chosen.front());
       }
-      dialog.Command(1033);
+      dialog.Command(kConfigNextId);
     }
   }
 }
 
 void TerminalDesktop::RunSerialDialog(DialogModel& dialog) {
   while (!dialog.Ended()) {
-    Print(dialog.Text(1062) + ": Please read the machine serial number at the rear side and type it below.");
-    const auto serial = ReadAnswer("Serial number: ");
+    Print(dialog.Text(kSerialHeadingId) + ": " + kSerialPromptText);
+    const auto serial = ReadAnswer(std::string(kSerialLabelText) + " ");
     if (!serial || Lower(Trim(*serial)) == "cancel") {
-      dialog.Command(2);
+      dialog.Command(kSerialCancelId);
       break;
     }
-    dialog.SetText(1030, *serial);
-    if (dialog.Control(1071).visible && dialog.Control(1070).visible) {
-      for (const auto& [id, label] : {std::pair{1071, "Customer"}, std::pair{1031, "Comments"}}) {
-        const auto answer = ReadAnswer(std::string(label) + " [" + dialog.Text(id) + "]: ");
+    dialog.SetText(kSerialEditId, *serial);
+    if (dialog.Control(kCustomerEditId).visible && dialog.Control(kCustomerGroupId).visible) {
+      for (const auto& [id, labelId] : {std::pair{kCustomerEditId, kCustomerLabelId},
+                                        std::pair{kCommentEditId, kCommentLabelId}}) {
+        const auto answer =
+            ReadAnswer(FieldName(dialog.Text(labelId)) + " [" + dialog.Text(id) + "]: ");
         if (!answer) {
-          dialog.Command(2);
+          dialog.Command(kSerialCancelId);
           return;
         }
         if (*answer == "-") {
@@ -255,61 +236,42 @@ void TerminalDesktop::RunSerialDialog(DialogModel& dialog) {
         }
       }
     }
-    dialog.Command(1);
+    dialog.Command(kSerialNextId);
   }
 }
 
 void TerminalDesktop::RunParamDialog(DialogModel& dialog) {
-  // The rows are the edits made at run time, top to bottom, each with the label on its line.
-  struct Row {
-    int editId;
-    int labelId;
-  };
-  std::vector<Row> rows;
-  for (const auto& [id, control] : dialog.controls) {
-    if (control.kind == ControlKind::Edit && control.pixelRect) rows.push_back({id, 0});
-  }
-  std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-    return dialog.Control(a.editId).pixelRect->y < dialog.Control(b.editId).pixelRect->y;
-  });
-  for (Row& row : rows) {
-    int bestDistance = 1 << 30;
-    const int y = dialog.Control(row.editId).pixelRect->y;
-    for (const auto& [id, control] : dialog.controls) {
-      if (control.kind != ControlKind::Static || !control.pixelRect) continue;
-      const int distance = std::abs(control.pixelRect->y - y);
-      if (distance < bestDistance) {
-        bestDistance = distance;
-        row.labelId = id;
-      }
-    }
-  }
+  // Row r is the edit kParamEditIdBase + r with its label kParamLabelIdBase + r.
+  std::size_t rows = 0;
+  while (dialog.controls.count(kParamEditIdBase + static_cast<int>(rows)) != 0) ++rows;
+  auto editId = [](std::size_t r) { return kParamEditIdBase + static_cast<int>(r); };
+  auto labelId = [](std::size_t r) { return kParamLabelIdBase + static_cast<int>(r); };
 
   while (!dialog.Ended()) {
-    std::string table = dialog.caption + ": " + dialog.Text(1062) + "\n";
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      const ControlState& edit = dialog.Control(rows[r].editId);
-      table += "  " + std::to_string(r + 1) + ". " + dialog.Text(rows[r].labelId) + " = " +
+    std::string table = dialog.caption + ": " + dialog.Text(kParamHeadingId) + "\n";
+    for (std::size_t r = 0; r < rows; ++r) {
+      const ControlState& edit = dialog.Control(editId(r));
+      table += "  " + std::to_string(r + 1) + ". " + dialog.Text(labelId(r)) + " = " +
                edit.text + (edit.enabled ? "" : "  (not found, cannot be changed)") + "\n";
     }
     Print(table);
     const auto answer = ReadAnswer("ROW=VALUE ..., info, empty line or next, cancel: ");
     if (!answer) {
-      dialog.Command(2);
+      dialog.Command(kParamCancelId);
       break;
     }
     const std::string typed = Trim(*answer);
     const std::string lowered = Lower(typed);
     if (lowered == "cancel") {
-      dialog.Command(2);
+      dialog.Command(kParamCancelId);
       continue;
     }
     if (lowered.empty() || lowered == "next") {
-      dialog.Command(1);
+      dialog.Command(kParamNextId);
       continue;
     }
     if (lowered == "info") {
-      dialog.Command(1054);
+      dialog.Command(kParamMoreInfoId);
       continue;
     }
     std::istringstream words(typed);
@@ -320,12 +282,12 @@ void TerminalDesktop::RunParamDialog(DialogModel& dialog) {
       std::size_t row = 0;
       if (equals == std::string::npos || equals == 0 ||
           word.find_first_not_of("0123456789") != equals ||
-          (row = std::stoul(word.substr(0, equals))) < 1 || row > rows.size() ||
-          !dialog.Control(rows[row - 1].editId).enabled) {
+          (row = std::stoul(word.substr(0, equals))) < 1 || row > rows ||
+          !dialog.Control(editId(row - 1)).enabled) {
         valid = false;
         break;
       }
-      assignments.emplace_back(rows[row - 1].editId, word.substr(equals + 1));
+      assignments.emplace_back(editId(row - 1), word.substr(equals + 1));
     }
     if (!valid) {
       Print("Type ROW=VALUE with the number of a row that can be changed, info, next or cancel.");
@@ -343,14 +305,8 @@ OpenFileResult TerminalDesktop::OpenFile(const OpenFileRequest& request) {
   const auto answer = ReadAnswer("Path of the file (empty line cancels): ");
   OpenFileResult result;
   if (!answer || Trim(*answer).empty()) return result;
-  std::string path = Trim(*answer);
-  const auto slash = path.find_last_of('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (!request.defaultExtension.empty() && name.find('.') == std::string::npos) {
-    path += "." + request.defaultExtension;
-  }
   result.chosen = true;
-  result.path = path;
+  result.path = WithDefaultExtension(Trim(*answer), request.defaultExtension);
   return result;
 }
 
@@ -446,9 +402,10 @@ std::string TerminalDesktop::ElementText(int controlId) const {
 bool TerminalDesktop::ElementShown(int controlId) const {
   auto found = shown_.find(controlId);
   if (found != shown_.end()) return found->second;
-  // As the main window template has them at creation.
-  return controlId != ctl::kProgressBar && controlId != ctl::kChangeListBox &&
-         controlId != ctl::kViewReport;
+  // As the main window's template has it at creation.
+  const TemplateControl* control =
+      FindTemplateControl(*FindDialogTemplate(ctl::kMainWindowTemplate), controlId);
+  return control == nullptr || !control->hidden;
 }
 
 }  // namespace velunor::cli

@@ -3,8 +3,11 @@
 // The Desktop of the terminal wizard. It prints the heading and the status line as they
 // change and, on a terminal, a progress bar; it asks every message box, dialog and
 // open-file request on the output stream and reads one answer line each from the input
-// stream. At end of input each question takes its Cancel, No or Abort answer (OK where
-// that is the only button). The dialogs are the core's models; this only renders them.
+// stream. A box offers its buttons by their words and takes a word or its first letter; at
+// end of input each question takes its safe answer, and a typed file name without an
+// extension gets the default one, both as every front end does (core/MessageBoxAnswers.h).
+// The dialogs are the core's models and the main window's elements start as its template
+// has them; this only renders them.
 #pragma once
 
 #include <iosfwd>

@@ -1,14 +1,18 @@
 // src/core/ControlIds.h
 //
 // Every control id and template id of the main window (template 102) and the dialogs 104
-// to 107, and the results the dialogs end with. The core addresses controls through these
-// names, the front ends draw them from the templates (core/DialogTemplates.h), and tests
-// name them the same way; no other place writes the numbers.
+// to 107, the commands of the main window's menu items, and the results the dialogs end
+// with. The core addresses controls through these names, the front ends draw them from the
+// templates (core/DialogTemplates.h), and tests name them the same way; no other place
+// writes the numbers.
 #pragma once
 
 #include <array>
 
 namespace velunor {
+
+// The id of a template control the code never addresses (fixed texts, etched lines).
+inline constexpr int kNoId = -1;
 
 namespace ctl {
 
@@ -26,6 +30,9 @@ inline constexpr int kChangeListBox = 1063;
 inline constexpr int kViewReport = 1064;
 inline constexpr int kSmallPicture = 1073;
 inline constexpr int kSidePicture = 1074;
+// Commands of the items the main window adds to its system menu.
+inline constexpr int kAboutCommand = 1202;
+inline constexpr int kOptionsCommand = 1203;
 
 }  // namespace ctl
 

@@ -1,19 +1,20 @@
-// src/app/DialogModel.h
+// src/core/DialogModel.h
 //
 // The view model of one dialog (templates 104 to 107). A dialog procedure of the core keeps
-// in `controls` what each control shows; a front end draws that, writes what the operator
-// typed or ticked back into it, and forwards presses to Command (Enter presses the default
-// button, Esc presses Cancel, id 2) and the title bar's close box to Close. Once Ended() the
-// front end closes the window and hands Result() back. Nothing here knows of a toolkit.
+// in `controls` what each control shows, starting from the dialog's template (LoadTemplate,
+// the first step of every Init); a front end draws that, writes what the operator typed or
+// ticked back into it, and forwards presses to Command (Enter presses the default button,
+// Esc presses Cancel, kDialogCancelId) and the title bar's close box to Close. Once Ended()
+// the front end closes the window and hands Result() back. Nothing here knows of a toolkit.
 #pragma once
 
 #include <map>
 #include <optional>
 #include <string>
 
-namespace velunor {
+#include "core/DialogTemplates.h"
 
-enum class ControlKind { Static, Edit, Button, DefaultButton, RadioButton, CheckBox, GroupBox };
+namespace velunor {
 
 struct PixelRect {
   int x = 0, y = 0, width = 0, height = 0;
@@ -44,6 +45,10 @@ class DialogModel {
 
   std::string caption;
   std::map<int, ControlState> controls;
+
+  // Every control of the template that has an id, with its kind, template text and state
+  // at creation, and the template's caption.
+  void LoadTemplate();
 
   // Helpers for dialog procedures and front ends.
   ControlState& Control(int id) { return controls[id]; }

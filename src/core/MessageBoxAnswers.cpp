@@ -2,23 +2,19 @@
 
 #include <algorithm>
 
+#include "core/DialogTemplates.h"
+
 namespace velunor {
 
 namespace {
 
-constexpr BoxButton kOkButton = {kIdOk, "ok", "OK"};
-constexpr BoxButton kCancelButton = {kIdCancel, "cancel", "Cancel"};
-constexpr BoxButton kYesButton = {kIdYes, "yes", "&Yes"};
-constexpr BoxButton kNoButton = {kIdNo, "no", "&No"};
-constexpr BoxButton kAbortButton = {kIdAbort, "abort", "&Abort"};
-constexpr BoxButton kRetryButton = {kIdRetry, "retry", "&Retry"};
-constexpr BoxButton kIgnoreButton = {kIdIgnore, "ignore", "&Ignore"};
-
-constexpr BoxButton kOk[] = {kOkButton};
-constexpr BoxButton kOkCancel[] = {kOkButton, kCancelButton};
-constexpr BoxButton kYesNo[] = {kYesButton, kNoButton};
-constexpr BoxButton kYesNoCancel[] = {kYesButton, kNoButton, kCancelButton};
-constexpr BoxButton kAbortRetryIgnore[] = {kAbortButton, kRetryButton, kIgnoreButton};
+constexpr BoxButton kOk[] = {{kIdOk, "ok", kOkText}};
+constexpr BoxButton kOkCancel[] = {{kIdOk, "ok", kOkText}, {kIdCancel, "cancel", kCancelText}};
+constexpr BoxButton kYesNo[] = {{kIdYes, "yes", "&Yes"}, {kIdNo, "no", "&No"}};
+constexpr BoxButton kYesNoCancel[] = {
+    {kIdYes, "yes", "&Yes"}, {kIdNo, "no", "&No"}, {kIdCancel, "cancel", kCancelText}};
+constexpr BoxButton kAbortRetryIgnore[] = {
+    {kIdAbort, "abort", "&Abort"}, {kIdRetry, "retry", "&Retry"}, {kIdIgnore, "ignore", "&Ignore"}};
 
 bool Offers(std::span<const BoxButton> buttons, int result) {
   return std::any_of(buttons.begin(), buttons.end(),

@@ -6,6 +6,7 @@
 #include "core/SessionState.h"
 #include "core/Version.h"
 #include "log/Settings.h"
+#include "gui/Artwork.h"
 #include "gui/QtText.h"
 
 namespace velunor::gui {
@@ -21,7 +22,7 @@ void ShowAboutBox(QWidget* owner) {
   box.setWindowTitle(QStringLiteral("About ") + ToQt(kAppTitle));
   box.setTextFormat(Qt::PlainText);
   box.setText(AboutText());
-  box.setIconPixmap(QIcon(QStringLiteral(":/velunor/velunor-updater.png")).pixmap(64, 64));
+  box.setIconPixmap(QIcon(ArtworkPath(kProgramIconName)).pixmap(64, 64));
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
 }

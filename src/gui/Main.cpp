@@ -8,6 +8,7 @@
 
 #include "app/WizardDialogs.h"
 #include "core/Session.h"
+#include "gui/Artwork.h"
 #include "gui/GuiApp.h"
 #include "gui/InputGate.h"
 #include "gui/PumpingWaits.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velunor-updater"));
   QApplication::setDesktopFileName(QStringLiteral("velunor-updater"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/velunor/velunor-updater.png")));
+  QApplication::setWindowIcon(QIcon(velunor::gui::ArtworkPath(velunor::gui::kProgramIconName)));
   // The program ends when the main window goes, not when the last window happens to close
   // (the main window is hidden while the modal dialogs run).
   QApplication::setQuitOnLastWindowClosed(false);

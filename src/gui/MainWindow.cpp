@@ -21,20 +21,16 @@
 #include <algorithm>
 
 #include "core/ControlIds.h"
+#include "core/DialogTemplates.h"
+#include "gui/Artwork.h"
 #include "gui/QtText.h"
 
 namespace velunor::gui {
 
-const char* const kConverterWarning =
-    "! DO NOT USE USB->RS-232 CONVERTERS !\rOnly standard serial ports, and PCI RS-232 boards "
-    "can be used with this utility. \r\rPlease select COM port:";
-
 namespace {
 
-constexpr int kWidth = 330;
-constexpr int kHeight = 222;
-constexpr int kEtchedLineId = -2;
-constexpr int kMenuButtonId = -3;
+// The menu button stands in for the system menu: bottom left, where the buttons leave room.
+constexpr TemplateControl kMenuButton{kNoId, ControlKind::Button, "Menu", 7, 200, 40, 14};
 
 QLabel* MakeStatic(QWidget* parent, const QString& text) {
   auto* label = new QLabel(text, parent);
@@ -60,112 +56,131 @@ QLabel* MakePicture(QWidget* parent, const QString& resource, QSize size, bool s
 
 MainWindow::MainWindow(const GuiFonts& fonts, QWidget* parent)
     : QDialog(parent), fonts_(fonts), units_(fonts.dialog) {
+  const DialogTemplate& layout = *FindDialogTemplate(ctl::kMainWindowTemplate);
   setObjectName(QStringLiteral("mainWindow"));
   setFont(fonts.dialog);
+  setWindowTitle(ToQt(layout.caption));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  setWindowIcon(QIcon(QStringLiteral(":/velunor/velunor-updater.png")));
-  setFixedSize(units_.X(kWidth), units_.Y(kHeight));
+  setWindowIcon(QIcon(ArtworkPath(kProgramIconName)));
+  setFixedSize(units_.X(layout.width), units_.Y(layout.height));
 
-  // The side picture first, so that the small picture lies over it.
-  auto* side = MakePicture(this, QStringLiteral(":/velunor/side-picture.png"),
-                           units_.Rect(0, 0, 111, 193).size(), true);
-  Place(side, ctl::kSidePicture, 0, 0, 111, 193);
-  auto* small = MakePicture(this, QStringLiteral(":/velunor/small-picture.png"),
-                            units_.Rect(58, 11, 41, 38).size(), false);
-  Place(small, ctl::kSmallPicture, 58, 11, 41, 38);
-
-  heading_ = MakeStatic(this, QString());
-  heading_->setFont(fonts.heading);
-  Place(heading_, ctl::kHeading, 122, 7, 195, 37);
-
-  status_ = MakeStatic(this, QString());
-  Place(status_, ctl::kStatusLine, 122, 47, 195, 21);
-
-  progress_ = new QProgressBar(this);
-  progress_->setTextVisible(false);
-  progress_->setRange(0, 100);
-  progress_->setValue(0);
-  Place(progress_, ctl::kProgressBar, 122, 71, 195, 14);
-  progress_->hide();
-
-  changeList_ = new QPlainTextEdit(this);
-  changeList_->setReadOnly(true);
-  changeList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  changeList_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Place(changeList_, ctl::kChangeListBox, 121, 69, 195, 98);
-  changeList_->hide();
-
-  prompt_ = MakeStatic(this, ToQtLines(kConverterWarning));
-  Place(prompt_, ctl::kPrompt, 122, 86, 180, 43);
-
-  portBox_ = new QComboBox(this);
-  portBox_->setEditable(true);
-  portBox_->setInsertPolicy(QComboBox::NoInsert);
-  portBox_->setDuplicatesEnabled(true);
-  portBox_->lineEdit()->setMaxLength(32767);
-  Place(portBox_, ctl::kPortBox, 132, 132, 68, 73);
-  // The template's height includes the drop-down list; the box itself is one line high.
-  const int boxHeight = portBox_->sizeHint().height();
-  portBox_->resize(portBox_->width(), boxHeight);
-  const int listRows = std::max(1, (units_.Y(73) - boxHeight) / std::max(1, boxHeight - 4));
-  portBox_->setMaxVisibleItems(listRows);
+  for (const TemplateControl& control : layout.controls) MakeElement(control);
+  back_ = qobject_cast<QPushButton*>(Element(ctl::kBack));
+  next_ = qobject_cast<QPushButton*>(Element(ctl::kNext));
+  auto* viewReport = qobject_cast<QPushButton*>(Element(ctl::kViewReport));
+  auto* cancel = qobject_cast<QPushButton*>(Element(ctl::kCancel));
+  connect(viewReport, &QPushButton::clicked, this, &MainWindow::viewReportPressed);
+  connect(back_, &QPushButton::clicked, this, &MainWindow::backPressed);
+  connect(next_, &QPushButton::clicked, this, &MainWindow::nextPressed);
+  connect(cancel, &QPushButton::clicked, this, &QWidget::close);
   // The port box's edit field keeps Enter and Esc to itself; here they act on the window.
   portBox_->lineEdit()->installEventFilter(this);
 
-  viewReport_ = new QPushButton(QStringLiteral("View report"), this);
-  Place(viewReport_, ctl::kViewReport, 122, 174, 50, 14);
-  viewReport_->hide();
-  connect(viewReport_, &QPushButton::clicked, this, &MainWindow::viewReportPressed);
-
-  back_ = new QPushButton(QStringLiteral("< Back"), this);
-  Place(back_, ctl::kBack, 158, 200, 50, 14);
-  back_->setEnabled(false);
-  connect(back_, &QPushButton::clicked, this, &MainWindow::backPressed);
-
-  next_ = new QPushButton(QStringLiteral("&Next >"), this);
-  next_->setDefault(true);
-  Place(next_, ctl::kNext, 208, 200, 50, 14);
-  connect(next_, &QPushButton::clicked, this, &MainWindow::nextPressed);
-
-  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-  Place(cancel_, ctl::kCancel, 266, 200, 50, 14);
-  connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
-
-  auto* line = new QFrame(this);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  Place(line, kEtchedLineId, 0, 192, 329, 1);
-  line->resize(line->width(), std::max(2, line->height()));
-
   // The system menu's items.
   menu_ = new QMenu(this);
-  about_ = menu_->addAction(QStringLiteral("About"));
-  options_ = menu_->addAction(QStringLiteral("Options"));
-  connect(about_, &QAction::triggered, this, &MainWindow::aboutRequested);
-  connect(options_, &QAction::triggered, this, &MainWindow::optionsRequested);
+  QStringList itemTexts;
+  for (const MenuItem& item : MainWindowMenuItems()) {
+    QAction* action = menu_->addAction(ToQt(item.text));
+    itemTexts << action->text();
+    if (item.command == ctl::kAboutCommand) {
+      about_ = action;
+      connect(action, &QAction::triggered, this, &MainWindow::aboutRequested);
+    } else if (item.command == ctl::kOptionsCommand) {
+      options_ = action;
+      connect(action, &QAction::triggered, this, &MainWindow::optionsRequested);
+    }
+  }
   menuButton_ = new QToolButton(this);
-  menuButton_->setText(QStringLiteral("Menu"));
-  menuButton_->setToolTip(QStringLiteral("About, Options"));
+  menuButton_->setText(ToQt(kMenuButton.text));
+  menuButton_->setToolTip(itemTexts.join(QStringLiteral(", ")));
   menuButton_->setMenu(menu_);
   menuButton_->setPopupMode(QToolButton::InstantPopup);
   menuButton_->setAutoRaise(false);
-  Place(menuButton_, kMenuButtonId, 7, 200, 40, 14);
+  menuButton_->setGeometry(
+      units_.Rect(kMenuButton.x, kMenuButton.y, kMenuButton.width, kMenuButton.height));
+  menuButton_->setObjectName(QStringLiteral("menuButton"));
 
   // Tab order as in the template, the port box first.
-  setTabOrder(portBox_, viewReport_);
-  setTabOrder(viewReport_, back_);
+  setTabOrder(portBox_, viewReport);
+  setTabOrder(viewReport, back_);
   setTabOrder(back_, next_);
-  setTabOrder(next_, cancel_);
-  setTabOrder(cancel_, menuButton_);
+  setTabOrder(next_, cancel);
+  setTabOrder(cancel, menuButton_);
   portBox_->setFocus();
 }
 
-void MainWindow::Place(QWidget* widget, int id, int x, int y, int width, int height) {
-  widget->setGeometry(units_.Rect(x, y, width, height));
-  widget->setObjectName(QStringLiteral("element%1").arg(id));
-  elements_[id] = widget;
+void MainWindow::MakeElement(const TemplateControl& control) {
+  const QRect place = units_.Rect(control.x, control.y, control.width, control.height);
+  QWidget* widget = nullptr;
+  switch (control.kind) {
+    case ControlKind::Picture:
+    case ControlKind::SunkenPicture:
+      widget = MakePicture(this, ArtworkPath(control.text), place.size(),
+                           control.kind == ControlKind::SunkenPicture);
+      break;
+    case ControlKind::ProgressBar:
+      progress_ = new QProgressBar(this);
+      progress_->setTextVisible(false);
+      progress_->setRange(0, 100);
+      progress_->setValue(0);
+      widget = progress_;
+      break;
+    case ControlKind::ReadOnlyEdit:
+      changeList_ = new QPlainTextEdit(this);
+      if (*control.text != '\0') changeList_->setPlainText(ToQtLines(control.text));
+      changeList_->setReadOnly(true);
+      changeList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      changeList_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+      widget = changeList_;
+      break;
+    case ControlKind::ComboBox:
+      portBox_ = new QComboBox(this);
+      portBox_->setEditable(true);
+      portBox_->setInsertPolicy(QComboBox::NoInsert);
+      portBox_->setDuplicatesEnabled(true);
+      portBox_->lineEdit()->setMaxLength(32767);
+      widget = portBox_;
+      break;
+    case ControlKind::Button:
+    case ControlKind::DefaultButton: {
+      auto* button = new QPushButton(ToQt(control.text), this);
+      button->setDefault(control.kind == ControlKind::DefaultButton);
+      widget = button;
+      break;
+    }
+    case ControlKind::EtchedLine: {
+      auto* line = new QFrame(this);
+      line->setFrameShape(QFrame::HLine);
+      line->setFrameShadow(QFrame::Sunken);
+      widget = line;
+      break;
+    }
+    default:
+      widget = MakeStatic(this, ToQtLines(control.text));
+      break;
+  }
+  if (control.font == TemplateFont::Heading) widget->setFont(fonts_.heading);
+  if (control.font == TemplateFont::StepHeading) widget->setFont(fonts_.stepHeading);
+  widget->setGeometry(place);
+
+  if (control.kind == ControlKind::EtchedLine) {
+    widget->resize(widget->width(), std::max(2, widget->height()));
+  }
+  if (control.kind == ControlKind::ComboBox) {
+    // The template's height includes the drop-down list; the box itself is one line high.
+    const int boxHeight = portBox_->sizeHint().height();
+    portBox_->resize(portBox_->width(), boxHeight);
+    const int listRows = std::max(1, (place.height() - boxHeight) / std::max(1, boxHeight - 4));
+    portBox_->setMaxVisibleItems(listRows);
+  }
+  if (control.hidden) widget->hide();
+  if (control.disabled) widget->setEnabled(false);
+  if (control.id != kNoId) {
+    widget->setObjectName(QStringLiteral("element%1").arg(control.id));
+    elements_[control.id] = widget;
+  }
 }
 
 QWidget* MainWindow::Element(int controlId) const {

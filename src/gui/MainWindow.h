@@ -1,10 +1,10 @@
 // src/gui/MainWindow.h
 //
-// The wizard's main window (template 102): the side picture with the small picture over it,
-// the heading, status line, progress bar, change-list box, prompt, port box, "View report"
-// and the buttons Back, Next and Cancel, each at its template place converted from dialog
-// units of the desktop font. Bottom left, where the buttons leave room, a menu button stands
-// in for the system menu's "About" and "Options"; the window's context menu offers the same.
+// The wizard's main window, drawn from template 102 (core/DialogTemplates.h): every control
+// at its template place converted from dialog units of the desktop font, with its template
+// text, font and state at creation. Bottom left, where the buttons leave room, a menu button
+// stands in for the system menu and offers its items (About, Options); the window's context
+// menu offers the same.
 //
 // The window only shows what it is told through its elements (by control id) and reports
 // presses as signals; what a press does is decided elsewhere. Enter presses the default
@@ -15,11 +15,11 @@
 
 #include <map>
 
+#include "core/DialogTemplates.h"
 #include "gui/DialogUnits.h"
 #include "gui/GuiFonts.h"
 
 class QComboBox;
-class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
@@ -65,28 +65,20 @@ class MainWindow : public QDialog {
   void reject() override;   // Esc
 
  private:
-  void Place(QWidget* widget, int id, int x, int y, int width, int height);
+  void MakeElement(const TemplateControl& control);
 
   const GuiFonts& fonts_;
   DialogUnits units_;
   std::map<int, QWidget*> elements_;
-  QLabel* heading_ = nullptr;
-  QLabel* status_ = nullptr;
-  QLabel* prompt_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPlainTextEdit* changeList_ = nullptr;
   QComboBox* portBox_ = nullptr;
-  QPushButton* viewReport_ = nullptr;
   QPushButton* back_ = nullptr;
   QPushButton* next_ = nullptr;
-  QPushButton* cancel_ = nullptr;
   QToolButton* menuButton_ = nullptr;
   QMenu* menu_ = nullptr;
   QAction* about_ = nullptr;
   QAction* options_ = nullptr;
 };
-
-// The prompt's template text, shown until the port page is laid out again.
-extern const char* const kConverterWarning;
 
 }  // namespace velunor::gui

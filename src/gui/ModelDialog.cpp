@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "core/ControlIds.h"
 #include "gui/InputGate.h"
 #include "gui/QtText.h"
 
@@ -20,63 +21,24 @@ namespace velunor::gui {
 
 namespace {
 
-constexpr int kOptionsTemplate = 104;
-constexpr int kLogCheckBox = 1025;     // its text names the real log path, often long
-constexpr int kOptionsButtonColumn = 127;
-constexpr int kOptionsVersionText = 1024;   // right of the "Updater version: " label
-
-TemplateKind KindOf(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::Static: return TemplateKind::Static;
-    case ControlKind::Edit: return TemplateKind::Edit;
-    case ControlKind::Button: return TemplateKind::Button;
-    case ControlKind::DefaultButton: return TemplateKind::DefaultButton;
-    case ControlKind::RadioButton: return TemplateKind::RadioButton;
-    case ControlKind::CheckBox: return TemplateKind::CheckBox;
-    case ControlKind::GroupBox: return TemplateKind::GroupBox;
-  }
-  return TemplateKind::Static;
-}
-
-ControlKind ModelKindOf(TemplateKind kind) {
-  switch (kind) {
-    case TemplateKind::Edit: return ControlKind::Edit;
-    case TemplateKind::Button: return ControlKind::Button;
-    case TemplateKind::DefaultButton: return ControlKind::DefaultButton;
-    case TemplateKind::RadioButton: return ControlKind::RadioButton;
-    case TemplateKind::CheckBox: return ControlKind::CheckBox;
-    case TemplateKind::GroupBox: return ControlKind::GroupBox;
-    default: return ControlKind::Static;
-  }
-}
+constexpr DialogTemplate kNoTemplate{0, "", 330, 222, false, {}};
 
 const DialogTemplate& TemplateFor(int templateId) {
-  static const DialogTemplate kEmpty{0, "", 330, 222, false, {}};
   const DialogTemplate* found = FindDialogTemplate(templateId);
-  return found ? *found : kEmpty;
+  return found ? *found : kNoTemplate;
 }
 
 // A control whose text has a mnemonic ("&Next >") shows it underlined; a static text shows
 // an "&" as it is.
-void SetControlText(QWidget* widget, TemplateKind kind, const QString& text) {
-  switch (kind) {
-    case TemplateKind::Static:
-      if (static_cast<QLabel*>(widget)->text() != text) static_cast<QLabel*>(widget)->setText(text);
-      break;
-    case TemplateKind::Edit:
-      if (static_cast<QLineEdit*>(widget)->text() != text) static_cast<QLineEdit*>(widget)->setText(text);
-      break;
-    case TemplateKind::GroupBox:
-      static_cast<QGroupBox*>(widget)->setTitle(text);
-      break;
-    case TemplateKind::Button:
-    case TemplateKind::DefaultButton:
-    case TemplateKind::RadioButton:
-    case TemplateKind::CheckBox:
-      static_cast<QAbstractButton*>(widget)->setText(text);
-      break;
-    case TemplateKind::EtchedLine:
-      break;
+void SetControlText(QWidget* widget, const QString& text) {
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    if (label->text() != text) label->setText(text);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    if (edit->text() != text) edit->setText(text);
+  } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+    group->setTitle(text);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    button->setText(text);
   }
 }
 
@@ -135,8 +97,8 @@ void ModelDialog::Build() {
 
   for (const TemplateControl& control : layout.controls) {
     const QRect place = units_.Rect(control.x, control.y, control.width, control.height);
-    QWidget* widget =
-        MakeControl(control.id, control.kind, ToQt(control.text), place, control.stepHeading);
+    QWidget* widget = MakeControl(control.id, control.kind, ToQt(control.text), place,
+                                  control.font == TemplateFont::StepHeading);
     if (control.hidden) widget->hide();
     if (control.disabled) widget->setEnabled(false);
   }
@@ -144,11 +106,40 @@ void ModelDialog::Build() {
   setFixedSize(units_.X(layout.width), units_.Y(layout.height));
 }
 
-QWidget* ModelDialog::MakeControl(int id, TemplateKind kind, const QString& text, const QRect& place,
+QWidget* ModelDialog::MakeControl(int id, ControlKind kind, const QString& text, const QRect& place,
                                   bool stepHeading) {
   QWidget* widget = nullptr;
   switch (kind) {
-    case TemplateKind::Static: {
+    case ControlKind::Edit: {
+      auto* edit = new QLineEdit(text, this);
+      widget = edit;
+      break;
+    }
+    case ControlKind::Button:
+    case ControlKind::DefaultButton: {
+      auto* button = new QPushButton(text, this);
+      button->setDefault(kind == ControlKind::DefaultButton);
+      connect(button, &QPushButton::clicked, this, [this, id] { Press(id); });
+      widget = button;
+      break;
+    }
+    case ControlKind::RadioButton:
+      widget = new PlaceRadioButton(text, this);
+      break;
+    case ControlKind::CheckBox:
+      widget = new PlaceCheckBox(text, this);
+      break;
+    case ControlKind::GroupBox:
+      widget = new QGroupBox(text, this);
+      break;
+    case ControlKind::EtchedLine: {
+      auto* line = new QFrame(this);
+      line->setFrameShape(QFrame::HLine);
+      line->setFrameShadow(QFrame::Sunken);
+      widget = line;
+      break;
+    }
+    default: {   // a static text; the dialogs have none of the main window's other kinds
       auto* label = new QLabel(text, this);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -156,45 +147,16 @@ QWidget* ModelDialog::MakeControl(int id, TemplateKind kind, const QString& text
       widget = label;
       break;
     }
-    case TemplateKind::Edit: {
-      auto* edit = new QLineEdit(text, this);
-      widget = edit;
-      break;
-    }
-    case TemplateKind::Button:
-    case TemplateKind::DefaultButton: {
-      auto* button = new QPushButton(text, this);
-      button->setDefault(kind == TemplateKind::DefaultButton);
-      connect(button, &QPushButton::clicked, this, [this, id] { Press(id); });
-      widget = button;
-      break;
-    }
-    case TemplateKind::RadioButton:
-      widget = new PlaceRadioButton(text, this);
-      break;
-    case TemplateKind::CheckBox:
-      widget = new PlaceCheckBox(text, this);
-      break;
-    case TemplateKind::GroupBox:
-      widget = new QGroupBox(text, this);
-      break;
-    case TemplateKind::EtchedLine: {
-      auto* line = new QFrame(this);
-      line->setFrameShape(QFrame::HLine);
-      line->setFrameShadow(QFrame::Sunken);
-      widget = line;
-      break;
-    }
   }
   QRect geometry = place;
   // A text of one line keeps to one line and takes the width the desktop font needs.
-  if (kind == TemplateKind::Static && place.height() < 2 * fontMetrics().height()) {
+  if (qobject_cast<QLabel*>(widget) && place.height() < 2 * fontMetrics().height()) {
     auto* label = static_cast<QLabel*>(widget);
     label->setWordWrap(false);
     geometry.setWidth(std::max(place.width(), label->sizeHint().width()));
   }
-  if (kind == TemplateKind::EtchedLine) geometry.setHeight(std::max(2, place.height()));
-  if (kind == TemplateKind::RadioButton || kind == TemplateKind::CheckBox) {
+  if (kind == ControlKind::EtchedLine) geometry.setHeight(std::max(2, place.height()));
+  if (kind == ControlKind::RadioButton || kind == ControlKind::CheckBox) {
     geometry.setWidth(std::max(place.width(), widget->sizeHint().width()));
   }
   widget->setGeometry(geometry);
@@ -229,7 +191,7 @@ void ModelDialog::Refresh() {
   for (auto& [id, state] : model_.controls) {
     if (controls_.count(id) || !state.pixelRect) continue;
     const PixelRect& r = *state.pixelRect;
-    QWidget* widget = MakeControl(id, KindOf(state.kind), QString(),
+    QWidget* widget = MakeControl(id, state.kind, QString(),
                                   units_.ScaleTemplatePixels(r.x, r.y, r.width, r.height), false);
     widget->show();
   }
@@ -239,20 +201,20 @@ void ModelDialog::Refresh() {
     const auto found = model_.controls.find(id);
     if (found == model_.controls.end()) continue;
     const ControlState& state = found->second;
-    const TemplateKind kind = kinds_[id];
-    SetControlText(widget, kind, ToQtLines(state.text));
+    const ControlKind kind = kinds_[id];
+    SetControlText(widget, ToQtLines(state.text));
     widget->setEnabled(state.enabled);
-    if (kind == TemplateKind::RadioButton) {
+    if (kind == ControlKind::RadioButton) {
       // An automatic radio button cannot be turned off while it is exclusive.
       auto* radio = static_cast<QRadioButton*>(widget);
       radio->setAutoExclusive(false);
       radio->setChecked(state.checked);
       radio->setAutoExclusive(true);
-    } else if (kind == TemplateKind::CheckBox) {
+    } else if (kind == ControlKind::CheckBox) {
       static_cast<QCheckBox*>(widget)->setChecked(state.checked);
     }
     if (state.stepHeadingFont) widget->setFont(fonts_.stepHeading);
-    if (kind == TemplateKind::RadioButton || kind == TemplateKind::CheckBox) {
+    if (kind == ControlKind::RadioButton || kind == ControlKind::CheckBox) {
       widget->resize(std::max(widget->width(), widget->sizeHint().width()), widget->height());
     }
     widget->setVisible(state.visible);
@@ -261,8 +223,8 @@ void ModelDialog::Refresh() {
   // The Options dialog's log check box names the real log path: the dialog grows so that the
   // whole text shows, and the button column moves right with the dialog's edge. The version
   // text stays clear of its label.
-  if (templateId_ == kOptionsTemplate) {
-    if (QWidget* version = ControlWidget(kOptionsVersionText)) {
+  if (templateId_ == kOptionsDialogTemplate) {
+    if (QWidget* version = ControlWidget(kOptionsVersionId)) {
       for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (label == version || label->y() != version->y()) continue;
         if (label->geometry().right() >= version->x()) {
@@ -270,15 +232,18 @@ void ModelDialog::Refresh() {
         }
       }
     }
-    if (QWidget* logBox = ControlWidget(kLogCheckBox)) {
-      const int buttonColumn = units_.X(kOptionsButtonColumn);
+    const DialogTemplate& layout = TemplateFor(templateId_);
+    const TemplateControl* ok = FindTemplateControl(layout, kOptionsOkId);
+    QWidget* logBox = ControlWidget(kOptionsLogId);
+    if (logBox && ok) {
+      const int buttonColumn = units_.X(ok->x);
       const int gap = units_.X(4);
       const int overlap = logBox->x() + logBox->sizeHint().width() + gap - buttonColumn;
       const int shift = std::max(0, overlap);
-      const int width = units_.X(TemplateFor(templateId_).width) + shift;
+      const int width = units_.X(layout.width) + shift;
       if (width != this->width()) {
         for (auto& [id, widget] : controls_) {
-          if (kinds_[id] == TemplateKind::Button || kinds_[id] == TemplateKind::DefaultButton) {
+          if (kinds_[id] == ControlKind::Button || kinds_[id] == ControlKind::DefaultButton) {
             widget->move(buttonColumn + shift, widget->y());
           }
         }
@@ -290,19 +255,19 @@ void ModelDialog::Refresh() {
 
 void ModelDialog::WriteBack() {
   for (auto& [id, widget] : controls_) {
-    const TemplateKind kind = kinds_[id];
-    if (kind != TemplateKind::Edit && kind != TemplateKind::RadioButton &&
-        kind != TemplateKind::CheckBox) {
+    const ControlKind kind = kinds_[id];
+    if (kind != ControlKind::Edit && kind != ControlKind::RadioButton &&
+        kind != ControlKind::CheckBox) {
       continue;
     }
     const bool known = model_.controls.count(id) != 0;
     ControlState& state = model_.Control(id);
     if (!known) {
-      state.kind = ModelKindOf(kind);
+      state.kind = kind;
       state.visible = !widget->isHidden();
       state.enabled = widget->isEnabled();
     }
-    if (kind == TemplateKind::Edit) {
+    if (kind == ControlKind::Edit) {
       state.text = FromQt(static_cast<QLineEdit*>(widget)->text());
     } else {
       state.checked = static_cast<QAbstractButton*>(widget)->isChecked();
@@ -330,7 +295,7 @@ void ModelDialog::FinishIfEnded() {
   done(model_.Result());
 }
 
-void ModelDialog::reject() { Press(2); }
+void ModelDialog::reject() { Press(kDialogCancelId); }
 
 void ModelDialog::closeEvent(QCloseEvent* event) {
   if (finishing_) {

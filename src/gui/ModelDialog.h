@@ -1,13 +1,13 @@
 // src/gui/ModelDialog.h
 //
-// A ModelDialog draws one of the dialog templates 104 to 107 from the core's DialogModel:
-// it lays the template's controls out in dialog units, shows for each control what the
-// model says (text, visible, enabled, ticked, step-heading font), adds the controls the
-// model makes at run time at their pixel places, and passes the operator's actions back:
-// before every press it writes the typed texts and ticks into the model, then calls
-// Command with the button's id (Enter presses the default button, Esc presses Cancel, 2),
-// the title bar's close box calls Close. When the model has ended, the window closes and
-// finished(Result()) is emitted. It decides nothing itself.
+// A ModelDialog draws one of the dialog templates 104 to 107 (core/DialogTemplates.h) from
+// the core's DialogModel: it lays the template's controls out in dialog units, shows for
+// each control with an id what the model says (text, visible, enabled, ticked, step-heading
+// font), adds the controls the model makes at run time at their pixel places, and passes
+// the operator's actions back: before every press it writes the typed texts and ticks into
+// the model, then calls Command with the button's id (Enter presses the default button, Esc
+// presses Cancel, kDialogCancelId), the title bar's close box calls Close. When the model
+// has ended, the window closes and finished(Result()) is emitted. It decides nothing itself.
 #pragma once
 
 #include <QtWidgets/QDialog>
@@ -16,7 +16,6 @@
 #include <memory>
 
 #include "core/DialogModel.h"
-#include "gui/DialogTemplates.h"
 #include "gui/DialogUnits.h"
 #include "gui/GuiFonts.h"
 
@@ -55,7 +54,7 @@ class ModelDialog : public QDialog {
 
  private:
   void Build();
-  QWidget* MakeControl(int id, TemplateKind kind, const QString& text, const QRect& place,
+  QWidget* MakeControl(int id, ControlKind kind, const QString& text, const QRect& place,
                        bool stepHeading);
   void Refresh();
   void WriteBack();
@@ -68,7 +67,7 @@ class ModelDialog : public QDialog {
   int templateId_;
   DialogUnits units_;
   std::map<int, QWidget*> controls_;
-  std::map<int, TemplateKind> kinds_;
+  std::map<int, ControlKind> kinds_;
   bool finishing_ = false;
 };
 

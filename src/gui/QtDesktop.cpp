@@ -12,6 +12,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "core/ControlIds.h"
+#include "core/MessageBoxAnswers.h"
 #include "gui/InputGate.h"
 #include "gui/MainWindow.h"
 #include "gui/ModelDialog.h"
@@ -21,23 +22,17 @@ namespace velunor::gui {
 
 namespace {
 
-struct BoxButton {
-  QMessageBox::StandardButton button;
-  int result;
-};
-
-std::vector<BoxButton> ButtonsOf(MbButtons buttons) {
-  switch (buttons) {
-    case MbButtons::Ok: return {{QMessageBox::Ok, kIdOk}};
-    case MbButtons::OkCancel: return {{QMessageBox::Ok, kIdOk}, {QMessageBox::Cancel, kIdCancel}};
-    case MbButtons::YesNo: return {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}};
-    case MbButtons::YesNoCancel:
-      return {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}, {QMessageBox::Cancel, kIdCancel}};
-    case MbButtons::AbortRetryIgnore:
-      return {{QMessageBox::Abort, kIdAbort}, {QMessageBox::Retry, kIdRetry},
-              {QMessageBox::Ignore, kIdIgnore}};
+QMessageBox::StandardButton StandardButtonOf(int result) {
+  switch (result) {
+    case kIdOk: return QMessageBox::Ok;
+    case kIdCancel: return QMessageBox::Cancel;
+    case kIdAbort: return QMessageBox::Abort;
+    case kIdRetry: return QMessageBox::Retry;
+    case kIdIgnore: return QMessageBox::Ignore;
+    case kIdYes: return QMessageBox::Yes;
+    case kIdNo: return QMessageBox::No;
   }
-  return {{QMessageBox::Ok, kIdOk}};
+  return QMessageBox::NoButton;
 }
 
 QMessageBox::Icon IconOf(MbIcon icon) {
@@ -49,17 +44,6 @@ QMessageBox::Icon IconOf(MbIcon icon) {
     case MbIcon::Question: return QMessageBox::Question;
   }
   return QMessageBox::NoIcon;
-}
-
-// The button a box answers with when it is closed without a press: Cancel where there is
-// one, the only button of an OK box; boxes without either cannot be closed that way.
-int CloseAnswer(MbButtons buttons) {
-  switch (buttons) {
-    case MbButtons::Ok: return kIdOk;
-    case MbButtons::OkCancel:
-    case MbButtons::YesNoCancel: return kIdCancel;
-    default: return 0;
-  }
 }
 
 }  // namespace
@@ -96,7 +80,7 @@ int QtDesktop::MessageBox(const MessageBoxRequest& request) {
   if (request.owner == MbOwner::None) box.setWindowModality(Qt::ApplicationModal);
   std::vector<std::pair<QAbstractButton*, int>> answers;
   for (const BoxButton& b : ButtonsOf(request.buttons)) {
-    answers.emplace_back(box.addButton(b.button), b.result);
+    answers.emplace_back(box.addButton(StandardButtonOf(b.result)), b.result);
   }
   box.setDefaultButton(static_cast<QPushButton*>(answers.front().first));
   const int closeAnswer = CloseAnswer(request.buttons);
@@ -153,14 +137,13 @@ OpenFileResult QtDesktop::OpenFile(const OpenFileRequest& request) {
 
   OpenFileResult result;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
-  QString path = dialog.selectedFiles().first();
-  if (!request.defaultExtension.empty() && QFileInfo(path).suffix().isEmpty() &&
-      !QFileInfo(path).isDir()) {
-    if (!path.endsWith(QLatin1Char('.'))) path += QLatin1Char('.');
-    path += ToQt(request.defaultExtension);
-  }
+  const QString path = dialog.selectedFiles().first();
   result.chosen = true;
   result.path = FromQt(path);
+  // A folder chosen as it is keeps its name.
+  if (!QFileInfo(path).isDir()) {
+    result.path = WithDefaultExtension(result.path, request.defaultExtension);
+  }
   return result;
 }
 

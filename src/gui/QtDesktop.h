@@ -1,9 +1,11 @@
 // src/gui/QtDesktop.h
 //
 // The Desktop of the Qt front end: the main window's elements by control id, message boxes
-// (QMessageBox with the request's icon and buttons, answered with the MbResult codes), the
-// modal dialogs 105 to 107 drawn by a ModelDialog, Qt's open-file dialog, the wait cursor,
-// and "open" of a document with the desktop's default application.
+// (QMessageBox with the request's icon and the buttons of its set, answered with their
+// result codes; closing a box gives its close answer, core/MessageBoxAnswers.h), the modal
+// dialogs 105 to 107 drawn by a ModelDialog, Qt's open-file dialog (a chosen file without
+// an extension gets the default one, a folder keeps its name), the wait cursor, and "open"
+// of a document with the desktop's default application.
 #pragma once
 
 #include <QtCore/QPointer>

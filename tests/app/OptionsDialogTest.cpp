@@ -8,6 +8,7 @@
 #include "SyntheticCod.h"
 #include "TestSession.h"
 #include "app/OptionsDialog.h"
+#include "core/ControlIds.h"
 #include "core/SettingNames.h"
 #include "log/EventLog.h"
 
@@ -90,7 +91,7 @@ TEST(OptionsDialog, CloseAndEscChangeNoFlag) {
   dialog.Init();
   dialog.SetChecked(kOptionsProductionId, true);
   dialog.SetChecked(kOptionsOverwriteId, false);
-  dialog.Command(2);   // Esc
+  dialog.Command(kDialogCancelId);   // Esc
   EXPECT_FALSE(dialog.Ended());
   dialog.Command(kOptionsDownloadId);   // hidden: nothing runs
   dialog.Close();

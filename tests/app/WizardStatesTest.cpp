@@ -87,7 +87,7 @@ TEST(WizardStates, OperatorPageStoresTheOperator) {
     WizardNext(t.session);
     ASSERT_EQ(t.state().wizardState, WizardState::Operator);
     t.desktop.portBoxText = c.typed;
-    t.desktop.OnDialog(106, [](DialogModel& d) { d.Close(); });
+    t.desktop.OnDialog(kConfigDialogTemplate, [](DialogModel& d) { d.Close(); });
     WizardNext(t.session);
     EXPECT_EQ(t.state().operatorName, c.typed);
     EXPECT_EQ(t.settings.values[setting::kLastOperator], c.typed);

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "TestSession.h"
 #include "app/ConfigDialog.h"
+#include "app/ParamDialog.h"
 #include "app/SerialDialog.h"
 #include "cli/CliOptions.h"
 #include "cli/Latin1.h"
 #include "cli/TerminalDesktop.h"
+#include "core/ControlIds.h"
 #include "core/SettingNames.h"
 
 namespace velunor::cli {
@@ -27,6 +30,7 @@ TEST(TerminalDesktop, MessageBoxAnswers) {
     std::string input;
     int expected;
     std::string leftOver;   // what the box must not have read
+    std::optional<int> safeAnswer = std::nullopt;
   };
   const Case cases[] = {
       {"first letter", MbButtons::YesNoCancel, "y\nrest\n", kIdYes, "rest"},
@@ -37,13 +41,17 @@ TEST(TerminalDesktop, MessageBoxAnswers) {
       {"end of input: No", MbButtons::YesNo, "", kIdNo, ""},
       {"end of input: Abort", MbButtons::AbortRetryIgnore, "", kIdAbort, ""},
       {"end of input: Cancel of OK/Cancel", MbButtons::OkCancel, "", kIdCancel, ""},
+      {"end of input: Yes to abort", MbButtons::YesNo, "", kIdYes, "", kIdYes},
+      {"typed No to abort", MbButtons::YesNo, "n\n", kIdNo, "", kIdYes},
       {"retry", MbButtons::AbortRetryIgnore, "r\n", kIdRetry, ""},
       {"ignore", MbButtons::AbortRetryIgnore, "i\n", kIdIgnore, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Terminal t(c.input);
-    EXPECT_EQ(t.desktop.MessageBox({"text", "Caption", c.buttons, MbIcon::Question}), c.expected);
+    MessageBoxRequest request{"text", "Caption", c.buttons, MbIcon::Question};
+    request.safeAnswer = c.safeAnswer;
+    EXPECT_EQ(t.desktop.MessageBox(request), c.expected);
     std::string rest;
     std::getline(t.in, rest);
     EXPECT_EQ(rest, c.leftOver);
@@ -92,6 +100,28 @@ TEST(TerminalDesktop, SerialDialogCancelAtEndOfInput) {
   EXPECT_EQ(t.desktop.RunModalDialog(dialog), kIdCancel);
 }
 
+TEST(TerminalDesktop, ParameterRowsPairEachLabelWithItsEdit) {
+  test::TestSession s;
+  s.state().paramCount = 3;
+  s.state().ParamTable[0] = {"DM20: Z offset", 0x20, 100};
+  s.state().ParamTable[1] = {"DM22: Transfer Z position", -1, -1};
+  s.state().ParamTable[2] = {"TM48: Maximum showel speed", 0x64, 30};
+  Terminal t("2=5\n3=45 1=-7\n\n");   // the row not found cannot be changed
+  ParamDialog dialog(s.session);
+  EXPECT_EQ(t.desktop.RunModalDialog(dialog), kParamNextId);
+  EXPECT_EQ(s.state().ParamTable[0].value, -7);
+  EXPECT_EQ(s.state().ParamTable[1].value, -1);
+  EXPECT_EQ(s.state().ParamTable[2].value, 45);
+  const std::string shown = t.out.str();
+  EXPECT_NE(shown.find("KVR Parameters: Parameters Editing\n"
+                       "  1. DM20: Z offset = 100\n"
+                       "  2. DM22: Transfer Z position = -1  (not found, cannot be changed)\n"
+                       "  3. TM48: Maximum showel speed = 30\n"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("  3. TM48: Maximum showel speed = 45\n"), std::string::npos);
+}
+
 TEST(TerminalDesktop, OpenFile) {
   struct Case {
     const char* name;
@@ -102,6 +132,7 @@ TEST(TerminalDesktop, OpenFile) {
   const Case cases[] = {
       {"default extension", "/tmp/new\n", true, "/tmp/new.cod"},
       {"own extension", "/tmp/x.UPD\n", true, "/tmp/x.UPD"},
+      {"a name ending in a dot", "/tmp/x.\n", true, "/tmp/x.cod"},
       {"empty line cancels", "\n", false, ""},
       {"end of input cancels", "", false, ""},
   };
@@ -118,10 +149,10 @@ TEST(TerminalDesktop, OpenFile) {
 
 TEST(TerminalDesktop, HeadingStatusAndTextsAreShownOnceInUtf8) {
   Terminal t("");
-  t.desktop.SetElementText(1061, "Welcome");
-  t.desktop.SetElementText(1061, "Welcome");
-  t.desktop.SetElementText(1005, "Update completed successfully! \r Please power-cycle");
-  t.desktop.SetElementText(1005, "M\xFCller");
+  t.desktop.SetElementText(ctl::kHeading, "Welcome");
+  t.desktop.SetElementText(ctl::kHeading, "Welcome");
+  t.desktop.SetElementText(ctl::kStatusLine, "Update completed successfully! \r Please power-cycle");
+  t.desktop.SetElementText(ctl::kStatusLine, "M\xFCller");
   EXPECT_EQ(t.out.str(), "== Welcome ==\nUpdate completed successfully! \n Please power-cycle\nM\xC3\xBCller\n");
 }
 

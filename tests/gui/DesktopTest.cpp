@@ -198,20 +198,20 @@ TEST(GuiOptions, ServiceCodeRevealsDownloadWhichReadsTheProgramIntoAFile) {
   gui::ModelDialog* options = w.app.OptionsWindows().back();
   EXPECT_FALSE(options->isModal());
   EXPECT_EQ(options->windowTitle(), QStringLiteral("Options"));
-  EXPECT_EQ(qobject_cast<QLabel*>(options->ControlWidget(1024))->text(), QStringLiteral("4.7.0.0"));
-  auto* log = qobject_cast<QCheckBox*>(options->ControlWidget(1025));
+  EXPECT_EQ(qobject_cast<QLabel*>(options->ControlWidget(kOptionsVersionId))->text(), QStringLiteral("4.7.0.0"));
+  auto* log = qobject_cast<QCheckBox*>(options->ControlWidget(kOptionsLogId));
   EXPECT_EQ(gui::FromQt(log->text()), "Write log to '" + w.plc.t.RootFile("updater.log") + "' ");
-  EXPECT_LE(log->geometry().right(), options->ControlWidget(1023)->x());   // the whole path shows
-  EXPECT_TRUE(qobject_cast<QCheckBox*>(options->ControlWidget(1031))->isChecked());
-  EXPECT_TRUE(options->ControlWidget(1021)->isHidden());
+  EXPECT_LE(log->geometry().right(), options->ControlWidget(kOptionsOkId)->x());   // the whole path shows
+  EXPECT_TRUE(qobject_cast<QCheckBox*>(options->ControlWidget(kOptionsOverwriteId))->isChecked());
+  EXPECT_TRUE(options->ControlWidget(kOptionsDownloadId)->isHidden());
   GuiWizard::Snap(options, "options");
 
   // The service code in the port box: OK shows Download and changes nothing.
-  Click(options->ControlWidget(1045));
+  Click(options->ControlWidget(kOptionsProductionId));
   w.app.window().portBox()->setEditText(QStringLiteral("SV"));
-  Click(options->ControlWidget(1023));
+  Click(options->ControlWidget(kOptionsOkId));
   EXPECT_TRUE(options->isVisible());
-  EXPECT_FALSE(options->ControlWidget(1021)->isHidden());
+  EXPECT_FALSE(options->ControlWidget(kOptionsDownloadId)->isHidden());
   EXPECT_FALSE(w.session.state.productionMode);
   GuiWizard::Snap(options, "options-download");
 
@@ -220,7 +220,7 @@ TEST(GuiOptions, ServiceCodeRevealsDownloadWhichReadsTheProgramIntoAFile) {
     EXPECT_EQ(BoxText(modal), "Operation complete!");
     ClickBoxButton(modal, QMessageBox::Ok);
   });
-  Click(options->ControlWidget(1021));
+  Click(options->ControlWidget(kOptionsDownloadId));
   EXPECT_TRUE(w.driver.Done());
   EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
   EXPECT_EQ(ReadFileBytes(w.plc.t.RootFile("data.upd")), std::string(program.begin(), program.end()));
@@ -241,10 +241,10 @@ TEST(GuiOptions, TwoWindowsTheFlagsOfTheOneConfirmedLast) {
   gui::ModelDialog* first = w.app.OptionsWindows()[0];
   gui::ModelDialog* second = w.app.OptionsWindows()[1];
   EXPECT_EQ(w.session.state.optionsWindow, second);
-  Click(second->ControlWidget(1027));
-  Click(second->ControlWidget(1023));
+  Click(second->ControlWidget(kOptionsAssignSerialId));
+  Click(second->ControlWidget(kOptionsOkId));
   EXPECT_TRUE(w.session.state.assignSerial);
-  Click(first->ControlWidget(1023));   // the first still holds the old ticks
+  Click(first->ControlWidget(kOptionsOkId));   // the first still holds the old ticks
   EXPECT_FALSE(w.session.state.assignSerial);
   EXPECT_TRUE(w.app.OptionsWindows().empty());
 }
@@ -257,7 +257,7 @@ TEST(GuiInputGate, InputDuringThePreparationIsDroppedWhileTheWindowRepaints) {
   w.PutAutostartCod(SyntheticCod{}.Build());
   w.app.window().optionsAction()->trigger();
   gui::ModelDialog* options = w.app.OptionsWindows().back();
-  Click(options->ControlWidget(1045));   // ticked, not yet confirmed
+  Click(options->ControlWidget(kOptionsProductionId));   // ticked, not yet confirmed
 
   struct PaintCounter : QObject {
     gui::InputGate* gate = nullptr;
@@ -277,7 +277,7 @@ TEST(GuiInputGate, InputDuringThePreparationIsDroppedWhileTheWindowRepaints) {
     pressed = w.gate.Busy();
     Click(w.app.window().Element(ctl::kCancel));
     QTest::keyClick(&w.app.window(), Qt::Key_Escape);
-    Click(options->ControlWidget(1023));
+    Click(options->ControlWidget(kOptionsOkId));
   });
   w.ClickNext();
   QApplication::processEvents();

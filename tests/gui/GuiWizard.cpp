@@ -137,7 +137,7 @@ void GuiWizard::TickOption(int checkBoxId, bool on) {
   auto* box = qobject_cast<QCheckBox*>(options->ControlWidget(checkBoxId));
   ASSERT_NE(box, nullptr);
   if (box->isChecked() != on) Click(box);
-  Click(options->ControlWidget(1023));
+  Click(options->ControlWidget(kOptionsOkId));
 }
 
 std::string GuiWizard::Heading() { return LabelText(app.window().Element(ctl::kHeading)); }

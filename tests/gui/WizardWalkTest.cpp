@@ -18,6 +18,7 @@
 #include "SyntheticCod.h"
 #include "app/WizardPages.h"
 #include "core/ControlIds.h"
+#include "core/DialogTemplates.h"
 #include "core/SettingNames.h"
 #include "gui/MainWindow.h"
 #include "gui/ModelDialog.h"
@@ -59,7 +60,7 @@ TEST(GuiWalk, DefaultUpdate) {
   w.PutAutostartCod(update.Build());
 
   EXPECT_EQ(w.Title(), MainWindowTitle());
-  ExpectPortPage(w, gui::FromQt(gui::ToQtLines(gui::kConverterWarning)));
+  ExpectPortPage(w, gui::FromQt(gui::ToQtLines(kConverterWarningPrompt)));
   GuiWizard::Snap(&w.app.window(), "main-page-0");
 
   w.ClickNext();   // port page: the whole preparation runs in this press
@@ -100,25 +101,25 @@ TEST(GuiWalk, DefaultUpdate) {
 
 // Configuration wizard: Kivora 40, Standard, IC, Above opening, HS, Swap, no gas.
 void WalkConfiguration(QWidget* modal) {
-  gui::ModelDialog* dialog = AsDialog(modal, 106);
+  gui::ModelDialog* dialog = AsDialog(modal, kConfigDialogTemplate);
   ASSERT_NE(dialog, nullptr);
   auto radio = [dialog](int id) { return qobject_cast<QRadioButton*>(dialog->ControlWidget(id)); };
-  QWidget* next = dialog->ControlWidget(1033);
-  EXPECT_FALSE(dialog->ControlWidget(1034)->isEnabled());   // Back on page 0
-  EXPECT_EQ(gui::FromQt(radio(1045)->text()), "&1. Kivora 40");
+  QWidget* next = dialog->ControlWidget(kConfigNextId);
+  EXPECT_FALSE(dialog->ControlWidget(kConfigBackId)->isEnabled());   // Back on page 0
+  EXPECT_EQ(gui::FromQt(radio(kConfigRadioIds[0])->text()), "&1. Kivora 40");
   GuiWizard::Snap(dialog, "dialog-106-model");
   for (int page = 0; page < 6; ++page) {
-    Click(radio(1045));   // the first option of each one-of page
+    Click(radio(kConfigRadioIds[0]));   // the first option of each one-of page
     Click(next);
   }
   // The gassing page: check boxes in the radio buttons' places, none ticked.
-  auto* co2 = qobject_cast<QCheckBox*>(dialog->ControlWidget(1049));
+  auto* co2 = qobject_cast<QCheckBox*>(dialog->ControlWidget(kConfigCheckIds[0]));
   ASSERT_NE(co2, nullptr);
   EXPECT_TRUE(co2->isVisible());
-  EXPECT_FALSE(radio(1045)->isVisible());
+  EXPECT_FALSE(radio(kConfigRadioIds[0])->isVisible());
   EXPECT_EQ(gui::FromQt(co2->text()), "&1. CO2");
   Click(next);
-  EXPECT_EQ(gui::FromQt(static_cast<QLabel*>(dialog->ControlWidget(1043))->text()),
+  EXPECT_EQ(gui::FromQt(static_cast<QLabel*>(dialog->ControlWidget(kConfigDescriptionId))->text()),
             "Flags = 0x0002, 0x0020");
   EXPECT_EQ(gui::FromQt(static_cast<QPushButton*>(next)->text()), "&Next >>");
   GuiWizard::Snap(dialog, "dialog-106-result");
@@ -132,7 +133,7 @@ TEST(GuiWalk, ProductionUpdate) {
   w.PutDefaultCod(1234, fresh.Build());
 
   // Options: production mode on.
-  w.TickOption(1045, true);
+  w.TickOption(kOptionsProductionId, true);
   ASSERT_TRUE(w.session.state.productionMode);
 
   w.ClickNext();   // port page -> operator page
@@ -152,35 +153,35 @@ TEST(GuiWalk, ProductionUpdate) {
 
   w.driver.Expect("configuration", WalkConfiguration);
   w.driver.Expect("serial number", [](QWidget* modal) {
-    gui::ModelDialog* dialog = AsDialog(modal, 105);
+    gui::ModelDialog* dialog = AsDialog(modal, kSerialDialogTemplate);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->ControlWidget(1071)->isVisible());   // customer fields in production
-    EXPECT_FALSE(dialog->ControlWidget(1059)->isEnabled());
-    TypeInto(dialog->ControlWidget(1030), "1234");
-    TypeInto(dialog->ControlWidget(1071), "Clinic North");
-    TypeInto(dialog->ControlWidget(1031), "first commissioning");
+    EXPECT_TRUE(dialog->ControlWidget(kCustomerEditId)->isVisible());   // customer fields in production
+    EXPECT_FALSE(dialog->ControlWidget(kSerialBackId)->isEnabled());
+    TypeInto(dialog->ControlWidget(kSerialEditId), "1234");
+    TypeInto(dialog->ControlWidget(kCustomerEditId), "Clinic North");
+    TypeInto(dialog->ControlWidget(kCommentEditId), "first commissioning");
     GuiWizard::Snap(dialog, "dialog-105");
-    QTest::keyClick(dialog->ControlWidget(1031), Qt::Key_Return);   // Enter is Next
+    QTest::keyClick(dialog->ControlWidget(kCommentEditId), Qt::Key_Return);   // Enter is Next
   });
   w.driver.Expect("parameters", [&w](QWidget* modal) {
-    gui::ModelDialog* dialog = AsDialog(modal, 107);
+    gui::ModelDialog* dialog = AsDialog(modal, kParamDialogTemplate);
     ASSERT_NE(dialog, nullptr);
-    QWidget* firstRow = dialog->ControlWidget(2000);
+    QWidget* firstRow = dialog->ControlWidget(kParamEditIdBase);
     ASSERT_NE(firstRow, nullptr);
-    EXPECT_EQ(gui::FromQt(static_cast<QLabel*>(dialog->ControlWidget(2100))->text()),
+    EXPECT_EQ(gui::FromQt(static_cast<QLabel*>(dialog->ControlWidget(kParamLabelIdBase))->text()),
               "DM20: Z offset");
-    EXPECT_NE(dialog->ControlWidget(2000 + w.session.state.paramCount - 1), nullptr);
-    EXPECT_EQ(dialog->ControlWidget(2000 + w.session.state.paramCount), nullptr);
+    EXPECT_NE(dialog->ControlWidget(kParamEditIdBase + w.session.state.paramCount - 1), nullptr);
+    EXPECT_EQ(dialog->ControlWidget(kParamEditIdBase + w.session.state.paramCount), nullptr);
     // More Info shows the change list in a box owned by the dialog.
     w.driver.Expect("more info", [dialog](QWidget* box) {
       EXPECT_EQ(box->parentWidget(), dialog);
       EXPECT_EQ(gui::FromQt(box->windowTitle()), "Another COD file modification");
       ClickBoxButton(box, QMessageBox::Ok);
     });
-    Click(dialog->ControlWidget(1054));
+    Click(dialog->ControlWidget(kParamMoreInfoId));
     TypeInto(firstRow, "250");
     GuiWizard::Snap(dialog, "dialog-107");
-    Click(dialog->ControlWidget(1));
+    Click(dialog->ControlWidget(kParamNextId));
   });
 
   w.ClickNext();   // operator page: the preparation with its dialogs

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CodTestFiles.h"
+#include "core/ControlIds.h"
 #include "image/CarryOver.h"
 #include "image/CodFile.h"
 #include "image/ParamEditor.h"
@@ -58,7 +59,7 @@ void RunImageSteps(TestSession& t, Mode mode) {
   if (mode == Mode::Production) {
     BuildParamTable(t.session);
     PatchRelayWords(t.session, state.flagWord3000, state.flagWord3100);
-    t.desktop.OnDialog(107, [](DialogModel& dialog) { dialog.Command(1); });
+    t.desktop.OnDialog(kParamDialogTemplate, [](DialogModel& dialog) { dialog.Command(kParamNextId); });
     ASSERT_TRUE(EditParameters(t.session));
     ApplyParamTable(t.session);
   }

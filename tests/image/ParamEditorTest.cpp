@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CodTestFiles.h"
+#include "core/ControlIds.h"
 #include "image/CodFile.h"
 #include "app/ParamDialog.h"
 #include "image/ParamEditor.h"
@@ -30,7 +31,7 @@ struct Editor {
   }
   // Runs the dialog, types `typed` into row 0 and presses Next.
   bool EditRow0(const std::string& typed) {
-    t.desktop.OnDialog(107, [typed](DialogModel& dialog) {
+    t.desktop.OnDialog(kParamDialogTemplate, [typed](DialogModel& dialog) {
       dialog.SetText(kParamEditIdBase, typed);
       dialog.Command(kParamNextId);
     });
@@ -104,7 +105,7 @@ TEST(ParamEditor, RowsAndTheirPlaces) {
     dialog.Init();
     EXPECT_EQ(e.t.desktop.windowTitle, kAppTitle);
     EXPECT_EQ(dialog.caption, "KVR Parameters");
-    EXPECT_EQ(dialog.TemplateId(), 107);
+    EXPECT_EQ(dialog.TemplateId(), kParamDialogTemplate);
     EXPECT_TRUE(dialog.Control(kParamHeadingId).stepHeadingFont);
     EXPECT_EQ(dialog.Text(kParamHeadingId), "Parameters Editing");
     EXPECT_FALSE(dialog.Control(kParamBackId).enabled);
@@ -148,7 +149,7 @@ TEST(ParamEditor, ARowNotFound) {
             std::string::npos);
 
   bool disabledMinusOne = false;
-  e.t.desktop.OnDialog(107, [&](DialogModel& dialog) {
+  e.t.desktop.OnDialog(kParamDialogTemplate, [&](DialogModel& dialog) {
     disabledMinusOne = dialog.Text(kParamEditIdBase + 1) == "-1" &&
                        !dialog.Control(kParamEditIdBase + 1).enabled;
     dialog.Command(kParamNextId);
@@ -164,7 +165,7 @@ TEST(ParamEditor, ARowNotFound) {
 TEST(ParamEditor, MoreInfoShowsTheChangeListInABoxOfTheDialog) {
   Editor e;
   e.t.state().ChangeList = "Serial number = 1234  at position 0x0079\r\n";
-  e.t.desktop.OnDialog(107, [](DialogModel& dialog) {
+  e.t.desktop.OnDialog(kParamDialogTemplate, [](DialogModel& dialog) {
     dialog.Command(kParamMoreInfoId);
     EXPECT_FALSE(dialog.Ended());
     dialog.Command(kParamNextId);
@@ -185,7 +186,7 @@ TEST(ParamEditor, CancelAndTheCloseBoxStopThePreparation) {
     SCOPED_TRACE(closeBox);
     Editor e;
     StartEventLog(e.t);
-    e.t.desktop.OnDialog(107, [closeBox](DialogModel& dialog) {
+    e.t.desktop.OnDialog(kParamDialogTemplate, [closeBox](DialogModel& dialog) {
       dialog.SetText(kParamEditIdBase, "555");
       if (closeBox) {
         dialog.Close();

@@ -25,7 +25,7 @@ int ScriptedDesktop::RunModalDialog(DialogModel& dialog) {
   auto& scripts = dialogScripts[dialog.TemplateId()];
   if (scripts.empty()) {
     ADD_FAILURE() << "unscripted dialog " << dialog.TemplateId();
-    dialog.Command(2);
+    dialog.Command(kDialogCancelId);
     if (!dialog.Ended()) dialog.Close();
     return dialog.Result();
   }

@@ -446,7 +446,7 @@ const FaultRow kRows[] = {
     {"dm-error=109", Phase::Preparation, DmError(109), kClean, kClean,
      [](Rig& r, Road road) {   // the serial number dialog takes the plate's number
        if (road == Road::Default) {
-         EXPECT_EQ(r.desktop.dialogsRun, (std::vector<int>{105}));
+         EXPECT_EQ(r.desktop.dialogsRun, (std::vector<int>{kSerialDialogTemplate}));
        }
        EXPECT_EQ(r.state().serialNumber, kProductionSerial);
        EXPECT_EQ(r.plc.peer.Dm(109), kProductionSerial);

@@ -9,6 +9,7 @@
 #include "PlcHarness.h"
 #include "SyntheticCod.h"
 #include "app/SerialDialog.h"
+#include "core/ControlIds.h"
 #include "update/IdentifyAndRead.h"
 
 namespace velunor::test {
@@ -148,10 +149,10 @@ TEST(IdentifyAndRead, ProductionLeavesOutTheReadBackAndAlwaysAsks) {
   Identify r;
   r.plc.state().productionMode = true;
   r.plc.state().overwriteSettings = false;
-  r.plc.t.desktop.OnDialog(106, [](DialogModel& d) {
-    d.ClickRadio(1037);   // Kivora 200
-    d.Command(1033);
-    d.Command(2);         // then Cancel on the handler page
+  r.plc.t.desktop.OnDialog(kConfigDialogTemplate, [](DialogModel& d) {
+    d.ClickRadio(kConfigRadioIds[1]);   // Kivora 200
+    d.Command(kConfigNextId);
+    d.Command(kConfigCancelId);   // then Cancel on the handler page
   });
   EXPECT_FALSE(r.Run());
   EXPECT_TRUE(r.plc.state().assignSerial);
@@ -161,20 +162,21 @@ TEST(IdentifyAndRead, ProductionLeavesOutTheReadBackAndAlwaysAsks) {
 
   Identify p;
   p.plc.state().productionMode = true;
-  p.plc.t.desktop.OnDialog(106, [](DialogModel& d) {
-    d.ClickRadio(1041);   // QPX: pages 0, 4, 5, 6, 7
-    d.Command(1033);
+  p.plc.t.desktop.OnDialog(kConfigDialogTemplate, [](DialogModel& d) {
+    d.ClickRadio(kConfigRadioIds[5]);   // QPX: pages 0, 4, 5, 6, 7
+    d.Command(kConfigNextId);
     for (int k = 0; k < 2; ++k) {
-      d.ClickRadio(1045);
-      d.Command(1033);
+      d.ClickRadio(kConfigRadioIds[0]);
+      d.Command(kConfigNextId);
     }
-    d.Command(1033);
-    d.Command(1033);
+    d.Command(kConfigNextId);
+    d.Command(kConfigNextId);
   });
   p.AnswerSerialDialog("2345");
   ASSERT_TRUE(p.Run());
   EXPECT_EQ(p.plc.state().serialNumber, 2345);
-  EXPECT_EQ(p.plc.t.desktop.dialogsRun, (std::vector<int>{106, 105}));
+  EXPECT_EQ(p.plc.t.desktop.dialogsRun,
+            (std::vector<int>{kConfigDialogTemplate, kSerialDialogTemplate}));
   for (const auto& block : p.plc.peer.blocksReceived) EXPECT_NE(block.front(), 0x32);
   EXPECT_NE(std::find(p.plc.t.desktop.statusHistory.begin(), p.plc.t.desktop.statusHistory.end(),
                       "0 Errors, 0 Warnings"),

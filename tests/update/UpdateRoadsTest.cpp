@@ -236,7 +236,8 @@ TEST(UpdateRoad, ProductionMode) {
   r.desktop.portBoxText = "Anna";
   r.Next();
   ASSERT_EQ(r.state().wizardState, WizardState::Ready);
-  EXPECT_EQ(r.desktop.dialogsRun, (std::vector<int>{106, 105, 107}));
+  EXPECT_EQ(r.desktop.dialogsRun, (std::vector<int>{kConfigDialogTemplate, kSerialDialogTemplate,
+                                                   kParamDialogTemplate}));
   EXPECT_EQ(r.plc.t.settings.values[setting::kLastOperator], "Anna");
   EXPECT_EQ(r.plc.t.settings.values[setting::Operator(0)], "Anna");
   EXPECT_EQ(r.state().flagsText, "Flags = 0x40C2, 0x8020");
@@ -408,7 +409,7 @@ TEST(UpdateFailure, SerialDialogCancelled) {
   r.desktop.OnDialog(kSerialDialogTemplate, [](DialogModel& d) { d.Command(kSerialCancelId); });
   r.Next();
   r.ExpectNotComplete();
-  EXPECT_EQ(r.desktop.dialogsRun, (std::vector<int>{105}));
+  EXPECT_EQ(r.desktop.dialogsRun, (std::vector<int>{kSerialDialogTemplate}));
   const auto warnings = r.plc.WithKey("S/N");
   ASSERT_FALSE(warnings.empty());
   EXPECT_EQ(warnings[0].mark, '!');
