@@ -101,6 +101,10 @@ void WizardNext(Session& session) {
   }
 }
 
+bool UpdateSucceeded(const Session& session) {
+  return session.state.wizardState == WizardState::Finished && session.state.updateSucceeded;
+}
+
 void WizardBack(Session& session) {
   if (session.state.wizardState != WizardState::Operator) return;
   session.state.wizardState = WizardState::Port;

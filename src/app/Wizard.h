@@ -20,4 +20,8 @@ inline constexpr const char* kSuccessHeading = "Update complete successfully.";
 void WizardNext(Session& session);
 void WizardBack(Session& session);
 
+// True once the wizard has reached its finished page after a transfer the PLC confirmed
+// (the heading then reads kSuccessHeading); what the programs report as success.
+bool UpdateSucceeded(const Session& session);
+
 }  // namespace velunor

@@ -67,7 +67,7 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const CliOptions& opti
     WizardNext(session);
   }
 
-  const bool succeeded = state.wizardState == WizardState::Finished && state.updateSucceeded;
+  const bool succeeded = UpdateSucceeded(session);
   if (!state.reportPath.empty()) desktop.Print("Report: " + state.reportPath);
   if (state.wizardState == WizardState::Finished) {
     desktop.Mute();

@@ -83,6 +83,7 @@ struct Road {
     EXPECT_TRUE(desktop.Enabled(ctl::kNext));
     EXPECT_TRUE(desktop.mainWindowShown);
     EXPECT_FALSE(state().updateSucceeded);
+    EXPECT_FALSE(UpdateSucceeded(plc.session()));
   }
 
   void ExpectPlcUntouched() {
@@ -127,9 +128,11 @@ TEST(UpdateRoad, DefaultModeCarriesOnlyTheSerialNumber) {
   EXPECT_EQ(r.state().codFilePath, r.AutostartFile());
   EXPECT_EQ(r.plc.peer.programWrites, 0);   // nothing written while preparing
 
+  EXPECT_FALSE(UpdateSucceeded(r.plc.session()));   // ready, not yet transferred
   r.Next();
   EXPECT_EQ(r.state().wizardState, WizardState::Finished);
   EXPECT_TRUE(r.state().updateSucceeded);
+  EXPECT_TRUE(UpdateSucceeded(r.plc.session()));
   EXPECT_EQ(r.desktop.Text(ctl::kHeading), "Update complete successfully.");
   EXPECT_EQ(r.desktop.Text(ctl::kNext), "Finish");
   EXPECT_FALSE(r.desktop.Visible(ctl::kViewReport));
