@@ -14,7 +14,8 @@ bool RunServiceDownload(Session& session, const std::string& portName) {
   state.portName = portName.substr(0, kPortNameCapacity);
   DownloadProgram(session);
   desktop.SetCursor(previous);
-  return state.portHandle != nullptr && state.readBackLength > static_cast<std::size_t>(kReadBackFrameBytes);
+  const bool programCameBack = state.readBackLength > static_cast<std::size_t>(kReadBackFrameBytes);
+  return state.portHandle != nullptr && programCameBack;
 }
 
 }  // namespace velunor

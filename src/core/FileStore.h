@@ -1,7 +1,8 @@
 // src/core/FileStore.h
 //
-// The two file operations of the core whose system calls differ between platforms.
-// ReplaceFile writes the bytes to a temporary file in the same folder, flushes them to the
+// The file operations of the core whose system calls differ between platforms.
+// OpenToRead opens a regular file for reading and gives nothing for a file that cannot be
+// opened, a folder, a device or a FIFO (which it never waits on). ReplaceFile writes the bytes to a temporary file in the same folder, flushes them to the
 // disk and renames that over the target, so the target is always either the old file or
 // the new one; on failure the old file stays as it was and `reason` (when given) holds the
 // system's text. EnsureFolder creates a folder and its missing parents and is true when the
@@ -10,6 +11,10 @@
 // platform layer implements it; a test may put faults in.
 #pragma once
 
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,9 +22,21 @@ namespace velunor {
 
 enum class FolderCreation { Created, AlreadyExists, Failed };
 
+// A regular file opened for reading; closed when destroyed.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  virtual long long Size() const = 0;              // when it was opened
+  virtual std::time_t ModifiedTime() const = 0;    // seconds since 1970, UTC
+  // Up to into.size() bytes: the count, 0 at the end, or -1 with the system's error number
+  // in `error`.
+  virtual long long Read(std::span<std::uint8_t> into, int& error) = 0;
+};
+
 class FileStore {
  public:
   virtual ~FileStore() = default;
+  virtual std::unique_ptr<InputFile> OpenToRead(const std::string& path) = 0;
   virtual bool ReplaceFile(const std::string& path, std::string_view bytes,
                            std::string* reason = nullptr) = 0;
   virtual bool EnsureFolder(const std::string& folder) = 0;

@@ -1,11 +1,6 @@
 #include "image/CodFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "core/Session.h"
 #include "log/Format.h"
@@ -25,18 +20,6 @@ constexpr std::uint32_t kLoadPauseMs = 250;
 
 int SearchSize(const SessionState& state) {
   return std::clamp<int>(state.codByteCount, 0, static_cast<int>(state.ProgramImage.size()));
-}
-
-// Opens a regular file for reading. A folder or a device is refused as a file that cannot
-// be opened; O_NONBLOCK keeps a FIFO from blocking the open.
-int OpenRegularFile(const std::string& path, struct stat& info) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return -1;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 // The level-0 event of a COD file whose size is refused.
@@ -78,17 +61,15 @@ bool LoadCodFile(Session& session) {
   LogEvent(session, EV_INFO, "@@Original File", state.codFilePath);
   session.clock.Sleep(kLoadPauseMs);
 
-  struct stat info {};
-  const int fd = OpenRegularFile(state.codFilePath, info);
-  if (fd < 0) {
+  const std::unique_ptr<InputFile> file = session.files.OpenToRead(state.codFilePath);
+  if (!file) {
     LogEvent(session, EV_ERROR, "CreateFile", Format(kCannotOpenFormat, state.codFilePath.c_str()));
     return false;
   }
 
-  const long long size = static_cast<long long>(info.st_size);
+  const long long size = file->Size();
   if (size < 1 || size > kMaxCodFileSize) {
     RefuseSize(session, size);
-    close(fd);
     return false;
   }
   const int n = static_cast<int>(size);
@@ -97,26 +78,25 @@ bool LoadCodFile(Session& session) {
   LogEvent(session, EV_RECEIVE, "@COD file size", kNoText, n);
   LogEvent(session, EV_RECEIVE, key::kReportTag, "-->");
 
-  const UtcTime modified = UtcFromTimeT(info.st_mtime);
+  const UtcTime modified = UtcFromTimeT(file->ModifiedTime());
   LogEvent(session, EV_INFO, "@. Modified ",
            Format(kModifiedFormat, modified.day, modified.month, modified.year, modified.hour,
                   modified.minute));
 
-  // The file may shrink between fstat and read; what was read is what counts.
+  // The file may shrink between opening and reading; what was read is what counts.
   int count = 0;
   while (count < n) {
-    const ssize_t got = read(fd, state.ProgramImage.data() + 3 + count, n - count);
+    int error = 0;
+    const std::span<std::uint8_t> rest(state.ProgramImage.data() + 3 + count,
+                                       static_cast<std::size_t>(n - count));
+    const long long got = file->Read(rest, error);
     if (got < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
       LogEvent(session, EV_ERROR, "ReadFile Error", Format(kReadErrorFormat, error));
-      close(fd);
       return false;
     }
     if (got == 0) break;
     count += static_cast<int>(got);
   }
-  close(fd);
   if (count < 1) {
     RefuseSize(session, 0);
     return false;

@@ -1,5 +1,6 @@
 #include "platform/PosixPlatform.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,7 +37,44 @@ std::string OwnExecutable() {
   return std::string(buffer, static_cast<std::size_t>(length));
 }
 
+class PosixInputFile final : public InputFile {
+ public:
+  PosixInputFile(int fd, const struct stat& info) : fd_(fd), info_(info) {}
+  ~PosixInputFile() override { close(fd_); }
+  PosixInputFile(const PosixInputFile&) = delete;
+  PosixInputFile& operator=(const PosixInputFile&) = delete;
+
+  long long Size() const override { return static_cast<long long>(info_.st_size); }
+  std::time_t ModifiedTime() const override { return info_.st_mtime; }
+  long long Read(std::span<std::uint8_t> into, int& error) override {
+    for (;;) {
+      const ssize_t got = read(fd_, into.data(), into.size());
+      if (got >= 0) return got;
+      if (errno != EINTR) {
+        error = errno;
+        return -1;
+      }
+    }
+  }
+
+ private:
+  int fd_;
+  struct stat info_;
+};
+
 }  // namespace
+
+std::unique_ptr<InputFile> PosixFileStore::OpenToRead(const std::string& path) {
+  // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below as not regular.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixInputFile>(fd, info);
+}
 
 Platform PosixPlatform() {
   Platform platform;

@@ -25,6 +25,7 @@ bool EnsureFolder(const std::string& folder);
 // ReplaceFile is WriteFileAtomically (platform/AtomicFile.h); EnsureFolder is the above.
 class PosixFileStore final : public FileStore {
  public:
+  std::unique_ptr<InputFile> OpenToRead(const std::string& path) override;
   bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* reason) override;
   bool EnsureFolder(const std::string& folder) override;
   FolderCreation CreateFolder(const std::string& folder, std::string& systemText) override;
