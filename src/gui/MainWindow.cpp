@@ -24,6 +24,7 @@
 #include "core/DialogTemplates.h"
 #include "gui/Artwork.h"
 #include "gui/QtText.h"
+#include "gui/TemplateWidgets.h"
 
 namespace velunor::gui {
 
@@ -31,14 +32,6 @@ namespace {
 
 // The menu button stands in for the system menu: bottom left, where the buttons leave room.
 constexpr TemplateControl kMenuButton{kNoId, ControlKind::Button, "Menu", 7, 200, 40, 14};
-
-QLabel* MakeStatic(QWidget* parent, const QString& text) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setWordWrap(true);
-  return label;
-}
 
 QLabel* MakePicture(QWidget* parent, const QString& resource, QSize size, bool sunken) {
   auto* picture = new QLabel(parent);
@@ -150,15 +143,11 @@ void MainWindow::MakeElement(const TemplateControl& control) {
       widget = button;
       break;
     }
-    case ControlKind::EtchedLine: {
-      auto* line = new QFrame(this);
-      line->setFrameShape(QFrame::HLine);
-      line->setFrameShadow(QFrame::Sunken);
-      widget = line;
+    case ControlKind::EtchedLine:
+      widget = MakeEtchedLine(this);
       break;
-    }
     default:
-      widget = MakeStatic(this, ToQtLines(control.text));
+      widget = MakeStaticText(this, ToQtLines(control.text));
       break;
   }
   if (control.font == TemplateFont::Heading) widget->setFont(fonts_.heading);

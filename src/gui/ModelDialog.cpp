@@ -16,6 +16,7 @@
 #include "core/ControlIds.h"
 #include "gui/InputGate.h"
 #include "gui/QtText.h"
+#include "gui/TemplateWidgets.h"
 
 namespace velunor::gui {
 
@@ -132,21 +133,12 @@ QWidget* ModelDialog::MakeControl(int id, ControlKind kind, const QString& text,
     case ControlKind::GroupBox:
       widget = new QGroupBox(text, this);
       break;
-    case ControlKind::EtchedLine: {
-      auto* line = new QFrame(this);
-      line->setFrameShape(QFrame::HLine);
-      line->setFrameShadow(QFrame::Sunken);
-      widget = line;
+    case ControlKind::EtchedLine:
+      widget = MakeEtchedLine(this);
       break;
-    }
-    default: {   // a static text; the dialogs have none of the main window's other kinds
-      auto* label = new QLabel(text, this);
-      label->setTextFormat(Qt::PlainText);
-      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      label->setWordWrap(true);
-      widget = label;
+    default:   // a static text; the dialogs have none of the main window's other kinds
+      widget = MakeStaticText(this, text);
       break;
-    }
   }
   QRect geometry = place;
   // A text of one line keeps to one line and takes the width the desktop font needs.
