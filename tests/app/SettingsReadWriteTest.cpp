@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSession.h"
+#include "core/SettingNames.h"
 #include "core/Version.h"
 #include "log/Settings.h"
 #include "log/EventLog.h"
@@ -48,6 +49,24 @@ TEST(Settings, WriteThenRead) {
 }
 
 TEST(Settings, VersionString) { EXPECT_EQ(GetVersionString(), "4.7.0.0"); }
+
+}  // namespace
+}  // namespace velunor
+
+namespace velunor {
+namespace {
+
+// Settings files and registries written by earlier versions hold these names; a renamed
+// constant would silently lose every stored value.
+TEST(Settings, StoredNamesStayAsWritten) {
+  const std::pair<std::string, const char*> names[] = {
+      {setting::kLastPort, "Last Port"},         {setting::kLastOperator, "Last Operator"},
+      {setting::kLastCustomer, "Last Customer"}, {setting::kLastComment, "Last Comment"},
+      {setting::kServiceCode, "Service Code"},   {setting::Operator(0), "Operator 0"},
+      {setting::Operator(12), "Operator 12"},
+  };
+  for (const auto& [name, stored] : names) EXPECT_EQ(name, stored);
+}
 
 }  // namespace
 }  // namespace velunor
