@@ -25,12 +25,12 @@
 #include "SimClock.h"
 #include "SimLink.h"
 #include "SyntheticCod.h"
-#include "core/Session.h"
-#include "core/SettingsStore.h"
 #include "app/Wizard.h"
 #include "app/WizardDialogs.h"
-#include "platform/PosixPlatform.h"
 #include "app/WizardPages.h"
+#include "core/Session.h"
+#include "core/SettingsStore.h"
+#include "platform/PosixPlatform.h"
 
 namespace velunor {
 namespace {

@@ -4,8 +4,8 @@
 #include "core/Session.h"
 #include "core/SettingNames.h"
 #include "core/Version.h"
-#include "log/Settings.h"
 #include "log/EventLog.h"
+#include "log/Settings.h"
 
 namespace velunor {
 

@@ -5,10 +5,10 @@
 
 #include "core/Session.h"
 #include "core/SettingNames.h"
-#include "log/Settings.h"
 #include "image/ParamEditor.h"
 #include "log/EventLog.h"
 #include "log/LogKeys.h"
+#include "log/Settings.h"
 
 namespace velunor {
 

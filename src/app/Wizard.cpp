@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "app/WizardPages.h"
 #include "core/ControlIds.h"
 #include "core/Session.h"
 #include "core/SettingNames.h"
 #include "log/Settings.h"
-#include "app/WizardPages.h"
 #include "update/PrepareUpdate.h"
 #include "update/TransferProgram.h"
 

@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/ControlIds.h"
-#include "core/Session.h"
-#include "core/Version.h"
-#include "log/Settings.h"
 #include "app/ServiceDownload.h"
 #include "app/Wizard.h"
 #include "app/WizardDialogs.h"
@@ -18,7 +14,11 @@
 #include "cli/CliOptions.h"
 #include "cli/Latin1.h"
 #include "cli/TerminalDesktop.h"
+#include "core/ControlIds.h"
+#include "core/Session.h"
+#include "core/Version.h"
 #include "log/EventLog.h"
+#include "log/Settings.h"
 #include "platform/PosixClock.h"
 #include "platform/PosixPlatform.h"
 #include "platform/PosixSerialPort.h"

@@ -5,9 +5,9 @@
 
 #include "core/SessionState.h"
 #include "core/Version.h"
-#include "log/Settings.h"
 #include "gui/Artwork.h"
 #include "gui/QtText.h"
+#include "log/Settings.h"
 
 namespace velunor::gui {
 

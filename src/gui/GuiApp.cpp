@@ -3,9 +3,9 @@
 #include <QtWidgets/QApplication>
 
 #include "app/OptionsDialog.h"
-#include "core/Session.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
+#include "core/Session.h"
 #include "gui/AboutBox.h"
 #include "gui/MainWindow.h"
 #include "gui/ModelDialog.h"

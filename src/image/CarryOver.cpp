@@ -5,9 +5,9 @@
 
 #include "core/Session.h"
 #include "image/CodFile.h"
-#include "log/Format.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
+#include "log/Format.h"
 #include "log/LogKeys.h"
 
 namespace velunor {

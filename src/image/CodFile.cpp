@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/Session.h"
-#include "log/Format.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
+#include "log/Format.h"
 #include "log/LogKeys.h"
 
 namespace velunor {

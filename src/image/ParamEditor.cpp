@@ -6,9 +6,9 @@
 #include "core/ControlIds.h"
 #include "core/Session.h"
 #include "image/CodFile.h"
-#include "log/Format.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
+#include "log/Format.h"
 #include "log/LogKeys.h"
 #include "log/StatusTexts.h"
 

@@ -5,9 +5,9 @@
 
 #include "core/Session.h"
 #include "image/CodFile.h"
-#include "log/Format.h"
 #include "image/ModelFolders.h"
 #include "log/EventLog.h"
+#include "log/Format.h"
 #include "log/LogKeys.h"
 #include "log/Report.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/Session.h"
 #include "image/CodFile.h"
-#include "log/Format.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
+#include "log/Format.h"
 #include "log/LogKeys.h"
 #include "log/StatusTexts.h"
 

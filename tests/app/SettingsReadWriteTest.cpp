@@ -3,8 +3,8 @@
 #include "TestSession.h"
 #include "core/SettingNames.h"
 #include "core/Version.h"
-#include "log/Settings.h"
 #include "log/EventLog.h"
+#include "log/Settings.h"
 
 namespace velunor {
 namespace {

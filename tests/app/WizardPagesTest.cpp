@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "TestSession.h"
+#include "app/WizardPages.h"
 #include "core/ControlIds.h"
 #include "core/SettingNames.h"
-#include "app/WizardPages.h"
 
 namespace velunor::test {
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "TestSession.h"
-#include "core/ControlIds.h"
-#include "core/SettingNames.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
+#include "core/ControlIds.h"
+#include "core/SettingNames.h"
 
 namespace velunor::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "CodTestFiles.h"
+#include "app/ParamDialog.h"
 #include "core/ControlIds.h"
 #include "image/CodFile.h"
-#include "app/ParamDialog.h"
 #include "image/ParamEditor.h"
 #include "log/StatusTexts.h"
 

@@ -3,7 +3,8 @@
 // Everything a core test needs in one object: a virtual clock (starting at 5000 ms), an
 // in-memory settings store, a port opener the test fills in, a fresh root folder and
 // program folder on disk, the real file store, a fixed UTC time (5.3.2005 09:07), a
-// scripted desktop and the application's dialogs attached, and the Session built from them. Tests reach the state as `t.state()`.
+// scripted desktop and the application's dialogs attached, and the Session built from
+// them. Tests reach the state as `t.state()`.
 #pragma once
 
 #include <functional>

@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "CodTestFiles.h"
-#include "LineFaults.h"
 #include "ConfigScript.h"
+#include "LineFaults.h"
 #include "PlcHarness.h"
 #include "SyntheticCod.h"
 #include "app/ConfigDialog.h"
-#include "core/ControlIds.h"
 #include "app/OptionsDialog.h"
 #include "app/SerialDialog.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
+#include "core/ControlIds.h"
 #include "image/ParamEditor.h"
 #include "log/EventLog.h"
 #include "plc/ProgramReadBack.h"

@@ -14,11 +14,11 @@
 #include "PlcHarness.h"
 #include "SyntheticCod.h"
 #include "app/ConfigDialog.h"
-#include "core/ControlIds.h"
-#include "core/SettingNames.h"
 #include "app/SerialDialog.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
+#include "core/ControlIds.h"
+#include "core/SettingNames.h"
 #include "image/ParamEditor.h"
 #include "log/StatusTexts.h"
 
