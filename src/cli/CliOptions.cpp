@@ -80,10 +80,11 @@ order the wizard asks; a script may pipe all answers at once.
                         it); "cancel" cancels
   parameter editor      assignments ROW=TEXT (rows numbered from 1, several on a line),
                         "info", an empty line or "next", "cancel"
-  open-file dialog      a path; an empty line cancels
+  open-file dialog      a path (a name without an extension gets ".cod"); an empty line
+                        cancels
   ready to transfer     "t" or "transfer" transfers, "c" or "cancel" ends
-At end of input each question takes its Cancel, No or Abort answer (OK where that is the
-only button).
+At end of input each question takes its safe answer: Cancel, No or Abort (OK where that is
+the only button), and Yes where a box asks "Abort programming?".
 
 Exit status: 0 when the update succeeded (or the download saved a program), 1 when it is
 not complete, 2 for wrong usage.
