@@ -42,6 +42,8 @@ constexpr int kT48MatchIndex = kT48ImageIndex - 1;
 
 constexpr const char* kNotFoundLineFormat = "%s - Not found in COD file\r\n";
 constexpr const char* kParamLineFormat = "%s = %5d, (%d @ 0x%04X)\r\n";
+// The status line while the operator edits the parameters in dialog 107.
+constexpr const char* kEditingStatus = "KVR Parameters Editing";
 
 }  // namespace
 
@@ -96,7 +98,7 @@ void BuildParamTable(Session& session) {
 }
 
 bool EditParameters(Session& session) {
-  LogEvent(session, EV_INFO, key::kMessage, "KVR Parameters Specification");
+  LogEvent(session, EV_INFO, key::kMessage, kEditingStatus);
   Desktop& desktop = session.desktop();
   desktop.ShowMainWindow(false);
   if (RunDialog(session, kParamDialogTemplate) == kParamNextId) {
