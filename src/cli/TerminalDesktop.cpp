@@ -368,20 +368,12 @@ void TerminalDesktop::DrawProgressBar() {
   barShown_ = true;
 }
 
-void TerminalDesktop::ClearPortList() { portList_.clear(); }
-
-int TerminalDesktop::AddPortListItem(std::string_view item) {
-  portList_.emplace_back(item);
-  return static_cast<int>(portList_.size()) - 1;
-}
-
-void TerminalDesktop::SelectPortListItem(int index) {
-  if (index >= 0 && index < static_cast<int>(portList_.size())) portBoxText_ = portList_[index];
-}
-
-void TerminalDesktop::SetPortBoxText(std::string_view text) { portBoxText_ = std::string(text); }
-std::string TerminalDesktop::PortBoxText() { return portBoxText_; }
-std::vector<std::string> TerminalDesktop::PortListItems() { return portList_; }
+void TerminalDesktop::ClearPortList() { portBox_.Clear(); }
+int TerminalDesktop::AddPortListItem(std::string_view item) { return portBox_.Add(item); }
+void TerminalDesktop::SelectPortListItem(int index) { portBox_.Select(index); }
+void TerminalDesktop::SetPortBoxText(std::string_view text) { portBox_.text = std::string(text); }
+std::string TerminalDesktop::PortBoxText() { return portBox_.text; }
+std::vector<std::string> TerminalDesktop::PortListItems() { return portBox_.items; }
 void TerminalDesktop::SetWindowTitle(std::string_view) {}
 void TerminalDesktop::ShowMainWindow(bool) {}
 void TerminalDesktop::RepaintMainWindow() {}

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/Desktop.h"
+#include "core/PortBox.h"
 
 namespace velunor::cli {
 
@@ -79,8 +80,7 @@ class TerminalDesktop final : public Desktop {
   int progressLow_ = 0;
   int progressHigh_ = 400;
   int progress_ = 0;
-  std::vector<std::string> portList_;
-  std::string portBoxText_;
+  PortBox portBox_;
   CursorKind cursor_ = CursorKind::Normal;
 };
 

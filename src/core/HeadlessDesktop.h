@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Desktop.h"
+#include "core/PortBox.h"
 
 namespace velunor {
 
@@ -26,12 +27,12 @@ class HeadlessDesktop final : public Desktop {
   void SetProgressRange(int, int) override {}
   void SetProgressPosition(int) override {}
 
-  void ClearPortList() override;
-  int AddPortListItem(std::string_view item) override;
-  void SelectPortListItem(int index) override;
-  void SetPortBoxText(std::string_view text) override;
-  std::string PortBoxText() override { return portBoxText_; }
-  std::vector<std::string> PortListItems() override { return portList_; }
+  void ClearPortList() override { portBox_.Clear(); }
+  int AddPortListItem(std::string_view item) override { return portBox_.Add(item); }
+  void SelectPortListItem(int index) override { portBox_.Select(index); }
+  void SetPortBoxText(std::string_view text) override { portBox_.text = std::string(text); }
+  std::string PortBoxText() override { return portBox_.text; }
+  std::vector<std::string> PortListItems() override { return portBox_.items; }
 
   void SetWindowTitle(std::string_view) override {}
   void ShowMainWindow(bool) override {}
@@ -40,8 +41,7 @@ class HeadlessDesktop final : public Desktop {
   void OpenDocument(const std::string&) override {}
 
  private:
-  std::vector<std::string> portList_;
-  std::string portBoxText_;
+  PortBox portBox_;
   CursorKind cursor_ = CursorKind::Normal;
 };
 
