@@ -18,10 +18,6 @@ constexpr int kOldSerialDm = 9;
 constexpr int kRelayWord3000Dm = 100;
 constexpr int kFirstRelay3100 = 3100;
 
-std::uint64_t WireMicros(std::size_t count) {
-  return (static_cast<std::uint64_t>(count) * 11'000'000u + 9599u) / 9600u;
-}
-
 // A number of 1 to 5 decimal digits and nothing else.
 bool ParseSmallNumber(std::string_view text, int& value) {
   if (text.empty() || text.size() > 5) return false;
@@ -78,8 +74,13 @@ bool ParsePlcFault(std::string_view faultText, PlcFaults& faults, std::string& e
 }
 
 void PlcPeer::Receive(std::uint64_t atUs, std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  const std::uint64_t start = pacing_ ? std::max(atUs, hostLineFreeUs_) : atUs;
+  if (pacing_) hostLineFreeUs_ = start + WireMicros(bytes.size());
   if (faults.silent) return;
-  for (std::uint8_t byte : bytes) Byte(atUs, byte);
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    Byte(pacing_ ? start + WireMicros(k + 1) : start, bytes[k]);
+  }
 }
 
 void PlcPeer::Break(std::uint64_t) {
@@ -90,19 +91,11 @@ void PlcPeer::Break(std::uint64_t) {
 }
 
 bool PlcPeer::NextDeliveryTime(std::uint64_t& atUs) const {
-  if (outbox_.empty()) return false;
-  atUs = outbox_.front().atUs;
-  return true;
+  return toHost_.NextLandingTime(atUs);
 }
 
 std::vector<std::uint8_t> PlcPeer::TakeDelivered(std::uint64_t nowUs) {
-  std::vector<std::uint8_t> bytes;
-  while (!outbox_.empty() && outbox_.front().atUs <= nowUs) {
-    const auto& piece = outbox_.front().bytes;
-    bytes.insert(bytes.end(), piece.begin(), piece.end());
-    outbox_.pop_front();
-  }
-  return bytes;
+  return toHost_.TakeLanded(nowUs);
 }
 
 void PlcPeer::DropDelivered(std::uint64_t nowUs) { TakeDelivered(nowUs); }
@@ -371,16 +364,16 @@ void PlcPeer::Send(std::uint64_t atUs, std::span<const std::uint8_t> bytes,
   if (bytes.empty()) return;
   std::uint64_t start = atUs + static_cast<std::uint64_t>(delayMs) * 1000u;
   if (pacing_) start = std::max(start, lineFreeUs_);
+  // The bytes go out one after the other; with split=N, every N of them land as a piece of
+  // their own on a line that otherwise lands a reply whole.
   const std::size_t piece = faults.split > 0 ? static_cast<std::size_t>(faults.split) : bytes.size();
   for (std::size_t offset = 0; offset < bytes.size(); offset += piece) {
     const std::size_t count = std::min(piece, bytes.size() - offset);
-    const std::uint64_t end = pacing_ ? start + WireMicros(count) : start;
-    Delivery delivery{end, std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(offset),
-                                                     bytes.begin() + static_cast<long>(offset + count))};
-    const auto at = std::upper_bound(outbox_.begin(), outbox_.end(), end,
-                                     [](std::uint64_t t, const Delivery& d) { return t < d.atUs; });
-    outbox_.insert(at, std::move(delivery));
-    start = end;
+    ++pieces_;
+    for (std::size_t k = 0; k < count; ++k) {
+      toHost_.Put(pacing_ ? start + WireMicros(k + 1) : start, bytes[offset + k], pieces_);
+    }
+    if (pacing_) start += WireMicros(count);
   }
   if (pacing_) lineFreeUs_ = start;
 }

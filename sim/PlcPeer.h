@@ -1,11 +1,13 @@
 // sim/PlcPeer.h
 //
-// PlcPeer is the simulated instrument PLC as a plain state machine. Bytes reach it at a
-// time (microseconds on the caller's clock) through Receive; it schedules what it sends as
-// deliveries, each a piece of bytes with the time its last byte reaches the host: a reply
-// or a packet goes out in one piece after its time on the wire (9600 baud, 11 bits a
-// byte), one after the other on the line, as a UART with a receive FIFO delivers it.
-// SimLink drives it on a SimClock; velunor-plc-sim drives it on the real clock. It speaks:
+// PlcPeer is the simulated instrument PLC as a plain state machine. The host hands it bytes
+// at a time (microseconds on the caller's clock) through Receive; each byte reaches the PLC
+// only after its time on the wire (9600 baud, 11 bits a byte), queued behind the bytes the
+// host handed over before. What it sends goes onto its own wire the same way, one byte
+// after the other, and lands at the host as `line` says (sim/LineModel.h: the whole reply
+// at once, each byte, a 16550's FIFO or a USB adapter's chunks). With pacing off, bytes
+// reach either side at once. SimLink drives it on a SimClock; velunor-plc-sim drives it on
+// the real clock. It speaks:
 //   text commands: "CR\r" -> "CC\r\n", "CQ\r" -> "CF\r\n", "RD DM%d\r" -> "%05u\r\n",
 //     "RD %d\r" (a relay) -> "1\r\n" / "0\r\n", "RD T48\r" -> "%d,%05u,%05u\r\n"
 //     (contact, current value, preset), anything else -> "E1\r\n";
@@ -29,6 +31,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "LineModel.h"
 
 namespace velunor {
 
@@ -61,26 +65,25 @@ struct RawAnswer {
   std::vector<RawBurst> onAck;
 };
 
-struct Delivery {
-  std::uint64_t atUs = 0;   // when its last byte reaches the host
-  std::vector<std::uint8_t> bytes;
-};
-
 class PlcPeer {
  public:
   // 11 bits a byte at 9600 baud, in microseconds (1145.83...).
   static constexpr double kByteMicros = 11.0 * 1e6 / 9600.0;
 
-  explicit PlcPeer(bool pacing = true) : pacing_(pacing) {}
+  explicit PlcPeer(bool pacing = true, LineModel line = LineModel::Packet)
+      : pacing_(pacing), toHost_(line) {}
 
-  // Line events.
+  // Line events: bytes the host handed to the line at atUs, a break.
   void Receive(std::uint64_t atUs, std::span<const std::uint8_t> bytes);
   void Break(std::uint64_t atUs);
 
-  // Deliveries in time order.
+  // What lands at the host, in time order.
   bool NextDeliveryTime(std::uint64_t& atUs) const;
   std::vector<std::uint8_t> TakeDelivered(std::uint64_t nowUs);   // all due by nowUs
   void DropDelivered(std::uint64_t nowUs);
+
+  LineModel line() const { return toHost_.model(); }
+  void SetLine(LineModel model) { toHost_.SetModel(model); }
 
   // Memory and program.
   void LoadCod(std::span<const std::uint8_t> cod);   // the program is cod[1 ..]
@@ -149,8 +152,10 @@ class PlcPeer {
   int skipEnqAcks_ = 0;
   std::deque<std::string> textReplies_;
   bool started_ = false;
-  std::uint64_t lineFreeUs_ = 0;
-  std::deque<Delivery> outbox_;
+  std::uint64_t lineFreeUs_ = 0;       // the PLC's wire is busy until then
+  std::uint64_t hostLineFreeUs_ = 0;   // the host's wire is busy until then
+  std::uint64_t pieces_ = 0;
+  DeliveryLine toHost_;
 };
 
 }  // namespace velunor

@@ -23,11 +23,7 @@ void SimLink::Land() {
 
 void SimLink::Write(std::span<const std::uint8_t> bytes) {
   if (log_) log_->push_back({WireEvent::Write, clock_.NowMs(), {bytes.begin(), bytes.end()}, 0});
-  if (bytes.empty()) return;
-  const std::uint64_t doneUs =
-      NowUs() + (static_cast<std::uint64_t>(bytes.size()) * 11'000'000u + 9599u) / 9600u;
-  peer_.Receive(doneUs, bytes);
-  clock_.Advance(CeilMs(doneUs) - clock_.NowMs());
+  peer_.Receive(NowUs(), bytes);
 }
 
 std::size_t SimLink::Read(std::span<std::uint8_t> into) {

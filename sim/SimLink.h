@@ -1,11 +1,12 @@
 // sim/SimLink.h
 //
 // SimLink is a SerialPort on a SimClock with a PlcPeer at the other end of the line.
-// A write blocks as a serial write does: the clock advances by the bytes' time on the
-// wire (9600 baud, 11 bits a byte) and the peer receives them when the last one has gone.
-// The peer's replies land in the receive queue at their delivery time; reads take what
-// has landed by the clock's now, and WaitReadable advances the clock to the next landing
-// or by the time-out, whichever comes first. Purging the receive queue drops what has
+// A write returns at once, as it does on a pseudo-terminal or a USB adapter with its own
+// transmit buffer: the bytes are queued on the wire and reach the peer one by one after
+// their time on it (9600 baud, 11 bits a byte); the PLC link itself waits for that time
+// (plc/PacedPort.h). The peer's replies land in the receive queue as its line model says;
+// reads take what has landed by the clock's now, and WaitReadable advances the clock to
+// the next landing or by the time-out, whichever comes first. Purging the receive queue drops what has
 // landed (bytes still on the wire arrive later). Everything the host does on the line can
 // be recorded in a WireLog that outlives the link, so a test sees the bytes across reopens.
 #pragma once

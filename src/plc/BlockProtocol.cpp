@@ -19,6 +19,7 @@ constexpr std::uint32_t kPacketTypeWaitMs = 50;
 constexpr std::uint32_t kPassLimitMs = 1000;
 constexpr std::uint32_t kTailWaitMs = 50;
 constexpr std::size_t kHeaderRead = 13;
+constexpr std::size_t kHeaderTestBytes = 5;
 constexpr std::size_t kReceiveBufferSize = 80;
 constexpr unsigned kPurgeAll = kPurgeReceive | kPurgeTransmit | kAbortTransmit;
 constexpr unsigned kPurgeSend = kPurgeTransmit | kAbortTransmit;
@@ -164,9 +165,13 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
   }
 
   std::uint8_t buffer[kReceiveBufferSize];
-  const std::size_t h = PortRead(port, std::span<std::uint8_t>(buffer, kHeaderRead));
+  // A header that comes in pieces (a UART without a FIFO, a USB adapter) is awaited as a
+  // text reply is, until 5 bytes follow the SOH.
+  const std::size_t h = ReadCompleteReply(
+      session, port, std::span<std::uint8_t>(buffer, kHeaderRead),
+      [](std::span<const std::uint8_t> got) { return got.size() >= kHeaderTestBytes; }, true);
   LogEvent(session, EV_RECEIVE, "READ begining ", std::span<const std::uint8_t>(buffer, h));
-  if (h < 5 || ((buffer[0] + buffer[1]) % 2) == 0) {
+  if (h < kHeaderTestBytes || ((buffer[0] + buffer[1]) % 2) == 0) {
     LogEvent(session, EV_WARNING, "Header CRC Incorrect",
              "CRC in data packet header  is not correct");
     return noPacket();

@@ -5,6 +5,7 @@
 
 #include "core/Session.h"
 #include "log/EventLog.h"
+#include "plc/PacedPort.h"
 
 namespace velunor {
 
@@ -19,9 +20,10 @@ std::unique_ptr<SerialPort> PLCOpenComport(Session& session) {
     LogEvent(session, EV_ERROR, "PLCOpenComport", message);
     return nullptr;
   }
-  // The opener has applied 9600 8E1, raw mode and non-blocking reads.
+  // The opener has applied 9600 8E1, raw mode and non-blocking reads; the link keeps the
+  // line's pace on top of whatever the port's own write waits.
   LogEvent(session, EV_INFO, "Open COM port", "COM port opened successfully");
-  return port;
+  return std::make_unique<PacedPort>(std::move(port), session.clock);
 }
 
 bool WaitForByte(Session& session, SerialPort* port, std::uint32_t timeoutMs) {
@@ -52,6 +54,32 @@ void BreakPulse(Session& session, SerialPort* port, std::uint32_t beforeMs,
   session.clock.Sleep(breakMs);
   if (port != nullptr) port->SetBreak(false);
   session.clock.Sleep(afterMs);
+}
+
+std::size_t ReadCompleteReply(Session& session, SerialPort* port, std::span<std::uint8_t> into,
+                              const ReplyComplete& complete, bool awaitFirst) {
+  std::size_t count = PortRead(port, into);
+  if (port == nullptr || (count == 0 && !awaitFirst)) return count;
+  Clock& clock = session.clock;
+  const std::uint32_t began = clock.TickCount();
+  while (count < into.size() && !complete(into.first(count))) {
+    // Await the next piece for one quiet gap after the last one.
+    const std::uint32_t gapBegan = clock.TickCount();
+    for (std::uint32_t quiet = 0; quiet < kQuietGapMs && port->BytesWaiting() == 0;
+         quiet = clock.TickCount() - gapBegan) {
+      port->WaitReadable(kQuietGapMs - quiet);
+    }
+    const std::size_t more = PortRead(port, into.subspan(count));
+    if (more == 0) break;
+    count += more;
+    if (clock.TickCount() - began >= kReplyPiecesLimitMs) break;
+  }
+  return count;
+}
+
+bool EndsInCrLf(std::span<const std::uint8_t> received) {
+  const std::size_t n = received.size();
+  return n >= 2 && received[n - 2] == '\r' && received[n - 1] == '\n';
 }
 
 void PortWrite(SerialPort* port, std::span<const std::uint8_t> bytes) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -29,6 +30,23 @@ bool WaitForByte(Session& session, SerialPort* port, std::uint32_t timeoutMs);
 // Pause, break on, hold, break off, pause.
 void BreakPulse(Session& session, SerialPort* port, std::uint32_t beforeMs,
                 std::uint32_t breakMs, std::uint32_t afterMs);
+
+// A reply in pieces is whole once `complete` says so; until then the next piece is awaited
+// for a quiet gap long enough to cover a USB adapter's latency timer (16 ms), counted from
+// the last piece, and no longer than kReplyPiecesLimitMs after the first read.
+inline constexpr std::uint32_t kQuietGapMs = 20;
+inline constexpr std::uint32_t kReplyPiecesLimitMs = 100;
+using ReplyComplete = std::function<bool(std::span<const std::uint8_t> received)>;
+
+// Reads what has arrived into `into`, then, while it is not complete and `into` has room,
+// the pieces that follow within the quiet gap. When nothing has arrived the read ends at
+// once unless `awaitFirst` (the caller has just seen the byte that announces the reply).
+// Bytes already there are never waited for: a reply that arrived whole costs no time.
+std::size_t ReadCompleteReply(Session& session, SerialPort* port, std::span<std::uint8_t> into,
+                              const ReplyComplete& complete, bool awaitFirst = false);
+
+// A text reply is complete once it ends in CR LF.
+bool EndsInCrLf(std::span<const std::uint8_t> received);
 
 void PortWrite(SerialPort* port, std::span<const std::uint8_t> bytes);
 std::size_t PortRead(SerialPort* port, std::span<std::uint8_t> into);   // 0 on null port

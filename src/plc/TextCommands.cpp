@@ -51,10 +51,12 @@ int SendControl(Session& session, std::string_view command, std::string_view sen
   LogEvent(session, EV_SEND, sendKey, AsBytes(command));
   WaitForByte(session, port, kReplyWaitMs);
   if (state.ReplyBuffer.size() < kControlReplyLimit) state.ReplyBuffer.resize(kReplyBufferSize);
-  const std::size_t count =
-      PortRead(port, std::span<std::uint8_t>(state.ReplyBuffer.data(), kControlReplyLimit));
-  LogEvent(session, EV_RECEIVE, replyKey,
-           std::span<const std::uint8_t>(state.ReplyBuffer.data(), count));
+  const std::span<std::uint8_t> reply(state.ReplyBuffer.data(), kControlReplyLimit);
+  const std::size_t count = ReadCompleteReply(session, port, reply, EndsInCrLf);
+  // The greeting and final tests judge this reply alone: what an earlier command left in
+  // the rest of the reply's room is cleared, so a PLC that has gone silent fails them.
+  std::fill(reply.begin() + static_cast<std::ptrdiff_t>(count), reply.end(), std::uint8_t{0});
+  LogEvent(session, EV_RECEIVE, replyKey, std::span<const std::uint8_t>(reply.data(), count));
   return static_cast<int>(count);
 }
 
@@ -74,7 +76,7 @@ bool SendCommand(Session& session, std::string_view command, std::string& reply,
   PortWrite(port, AsBytes(line));
   WaitForByte(session, port, kReplyWaitMs);
   std::vector<std::uint8_t> received(size > 0 ? size - 1 : 0);
-  const std::size_t count = PortRead(port, received);
+  const std::size_t count = ReadCompleteReply(session, port, received, EndsInCrLf);
   reply.assign(reinterpret_cast<const char*>(received.data()), count);
   LogEvent(session, EV_RECEIVE, "Receive", AsBytes(reply));
   return count != 0;
@@ -100,7 +102,7 @@ std::int32_t ReadDM(Session& session, int dm) {
     PortWrite(port, AsBytes(command));
     WaitForByte(session, port, kReplyWaitMs);
     std::uint8_t reply[kDmReplyLimit];
-    const std::size_t count = PortRead(port, reply);
+    const std::size_t count = ReadCompleteReply(session, port, reply, EndsInCrLf);
     LogEvent(session, EV_RECEIVE, key, std::span<const std::uint8_t>(reply, count));
     current = ParseDmReply(std::string_view(reinterpret_cast<const char*>(reply), count));
     ++attempts;

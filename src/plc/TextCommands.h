@@ -2,9 +2,10 @@
 //
 // The PLC's line-oriented text commands: a short ASCII command ending in a carriage
 // return, answered by a short text. Every exchange writes, waits at most 100 ms for the
-// first reply byte and takes whatever has arrived in one non-blocking read; nothing is
-// purged, so a reply may be split across two reads and the callers' rules absorb that.
-// All exchanges run on state.portHandle.
+// first reply byte and takes the reply once it is whole: when it ends in CR LF, or when
+// the line has been quiet for 20 ms after its last piece (a UART without a FIFO or a USB
+// adapter delivers a reply in pieces); a reply that arrived whole is read at once. Nothing
+// is purged. All exchanges run on state.portHandle.
 #pragma once
 
 #include <cstddef>
@@ -17,8 +18,10 @@ namespace velunor {
 struct Session;
 struct SessionState;
 
-// Sends "CR\r" or "CQ\r" and reads up to 10 reply bytes into the start of ReplyBuffer
-// (the bytes after them keep what earlier exchanges left). Returns the reply's count.
+// Sends "CR\r" or "CQ\r" and reads up to 10 reply bytes into the start of ReplyBuffer;
+// the rest of those 10 bytes is cleared, so nothing an earlier command left there is ever
+// judged as this reply (the bytes after them keep what the block answers left). Returns
+// the reply's count.
 int SendControl(Session& session, std::string_view command, std::string_view sendKey,
                 std::string_view replyKey);
 
@@ -43,11 +46,12 @@ std::uint16_t ReadRelayWord(Session& session);
 // else -1.
 std::int32_t ReadT48(Session& session);
 
-// Two "CR\r" exchanges 100 ms apart; the PLC answers when ReplyBuffer then holds 'C' as
-// its first or second byte.
+// Two "CR\r" exchanges 100 ms apart; the PLC answers when the second reply holds 'C' as
+// its first or second byte (SendControl leaves nothing older in ReplyBuffer to judge).
 bool GreetingTest(Session& session);
 
-// After the last CR exchange of a transfer: ReplyBuffer begins with 'C', 'C'.
+// After the last CR exchange of a transfer: its reply, the start of ReplyBuffer, begins
+// with 'C', 'C'.
 bool FinalTestPassed(const SessionState& state);
 
 // The value of a DM reply: its leading decimal digits, -1 when it does not begin with a

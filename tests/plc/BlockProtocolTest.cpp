@@ -333,11 +333,12 @@ TEST(PLCSession, MissingAckForOnePacket) {
   EXPECT_EQ(lines[1].text, "Not received 6 after packet");
 }
 
-TEST(PLCSession, ReplyInSingleBytesFailsTheHeaderRead) {
+TEST(PLCSession, HeaderInSingleBytesIsAwaitedWhole) {
   PlcHarness plc;
   plc.peer.faults.split = 1;
-  EXPECT_EQ(plc.Exchange({0x04}), Bytes{});
-  EXPECT_GE(plc.Count("Header CRC Incorrect"), 1);
+  EXPECT_EQ(plc.Exchange({0x04}), (Bytes{0x04, 0x00}));
+  EXPECT_FALSE(plc.Logged("Header CRC Incorrect"));
+  EXPECT_EQ(plc.WithKey("READ begining").at(0).text.substr(0, 15), "00 FF 02 04 00 ");
 }
 
 TEST(PLCSession, InvalidHandleEnds) {

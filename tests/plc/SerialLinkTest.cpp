@@ -72,7 +72,7 @@ TEST(WaitForByte, ReturnsWhenTheFirstByteLands) {
   PlcHarness plc;
   plc.OpenPort();
   const std::uint8_t cr[] = {'C', 'R', '\r'};
-  plc.link->Write(cr);   // 3 bytes on the wire: 3.4 ms, the host's write returns at 4 ms
+  PortWrite(plc.state().portHandle.get(), cr);   // 3 bytes on the wire: 3.4 ms, so 4 ms
   EXPECT_EQ(plc.NowMs(), 4u);
   EXPECT_TRUE(WaitForByte(plc.session(), plc.link, 100));
   EXPECT_EQ(plc.NowMs(), 9u);   // "CC\r\n" ends 3.4 + 4.6 ms after the write began
@@ -102,7 +102,8 @@ TEST(WaitForByte, AByteLandingAsTheTimeRunsOutIsLeftForTheRead) {
   PlcHarness plc;
   plc.OpenPort();
   const std::uint8_t cr[] = {'C', 'R', '\r'};
-  plc.peer.Receive(plc.NowMs() * 1000 + 45416, cr);   // "CC\r\n" lands at exactly +50 ms
+  // Handed over 3.4 ms before the PLC has it; "CC\r\n" lands 4.6 ms later, at exactly +50.
+  plc.peer.Receive(plc.NowMs() * 1000 + 50000 - 3438 - 4584, cr);
   const auto start = plc.NowMs();
   EXPECT_FALSE(WaitForByte(plc.session(), plc.link, 50));
   EXPECT_EQ(plc.NowMs(), start + 50);

@@ -12,11 +12,12 @@ std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), t
 TEST(SendControl, SendsTheCommandAndReadsTheReplyIntoReplyBuffer) {
   PlcHarness plc;
   plc.OpenPort();
-  plc.state().ReplyBuffer[4] = 'x';   // bytes after the reply keep what was there
+  // The reply's ten bytes hold this reply alone; the block answer's bytes after them stay.
+  std::fill_n(plc.state().ReplyBuffer.begin(), 11, 'x');
   EXPECT_EQ(SendControl(plc.session(), "CR\r", "Send CR", "Read CC"), 4);
   EXPECT_EQ(plc.Writes().back(), Bytes("CR\r"));
-  EXPECT_EQ(std::string(plc.state().ReplyBuffer.begin(), plc.state().ReplyBuffer.begin() + 5),
-            "CC\r\nx");
+  EXPECT_EQ(std::string(plc.state().ReplyBuffer.begin(), plc.state().ReplyBuffer.begin() + 11),
+            std::string("CC\r\n\0\0\0\0\0\0x", 11));
   const auto sent = plc.WithKey("Send CR");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].text, "43 52 0D   | CR.");
@@ -158,7 +159,7 @@ TEST(ReadDM, PlcErrorForOneWord) {
   EXPECT_TRUE(plc.Logged("2 times Error read DM100"));
 }
 
-TEST(GreetingTest, JudgesTheBufferAfterTheSecondReply) {
+TEST(GreetingTest, JudgesTheSecondReplyAlone) {
   struct Case {
     const char* name;
     std::vector<std::string> replies;   // to the two CR commands
@@ -168,10 +169,10 @@ TEST(GreetingTest, JudgesTheBufferAfterTheSecondReply) {
       {"CC twice", {"CC\r\n", "CC\r\n"}, true},
       {"stray byte then C", {"", "xC\r\n"}, true},
       {"CF passes on its first byte", {"", "CF\r\n"}, true},
-      {"CC then nothing", {"CC\r\n", ""}, true},
+      {"CC then nothing fails: the PLC has gone silent", {"CC\r\n", ""}, false},
       {"nothing at all", {"", ""}, false},
       {"E1 twice", {"E1\r\n", "E1\r\n"}, false},
-      {"one byte judged with the bytes before it", {"xC\r\n", "E"}, true},
+      {"one byte is not judged with the bytes before it", {"xC\r\n", "E"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -51,15 +51,75 @@ TEST(PlcPeer, TextReplies) {
   }
 }
 
-TEST(PlcPeer, RepliesLandAfterTheirTimeOnTheWire) {
-  PlcPeer peer;
-  peer.Receive(1000, Bytes{'C', 'R', '\r'});
+// Every landing of a peer's bytes at the host: its time and how many bytes.
+std::vector<std::pair<std::uint64_t, std::size_t>> Landings(PlcPeer& peer) {
+  std::vector<std::pair<std::uint64_t, std::size_t>> landings;
   std::uint64_t at = 0;
-  ASSERT_TRUE(peer.NextDeliveryTime(at));
-  EXPECT_EQ(at, 1000u + 4584u);   // 4 bytes of 11 bits at 9600 baud
-  EXPECT_TRUE(peer.TakeDelivered(at - 1).empty());
-  EXPECT_EQ(peer.TakeDelivered(at).size(), 4u);
+  while (peer.NextDeliveryTime(at)) {
+    EXPECT_TRUE(peer.TakeDelivered(at - 1).empty());
+    landings.emplace_back(at, peer.TakeDelivered(at).size());
+  }
+  return landings;
+}
 
+TEST(PlcPeer, RepliesLandAfterTheirTimeOnTheWireAsTheLineModelSays) {
+  // "CR\r" handed over at 1000 us reaches the PLC 3 bytes later (4438); the bytes of
+  // "CC\r\n" are off the wire at 5584, 6730, 7876 and 9022.
+  using Landing = std::pair<std::uint64_t, std::size_t>;
+  struct Case { LineModel line; std::vector<Landing> landings; };
+  const Case cases[] = {
+      {LineModel::Packet, {{9022, 4}}},
+      {LineModel::Bytewise, {{5584, 1}, {6730, 1}, {7876, 1}, {9022, 1}}},
+      {LineModel::Fifo, {{9022 + 4584, 4}}},   // below the trigger: the character time-out
+      {LineModel::Usb, {{16000, 4}}},          // the adapter's next 16 ms tick
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(LineModelName(c.line));
+    PlcPeer peer(true, c.line);
+    peer.Receive(1000, Bytes{'C', 'R', '\r'});
+    EXPECT_EQ(Landings(peer), c.landings);
+  }
+  // A longer reply: the FIFO hands over at its 14th byte; the adapter at each tick.
+  struct LongCase { LineModel line; std::vector<std::size_t> counts; };
+  const LongCase longCases[] = {{LineModel::Fifo, {14, 1}}, {LineModel::Usb, {6, 9}}};
+  for (const LongCase& c : longCases) {
+    SCOPED_TRACE(LineModelName(c.line));
+    PlcPeer peer(true, c.line);
+    peer.t48Preset = 45;
+    peer.Receive(0, Bytes{'R', 'D', ' ', 'T', '4', '8', '\r'});   // "0,00045,00045\r\n"
+    std::vector<std::size_t> counts;
+    for (const auto& landing : Landings(peer)) counts.push_back(landing.second);
+    EXPECT_EQ(counts, c.counts);
+  }
+}
+
+TEST(PlcPeer, HostBytesQueueOnTheWire) {
+  // Two commands handed over at once reach the PLC one after the other.
+  PlcPeer peer;
+  peer.Receive(0, Bytes{'C', 'R', '\r'});
+  peer.Receive(0, Bytes{'C', 'Q', '\r'});
+  const auto landings = Landings(peer);
+  ASSERT_EQ(landings.size(), 2u);
+  EXPECT_EQ(landings[0].first, 3438u + 4584u);
+  // CQ is in at 6876, but the PLC's own wire is busy with "CC\r\n" until 8022.
+  EXPECT_EQ(landings[1].first, 8022u + 4584u);
+}
+
+TEST(DeliveryLine, UsbAdapterSendsAFullPacketAtOnce) {
+  DeliveryLine line(LineModel::Usb);
+  for (int k = 0; k < 70; ++k) line.Put(1000, static_cast<std::uint8_t>(k), 1);
+  std::uint64_t at = 0;
+  ASSERT_TRUE(line.NextLandingTime(at));
+  EXPECT_EQ(at, 1000u);
+  EXPECT_EQ(line.TakeLanded(at).size(), 62u);
+  ASSERT_TRUE(line.NextLandingTime(at));
+  EXPECT_EQ(at, 16000u);
+  EXPECT_EQ(line.TakeLanded(at).size(), 8u);
+  EXPECT_TRUE(line.empty());
+}
+
+TEST(PlcPeer, UnpacedRepliesAtOnce) {
+  std::uint64_t at = 0;
   PlcPeer unpaced(false);
   unpaced.Receive(1000, Bytes{'C', 'R', '\r'});
   ASSERT_TRUE(unpaced.NextDeliveryTime(at));
@@ -80,7 +140,9 @@ TEST(PlcPeer, SplitDeliversPiecesOneAfterTheOther) {
     text.append(piece.begin(), piece.end());
   }
   EXPECT_EQ(text, "12345\r\n");
-  EXPECT_EQ(times, (std::vector<std::uint64_t>{2292, 4584, 6876, 8022}));
+  // The command is the PLC's 8021 us after it was handed over.
+  EXPECT_EQ(times, (std::vector<std::uint64_t>{8021 + 2292, 8021 + 4584, 8021 + 6876,
+                                                8021 + 8022}));
 }
 
 TEST(PlcPeer, ProgramWriteIsCheckedForLengthChecksumAndStoppedState) {

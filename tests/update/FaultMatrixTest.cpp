@@ -1,9 +1,9 @@
 // The fault matrix: every fault of the simulated PLC, line noise and a link that goes dead,
 // each in each phase of the work (the preparation, the transfer, the service download), in
-// the default and the production road, all in virtual time. For every row: the operation
-// ends within a bounded time, the operator sees the messages meant for that situation,
-// success is reported only when the PLC took the program (30 00) and answered after its
-// restart, and the log file and the report files are whole.
+// the default and the production road, on each line model, all in virtual time. For every
+// row: the operation ends within a bounded time, the operator sees the messages meant for
+// that situation, success is reported only when the PLC took the program (30 00) and
+// answered after its restart, and the log file and the report files are whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -365,10 +365,21 @@ void CheckUpdate(Rig& r, Road road, const Expect& expect) {
   }
 }
 
-void CheckDownload(Rig& r, const Expect& expect) {
+const Expect kPrepNoGreeting{{kNoGreeting}, End::NotPrepared};
+const Expect kWriteErrorOnly{{kWriteError}, End::WriteError};
+const Expect kPowerCycleOnly{{kPowerCycle}, End::PowerCycle};
+const Expect kClean{{}, End::Success};
+const Expect kDownloaded{{kOperationComplete}, End::DownloadDone};
+const Expect kNothingDownloaded{{}, End::DownloadNothing};
+const Expect kAny{{}, End::Any};
+
+void CheckDownload(Rig& r, Expect expect) {
   EXPECT_EQ(r.plc.peer.programWrites, 0);
   EXPECT_EQ(r.desktop.cursor, CursorKind::Normal);
   const std::string dataUpd = r.plc.t.RootFile("data.upd");
+  if (expect.end == End::Any) {   // either end, each with its own messages
+    expect = std::ifstream(dataUpd).good() ? kDownloaded : kNothingDownloaded;
+  }
   if (expect.end == End::DownloadNothing) {
     EXPECT_EQ(r.BoxTexts(), (std::vector<std::string>{std::string(kNothingReceivedText) + "\n" +
                                                       dataUpd + " was not changed."}));
@@ -391,14 +402,6 @@ void CheckDownload(Rig& r, const Expect& expect) {
 void ExpectDataUpdIsTheProgram(Rig& r, Road) {
   EXPECT_EQ(ReadFileBytes(r.plc.t.RootFile("data.upd")), AsText(r.instrumentFile));
 }
-
-const Expect kPrepNoGreeting{{kNoGreeting}, End::NotPrepared};
-const Expect kWriteErrorOnly{{kWriteError}, End::WriteError};
-const Expect kPowerCycleOnly{{kPowerCycle}, End::PowerCycle};
-const Expect kClean{{}, End::Success};
-const Expect kDownloaded{{kOperationComplete}, End::DownloadDone};
-const Expect kNothingDownloaded{{}, End::DownloadNothing};
-const Expect kAny{{}, End::Any};
 
 const FaultRow kRows[] = {
     {"silent", Phase::Preparation, Silent, kPrepNoGreeting, kPrepNoGreeting},
@@ -429,17 +432,13 @@ const FaultRow kRows[] = {
     {"drop-ack=20", Phase::Transfer, DropAck(20), kClean, kClean},
     {"drop-ack=1", Phase::Download, DropAck(1), kDownloaded, {}, ExpectDataUpdIsTheProgram},
 
-    // Packets in pieces miss the one header read after the type byte: the program the PLC
-    // took is never confirmed, and the PLC is left stopped.
-    {"split=1", Phase::Preparation, Split(1),
-     {{kErrorsQuestion, kNoSecondGreeting, kWriteError}, End::WriteError}, kWriteErrorOnly},
-    {"split=1", Phase::Transfer, Split(1), kWriteErrorOnly, kWriteErrorOnly,
-     [](Rig& r, Road) { EXPECT_FALSE(r.plc.peer.running); }},
-    {"split=1", Phase::Download, Split(1), kNothingDownloaded, {}},
-    {"split=3", Phase::Preparation, Split(3),
-     {{kErrorsQuestion, kNoSecondGreeting, kWriteError}, End::WriteError}, kWriteErrorOnly},
-    {"split=3", Phase::Transfer, Split(3), kWriteErrorOnly, kWriteErrorOnly},
-    {"split=3", Phase::Download, Split(3), kNothingDownloaded, {}},
+    // Replies and packets in pieces are read once whole.
+    {"split=1", Phase::Preparation, Split(1), kClean, kClean},
+    {"split=1", Phase::Transfer, Split(1), kClean, kClean},
+    {"split=1", Phase::Download, Split(1), kDownloaded, {}, ExpectDataUpdIsTheProgram},
+    {"split=3", Phase::Preparation, Split(3), kClean, kClean},
+    {"split=3", Phase::Transfer, Split(3), kClean, kClean},
+    {"split=3", Phase::Download, Split(3), kDownloaded, {}, ExpectDataUpdIsTheProgram},
     {"split=20", Phase::Preparation, Split(20), kClean, kClean},
     {"split=20", Phase::Transfer, Split(20), kClean, kClean},
 
@@ -471,15 +470,17 @@ const FaultRow kRows[] = {
        EXPECT_TRUE(r.plc.Writes().empty());
      }},
     // Unplugged during the read-back (default) or the parameter reads (production): the
-    // second greeting is judged on the first one's reply, as the greeting test does.
+    // second greeting gets no reply, and the operator is asked.
     {"unplugged after 2 s", Phase::Preparation, Unplug(2000),
-     {{kErrorsQuestion, kWriteError}, End::WriteError}, kWriteErrorOnly},
-    {"unplugged after 20 s", Phase::Preparation, Unplug(20000), kPowerCycleOnly, kClean},
+     {{kErrorsQuestion, kNoSecondGreeting, kWriteError}, End::WriteError}, kWriteErrorOnly},
+    // Default: after the program write on every line (its confirmation comes at 19 to 21 s).
+    {"unplugged after 22 s", Phase::Preparation, Unplug(22000), kPowerCycleOnly, kClean},
     {"unplugged as the transfer starts", Phase::Transfer, Unplug(0), kWriteErrorOnly,
      kWriteErrorOnly},
     {"unplugged after 1 s", Phase::Transfer, Unplug(1000), kWriteErrorOnly, kWriteErrorOnly},
     {"unplugged after 4 s", Phase::Transfer, Unplug(4000), kWriteErrorOnly, kWriteErrorOnly},
-    {"unplugged after 8 s", Phase::Transfer, Unplug(8000), kClean, kClean},
+    // Unplugged once the program is in: the final test gets no reply and fails.
+    {"unplugged after 8 s", Phase::Transfer, Unplug(8000), kPowerCycleOnly, kPowerCycleOnly},
     {"unplugged after 12 s", Phase::Transfer, Unplug(12000), kClean, kClean},
     {"unplugged before the download", Phase::Download, Unplug(0), {{}, End::DownloadNotRun}, {}},
     {"unplugged after 3 s", Phase::Download, Unplug(3000), kNothingDownloaded, {}},
@@ -494,7 +495,8 @@ const FaultRow kRows[] = {
     {"noise 1 in 10, seed 3", Phase::Transfer, Noise(3, 10), kAny, kAny},
     {"noise 1 in 200, seed 4", Phase::Transfer, Noise(4, 200), kAny, kAny},
     {"noise 1 in 2, seed 5", Phase::Transfer, Noise(5, 2), kAny, kAny},
-    {"noise 1 in 40, seed 1", Phase::Download, Noise(1, 40), kDownloaded, {}},
+    // Noise or chatter may spoil the program's answer on some lines: then nothing is written.
+    {"noise 1 in 40, seed 1", Phase::Download, Noise(1, 40), kAny, {}},
     {"noise 1 in 2, seed 2", Phase::Download, Noise(2, 2), kDownloaded, {}},
 
     // A line that never stops delivering bytes that are no packet: each exchange gives up
@@ -506,26 +508,30 @@ const FaultRow kRows[] = {
      kWriteErrorOnly},
     {"chattering line, random bytes", Phase::Transfer, Chatter(-1, true), kWriteErrorOnly,
      kWriteErrorOnly},
-    {"chattering line", Phase::Download, Chatter(0x00, false), kDownloaded, {}},
+    {"chattering line", Phase::Download, Chatter(0x00, false), kAny, {}},
     {"chattering line, silent PLC", Phase::Download, Chatter(0x00, true), kNothingDownloaded, {}},
 };
 
-TEST(FaultMatrix, EveryFaultInEveryPhase) {
+TEST(FaultMatrix, EveryFaultInEveryPhaseOnEveryLine) {
   for (const FaultRow& row : kRows) {
     for (Road road : {Road::Default, Road::Production}) {
       if (road == Road::Production && row.phase == Phase::Download) continue;
-      SCOPED_TRACE(std::string(row.name) + " / " + PhaseName(row.phase) + " / " +
-                   (road == Road::Default ? "default" : "production"));
-      Rig r(road);
-      const std::uint64_t elapsed = RunRow(r, row);
-      EXPECT_LE(elapsed, BoundMs(row.phase));
-      if (row.phase == Phase::Download) {
-        CheckDownload(r, row.byDefault);
-      } else {
-        CheckUpdate(r, road, road == Road::Default ? row.byDefault : row.byProduction);
+      for (LineModel line : kAllLineModels) {
+        SCOPED_TRACE(std::string(row.name) + " / " + PhaseName(row.phase) + " / " +
+                     (road == Road::Default ? "default" : "production") + " / " +
+                     LineModelName(line));
+        Rig r(road);
+        r.plc.peer.SetLine(line);
+        const std::uint64_t elapsed = RunRow(r, row);
+        EXPECT_LE(elapsed, BoundMs(row.phase));
+        if (row.phase == Phase::Download) {
+          CheckDownload(r, row.byDefault);
+        } else {
+          CheckUpdate(r, road, road == Road::Default ? row.byDefault : row.byProduction);
+        }
+        if (row.also) row.also(r, road);
+        ExpectLogWhole(r.plc);
       }
-      if (row.also) row.also(r, road);
-      ExpectLogWhole(r.plc);
     }
   }
 }

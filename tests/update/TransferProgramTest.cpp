@@ -90,10 +90,10 @@ struct FinalCase {
 const FinalCase kFinalCases[] = {
     {"last CC passes", {"CC\r\n", "CF\r\n", "CC\r\n", "CC\r\n"}, true},
     {"last CF fails", {"CC\r\n", "CF\r\n", "CC\r\n", "CF\r\n"}, false},
-    {"no last reply after a CC is judged on that CC", {"CC\r\n", "CF\r\n", "CC\r\n", ""}, true},
+    // Only the last reply counts: a PLC silent after its earlier CC has not answered.
+    {"no last reply after a CC fails", {"CC\r\n", "CF\r\n", "CC\r\n", ""}, false},
     {"no last reply after a CF fails", {"CC\r\n", "CF\r\n", "CF\r\n", ""}, false},
-    {"a one-byte C over an earlier CF leaves C, F and fails",
-     {"CC\r\n", "CF\r\n", "CF\r\n", "C"}, false},
+    {"a one-byte C after an earlier CC fails", {"CC\r\n", "CF\r\n", "CC\r\n", "C"}, false},
     {"a one-byte F over an earlier CC fails", {"CC\r\n", "CF\r\n", "CC\r\n", "F"}, false},
 };
 
