@@ -1,6 +1,7 @@
 // Whole updates through the wizard in virtual time: the simulated PLC on the line, a
-// scripted operator at the desktop. One test per road, and one per way a road can end
-// early, each checked by what the operator saw and what the PLC holds afterwards.
+// scripted operator at the desktop. One test per road (on every line model), and one per
+// way a road can end early, each checked by what the operator saw and what the PLC holds
+// afterwards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,7 +56,8 @@ struct Road {
   SyntheticCod fresh = FactoryProgram();
   std::vector<std::uint8_t> freshFile;
 
-  Road() {
+  explicit Road(LineModel line = LineModel::Packet) {
+    plc.peer.SetLine(line);
     instrumentFile = instrument.Build();
     plc.LoadProgram(instrumentFile);
     freshFile = fresh.Build();
@@ -115,8 +117,14 @@ int Sum16(const std::vector<std::uint8_t>& file) {
   return sum & 0xFFFF;
 }
 
-TEST(UpdateRoad, DefaultModeCarriesOnlyTheSerialNumber) {
-  Road r;
+// Each road runs on every line model: the whole reply at once, byte by byte, through a
+// 16550's FIFO and through a USB adapter.
+class UpdateRoadOnEveryLine : public ::testing::TestWithParam<LineModel> {};
+INSTANTIATE_TEST_SUITE_P(Lines, UpdateRoadOnEveryLine, ::testing::ValuesIn(kAllLineModels),
+                         [](const auto& info) { return std::string(LineModelName(info.param)); });
+
+TEST_P(UpdateRoadOnEveryLine, DefaultModeCarriesOnlyTheSerialNumber) {
+  Road r(GetParam());
   r.PutAutostartFile();
   EXPECT_EQ(r.desktop.portBoxText, PlcHarness::kPortName);
 
@@ -173,8 +181,8 @@ TEST(UpdateRoad, DefaultModeCarriesOnlyTheSerialNumber) {
   EXPECT_EQ(r.desktop.portList, (std::vector<std::string>{PlcHarness::kPortName}));
 }
 
-TEST(UpdateRoad, CarryOverModeKeepsTheInstrumentsSettings) {
-  Road r;
+TEST_P(UpdateRoadOnEveryLine, CarryOverModeKeepsTheInstrumentsSettings) {
+  Road r(GetParam());
   r.PutAutostartFile();
   r.state().overwriteSettings = false;
   r.Next();
@@ -212,8 +220,8 @@ std::string ReportBodyOf(const std::string& document) {
   return document.substr(begin + 5, end - begin - 5);
 }
 
-TEST(UpdateRoad, ProductionMode) {
-  Road r;
+TEST_P(UpdateRoadOnEveryLine, ProductionMode) {
+  Road r(GetParam());
   r.state().productionMode = true;
   const std::string folder = r.plc.t.ProgramFile("KVR100/");
   EnsureFolder(folder);
@@ -402,6 +410,20 @@ TEST(UpdateFailure, SecondGreetingFailsAndRetryEndsThePreparation) {
       r.ExpectPlcUntouched();
     }
   }
+}
+
+TEST(UpdateFailure, PlcSilentAfterTheReadBackFailsTheSecondGreeting) {
+  // The first greeting left "CC" in ReplyBuffer; the two CRs of the second get no reply at
+  // all, and must not pass on those old bytes.
+  Road r;
+  r.PutAutostartFile();
+  r.plc.peer.ScriptTextReplies({"CF\r\n", "CC\r\n", "CC\r\n", "", ""});
+  r.desktop.AnswerBox(kIdAbort);
+  r.Next();
+  EXPECT_EQ(r.BoxTexts(),
+            (std::vector<std::string>{"No communication with PLC on /dev/ttyUSB0 \nAbort programming?"}));
+  r.ExpectNotComplete();
+  r.ExpectPlcUntouched();
 }
 
 TEST(UpdateFailure, SerialDialogCancelled) {
