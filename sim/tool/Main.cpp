@@ -1,11 +1,14 @@
 // velunor-plc-sim: the simulated instrument PLC on a pseudo-terminal or a serial device.
 //
 //   velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]
-//                   [--no-pacing] [--fault NAME[=ARG]]... [--trace FILE]
+//                   [--no-pacing] [--line MODE] [--fault NAME[=ARG]]... [--trace FILE]
 //
-// The PlcPeer state machine runs on the real clock: bytes read from the line reach it at
-// the time they are read, and its replies are written once their time on the wire has
-// passed (at once with --no-pacing). SIGTERM and SIGINT end it cleanly (dump written).
+// The PlcPeer state machine runs on the real clock, with the line paced both ways at 9600
+// baud, 11 bits a byte: a byte read from the line reaches the PLC after its time on the
+// wire, queued behind the bytes before it (a pseudo-terminal hands over a whole write at
+// once, a real line does not), and the PLC's bytes are written to the line when they would
+// reach the host's program through the hardware --line names (sim/LineModel.h). With
+// --no-pacing both happen at once. SIGTERM and SIGINT end it cleanly (dump written).
 // Exit status: 0 after a signal, 1 when the line fails, 2 for wrong usage or a bad state.
 #include <fcntl.h>
 #include <poll.h>
@@ -14,6 +17,8 @@
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <time.h>
 
 #include <cerrno>
 #include <chrono>
@@ -32,13 +37,21 @@ namespace {
 
 const char* const kUsage =
     "usage: velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]\n"
-    "                       [--no-pacing] [--fault NAME[=ARG]]... [--trace FILE]\n"
+    "                       [--no-pacing] [--line MODE] [--fault NAME[=ARG]]...\n"
+    "                       [--trace FILE]\n"
     "  --pty LINK     make a pseudo-terminal, link LINK to it, print \"ready LINK\"\n"
     "  --device PATH  use an existing serial device (9600 8E1, raw)\n"
     "  --state FILE   start from a state file (program, dm, relay, t48, running lines)\n"
     "  --dump FILE    write the state (program as FILE.cod) after every program write\n"
     "                 and start, and on SIGTERM or SIGINT\n"
-    "  --no-pacing    reply at once instead of after the bytes' time on the wire\n"
+    "  --no-pacing    take and send bytes at once, without their time on the wire\n"
+    "  --line MODE    how the PLC's bytes reach the host (default fifo), each byte\n"
+    "                 first spending its time on the wire (9600 baud, 11 bits):\n"
+    "                   packet    a whole reply or packet at once\n"
+    "                   bytewise  each byte at its own time (a UART without FIFO)\n"
+    "                   fifo      a 16550 UART: 14 bytes at its trigger level, fewer\n"
+    "                             4 character times after the last one came\n"
+    "                   usb       a USB adapter: chunks every 16 ms, or at 62 bytes\n"
     "  --fault F      silent, refuse-program, no-restart, bad-checksum, drop-ack=K,\n"
     "                 split=N, dm-error=N (repeatable)\n"
     "  --trace FILE   one line per byte: milliseconds since start, rx (from the host)\n"
@@ -51,6 +64,7 @@ struct Options {
   std::string dumpFile;
   std::string traceFile;
   bool pacing = true;
+  LineModel line = LineModel::Fifo;
   PlcFaults faults;
 };
 
@@ -80,6 +94,11 @@ int ParseOptions(int argc, char** argv, Options& options) {
       if (!value(options.traceFile)) return UsageError("--trace needs a FILE");
     } else if (arg == "--no-pacing") {
       options.pacing = false;
+    } else if (arg == "--line") {
+      std::string mode;
+      if (!value(mode) || !ParseLineModel(mode, options.line)) {
+        return UsageError("--line needs packet, bytewise, fifo or usb");
+      }
     } else if (arg == "--fault") {
       std::string faultText, error;
       if (!value(faultText)) return UsageError("--fault needs a NAME");
@@ -99,7 +118,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
 
 class Simulator {
  public:
-  explicit Simulator(Options options) : options_(std::move(options)), peer_(options_.pacing) {
+  explicit Simulator(Options options)
+      : options_(std::move(options)), peer_(options_.pacing, options_.line) {
     peer_.faults = options_.faults;
   }
   ~Simulator() {
@@ -245,14 +265,20 @@ class Simulator {
   int Loop() {
     std::vector<std::uint8_t> buffer(4096);
     for (;;) {
-      int timeout = -1;
+      // Woken to the microsecond for the next landing: a late reply would cost the host
+      // time the same update in virtual time does not spend.
+      timespec timeout{};
+      timespec* wait = nullptr;
       std::uint64_t next = 0;
       if (peer_.NextDeliveryTime(next)) {
         const std::uint64_t now = NowUs();
-        timeout = next <= now ? 0 : static_cast<int>((next - now + 999) / 1000);
+        const std::uint64_t left = next <= now ? 0 : next - now;
+        timeout.tv_sec = static_cast<time_t>(left / 1000000u);
+        timeout.tv_nsec = static_cast<long>((left % 1000000u) * 1000u);
+        wait = &timeout;
       }
       pollfd watch[2] = {{line_, POLLIN, 0}, {signals_, POLLIN, 0}};
-      const int ready = poll(watch, 2, timeout);
+      const int ready = ppoll(watch, 2, wait, nullptr);
       if (ready < 0 && errno != EINTR) return Fail("poll");
       if ((watch[1].revents & POLLIN) != 0) return 0;
       if ((watch[0].revents & POLLIN) != 0) {

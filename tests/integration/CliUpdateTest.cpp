@@ -74,6 +74,8 @@ class CliUpdate : public ::testing::Test {
 
   std::string Log() const { return ReadFileBytes(root_ + "updater.log"); }
 
+  void ExpectDefaultUpdate(const std::vector<std::string>& simArguments);
+
   // The program the simulator holds after the test, without its leading byte.
   std::string DumpedProgram(SimulatedPlc& plc) {
     plc.Stop();
@@ -93,8 +95,10 @@ std::uint16_t WordAt(const std::string& cod, int offset) {
                                     static_cast<unsigned char>(cod[offset + 1]));
 }
 
-TEST_F(CliUpdate, DefaultUpdate) {
-  SimulatedPlc plc(dir_.path(), InstrumentState());
+// A default update through the simulator started with `simArguments`: exit 0, and the
+// simulator holds the update's program with the instrument's serial number in it.
+void CliUpdate::ExpectDefaultUpdate(const std::vector<std::string>& simArguments) {
+  SimulatedPlc plc(dir_.path(), InstrumentState(), simArguments);
   ASSERT_TRUE(plc.ready());
   const ProgramResult run = RunCli(plc, {}, kTransferAnswers);
   EXPECT_EQ(run.exitStatus, 0) << run.output;
@@ -112,6 +116,17 @@ TEST_F(CliUpdate, DefaultUpdate) {
   expected[serialWord + 1] = static_cast<char>(kInstrumentSerial & 0xFF);
   EXPECT_EQ(ReadFileBytes(plc.DumpProgramPath()).substr(1), expected.substr(1));
 }
+
+TEST_F(CliUpdate, DefaultUpdate) { ExpectDefaultUpdate({}); }   // the simulator's fifo line
+
+// The same update where the PLC's bytes reach the host one at a time (a UART without a
+// FIFO), in chunks of a USB adapter, or each reply whole.
+class CliUpdateOnLine : public CliUpdate, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CliUpdateOnLine, DefaultUpdate) { ExpectDefaultUpdate({"--line", GetParam()}); }
+
+INSTANTIATE_TEST_SUITE_P(Lines, CliUpdateOnLine, ::testing::Values("bytewise", "usb"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(CliUpdate, CarryOverKeepsTheInstrumentsSettings) {
   SimulatedPlc plc(dir_.path(), InstrumentState());
