@@ -1,10 +1,13 @@
-// A full default-mode update of a 19,994-byte program, once in virtual time (the core on
-// SimClock and SimLink against PlcPeer) and once in real time (velunor-updater-cli against
-// velunor-plc-sim over a pseudo-terminal, 9600-baud pacing). Prints the virtual duration
-// (what the protocol itself costs), the real duration, their ratio, and the updater's CPU
-// time over its wall time.
+// A full default-mode update of a 19,994-byte program, for each line model: once in
+// virtual time (the core on SimClock and SimLink against PlcPeer) and once in real time
+// (velunor-updater-cli against velunor-plc-sim over a pseudo-terminal, both directions paced
+// at 9600 baud). For each line model it prints the virtual and the real duration and their
+// ratio, the read-back and the transfer phases of each (taken from the log files, whose
+// lines carry the millisecond tick), the protocol's own minimum for those two phases (their
+// fixed pauses, the waits a perfect PLC still runs into, and the wire time of every byte
+// both ways), and the updater's CPU time over its wall time.
 //
-//   velunor-bench-update [--virtual-only]
+//   velunor-bench-update [--virtual-only] [--line packet|bytewise|fifo|usb]...
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,15 +15,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "LineModel.h"
 #include "PlcPeer.h"
 #include "SimClock.h"
 #include "SimLink.h"
@@ -30,6 +37,9 @@
 #include "app/WizardPages.h"
 #include "core/Session.h"
 #include "core/SettingsStore.h"
+#include "log/EventLog.h"
+#include "plc/BlockProtocol.h"
+#include "platform/PosixClock.h"
 #include "platform/PosixPlatform.h"
 
 namespace velunor {
@@ -124,9 +134,99 @@ Files MakeFiles(const std::string& folder) {
   return files;
 }
 
-double VirtualUpdateSeconds(const Files& files) {
+// The phases of one update, from its log file and the tick at which the update ended (on
+// the same millisecond clock): the whole update (first line to the end), the read-back (its
+// first message to the error and warning counts after it) and the transfer (its title to
+// the end).
+struct Phases {
+  double update = 0;
+  double readBack = 0;
+  double transfer = 0;
+  bool found = false;
+};
+
+Phases PhasesOfLog(const std::string& path, std::uint32_t endTick) {
+  std::istringstream lines(ReadFile(path));
+  std::string line;
+  bool any = false;
+  std::uint32_t first = 0, readBackBegin = 0, readBackEnd = 0, transferBegin = 0;
+  bool inReadBack = false;
+  while (std::getline(lines, line)) {
+    if (line.size() < 3) continue;
+    const std::uint32_t tick = static_cast<std::uint32_t>(std::strtoul(line.c_str() + 2, nullptr, 10));
+    if (!any) first = tick;
+    any = true;
+    if (line.find("- Step 1/2. Reading PLC program...") != std::string::npos) {
+      readBackBegin = tick;
+      inReadBack = true;
+    } else if (inReadBack && line.find(" Errors, ") != std::string::npos) {
+      readBackEnd = tick;
+      inReadBack = false;
+    } else if (line.find("- Update in progress...") != std::string::npos) {
+      transferBegin = tick;
+    }
+  }
+  Phases phases;
+  phases.found = any && readBackEnd != 0 && transferBegin != 0;
+  phases.update = (endTick - first) / 1000.0;
+  phases.readBack = (readBackEnd - readBackBegin) / 1000.0;
+  phases.transfer = (endTick - transferBegin) / 1000.0;
+  return phases;
+}
+
+// The protocol's own minimum for one block exchange of `payload` bytes answered by `answer`
+// bytes from a perfect PLC: every byte's time on the wire, both ways (the host and the PLC
+// take turns, so the times add up), and the 50 ms tail wait that each answer packet whose
+// header read already held it whole still runs into.
+double ExchangeMinimumMs(int payload, int answer) {
+  const int hostPackets = payload <= kPacketDataLimit ? 1 : (payload + kPacketDataLimit - 1) / kPacketDataLimit;
+  const int answerPackets = (answer + kPacketDataLimit - 1) / kPacketDataLimit;
+  const int hostBytes = 1 + payload + 5 * hostPackets + 1 + (answerPackets + 1);   // ENQ, packets, EOT, ACKs
+  const int plcBytes = 1 + hostPackets + 2 + answer + 5 * answerPackets + 1;       // ACKs, ACK ENQ, packets, EOT
+  int shortPackets = 0;   // 13 bytes after the SOH hold a packet of up to 9 data bytes
+  for (int left = answer; left > 0; left -= kPacketDataLimit) {
+    if (std::min(left, kPacketDataLimit) <= 9) ++shortPackets;
+  }
+  return static_cast<double>(WireMicros(static_cast<std::size_t>(hostBytes + plcBytes))) / 1000.0 +
+         50.0 * shortPackets;
+}
+
+// A text exchange: 3 bytes out, a 4-byte reply back.
+double ControlMinimumMs() { return static_cast<double>(WireMicros(3 + 4)) / 1000.0; }
+
+struct Minimum {
+  double readBack = 0;
+  double transfer = 0;
+};
+
+// The fixed pauses, unavoidable waits and wire times of the read-back (eight commands with
+// their pauses and break) and of the transfer (six commands, their pauses, the breaks, the
+// wait for a reply after the last start that never comes, the final CR and CQ exchanges).
+Minimum ProtocolMinimum(int codSize) {
+  const int shortAnswer = 2;   // the PLC's short answer: the command's first byte, 00
+  const int programAnswer = codSize + 6;
+  const int frame = codSize + 4;
+  Minimum minimum;
+  minimum.readBack = 100 + 250 + 100 + 6 * 1000;
+  minimum.readBack += ExchangeMinimumMs(2, shortAnswer);
+  for (int k = 0; k < 6; ++k) minimum.readBack += ExchangeMinimumMs(1, shortAnswer);
+  minimum.readBack += ExchangeMinimumMs(2, programAnswer);
+
+  minimum.transfer = 500 + 1000 + 500 + 250 + 1000;          // around the commands
+  minimum.transfer += 100;                                   // no reply after the start
+  minimum.transfer += 500 + 500 + 500 + 1000 + 500 + 500 + 150 + 500;   // breaks and pauses
+  minimum.transfer += ExchangeMinimumMs(2, shortAnswer) + ExchangeMinimumMs(2, shortAnswer) +
+                      ExchangeMinimumMs(1, shortAnswer) + ExchangeMinimumMs(frame, shortAnswer) +
+                      ExchangeMinimumMs(2, shortAnswer) + ExchangeMinimumMs(1, shortAnswer);
+  minimum.transfer += 5 * ControlMinimumMs();                // CR, CQ, CR, CR, CQ
+  minimum.readBack /= 1000.0;
+  minimum.transfer /= 1000.0;
+  return minimum;
+}
+
+Phases VirtualUpdate(const Files& files, LineModel line) {
   SimClock clock(5000);
-  PlcPeer peer;
+  PlcPeer peer(true, line);
   const std::string cod = ReadFile(files.instrumentCod);
   peer.LoadCod(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(cod.data()), cod.size()));
   peer.Start();
@@ -134,7 +234,9 @@ double VirtualUpdateSeconds(const Files& files) {
   SimOpener opener(clock, peer);
   Platform platform;
   platform.programPath = files.programPath;
-  platform.rootFolder = files.folder + "root/";
+  const std::string root = files.folder + "virtual-" + LineModelName(line) + "/";
+  std::filesystem::create_directories(root);
+  platform.rootFolder = root;
   platform.utcNow = [] { return UtcTime{2026, 12, 21, 9, 0}; };
   PosixFileStore fileStore;
   Session session(clock, settings, opener, fileStore, platform);
@@ -142,32 +244,41 @@ double VirtualUpdateSeconds(const Files& files) {
   session.AttachDialogs(dialogs);
   BenchDesktop desktop;
   session.AttachDesktop(desktop);
+  session.state.logToFile = true;
   InitMainWindow(session);
   WizardNext(session);   // the preparation
   WizardNext(session);   // the transfer
-  if (!session.state.updateSucceeded) std::fprintf(stderr, "virtual update did not succeed\n");
-  return static_cast<double>(clock.NowMs()) / 1000.0;
+  const std::uint32_t endTick = clock.TickCount();
+  CloseLogFile(session);
+  if (!session.state.updateSucceeded) {
+    std::fprintf(stderr, "%s: the virtual update did not succeed\n", LineModelName(line));
+  }
+  return PhasesOfLog(root + "updater.log", endTick);
 }
 
 struct RealRun {
+  Phases phases;
   double wallSeconds = 0;
   double cpuSeconds = 0;
   int exitStatus = -1;
 };
 
-RealRun RealUpdate(const Files& files) {
+RealRun RealUpdate(const Files& files, LineModel line) {
   RealRun run;
-  const std::string link = files.folder + "plc-link";
+  const std::string name = LineModelName(line);
+  const std::string link = files.folder + "plc-link-" + name;
   const std::string state = files.folder + "plc.state";
+  const std::string root = files.folder + "real-" + name + "/";
+  std::filesystem::create_directories(root);
   WriteFile(state, "program " + files.instrumentCod + "\nrunning 1\n");
-  const std::string simOut = files.folder + "plc-sim.out";
+  const std::string simOut = files.folder + "plc-sim-" + name + ".out";
   const pid_t sim = fork();
   if (sim == 0) {
     const int out = open(simOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, STDOUT_FILENO);
     dup2(out, STDERR_FILENO);
     execl(VELUNOR_PLC_SIM_PATH, VELUNOR_PLC_SIM_PATH, "--pty", link.c_str(), "--state",
-          state.c_str(), nullptr);
+          state.c_str(), "--line", name.c_str(), nullptr);
     _exit(127);
   }
   for (int k = 0; k < 200 && ReadFile(simOut).find("ready") == std::string::npos; ++k) {
@@ -181,22 +292,25 @@ RealRun RealUpdate(const Files& files) {
   if (cli == 0) {
     dup2(input[0], STDIN_FILENO);
     close(input[1]);
-    const int out = open((files.folder + "cli.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = open((root + "cli.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, STDOUT_FILENO);
     dup2(out, STDERR_FILENO);
-    setenv("VELUNOR_ROOT", (files.folder + "root/").c_str(), 1);
-    setenv("VELUNOR_SETTINGS", (files.folder + "settings.conf").c_str(), 1);
+    setenv("VELUNOR_ROOT", root.c_str(), 1);
+    setenv("VELUNOR_SETTINGS", (root + "settings.conf").c_str(), 1);
     setenv("VELUNOR_PROGRAM_PATH", files.programPath.c_str(), 1);
     setenv("VELUNOR_EXTRA_PORTS", link.c_str(), 1);
-    execl(VELUNOR_UPDATER_CLI_PATH, VELUNOR_UPDATER_CLI_PATH, "--port", link.c_str(), nullptr);
+    execl(VELUNOR_UPDATER_CLI_PATH, VELUNOR_UPDATER_CLI_PATH, "--port", link.c_str(), "--log",
+          nullptr);
     _exit(127);
   }
   close(input[0]);
-  if (write(input[1], "t\n", 2) != 2) std::fprintf(stderr, "could not answer the wizard\n");
+  // "n" to a warnings question, should a late byte raise one; then "t" to transfer.
+  if (write(input[1], "n\nt\n", 4) != 4) std::fprintf(stderr, "could not answer the wizard\n");
   close(input[1]);
   int status = 0;
   rusage usage{};
   wait4(cli, &status, 0, &usage);
+  const std::uint32_t endTick = PosixClock().TickCount();   // the log's clock
   run.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -204,6 +318,7 @@ RealRun RealUpdate(const Files& files) {
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   kill(sim, SIGTERM);
   waitpid(sim, nullptr, 0);
+  run.phases = PhasesOfLog(root + "updater.log", endTick);
   return run;
 }
 
@@ -211,22 +326,53 @@ RealRun RealUpdate(const Files& files) {
 }  // namespace velunor
 
 int main(int argc, char** argv) {
-  const bool virtualOnly = argc > 1 && std::string(argv[1]) == "--virtual-only";
+  using namespace velunor;
+  bool virtualOnly = false;
+  std::vector<LineModel> lines;
+  for (int k = 1; k < argc; ++k) {
+    const std::string arg = argv[k];
+    LineModel line{};
+    if (arg == "--virtual-only") {
+      virtualOnly = true;
+    } else if (arg == "--line" && k + 1 < argc && ParseLineModel(argv[k + 1], line)) {
+      lines.push_back(line);
+      ++k;
+    } else {
+      std::fprintf(stderr, "usage: velunor-bench-update [--virtual-only] "
+                           "[--line packet|bytewise|fifo|usb]...\n");
+      return 2;
+    }
+  }
+  if (lines.empty()) lines.assign(std::begin(kAllLineModels), std::end(kAllLineModels));
+
   char pattern[] = "/tmp/velunor-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   const std::string folder = std::string(pattern) + "/";
-  const velunor::Files files = velunor::MakeFiles(folder);
+  const Files files = MakeFiles(folder);
+  const Minimum minimum = ProtocolMinimum(kCodSize);
 
-  const double virtualSeconds = velunor::VirtualUpdateSeconds(files);
-  std::printf("virtual duration: %.3f s (a %d-byte program, default mode)\n", virtualSeconds,
-              velunor::kCodSize);
-  if (!virtualOnly) {
-    const velunor::RealRun real = velunor::RealUpdate(files);
-    std::printf("real duration:    %.3f s (exit status %d)\n", real.wallSeconds, real.exitStatus);
-    std::printf("ratio real/virtual: %.4f (goal: at most 1.02)\n", real.wallSeconds / virtualSeconds);
-    std::printf("updater CPU: %.3f s, %.2f %% of its wall time (goal: below 2 %%)\n",
-                real.cpuSeconds, 100.0 * real.cpuSeconds / real.wallSeconds);
+  std::printf("A default update of a %d-byte program; seconds. Protocol minimum: read-back "
+              "%.3f, transfer %.3f\n",
+              kCodSize, minimum.readBack, minimum.transfer);
+  std::printf("%-9s %9s %9s %7s | %9s %9s | %9s %9s | %6s %6s\n", "line", "virtual", "real",
+              "ratio", "read-back", "(real)", "transfer", "(real)", "CPU %", "exit");
+  for (LineModel line : lines) {
+    const Phases virt = VirtualUpdate(files, line);
+    if (virtualOnly) {
+      std::printf("%-9s %9.3f %9s %7s | %9.3f %9s | %9.3f %9s |\n", LineModelName(line),
+                  virt.update, "-", "-", virt.readBack, "-", virt.transfer, "-");
+      std::fflush(stdout);
+      continue;
+    }
+    const RealRun real = RealUpdate(files, line);
+    std::printf("%-9s %9.3f %9.3f %7.4f | %9.3f %9.3f | %9.3f %9.3f | %6.2f %6d\n",
+                LineModelName(line), virt.update, real.phases.update,
+                real.phases.update / virt.update, virt.readBack, real.phases.readBack,
+                virt.transfer, real.phases.transfer, 100.0 * real.cpuSeconds / real.wallSeconds,
+                real.exitStatus);
+    std::fflush(stdout);
   }
+  std::printf("Goals: ratio 1.00 to 1.02, CPU below 2 %%, packet no slower than 71.1 s.\n");
   std::filesystem::remove_all(folder);
   return 0;
 }

@@ -77,6 +77,7 @@ void ScriptedPort::Land() {
 void ScriptedPort::Write(std::span<const std::uint8_t> bytes) {
   Land();
   writes.emplace_back(bytes.begin(), bytes.end());
+  replies.emplace_back();
   clock_.Advance(WireTimeMs(bytes.size()));
   Land();
   // The write has gone: an answering chunk waiting for it is timed from now.
@@ -94,6 +95,7 @@ std::size_t ScriptedPort::Read(std::span<std::uint8_t> into) {
     received_.pop_front();
   }
   readBytes.insert(readBytes.end(), got.begin(), got.end());
+  if (!replies.empty()) replies.back().insert(replies.back().end(), got.begin(), got.end());
   reads.push_back(std::move(got));
   return reads.back().size();
 }

@@ -105,6 +105,7 @@ class ScriptedPort final : public SerialPort {
 
   std::vector<std::vector<std::uint8_t>> writes;   // every host write
   std::vector<std::vector<std::uint8_t>> reads;    // every Read's bytes, empty ones too
+  std::vector<std::vector<std::uint8_t>> replies;  // the bytes read after each write
   std::vector<std::uint8_t> readBytes;             // every byte the host read, in order
 
  private:

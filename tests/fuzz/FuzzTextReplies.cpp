@@ -1,7 +1,7 @@
 // Fuzz target: the text reply parsers. The input picks the exchanges and the DM number, then
 // scripts the PLC's replies and their timing (see FuzzSupport.h). Each result is checked
-// against the rule it promises, recomputed from the bytes each read actually gave, and the
-// calls end within a bounded virtual time.
+// against the rule it promises, recomputed from the bytes each command's reply actually
+// gave (all its reads together), and the calls end within a bounded virtual time.
 //
 // Input: [which] [dm high] [dm low] [flags] [script ...]
 //   which: bit 0 ReadDM, bit 1 ReadRelayWord, bit 2 ReadT48, bit 3 GreetingTest and
@@ -94,11 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t replyBufferSize = state.ReplyBuffer.size();
 
   const std::uint64_t start = t.clock.NowMs();
+  // The reply each command got: every byte read after its write (a reply in pieces is
+  // read in several reads).
   std::size_t readsBefore = 0;
   auto readsSince = [&]() {
     std::vector<std::vector<std::uint8_t>> reads;
-    if (plc) reads.assign(plc->reads.begin() + static_cast<std::ptrdiff_t>(readsBefore), plc->reads.end());
-    readsBefore = plc ? plc->reads.size() : 0;
+    if (plc) reads.assign(plc->replies.begin() + static_cast<std::ptrdiff_t>(readsBefore), plc->replies.end());
+    readsBefore = plc ? plc->replies.size() : 0;
     return reads;
   };
 
@@ -158,9 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (plc) {
       FUZZ_CHECK(reads.size() == 2);
       for (const auto& read : reads) FUZZ_CHECK(read.size() <= 10);
-      // ReplyBuffer holds the second reply over what the first left behind it.
-      std::vector<std::uint8_t> expected(10, kFill);
-      for (const auto& read : reads) std::copy(read.begin(), read.end(), expected.begin());
+      // ReplyBuffer's ten bytes hold the second reply alone, the rest cleared.
+      std::vector<std::uint8_t> expected(10, 0);
+      std::copy(reads.back().begin(), reads.back().end(), expected.begin());
       FUZZ_CHECK(std::equal(expected.begin(), expected.end(), state.ReplyBuffer.begin()));
     }
     FUZZ_CHECK(greeted == (state.ReplyBuffer[0] == 'C' || state.ReplyBuffer[1] == 'C'));
@@ -169,8 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Ten DM reads of at most 100 + 50 ms, sixteen relay reads and three more exchanges of at
-  // most 100 ms and a pause, plus the commands' time on the wire.
+  // most 100 ms and a pause, plus the commands' time on the wire; each reply in pieces at
+  // most 100 ms more and a last quiet gap.
   const std::uint64_t took = t.clock.NowMs() - start;
-  FUZZ_CHECK(took < 10 * 170 + 16 * 120 + 3 * 120 + 100 + 500);
+  FUZZ_CHECK(took < 10 * 290 + 16 * 240 + 3 * 240 + 100 + 500);
   return 0;
 }
