@@ -18,9 +18,11 @@
 //   plc.peer.ScriptTextReplies({"E1\r\n", "E1\r\n"});   // the next two text replies
 //   plc.peer.faults.noRestart = true;                   // the faults of velunor-plc-sim
 //
-// Timing: a host write blocks for its bytes' time on the wire (1.15 ms a byte, rounded up
-// to the next millisecond), the PLC answers when the last byte has arrived, and its reply
-// lands after its own time on the wire. So "CR\r" written at t lands "CC\r\n" at t + 9.
+// Timing: a host write returns after its bytes' time on the wire (1.15 ms a byte, rounded
+// up to the next millisecond; the link's PacedPort waits it, the SimLink itself returns at
+// once), the PLC answers when the last byte has arrived, and its reply lands after its own
+// time on the wire, whole on the default packet line (peer.SetLine picks another). So
+// "CR\r" written at t lands "CC\r\n" at t + 9.
 //
 // The log option is on from the start, so every event is a line of <root>/updater.log;
 // Log() parses them. Opening succeeds for any name unless RefuseOpen was called, and a
