@@ -4,8 +4,8 @@
 // at 9600 baud). For each line model it prints the virtual and the real duration and their
 // ratio, the read-back and the transfer phases of each (taken from the log files, whose
 // lines carry the millisecond tick), the protocol's own minimum for those two phases (their
-// fixed pauses, the waits a perfect PLC still runs into, and the wire time of every byte
-// both ways), and the updater's CPU time over its wall time.
+// fixed pauses, the wait a perfect PLC still leaves to time out, and the wire time of every
+// byte both ways), and the updater's CPU time over its wall time.
 //
 //   velunor-bench-update [--virtual-only] [--line packet|bytewise|fifo|usb]...
 
@@ -15,7 +15,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -176,19 +175,16 @@ Phases PhasesOfLog(const std::string& path, std::uint32_t endTick) {
 
 // The protocol's own minimum for one block exchange of `payload` bytes answered by `answer`
 // bytes from a perfect PLC: every byte's time on the wire, both ways (the host and the PLC
-// take turns, so the times add up), and the 50 ms tail wait that each answer packet whose
-// header read already held it whole still runs into.
+// take turns, so the times add up). A line that lands a short answer packet whole adds the
+// 50 ms tail wait its header read then runs into (eight in the read-back, six in the
+// transfer); a line that lands it byte by byte does not, so that wait is no part of the
+// minimum.
 double ExchangeMinimumMs(int payload, int answer) {
   const int hostPackets = payload <= kPacketDataLimit ? 1 : (payload + kPacketDataLimit - 1) / kPacketDataLimit;
   const int answerPackets = (answer + kPacketDataLimit - 1) / kPacketDataLimit;
   const int hostBytes = 1 + payload + 5 * hostPackets + 1 + (answerPackets + 1);   // ENQ, packets, EOT, ACKs
   const int plcBytes = 1 + hostPackets + 2 + answer + 5 * answerPackets + 1;       // ACKs, ACK ENQ, packets, EOT
-  int shortPackets = 0;   // 13 bytes after the SOH hold a packet of up to 9 data bytes
-  for (int left = answer; left > 0; left -= kPacketDataLimit) {
-    if (std::min(left, kPacketDataLimit) <= 9) ++shortPackets;
-  }
-  return static_cast<double>(WireMicros(static_cast<std::size_t>(hostBytes + plcBytes))) / 1000.0 +
-         50.0 * shortPackets;
+  return static_cast<double>(WireMicros(static_cast<std::size_t>(hostBytes + plcBytes))) / 1000.0;
 }
 
 // A text exchange: 3 bytes out, a 4-byte reply back.

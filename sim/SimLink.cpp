@@ -2,10 +2,6 @@
 
 namespace velunor {
 
-namespace {
-std::uint64_t CeilMs(std::uint64_t us) { return (us + 999u) / 1000u; }
-}  // namespace
-
 SimLink::SimLink(SimClock& clock, PlcPeer& peer, WireLog* log)
     : clock_(clock), peer_(peer), log_(log) {
   // What the PLC sent while the port was closed is lost.
@@ -44,14 +40,14 @@ std::size_t SimLink::BytesWaiting() {
 bool SimLink::WaitReadable(std::uint32_t timeoutMs) {
   Land();
   if (!received_.empty()) return true;
-  const std::uint64_t limitMs = clock_.NowMs() + timeoutMs;
+  const std::uint64_t limitUs = NowUs() + static_cast<std::uint64_t>(timeoutMs) * 1000u;
   std::uint64_t nextUs = 0;
-  if (peer_.NextDeliveryTime(nextUs) && CeilMs(nextUs) <= limitMs) {
-    clock_.Advance(CeilMs(nextUs) - clock_.NowMs());
+  if (peer_.NextDeliveryTime(nextUs) && nextUs <= limitUs) {
+    clock_.AdvanceToUs(nextUs);
     Land();
     return !received_.empty();
   }
-  clock_.Advance(timeoutMs);
+  clock_.AdvanceToUs(limitUs);
   return false;
 }
 

@@ -47,7 +47,7 @@ class SimLink final : public SerialPort {
   std::function<void()> onClose;   // called when the link goes away
 
  private:
-  std::uint64_t NowUs() const { return clock_.NowMs() * 1000u; }
+  std::uint64_t NowUs() const { return clock_.NowUs(); }
   void Land();
 
   SimClock& clock_;

@@ -109,10 +109,10 @@ TEST(PLCSession, ACleanExchangeOnTheWireAndInTheLog) {
   }
   const std::vector<std::pair<std::uint64_t, Bytes>> expected = {
       {0, {0x05}},                                   // 1.1 ms out; the ACK lands at 2.3
-      {3, {0x01, 0x00, 0xFF, 0x01, 0x04, 0xFC}},     // 6.9 ms out; the ACK lands at 11.0
-      {12, {0x04}},                                  // ACK ENQ land at 15.4
-      {16, {0x06}},                                  // the PLC's 7-byte packet lands at 25.2
-      {76, {0x06}},                                  // after the 50 ms tail wait
+      {2, {0x01, 0x00, 0xFF, 0x01, 0x04, 0xFC}},     // 6.9 ms out; the ACK lands at 10.3
+      {10, {0x04}},                                  // ACK ENQ land at 13.8
+      {13, {0x06}},                                  // the PLC's 7-byte packet lands at 22.9
+      {72, {0x06}},                                  // after the 50 ms tail wait
   };
   EXPECT_EQ(writes, expected);
 

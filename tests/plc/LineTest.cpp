@@ -111,10 +111,10 @@ TEST(TextReplies, WithoutLineEndEndsOneQuietGapAfterItsLastByte) {
   std::string reply;
   EXPECT_TRUE(SendCommand(plc.session(), "RD 1", reply, 80));
   EXPECT_EQ(reply, "E1");
-  // "RD 1\r" is the PLC's 5.7 ms after the write began; "E" lands at 6.9 ms (read at 7),
-  // "1" at 8.0 ms (read at 9); then 20 quiet milliseconds end the reply.
+  // "RD 1\r" is the PLC's 5.7 ms after the write began; "E" lands at 6.9 ms, "1" at 8.0;
+  // then 20 quiet milliseconds end the reply.
   const std::uint32_t sent = plc.WithKey("Send").back().tick;
-  EXPECT_EQ(plc.WithKey("Receive").back().tick, sent + 9 + kQuietGapMs);
+  EXPECT_EQ(plc.WithKey("Receive").back().tick, sent + 8 + kQuietGapMs);
 }
 
 TEST(TextReplies, ThatArrivedWholeAreReadAtOnce) {
@@ -123,9 +123,9 @@ TEST(TextReplies, ThatArrivedWholeAreReadAtOnce) {
   std::string reply;
   EXPECT_TRUE(SendCommand(plc.session(), "RD 3100", reply, 80));
   EXPECT_EQ(reply, "0\r\n");
-  // "RD 3100\r" 9.2 ms, "0\r\n" 3.4 ms: the reply is read when it lands, at 13 ms.
+  // "RD 3100\r" 9.2 ms, "0\r\n" 3.4 ms: the reply is read when it lands, at 12.6 ms.
   const std::uint32_t sent = plc.WithKey("Send").back().tick;
-  EXPECT_EQ(plc.WithKey("Receive").back().tick, sent + 13);
+  EXPECT_EQ(plc.WithKey("Receive").back().tick, sent + 12);
 }
 
 TEST(PacketHeader, InPiecesOnEveryLineIsAwaitedWhole) {

@@ -75,7 +75,7 @@ TEST(WaitForByte, ReturnsWhenTheFirstByteLands) {
   PortWrite(plc.state().portHandle.get(), cr);   // 3 bytes on the wire: 3.4 ms, so 4 ms
   EXPECT_EQ(plc.NowMs(), 4u);
   EXPECT_TRUE(WaitForByte(plc.session(), plc.link, 100));
-  EXPECT_EQ(plc.NowMs(), 9u);   // "CC\r\n" ends 3.4 + 4.6 ms after the write began
+  EXPECT_EQ(plc.NowMs(), 8u);   // "CC\r\n" ends 3.4 + 4.6 ms after the write began
   EXPECT_FALSE(plc.Logged("WaitForByte()"));
 }
 

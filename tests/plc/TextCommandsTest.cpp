@@ -24,7 +24,7 @@ TEST(SendControl, SendsTheCommandAndReadsTheReplyIntoReplyBuffer) {
   const auto read = plc.WithKey("Read CC");
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(read[0].text, "43 43 0D 0A   | CC..");
-  EXPECT_EQ(read[0].tick, 5009u);   // 3 bytes out, 4 bytes back at 9600 baud
+  EXPECT_EQ(read[0].tick, 5008u);   // 3 bytes out, 4 bytes back at 9600 baud: 8.0 ms
 }
 
 TEST(SendControl, NoReplyIsLoggedWithCountZero) {
@@ -141,13 +141,13 @@ TEST(ReadDM, TimingOfOneAttempt) {
   plc.OpenPort();
   const auto start = plc.NowMs();
   EXPECT_EQ(ReadDM(plc.session(), 20), 7);
-  // Each attempt: 8 bytes out (9.2 ms, the write returns at 10), "00007\r\n" back by 18,
-  // then the 50 ms pause.
-  EXPECT_EQ(plc.NowMs() - start, 2 * (18 + 50));
+  // Each attempt: 8 bytes out (9.2 ms, the write returns at 10), "00007\r\n" back by 17.2,
+  // then the 50 ms pause: 67.2 ms.
+  EXPECT_EQ(plc.NowMs() - start, 134u);
   const auto lines = plc.WithKey("RD DM20");
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].tick, 5000u + start + 18);
-  EXPECT_EQ(lines[1].tick, 5000u + start + 68 + 18);
+  EXPECT_EQ(lines[0].tick, 5000u + start + 17);
+  EXPECT_EQ(lines[1].tick, 5000u + start + 84);   // 67.2 + 17.2
 }
 
 TEST(ReadDM, PlcErrorForOneWord) {
@@ -191,7 +191,7 @@ TEST(GreetingTest, TheTwoExchangesAre100MsApart) {
   EXPECT_TRUE(GreetingTest(plc.session()));
   const auto writes = plc.wire;
   ASSERT_EQ(writes.size(), 2u);
-  EXPECT_EQ(writes[1].atMs - writes[0].atMs, 9u + 100u);
+  EXPECT_EQ(writes[1].atMs - writes[0].atMs, 8u + 100u);   // "CC\r\n" is in at 8.0 ms
 }
 
 TEST(FinalTest, NeedsCAsBothFirstBytes) {
