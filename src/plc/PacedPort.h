@@ -5,7 +5,7 @@
 // from the moment the write began. On a real UART the port's own write has already waited
 // that long (tcdrain), so nothing more is waited there; a USB adapter with its own transmit
 // buffer, or a pseudo-terminal, returns at once, and without this the protocol's waits (50
-// ms for the ACK of a 69-byte packet that needs 79 ms on the wire) would start while the
+// ms for the ACK of a 69-byte packet that needs 80 ms on the wire) would start while the
 // bytes are still going out. PLCOpenComport puts every port it opens behind one, so every
 // platform keeps the pace. Everything else is passed through.
 #pragma once
