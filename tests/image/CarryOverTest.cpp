@@ -116,6 +116,58 @@ TEST(CarryOver, CarryOverModeWritesWhatThePlcHolds) {
             std::string::npos);
 }
 
+// Real file sizes whose length field, in the frame head, begins a pattern that the first
+// program bytes complete. Every search must skip that and find the real instruction; the
+// frame head and the first program bytes stay as they are.
+struct HeadOverlapCase {
+  const char* name;
+  int size;
+  Bytes headBytes;   // COD file offsets 1 ..
+};
+
+const HeadOverlapCase kHeadOverlapCases[] = {
+    {"serial at index 2: 6006 bytes, length 0x1775", 6006, {0x55, 0x75, 0x9D, 0x2E}},
+    {"serial at index 3: 2072 bytes, length 0x0817", 2072, {0x55, 0x55, 0x75, 0x9D, 0x2E}},
+    {"DM20 at index 3: 280 bytes, length 0x0117", 280, {0x55, 0x55, 0x75, 0x44, 0x2E}},
+    {"DM20 at index 2: 5900 bytes, length 0x170B", 5900, {0x55, 0x75, 0x44, 0x2E}},
+    {"relay 3000 at index 3: 153 bytes, length 0x0098", 153, {0x55, 0x55, 0x2E, 0x91, 0x0B, 0xB8}},
+};
+
+TEST(CarryOver, NoSearchMatchesInTheFrameHead) {
+  for (const auto& c : kHeadOverlapCases) {
+    SCOPED_TRACE(c.name);
+    TestSession t;
+    SyntheticCod cod;
+    cod.size = c.size;
+    cod.headBytes = c.headBytes;
+    cod.patternBytesInFiller = true;
+    if (c.size < 1000) {   // room for the items that matter
+      cod.dms = {{20, 120}};
+      cod.serialOffset = 20;
+      cod.dmOffsets[20] = 40;
+      cod.relay3000Offset = 60;
+      cod.relay3100Offset = 80;
+    }
+    const Bytes file = cod.Build();
+    PutCodFile(t, "a.cod", AsText(file));
+    ReadFromPlc(t.state());
+    RunImageSteps(t, Mode::CarryOver);
+
+    const Bytes frame = Frame(t);
+    ASSERT_EQ(frame.size(), file.size() + 5);
+    EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 4),
+              (Bytes{0x30, 0x01, static_cast<std::uint8_t>((c.size - 1) >> 8),
+                     static_cast<std::uint8_t>((c.size - 1) & 0xFF)}));
+    EXPECT_EQ(Bytes(frame.begin() + 4, frame.begin() + 4 + static_cast<long>(c.headBytes.size())),
+              c.headBytes);
+    EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.SerialOffset()) + 1), 1234);
+    EXPECT_EQ(WordOfDm(t, cod, 20), 1020);
+    EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3000Offset()) + 1), 0x0ABC);
+    EXPECT_EQ(t.state().ChangeList.find("at position 0x000"), std::string::npos)
+        << t.state().ChangeList;
+  }
+}
+
 TEST(CarryOver, DefaultModeChangesOnlyTheSerialWordAndTheChecksum) {
   TestSession t;
   SyntheticCod cod = TestProgram();
