@@ -225,24 +225,28 @@ TEST(CarryOver, TheT48PresetNotReadAddsNoLine) {
   EXPECT_EQ(t.state().ChangeList.find("T48"), std::string::npos);
 }
 
-TEST(PatchRelayWords, MissingWordsAndAFailedDm100) {
+TEST(PatchRelayWords, MissingWordsAndFailedReads) {
   struct Case {
     const char* name;
     bool has3000, has3100;
     std::int32_t word3000;
+    std::int32_t word3100;
     std::string changeList;
     std::string entry;
   };
   const Case cases[] = {
-      {"3000 missing", false, true, 0x0ABC,
+      {"3000 missing", false, true, 0x0ABC, 0x0DEF,
        "3000-3015 position not found!\r\n3100-3115 = 0x0DEF at position 0x0179\r\n",
        "3000-3015 position - not found! <br>"},
-      {"3100 missing", true, false, 0x0ABC,
+      {"3100 missing", true, false, 0x0ABC, 0x0DEF,
        "3000-3015 = 0x0ABC at position 0x0179\r\n3100-3115 position not found!\r\n",
        "3100-3115 position - not found! <br>"},
-      {"DM100 not read", true, true, -1,
+      {"DM100 not read", true, true, -1, 0x0DEF,
        "3000-3015 - error reading of old value!\r\n3100-3115 = 0x0DEF at position 0x0189\r\n",
        "3100-3115 - 0x0DEF (COD file: 0x2222)"},
+      {"relays 3100-3115 not read", true, true, 0x0ABC, -1,
+       "3000-3015 = 0x0ABC at position 0x0179\r\n3100-3115 - error reading of old value!\r\n",
+       "3000-3015 - 0x0ABC (COD file: 0x1111)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,12 +256,16 @@ TEST(PatchRelayWords, MissingWordsAndAFailedDm100) {
     cod.hasRelay3100 = c.has3100;
     PutCodFile(t, "a.cod", cod);
     ASSERT_TRUE(LoadCodFile(t.session));
-    PatchRelayWords(t.session, c.word3000, 0x0DEF);
+    PatchRelayWords(t.session, c.word3000, c.word3100);
     EXPECT_EQ(t.state().ChangeList, c.changeList);
     EXPECT_NE(t.state().ReportBody.find(c.entry), std::string::npos) << t.state().ReportBody;
     if (c.has3000) {
       EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3000Offset()) + 1),
                 c.word3000 == -1 ? 0x1111 : c.word3000);
+    }
+    if (c.has3100) {
+      EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3100Offset()) + 1),
+                c.word3100 == -1 ? 0x2222 : c.word3100);
     }
   }
 }
