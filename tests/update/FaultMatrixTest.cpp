@@ -418,8 +418,10 @@ const FaultRow kRows[] = {
     {"no-restart", Phase::Download, NoRestart, kDownloaded, {}, ExpectDataUpdIsTheProgram},
 
     // The answer packets keep their data though their check byte is wrong.
-    {"bad-checksum", Phase::Preparation, BadChecksum, {{kWarningsQuestion}, End::Success}, kClean},
-    {"bad-checksum", Phase::Transfer, BadChecksum, kClean, kClean},
+    // Its answer to the write fails the check-byte test, so 30 00 does not confirm the write.
+    {"bad-checksum", Phase::Preparation, BadChecksum,
+     {{kWarningsQuestion, kWriteError}, End::WriteError}, kWriteErrorOnly},
+    {"bad-checksum", Phase::Transfer, BadChecksum, kWriteErrorOnly, kWriteErrorOnly},
     {"bad-checksum", Phase::Download, BadChecksum, kDownloaded, {}, ExpectDataUpdIsTheProgram},
 
     // A missing ACK is a warning; the packet itself arrived.
