@@ -201,6 +201,7 @@ enum class End {
   Success,        // "Update complete successfully."
   DownloadDone,   // "Operation complete!", data.upd written
   DownloadNothing,// no program came back: data.upd untouched, the operator told so
+  DownloadDamaged,// the program came back damaged: data.upd untouched, the operator told so
   DownloadNotRun, // the port could not be opened: the download ends silently
   Any,            // noise: any of the update's ends, each with its own messages
 };
@@ -369,15 +370,21 @@ void CheckDownload(Rig& r, const Expect& expect) {
   EXPECT_EQ(r.plc.peer.programWrites, 0);
   EXPECT_EQ(r.desktop.cursor, CursorKind::Normal);
   const std::string dataUpd = r.plc.t.RootFile("data.upd");
-  if (expect.end == End::DownloadNothing) {
-    EXPECT_EQ(r.BoxTexts(), (std::vector<std::string>{std::string(kNothingReceivedText) + "\n" +
-                                                      dataUpd + " was not changed."}));
+  if (expect.end == End::DownloadNothing || expect.end == End::DownloadDamaged) {
+    const std::string reason =
+        expect.end == End::DownloadNothing ? kNothingReceivedText : kDamagedProgramText;
+    EXPECT_EQ(r.BoxTexts(),
+              (std::vector<std::string>{reason + "\n" + dataUpd + " was not changed."}));
     EXPECT_EQ(r.desktop.Text(ctl::kStatusLine),
-              "Download - " + std::string(kNothingReceivedText) + " " + dataUpd + " was not changed.");
+              "Download - " + reason + " " + dataUpd + " was not changed.");
     EXPECT_FALSE(std::ifstream(dataUpd).good());
     return;
   }
-  EXPECT_EQ(r.BoxTexts(), expect.boxes);
+  std::vector<std::string> boxes = expect.boxes;
+  for (std::string& box : boxes) {
+    if (box == kOperationComplete) box += "\n" + dataUpd + " holds the program read from the PLC.";
+  }
+  EXPECT_EQ(r.BoxTexts(), boxes);
   const bool written = std::ifstream(dataUpd).good();
   if (expect.end == End::DownloadDone) {
     EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "Download complete");
@@ -398,6 +405,7 @@ const Expect kPowerCycleOnly{{kPowerCycle}, End::PowerCycle};
 const Expect kClean{{}, End::Success};
 const Expect kDownloaded{{kOperationComplete}, End::DownloadDone};
 const Expect kNothingDownloaded{{}, End::DownloadNothing};
+const Expect kDamagedDownload{{}, End::DownloadDamaged};
 const Expect kAny{{}, End::Any};
 
 const FaultRow kRows[] = {
@@ -496,8 +504,9 @@ const FaultRow kRows[] = {
     {"noise 1 in 10, seed 3", Phase::Transfer, Noise(3, 10), kAny, kAny},
     {"noise 1 in 200, seed 4", Phase::Transfer, Noise(4, 200), kAny, kAny},
     {"noise 1 in 2, seed 5", Phase::Transfer, Noise(5, 2), kAny, kAny},
-    {"noise 1 in 40, seed 1", Phase::Download, Noise(1, 40), kDownloaded, {}},
-    {"noise 1 in 2, seed 2", Phase::Download, Noise(2, 2), kDownloaded, {}},
+    // Noise damages the program answer: data.upd keeps what it held.
+    {"noise 1 in 40, seed 1", Phase::Download, Noise(1, 40), kDamagedDownload, {}},
+    {"noise 1 in 2, seed 2", Phase::Download, Noise(2, 2), kDamagedDownload, {}},
 
     // A line that never stops delivering bytes that are no packet: each exchange gives up
     // after a second without a packet.
@@ -508,7 +517,7 @@ const FaultRow kRows[] = {
      kWriteErrorOnly},
     {"chattering line, random bytes", Phase::Transfer, Chatter(-1, true), kWriteErrorOnly,
      kWriteErrorOnly},
-    {"chattering line", Phase::Download, Chatter(0x00, false), kDownloaded, {}},
+    {"chattering line", Phase::Download, Chatter(0x00, false), kDamagedDownload, {}},
     {"chattering line, silent PLC", Phase::Download, Chatter(0x00, true), kNothingDownloaded, {}},
 };
 
