@@ -119,8 +119,8 @@ void PlcPeer::Start() {
 }
 
 void PlcPeer::RunConstantLoads() {
-  // Searched as the updater searches its image: the frame head, then the program, up to
-  // image index N - 1 for a program from a COD file of N bytes.
+  // Searched as the updater searches its image: the program bytes behind the frame head,
+  // up to image index N - 1 for a program from a COD file of N bytes.
   const std::size_t count = program.size();
   std::vector<std::uint8_t> image = {0x30, 0x01, static_cast<std::uint8_t>((count >> 8) & 0xFF),
                                      static_cast<std::uint8_t>(count & 0xFF)};
@@ -137,13 +137,13 @@ void PlcPeer::RunConstantLoads() {
       {kSerialDm, kSerialPatterns[2]}, {kOldSerialDm, kSerialPatterns[3]}};
   for (const auto& form : kSecondForms) {
     if (FindDmWordIn(image.data(), size, form.dm) >= 0) continue;
-    const int i = FindPattern(image.data(), size, form.pattern.data(), 6);
+    const int i = FindInProgram(image.data(), size, form.pattern.data(), 6);
     if (i >= 0) dm[form.dm] = WordAt(image, i + 1);
   }
   // DM100 holds the word of relays 3000-3015.
-  int i = FindPattern(image.data(), size, kRelay3000Pattern.data(), 7);
+  int i = FindInProgram(image.data(), size, kRelay3000Pattern.data(), 7);
   if (i >= 0) dm[kRelayWord3000Dm] = WordAt(image, i + 1);
-  i = FindPattern(image.data(), size, kRelay3100Pattern.data(), 7);
+  i = FindInProgram(image.data(), size, kRelay3100Pattern.data(), 7);
   if (i >= 0) {
     const std::uint16_t word = WordAt(image, i + 1);
     for (int k = 0; k < 16; ++k) relays[kFirstRelay3100 + k] = ((word >> k) & 1u) != 0;

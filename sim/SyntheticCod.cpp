@@ -1,15 +1,54 @@
 #include "SyntheticCod.h"
 
 #include <algorithm>
+#include <iterator>
+#include <span>
 #include <utility>
 
 namespace velunor {
 
 namespace {
 
+// The bytes the searched patterns are made of (besides the wildcards and DM code bytes).
+constexpr std::uint8_t kPatternBytes[] = {0x17, 0x18, 0x98, 0x75, 0x2E, 0x23, 0x91};
+
 bool FillerMustAvoid(std::uint8_t b) {
-  return b == 0x17 || b == 0x18 || b == 0x98 || b == 0x75 || b == 0x2E || b == 0x23 ||
-         b == 0x91;
+  return std::find(std::begin(kPatternBytes), std::end(kPatternBytes), b) !=
+         std::end(kPatternBytes);
+}
+
+// Changes a pattern byte into one that no pattern holds.
+std::uint8_t Defuse(std::uint8_t b) { return static_cast<std::uint8_t>(b ^ 0x40); }
+
+// Where the image (frame head, then file bytes 1 ..) lines up into the start of a searched
+// pattern that is no item of the file, one filler byte of it is defused. Every searched
+// pattern is a 0x17 or 0x18 with 0x75 three bytes on (the serial forms and all DM loads), or
+// a 0x98 with 0x2E 0x91 three bytes on (the relay words). `fixed` marks file bytes that are
+// not filler; `itemStarts` the file offsets where items begin.
+void DefuseAccidentalPatterns(std::vector<std::uint8_t>& file, const std::vector<bool>& fixed,
+                              const std::vector<int>& itemStarts) {
+  const int n = static_cast<int>(file.size());
+  if (n < 1) return;
+  const std::uint8_t head[4] = {0x30, 0x01, static_cast<std::uint8_t>(((n - 1) >> 8) & 0xFF),
+                                static_cast<std::uint8_t>((n - 1) & 0xFF)};
+  const int imageSize = n + 3;   // head, then file offsets 1 .. n-1
+  auto at = [&](int j) { return j < 4 ? head[j] : file[static_cast<std::size_t>(j - 3)]; };
+  auto filler = [&](int j) { return j >= 4 && j < imageSize && !fixed[static_cast<std::size_t>(j - 3)]; };
+  for (int j = 0; j + 3 < imageSize; ++j) {
+    const std::uint8_t first = at(j);
+    const bool load = (first == 0x17 || first == 0x18) && at(j + 3) == 0x75;
+    const bool relay = first == 0x98 && j + 4 < imageSize && at(j + 3) == 0x2E && at(j + 4) == 0x91;
+    if (!load && !relay) continue;
+    if (j >= 4 && std::find(itemStarts.begin(), itemStarts.end(), j - 3) != itemStarts.end()) continue;
+    // A load's byte four on is its DM code: changing it would only make it load another DM.
+    const int candidates[3] = {j + 3, j, relay ? j + 4 : -1};
+    for (const int k : candidates) {
+      if (filler(k)) {
+        file[static_cast<std::size_t>(k - 3)] = Defuse(file[static_cast<std::size_t>(k - 3)]);
+        break;
+      }
+    }
+  }
 }
 
 std::uint8_t Hi(std::uint16_t w) { return static_cast<std::uint8_t>(w >> 8); }
@@ -57,14 +96,27 @@ std::vector<std::uint8_t> SyntheticCod::Build() {
   for (auto& b : file) {
     state = state * 1103515245u + 12345u;
     auto v = static_cast<std::uint8_t>(state >> 16);
-    if (FillerMustAvoid(v)) v ^= 0x40;
+    if (patternBytesInFiller && (state >> 8) % 4 == 0) {
+      v = kPatternBytes[(state >> 24) % std::size(kPatternBytes)];
+    } else if (FillerMustAvoid(v)) {
+      v = Defuse(v);
+    }
     b = v;
   }
-  if (n > 0) file[0] = leadingByte;
+  std::vector<bool> fixed(static_cast<std::size_t>(n), false);
+  std::vector<int> itemStarts;
+  auto put = [&](int offset, std::span<const std::uint8_t> bytes) {
+    for (std::size_t k = 0; k < bytes.size() && offset + static_cast<int>(k) < n; ++k) {
+      file[static_cast<std::size_t>(offset) + k] = bytes[k];
+      fixed[static_cast<std::size_t>(offset) + k] = true;
+    }
+  };
+  if (n > 0) put(0, std::span<const std::uint8_t>(&leadingByte, 1));
   if (n > kT48Offset + 1) {
-    file[kT48Offset] = Hi(t48);
-    file[kT48Offset + 1] = Lo(t48);
+    const std::uint8_t word[2] = {Hi(t48), Lo(t48)};
+    put(kT48Offset, word);
   }
+  if (n > 1) put(1, headBytes);
 
   builtSerial_ = builtRelay3000_ = builtRelay3100_ = -1;
   builtDms_.clear();
@@ -87,9 +139,11 @@ std::vector<std::uint8_t> SyntheticCod::Build() {
   };
   // Placed items first; their bytes are kept out of the default slots.
   std::vector<std::pair<int, int>> taken;   // [begin, end)
+  if (!headBytes.empty()) taken.emplace_back(1, 1 + static_cast<int>(headBytes.size()));
   for (Item& item : items) {
     if (item.requested < 0 || !fits(item.requested, item.bytes.size())) continue;
-    std::copy(item.bytes.begin(), item.bytes.end(), file.begin() + item.requested);
+    put(item.requested, item.bytes);
+    itemStarts.push_back(item.requested);
     *item.built = item.requested;
     taken.emplace_back(item.requested, item.requested + static_cast<int>(item.bytes.size()));
   }
@@ -105,10 +159,12 @@ std::vector<std::uint8_t> SyntheticCod::Build() {
     };
     while (clashes(cursor)) ++cursor;
     if (!fits(cursor, item.bytes.size())) break;
-    std::copy(item.bytes.begin(), item.bytes.end(), file.begin() + cursor);
+    put(cursor, item.bytes);
+    itemStarts.push_back(cursor);
     *item.built = cursor;
     cursor += kSlotSize;
   }
+  DefuseAccidentalPatterns(file, fixed, itemStarts);
   return file;
 }
 

@@ -25,9 +25,17 @@
 //
 // Filler is pseudo-random from `fillerSeed` but never holds 0x17, 0x18, 0x98 (the first
 // bytes of every pattern), 0x75, 0x2E, 0x23 or 0x91, so no pattern can start in it or be
-// completed by it. Default slots keep at least one filler byte between items. Keep to DM
-// numbers whose code byte (dm + 0x30) is none of those bytes (DM104 gives 0x98), and do not
-// let placed items overlap (what is written later wins).
+// completed by it. With `patternBytesInFiller` the filler is dense with exactly those bytes
+// instead, as a real program is, yet still forms no searched pattern: wherever they would
+// line up into one (counting the frame head 0x30 0x01 <N-1> in front of the program), one
+// filler byte of it is changed. Default slots keep at least one filler byte between items.
+// Keep to DM numbers whose code byte (dm + 0x30) is none of those bytes (DM104 gives 0x98),
+// and do not let placed items overlap (what is written later wins).
+//
+// `headBytes` go to COD file offsets 1, 2, ... as they are. With the frame head's length
+// bytes in front of them they can complete a pattern that begins in the head, as real files
+// do: a file of 6006 bytes has the length 0x1775, so head bytes {any, 0x75, 0x9D, 0x2E} make
+// the 0x17 DM109 serial form appear at image index 2.
 #pragma once
 
 #include <array>
@@ -65,6 +73,8 @@ struct SyntheticCod {
   int size = 2048;                   // N: file bytes including the leading byte
   std::uint8_t leadingByte = 0x02;
   std::uint32_t fillerSeed = 1;
+  bool patternBytesInFiller = false;
+  std::vector<std::uint8_t> headBytes;
 
   SerialForm serialForm = SerialForm::Op17Dm109;
   std::uint16_t serial = 5555;

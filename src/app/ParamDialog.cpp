@@ -13,6 +13,8 @@ constexpr std::size_t kTypedTextCapacity = 79;
 
 constexpr int kRowTop = 67;
 constexpr int kRowPitch = 20;
+// Left of the buttons, two lines high, clear of the twelve rows of the largest table.
+constexpr PixelRect kHintPlace{10, 322, 145, 28};
 
 }  // namespace
 
@@ -35,6 +37,20 @@ void ParamDialog::Init() {
     label.text = entry.name;
     label.pixelRect = PixelRect{26, y, 180, 14};
   }
+  ControlState& hint = Control(kParamHintId);
+  hint.kind = ControlKind::Static;
+  hint.text = kParamNumberHint;
+  hint.visible = false;
+  hint.pixelRect = kHintPlace;
+}
+
+int ParamDialog::RefusedEdit() {
+  for (int r = 0; r < session_.state.paramCount; ++r) {
+    const int id = kParamEditIdBase + r;
+    const std::string_view typed = std::string_view(Text(id)).substr(0, kTypedTextCapacity);
+    if (Control(id).enabled && !TypedTextIsNumber(typed)) return id;
+  }
+  return kNoId;
 }
 
 void ParamDialog::ReadRows() {
@@ -48,10 +64,17 @@ void ParamDialog::ReadRows() {
 
 void ParamDialog::Command(int controlId) {
   switch (controlId) {
-    case kParamNextId:
+    case kParamNextId: {
+      const int refused = RefusedEdit();
+      Control(kParamHintId).visible = refused != kNoId;
+      if (refused != kNoId) {
+        focusControl = refused;
+        break;
+      }
       ReadRows();
       EndDialog(kParamNextId);
       break;
+    }
     case kParamCancelId:
       EndDialog(kParamCancelId);
       break;

@@ -11,6 +11,11 @@
 // the integer it begins with and ends the dialog with kParamNextId; Cancel and the close
 // box end it with kParamCancelId; "More &Info" shows the ChangeList in a box owned by the
 // dialog.
+//
+// An enabled row whose text does not begin with a number (empty included) is refused: Next
+// then changes nothing, the dialog stays open, the first such edit takes the focus with its
+// text selected, and the hint kParamHintId (left of the buttons, hidden until then) shows
+// kParamNumberHint.
 #pragma once
 
 #include "core/ControlIds.h"
@@ -21,6 +26,7 @@ namespace velunor {
 struct Session;
 
 inline constexpr const char* kMoreInfoCaption = "Another COD file modification";
+inline constexpr const char* kParamNumberHint = "Please enter a number.";
 
 class ParamDialog : public DialogModel {
  public:
@@ -33,6 +39,8 @@ class ParamDialog : public DialogModel {
 
  private:
   void ReadRows();
+  // The edit of the first enabled row that holds no number, or kNoId.
+  int RefusedEdit();
 
   Session& session_;
 };

@@ -12,10 +12,9 @@ bool RunServiceDownload(Session& session, const std::string& portName) {
   desktop.SetProgressRange(0, 300);
   state.readingStep = false;
   state.portName = portName.substr(0, kPortNameCapacity);
-  DownloadProgram(session);
+  const bool written = DownloadProgram(session);
   desktop.SetCursor(previous);
-  const bool programCameBack = state.readBackLength > static_cast<std::size_t>(kReadBackFrameBytes);
-  return state.portHandle != nullptr && programCameBack;
+  return written;
 }
 
 }  // namespace velunor

@@ -3,8 +3,8 @@
 // The service download behind the Options dialog's Download button and the terminal's
 // --download: with the wait cursor and the progress range of a reading, it reads the PLC's
 // program on the named port into data.upd in the root folder (DownloadProgram, which also
-// tells the operator how it went). True when the port opened and a program came back, so
-// that data.upd now holds it.
+// tells the operator how it went). True when a whole program came back and data.upd now
+// holds it.
 #pragma once
 
 #include <string>

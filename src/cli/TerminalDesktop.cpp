@@ -268,6 +268,12 @@ void TerminalDesktop::RunParamDialog(DialogModel& dialog) {
     }
     if (lowered.empty() || lowered == "next") {
       dialog.Command(kParamNextId);
+      // A refused entry: say which row, then ask again.
+      if (!dialog.Ended() && dialog.focusControl != kNoId) {
+        Print("Row " + std::to_string(dialog.focusControl - kParamEditIdBase + 1) + ": " +
+              dialog.Text(kParamHintId));
+        dialog.focusControl = kNoId;
+      }
       continue;
     }
     if (lowered == "info") {

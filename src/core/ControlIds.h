@@ -87,6 +87,7 @@ inline constexpr int kParamNextId = 1;       // also the result of Next
 inline constexpr int kParamCancelId = kDialogCancelId;
 inline constexpr int kParamEditIdBase = 2000;    // + row
 inline constexpr int kParamLabelIdBase = 2100;   // + row
+inline constexpr int kParamHintId = 2200;        // the hint under a refused entry
 
 // The result a dialog ends with when it is cancelled or closed.
 constexpr int DialogCancelResult(int templateId) {

@@ -45,6 +45,9 @@ class DialogModel {
 
   std::string caption;
   std::map<int, ControlState> controls;
+  // A control that takes the keyboard focus, its text selected, when the front end next
+  // draws the model (kNoId: none); the front end clears it once done.
+  int focusControl = -1;
 
   // Every control of the template that has an id, with its kind, template text and state
   // at creation, and the template's caption.

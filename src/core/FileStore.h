@@ -7,12 +7,16 @@
 // the new one; on failure the old file stays as it was and `reason` (when given) holds the
 // system's text. EnsureFolder creates a folder and its missing parents and is true when the
 // folder exists afterwards. CreateFolder creates one folder whose parent exists and tells
-// how that went, with the system's own text of a refusal ("File exists" included). The
+// how that went, with the system's own text of a refusal ("File exists" included).
+// RemoveStaleTemporaries removes the temporary files that a ReplaceFile killed midway left
+// in `folder` for a target whose file name `ours` accepts, never one that a living writer
+// still holds; a store whose temporaries cannot outlive a write keeps the default. The
 // platform layer implements it; a test may put faults in.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -41,6 +45,11 @@ class FileStore {
                            std::string* reason = nullptr) = 0;
   virtual bool EnsureFolder(const std::string& folder) = 0;
   virtual FolderCreation CreateFolder(const std::string& folder, std::string& systemText) = 0;
+  virtual void RemoveStaleTemporaries(const std::string& folder,
+                                      const std::function<bool(std::string_view)>& ours) {
+    (void)folder;
+    (void)ours;
+  }
 };
 
 }  // namespace velunor

@@ -119,8 +119,8 @@ struct SessionState {
   // Read from the PLC by the preparation.
   std::int32_t serialNumber = 0;
   std::array<DmValue, kCarriedDmCount> carriedDms;
-  std::int32_t plcWord3000 = 0;
-  std::uint16_t plcWord3100 = 0;
+  std::int32_t plcWord3000 = 0;    // DM100, -1 when it could not be read
+  std::int32_t plcWord3100 = 0;    // relays 3100-3115, -1 when one could not be read
   std::int32_t t48Preset = 0;
   std::int32_t errorCount = 0;
   std::int32_t warningCount = 0;

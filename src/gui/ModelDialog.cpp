@@ -212,6 +212,15 @@ void ModelDialog::Refresh() {
     widget->setVisible(state.visible);
   }
 
+  // A refused parameter entry: its field takes the focus with the text selected.
+  if (templateId_ == kParamDialogTemplate && model_.focusControl != kNoId) {
+    if (auto* edit = qobject_cast<QLineEdit*>(ControlWidget(model_.focusControl))) {
+      edit->setFocus(Qt::OtherFocusReason);
+      edit->selectAll();
+    }
+    model_.focusControl = kNoId;
+  }
+
   // The Options dialog's log check box names the real log path: the dialog grows so that the
   // whole text shows, and the button column moves right with the dialog's edge. The version
   // text stays clear of its label.

@@ -31,8 +31,8 @@ void RefuseSize(Session& session, long long size) {
 }  // namespace
 
 int FindInImage(const SessionState& state, std::span<const std::uint8_t> pattern) {
-  return FindPattern(state.ProgramImage.data(), SearchSize(state), pattern.data(),
-                     static_cast<int>(pattern.size()));
+  return FindInProgram(state.ProgramImage.data(), SearchSize(state), pattern.data(),
+                       static_cast<int>(pattern.size()));
 }
 
 std::uint16_t ImageWord(const SessionState& state, int index) {

@@ -6,8 +6,9 @@
 // COD file offset k (k >= 1) is image index k + 3; SealImage puts the 16-bit sum of the
 // program bytes behind them, and the first N + 5 bytes are then the frame sent to the PLC.
 //
-// Every search over the image covers image indices 0 .. N-1 (N = codByteCount), the way
-// the patch steps have always searched; the last three program bytes lie outside it. A
+// Every search over the image ends at image index N-1 (N = codByteCount), the way the
+// patch steps have always searched, so the last three program bytes lie outside it; a
+// match must begin in the program bytes (index 4 or later), never in the frame head. A
 // place in the program is reported as the COD file offset of its word's high byte, which
 // for a pattern found at image index i is i - 2.
 //
@@ -49,7 +50,8 @@ void CompareWithReadBack(Session& session);
 
 // Helpers shared by the patch steps.
 
-// FindPattern over image indices 0 .. codByteCount-1.
+// FindInProgram over the image: a match starting at index 4 or later, ending before
+// index codByteCount.
 int FindInImage(const SessionState& state, std::span<const std::uint8_t> pattern);
 // The word at image indices i and i+1, high byte first.
 std::uint16_t ImageWord(const SessionState& state, int index);

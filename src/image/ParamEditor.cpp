@@ -64,6 +64,14 @@ int ParseTypedInteger(std::string_view text) {
   return static_cast<int>(value);
 }
 
+bool TypedTextIsNumber(std::string_view text) {
+  std::size_t k = 0;
+  auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (k < text.size() && blank(text[k])) ++k;
+  if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+  return k < text.size() && text[k] >= '0' && text[k] <= '9';
+}
+
 void BuildParamTable(Session& session) {
   SessionState& state = session.state;
   const int base = state.ConfigPages[0].value == kModelWithLowerCarrousel ? kBaseParamCountModel4

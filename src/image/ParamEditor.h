@@ -24,4 +24,9 @@ void ApplyParamTable(Session& session);
 // digits up to the first other character; 0 without digits; saturated at the int range.
 int ParseTypedInteger(std::string_view text);
 
+// Whether a typed text begins with a number: a digit after leading blanks and an optional
+// sign. A parameter entry without one is refused, since a typo ("l5") or an emptied field
+// would otherwise write 0 into the machine.
+bool TypedTextIsNumber(std::string_view text);
+
 }  // namespace velunor

@@ -12,6 +12,13 @@ int FindPattern(const std::uint8_t* data, int size, const std::uint8_t* pattern,
   return -1;
 }
 
+int FindInProgram(const std::uint8_t* image, int size, const std::uint8_t* pattern, int length) {
+  if (size <= kFirstProgramIndex) return -1;
+  const int found =
+      FindPattern(image + kFirstProgramIndex, size - kFirstProgramIndex, pattern, length);
+  return found < 0 ? -1 : found + kFirstProgramIndex;
+}
+
 std::vector<std::vector<std::uint8_t>> DmWordPatterns(int dm) {
   const auto d = static_cast<std::uint8_t>((dm + 0x30) & 0xFF);
   return {
@@ -21,9 +28,10 @@ std::vector<std::vector<std::uint8_t>> DmWordPatterns(int dm) {
   };
 }
 
-int FindDmWordIn(const std::uint8_t* data, int size, int dm) {
+int FindDmWordIn(const std::uint8_t* image, int size, int dm) {
   for (const auto& pattern : DmWordPatterns(dm)) {
-    const int found = FindPattern(data, size, pattern.data(), static_cast<int>(pattern.size()));
+    const int found =
+        FindInProgram(image, size, pattern.data(), static_cast<int>(pattern.size()));
     if (found >= 0) return found;
   }
   return -1;

@@ -17,6 +17,16 @@ namespace velunor {
 // data[i + k]; -1 when there is none (also when size < length).
 int FindPattern(const std::uint8_t* data, int size, const std::uint8_t* pattern, int length);
 
+// The transmit image begins with the frame head 0x30 0x01 <length, high byte first>; the
+// program bytes start at this index. The head is no instruction: a search that let a match
+// begin there would take a length byte for an opcode and patch the length field or the
+// program's first bytes instead of the real instruction.
+inline constexpr int kFirstProgramIndex = 4;
+
+// FindPattern over a transmit image, a match wholly inside the program bytes: the image
+// index found (kFirstProgramIndex or more, match ending before `size`), or -1.
+int FindInProgram(const std::uint8_t* image, int size, const std::uint8_t* pattern, int length);
+
 // The serial-number instruction, tried in this order: 0x17 DM109, 0x17 DM9, 0x18 DM109,
 // 0x18 DM9.
 inline constexpr std::array<std::array<std::uint8_t, 6>, 4> kSerialPatterns = {{
@@ -30,8 +40,9 @@ inline constexpr std::array<std::array<std::uint8_t, 6>, 4> kSerialPatterns = {{
 // they are tried (6, 6 and 5 bytes); d is dm + 0x30 reduced modulo 256.
 std::vector<std::vector<std::uint8_t>> DmWordPatterns(int dm);
 
-// First match of the DM patterns in data[0 .. size-1], tried in order; -1 when none.
-int FindDmWordIn(const std::uint8_t* data, int size, int dm);
+// First match of the DM patterns in the program bytes of a transmit image of `size`
+// searched bytes (FindInProgram), tried in order; the image index, or -1 when none.
+int FindDmWordIn(const std::uint8_t* image, int size, int dm);
 
 // The relay word loads: bytes 5 and 6 hold the first relay of the word.
 inline constexpr std::array<std::uint8_t, 7> kRelay3000Pattern = {0x98, 0x00, 0x00, 0x2E,

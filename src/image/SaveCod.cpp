@@ -35,6 +35,22 @@ bool CreateModelFolder(Session& session, const std::string& folder) {
   return answer != kIdCancel;
 }
 
+// The files a save writes into a model folder: "KVR_<serial>.COD", "KVR_<serial>.htm" and
+// "preview.htm".
+bool IsSavedFileName(std::string_view name) {
+  if (name == "preview.htm") return true;
+  constexpr std::string_view kPrefix = "KVR_";
+  if (name.substr(0, kPrefix.size()) != kPrefix) return false;
+  name.remove_prefix(kPrefix.size());
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view number = name.substr(0, dot);
+  const std::string_view extension = name.substr(dot);
+  const std::string_view digits = number.substr(number.substr(0, 1) == "-" ? 1 : 0);
+  return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos &&
+         (extension == ".COD" || extension == ".htm");
+}
+
 }  // namespace
 
 bool SaveModifiedCod(Session& session) {
@@ -42,6 +58,8 @@ bool SaveModifiedCod(Session& session) {
   const std::string folder = ModelFolderPath(state);
   state.reportFolder = folder;
   if (!CreateModelFolder(session, folder)) return false;
+  // A save killed midway leaves its temporary file behind; this save clears them away.
+  session.files.RemoveStaleTemporaries(folder, IsSavedFileName);
 
   const std::string name = Format("%s%s%sKVR_%d.COD", state.exeDrive.c_str(),
                                   state.exeFolder.c_str(),

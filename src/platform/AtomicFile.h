@@ -4,8 +4,13 @@
 // to the disk and renamed over the target, so the target is always either the old file or
 // the new one. On failure the temporary file is removed, the old file is left as it was,
 // and the function returns false with the system's reason in `reason` (when given).
+//
+// The temporary file of target NAME is ".NAME.XXXXXX" (six letters or digits). Its writer
+// holds an flock on it until it is renamed or removed, so a temporary that nobody holds,
+// and that has not been written for a while, was left by a writer that was killed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +18,12 @@ namespace velunor {
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes,
                          std::string* reason = nullptr);
+
+// Removes from `folder` every temporary file of a target whose name `ours` accepts that no
+// writer holds and that is at least kStaleTemporarySeconds old.
+inline constexpr int kStaleTemporarySeconds = 10;
+void RemoveStaleTemporaryFiles(const std::string& folder,
+                               const std::function<bool(std::string_view)>& ours);
 
 // strerror text of an errno value; the one place the platform code words system errors.
 std::string OsError(int errorNumber);

@@ -1,11 +1,16 @@
 #include "platform/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <vector>
 
 namespace velunor {
 
@@ -24,8 +29,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temporary = folder + (folder.back() == '/' ? "" : "/") + "." + name + ".XXXXXX";
 
-  const int fd = mkstemp(temporary.data());
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return Fail(errno, reason);
+  flock(fd, LOCK_EX);   // held until the file is renamed or removed: it is alive
   fchmod(fd, 0644);
 
   const char* data = bytes.data();
@@ -42,17 +48,54 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     data += written;
     left -= static_cast<std::size_t>(written);
   }
-  if (fsync(fd) != 0 || close(fd) != 0) {
+  if (fsync(fd) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
     const int error = errno;
     unlink(temporary.c_str());
+    close(fd);
     return Fail(error, reason);
   }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    return Fail(error, reason);
-  }
+  close(fd);   // flushed and renamed: the new file stands whatever close says
   return true;
+}
+
+namespace {
+
+// The target's name when `name` is ".NAME.XXXXXX", else nothing.
+std::string_view TargetOfTemporary(std::string_view name) {
+  constexpr std::size_t kSuffix = 7;   // ".XXXXXX"
+  if (name.size() < 1 + 1 + kSuffix || name.front() != '.') return {};
+  if (name[name.size() - kSuffix] != '.') return {};
+  for (std::size_t k = name.size() - kSuffix + 1; k < name.size(); ++k) {
+    if (!std::isalnum(static_cast<unsigned char>(name[k]))) return {};
+  }
+  return name.substr(1, name.size() - 1 - kSuffix);
+}
+
+}  // namespace
+
+void RemoveStaleTemporaryFiles(const std::string& folder,
+                               const std::function<bool(std::string_view)>& ours) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view target = TargetOfTemporary(entry->d_name);
+    if (!target.empty() && ours(target)) names.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  for (const std::string& name : names) {
+    const std::string path = prefix + name;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    const bool stale = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                       std::time(nullptr) - info.st_mtime >= kStaleTemporarySeconds &&
+                       flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (stale) unlink(path.c_str());
+    close(fd);
+  }
 }
 
 }  // namespace velunor

@@ -121,6 +121,11 @@ bool PosixFileStore::ReplaceFile(const std::string& path, std::string_view bytes
 
 bool PosixFileStore::EnsureFolder(const std::string& folder) { return velunor::EnsureFolder(folder); }
 
+void PosixFileStore::RemoveStaleTemporaries(const std::string& folder,
+                                            const std::function<bool(std::string_view)>& ours) {
+  RemoveStaleTemporaryFiles(folder, ours);
+}
+
 FolderCreation PosixFileStore::CreateFolder(const std::string& folder, std::string& systemText) {
   if (mkdir(folder.c_str(), 0755) == 0) return FolderCreation::Created;
   const int error = errno;

@@ -22,13 +22,16 @@ std::string DefaultSettingsPath();
 // Creates a folder and its missing parents; true when it exists afterwards.
 bool EnsureFolder(const std::string& folder);
 
-// ReplaceFile is WriteFileAtomically (platform/AtomicFile.h); EnsureFolder is the above.
+// ReplaceFile is WriteFileAtomically (platform/AtomicFile.h); EnsureFolder is the above;
+// RemoveStaleTemporaries is RemoveStaleTemporaryFiles (platform/AtomicFile.h).
 class PosixFileStore final : public FileStore {
  public:
   std::unique_ptr<InputFile> OpenToRead(const std::string& path) override;
   bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* reason) override;
   bool EnsureFolder(const std::string& folder) override;
   FolderCreation CreateFolder(const std::string& folder, std::string& systemText) override;
+  void RemoveStaleTemporaries(const std::string& folder,
+                              const std::function<bool(std::string_view)>& ours) override;
 };
 
 }  // namespace velunor

@@ -50,12 +50,14 @@ bool ReadByte(SerialPort* port, std::uint8_t& byte) {
 }
 
 // Answer bytes go here; what does not fit is dropped. `lastPacketTick` is when the receive
-// phase began or the last packet whose header passed arrived.
+// phase began or the last packet whose header passed arrived. `sound` turns false at the
+// first irregularity of the answer.
 struct AnswerSink {
   std::uint8_t* data;
   int capacity;
   std::uint32_t lastPacketTick = 0;
   int stored = 0;
+  bool sound = true;
   void Put(std::uint8_t byte) {
     if (stored < capacity) data[stored++] = byte;
   }
@@ -143,6 +145,7 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
     // As in WaitForByte, a byte landing as the time runs out is not taken.
     if (clock.TickCount() - t0 >= kPassLimitMs) {
       LogReadTimeout(session);
+      answer.sound = false;
       carryOn = false;
       break;
     }
@@ -159,6 +162,8 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
   };
 
   if (haveByte && type == kEot) return false;
+  const bool soundBefore = answer.sound;
+  answer.sound = false;   // until this packet passes both tests
   if (!haveByte || type != kSoh) {
     LogEvent(session, EV_WARNING, "Not a data packet", "expected 04 or [01 xx xx ...] ");
     return noPacket();
@@ -222,6 +227,7 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
 
   if (sum % 256 == 1) {
     LogEvent(session, EV_DETAIL, "CRC CheckSum Correct", kNoText, 0);
+    answer.sound = soundBefore && carryOn;
   } else {
     LogEvent(session, EV_WARNING, "Packet CheckSum is Wrong", kNoText, sum % 256 - 1);
   }
@@ -249,7 +255,7 @@ std::vector<std::uint8_t> BuildPacket(std::uint8_t number, std::span<const std::
 }
 
 int PLCSession(Session& session, SerialPort* port, const std::uint8_t* send, int sendCount,
-               std::uint8_t* answer, int capacity) {
+               std::uint8_t* answer, int capacity, bool* answerSound) {
   if (send == nullptr) sendCount = 0;
   sendCount = std::max(0, sendCount);
   LogEvent(session, EV_INFO, kSessionKey,
@@ -273,6 +279,7 @@ int PLCSession(Session& session, SerialPort* port, const std::uint8_t* send, int
                   session.clock.TickCount()};
   while (ReceivePass(session, port, sink)) {
   }
+  if (answerSound) *answerSound = sink.sound;
   return sink.stored;
 }
 

@@ -32,9 +32,11 @@ inline constexpr const char* kBlockResultKey = "Result";
 // The text of the level-0 event "Read answer" that gives up a silent PLC.
 inline constexpr const char* kReadTimeoutText = "PLC read timeout!";
 
-// Returns the number of answer data bytes stored in answer[0 .. capacity-1].
+// Returns the number of answer data bytes stored in answer[0 .. capacity-1]. When given,
+// `answerSound` is set to whether the answer can be trusted: every packet passed the header
+// and check-byte tests, no other bytes came in their place, and the PLC ended it with EOT.
 int PLCSession(Session& session, SerialPort* port, const std::uint8_t* send, int sendCount,
-               std::uint8_t* answer, int capacity);
+               std::uint8_t* answer, int capacity, bool* answerSound = nullptr);
 
 // The check byte that makes count + data + check add up to 1 modulo 256.
 std::uint8_t PacketCheckByte(std::span<const std::uint8_t> data);

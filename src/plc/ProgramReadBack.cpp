@@ -49,14 +49,33 @@ std::string CodFileOf(const std::vector<std::uint8_t>& answer, int n) {
   return bytes;
 }
 
-// "No program received from the PLC!", the separator, "<path> was not changed."
-std::string NothingReceivedText(const std::string& path, const char* separator) {
-  return std::string(kNothingReceivedText) + separator + path + " was not changed.";
+// "No program received from the PLC!" (or another reason), the separator, "<path> was not
+// changed."
+std::string NotChangedText(const char* reason, const std::string& path, const char* separator) {
+  return std::string(reason) + separator + path + " was not changed.";
+}
+
+// The level-0 event and the warning box of a download that leaves data.upd as it was.
+void TellNotChanged(Session& session, const char* reason, const std::string& path) {
+  LogEvent(session, EV_ERROR, "Download", NotChangedText(reason, path, " "));
+  session.desktop().MessageBox({NotChangedText(reason, path, "\n"), kAppTitle, MbButtons::Ok,
+                                MbIcon::Warning, MbOwner::MainWindow});
 }
 
 }  // namespace
 
-void DownloadProgram(Session& session) {
+bool ReadBackAnswerWhole(std::span<const std::uint8_t> answer) {
+  const std::size_t n = answer.size();
+  if (n <= static_cast<std::size_t>(kReadBackFrameBytes)) return false;
+  // Two leading bytes, 01, the length field, `length` program bytes, the sum.
+  const std::size_t length = static_cast<std::size_t>(answer[3] << 8 | answer[4]);
+  if (5 + length + 2 != n) return false;
+  unsigned sum = 0;
+  for (std::size_t k = 5; k < n - 2; ++k) sum += answer[k];
+  return (sum & 0xFFFFu) == static_cast<unsigned>(answer[n - 2] << 8 | answer[n - 1]);
+}
+
+bool DownloadProgram(Session& session) {
   SessionState& state = session.state;
   state.errorCount = 0;
   state.warningCount = 0;
@@ -66,7 +85,7 @@ void DownloadProgram(Session& session) {
 
   ClosePort(session);
   state.portHandle = PLCOpenComport(session);
-  if (!state.portHandle) return;
+  if (!state.portHandle) return false;
 
   std::vector<std::uint8_t> answer(kAnswerCapacity, 0);
   int n = 0;
@@ -89,28 +108,31 @@ void DownloadProgram(Session& session) {
   }
   std::copy_n(answer.begin(), n, state.ReadBackBuffer.begin());
   state.readBackLength = static_cast<std::size_t>(n);
-  if (state.readingStep) return;
+  if (state.readingStep) return false;
 
+  // An empty, cut or damaged answer in place of the previous download would lose that
+  // program, and "complete" would be untrue.
   const std::string path = session.RootFile("data.upd");
   if (n <= kReadBackFrameBytes) {
-    // Nothing of a program came back (a silent or unplugged PLC). An empty file in place of
-    // the previous download would lose that program, and "complete" would be untrue.
-    LogEvent(session, EV_ERROR, "Download", NothingReceivedText(path, " "));
-    session.desktop().MessageBox({NothingReceivedText(path, "\n"), kAppTitle, MbButtons::Ok,
-                                  MbIcon::Warning, MbOwner::MainWindow});
-    return;
+    TellNotChanged(session, kNothingReceivedText, path);
+    return false;
+  }
+  if (!ReadBackAnswerWhole(std::span<const std::uint8_t>(answer.data(), static_cast<std::size_t>(n)))) {
+    TellNotChanged(session, kDamagedProgramText, path);
+    return false;
   }
   const std::string bytes = CodFileOf(answer, n);
   session.files.EnsureFolder(session.platform.rootFolder);
   if (!session.files.ReplaceFile(path, bytes)) {
     LogEvent(session, EV_ERROR, "CreateFile", "INVALID_HANDLE_VALUE");
-  } else {
-    LogEvent(session, EV_INFO, "Writing COD file", kNoText, n - kReadBackFrameBytes);
+    TellNotChanged(session, kWriteFailedText, path);
+    return false;
   }
-
-  session.desktop().MessageBox(
-      {"Operation complete!", kAppTitle, MbButtons::Ok, MbIcon::Information, MbOwner::MainWindow});
+  LogEvent(session, EV_INFO, "Writing COD file", kNoText, n - kReadBackFrameBytes);
+  session.desktop().MessageBox({std::string(kOperationCompleteText) + "\n" + path + kWrittenText,
+                                kAppTitle, MbButtons::Ok, MbIcon::Information, MbOwner::MainWindow});
   LogEvent(session, EV_INFO, key::kMessage, "Download complete");
+  return true;
 }
 
 }  // namespace velunor

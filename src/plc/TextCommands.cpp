@@ -120,18 +120,26 @@ std::int32_t ReadDM(Session& session, int dm) {
   return -1;
 }
 
-std::uint16_t ReadRelayWord(Session& session) {
+std::int32_t ReadRelayWord(Session& session) {
   std::uint16_t word = 0;
+  int unread = -1;
   for (int k = 0; k < 16; ++k) {
     const std::string command = "RD " + std::to_string(kFirstRelay + k);
     std::string reply;
-    if (SendCommand(session, command, reply, kTextReplySize) && reply.front() == '1') {
-      word = static_cast<std::uint16_t>(word | (1u << k));
-    }
+    const bool answered = SendCommand(session, command, reply, kTextReplySize) &&
+                          (reply.front() == '0' || reply.front() == '1');
+    if (!answered && unread < 0) unread = kFirstRelay + k;
+    if (answered && reply.front() == '1') word = static_cast<std::uint16_t>(word | (1u << k));
   }
   const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(word & 0xFF),
                                  static_cast<std::uint8_t>(word >> 8)};
   LogEvent(session, EV_INFO, "R3100", bytes);
+  if (unread >= 0) {
+    char message[64];
+    std::snprintf(message, sizeof message, "Error read relay %d", unread);
+    LogEvent(session, EV_WARNING, message, kNoText);
+    return -1;
+  }
   return word;
 }
 

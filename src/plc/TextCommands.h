@@ -39,8 +39,10 @@ bool SendCommand(Session& session, std::string_view command, std::string& reply,
 // with the warning "2 times Error read DM%d" or "10 times error of read DM%d".
 std::int32_t ReadDM(Session& session, int dm);
 
-// Relays 3100..3115 as bits 0..15: a reply beginning with '1' sets the bit.
-std::uint16_t ReadRelayWord(Session& session);
+// Relays 3100..3115 as bits 0..15: a reply beginning with '1' sets the bit. -1 when any of
+// the 16 reads got no reply beginning with '0' or '1' (a level-1 event names the first):
+// a PLC that stops answering must not read as sixteen relays off.
+std::int32_t ReadRelayWord(Session& session);
 
 // The T48 preset: the third comma-separated field of "RD T48" when it begins with '0';
 // else -1.

@@ -21,12 +21,14 @@ namespace {
 
 constexpr std::size_t kTailReadSize = 10;
 
-// One block exchange; the answer lands at the start of ReplyBuffer. Returns its count.
-int Exchange(Session& session, std::span<const std::uint8_t> payload) {
+// One block exchange; the answer lands at the start of ReplyBuffer. Returns its count;
+// `answerSound` as PLCSession gives it.
+int Exchange(Session& session, std::span<const std::uint8_t> payload,
+             bool* answerSound = nullptr) {
   SessionState& state = session.state;
   const int count = PLCSession(session, state.portHandle.get(), payload.data(),
                                static_cast<int>(payload.size()), state.ReplyBuffer.data(),
-                               static_cast<int>(state.ReplyBuffer.size()));
+                               static_cast<int>(state.ReplyBuffer.size()), answerSound);
   return count < 0 ? 0 : count;
 }
 
@@ -73,10 +75,13 @@ void TransferProgram(Session& session) {
       state.ProgramImage.begin(),
       state.ProgramImage.begin() + static_cast<std::ptrdiff_t>(
                                        std::min(frameLength, state.ProgramImage.size())));
-  const int written = Exchange(session, frame);
+  bool answerSound = false;
+  const int written = Exchange(session, frame, &answerSound);
   desktop.SetCursor(previous);
-  const bool accepted =
-      written == 2 && state.ReplyBuffer[0] == 0x30 && state.ReplyBuffer[1] == 0x00;
+  // Line noise can turn a refusal into 30 00: only an answer whose every packet passed the
+  // header and check-byte tests confirms the write.
+  const bool accepted = answerSound && written == 2 && state.ReplyBuffer[0] == 0x30 &&
+                        state.ReplyBuffer[1] == 0x00;
   if (!accepted) {
     desktop.MessageBox(
         {kWriteErrorText, kWriteErrorCaption, MbButtons::Ok, MbIcon::Warning, MbOwner::None});

@@ -122,6 +122,19 @@ TEST(TerminalDesktop, ParameterRowsPairEachLabelWithItsEdit) {
   EXPECT_NE(shown.find("  3. TM48: Maximum showel speed = 45\n"), std::string::npos);
 }
 
+TEST(TerminalDesktop, AParameterWithoutANumberIsAskedAgain) {
+  test::TestSession s;
+  s.state().paramCount = 1;
+  s.state().ParamTable[0] = {"DM20: Z offset", 0x20, 100};
+  Terminal t("1=l5\n\n1=15\n\n");
+  ParamDialog dialog(s.session);
+  EXPECT_EQ(t.desktop.RunModalDialog(dialog), kParamNextId);
+  EXPECT_EQ(s.state().ParamTable[0].value, 15);
+  const std::string shown = t.out.str();
+  EXPECT_NE(shown.find("Row 1: Please enter a number.\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("  1. DM20: Z offset = l5\n"), std::string::npos);
+}
+
 TEST(TerminalDesktop, OpenFile) {
   struct Case {
     const char* name;

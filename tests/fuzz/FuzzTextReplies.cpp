@@ -118,18 +118,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if ((which & 2) != 0) {
-    const std::uint16_t word = ReadRelayWord(t.session);
+    const std::int32_t word = ReadRelayWord(t.session);
     const auto reads = readsSince();
     if (plc) {
       FUZZ_CHECK(reads.size() == 16);
-      std::uint16_t expected = 0;
+      std::int32_t expected = 0;
       for (int k = 0; k < 16; ++k) {
         FUZZ_CHECK(reads[k].size() <= 79);
-        if (!reads[k].empty() && reads[k][0] == '1') expected |= static_cast<std::uint16_t>(1u << k);
+        const bool answered = !reads[k].empty() && (reads[k][0] == '0' || reads[k][0] == '1');
+        if (!answered) expected = -1;
+        if (expected >= 0 && reads[k][0] == '1') expected |= 1 << k;
       }
       FUZZ_CHECK(word == expected);
     } else {
-      FUZZ_CHECK(word == 0);
+      FUZZ_CHECK(word == -1);
     }
   }
 

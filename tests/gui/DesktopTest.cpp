@@ -216,8 +216,9 @@ TEST(GuiOptions, ServiceCodeRevealsDownloadWhichReadsTheProgramIntoAFile) {
   GuiWizard::Snap(options, "options-download");
 
   w.app.window().portBox()->setEditText(PlcHarness::kPortName);
-  w.driver.Expect("operation complete", [](QWidget* modal) {
-    EXPECT_EQ(BoxText(modal), "Operation complete!");
+  w.driver.Expect("operation complete", [&w](QWidget* modal) {
+    EXPECT_EQ(BoxText(modal), "Operation complete!\n" + w.plc.t.RootFile("data.upd") +
+                                  " holds the program read from the PLC.");
     ClickBoxButton(modal, QMessageBox::Ok);
   });
   Click(options->ControlWidget(kOptionsDownloadId));

@@ -16,6 +16,7 @@
 
 #include "GuiWizard.h"
 #include "SyntheticCod.h"
+#include "app/ParamDialog.h"
 #include "app/WizardPages.h"
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
@@ -179,6 +180,23 @@ TEST(GuiWalk, ProductionUpdate) {
       ClickBoxButton(box, QMessageBox::Ok);
     });
     Click(dialog->ControlWidget(kParamMoreInfoId));
+    // An entry without a number is refused: the dialog stays, that field takes the focus
+    // with its text selected, and the hint shows.
+    TypeInto(firstRow, "l5");
+    QWidget* secondRow = dialog->ControlWidget(kParamEditIdBase + 1);
+    TypeInto(secondRow, "7");
+    QTest::keyClick(secondRow, Qt::Key_Return);   // Enter is Next
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->focusWidget(), firstRow);
+    EXPECT_EQ(static_cast<QLineEdit*>(firstRow)->selectedText(), QStringLiteral("l5"));
+    auto* hint = qobject_cast<QLabel*>(dialog->ControlWidget(kParamHintId));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(gui::FromQt(hint->text()), kParamNumberHint);
+    EXPECT_LE(hint->geometry().right(), dialog->ControlWidget(kParamMoreInfoId)->x());
+    EXPECT_GT(hint->y(),
+              dialog->ControlWidget(kParamEditIdBase + w.session.state.paramCount - 1)->geometry().bottom());
+    GuiWizard::Snap(dialog, "dialog-107-refused");
     TypeInto(firstRow, "250");
     GuiWizard::Snap(dialog, "dialog-107");
     Click(dialog->ControlWidget(kParamNextId));

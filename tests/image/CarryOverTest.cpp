@@ -116,6 +116,58 @@ TEST(CarryOver, CarryOverModeWritesWhatThePlcHolds) {
             std::string::npos);
 }
 
+// Real file sizes whose length field, in the frame head, begins a pattern that the first
+// program bytes complete. Every search must skip that and find the real instruction; the
+// frame head and the first program bytes stay as they are.
+struct HeadOverlapCase {
+  const char* name;
+  int size;
+  Bytes headBytes;   // COD file offsets 1 ..
+};
+
+const HeadOverlapCase kHeadOverlapCases[] = {
+    {"serial at index 2: 6006 bytes, length 0x1775", 6006, {0x55, 0x75, 0x9D, 0x2E}},
+    {"serial at index 3: 2072 bytes, length 0x0817", 2072, {0x55, 0x55, 0x75, 0x9D, 0x2E}},
+    {"DM20 at index 3: 280 bytes, length 0x0117", 280, {0x55, 0x55, 0x75, 0x44, 0x2E}},
+    {"DM20 at index 2: 5900 bytes, length 0x170B", 5900, {0x55, 0x75, 0x44, 0x2E}},
+    {"relay 3000 at index 3: 153 bytes, length 0x0098", 153, {0x55, 0x55, 0x2E, 0x91, 0x0B, 0xB8}},
+};
+
+TEST(CarryOver, NoSearchMatchesInTheFrameHead) {
+  for (const auto& c : kHeadOverlapCases) {
+    SCOPED_TRACE(c.name);
+    TestSession t;
+    SyntheticCod cod;
+    cod.size = c.size;
+    cod.headBytes = c.headBytes;
+    cod.patternBytesInFiller = true;
+    if (c.size < 1000) {   // room for the items that matter
+      cod.dms = {{20, 120}};
+      cod.serialOffset = 20;
+      cod.dmOffsets[20] = 40;
+      cod.relay3000Offset = 60;
+      cod.relay3100Offset = 80;
+    }
+    const Bytes file = cod.Build();
+    PutCodFile(t, "a.cod", AsText(file));
+    ReadFromPlc(t.state());
+    RunImageSteps(t, Mode::CarryOver);
+
+    const Bytes frame = Frame(t);
+    ASSERT_EQ(frame.size(), file.size() + 5);
+    EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 4),
+              (Bytes{0x30, 0x01, static_cast<std::uint8_t>((c.size - 1) >> 8),
+                     static_cast<std::uint8_t>((c.size - 1) & 0xFF)}));
+    EXPECT_EQ(Bytes(frame.begin() + 4, frame.begin() + 4 + static_cast<long>(c.headBytes.size())),
+              c.headBytes);
+    EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.SerialOffset()) + 1), 1234);
+    EXPECT_EQ(WordOfDm(t, cod, 20), 1020);
+    EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3000Offset()) + 1), 0x0ABC);
+    EXPECT_EQ(t.state().ChangeList.find("at position 0x000"), std::string::npos)
+        << t.state().ChangeList;
+  }
+}
+
 TEST(CarryOver, DefaultModeChangesOnlyTheSerialWordAndTheChecksum) {
   TestSession t;
   SyntheticCod cod = TestProgram();
@@ -173,24 +225,28 @@ TEST(CarryOver, TheT48PresetNotReadAddsNoLine) {
   EXPECT_EQ(t.state().ChangeList.find("T48"), std::string::npos);
 }
 
-TEST(PatchRelayWords, MissingWordsAndAFailedDm100) {
+TEST(PatchRelayWords, MissingWordsAndFailedReads) {
   struct Case {
     const char* name;
     bool has3000, has3100;
     std::int32_t word3000;
+    std::int32_t word3100;
     std::string changeList;
     std::string entry;
   };
   const Case cases[] = {
-      {"3000 missing", false, true, 0x0ABC,
+      {"3000 missing", false, true, 0x0ABC, 0x0DEF,
        "3000-3015 position not found!\r\n3100-3115 = 0x0DEF at position 0x0179\r\n",
        "3000-3015 position - not found! <br>"},
-      {"3100 missing", true, false, 0x0ABC,
+      {"3100 missing", true, false, 0x0ABC, 0x0DEF,
        "3000-3015 = 0x0ABC at position 0x0179\r\n3100-3115 position not found!\r\n",
        "3100-3115 position - not found! <br>"},
-      {"DM100 not read", true, true, -1,
+      {"DM100 not read", true, true, -1, 0x0DEF,
        "3000-3015 - error reading of old value!\r\n3100-3115 = 0x0DEF at position 0x0189\r\n",
        "3100-3115 - 0x0DEF (COD file: 0x2222)"},
+      {"relays 3100-3115 not read", true, true, 0x0ABC, -1,
+       "3000-3015 = 0x0ABC at position 0x0179\r\n3100-3115 - error reading of old value!\r\n",
+       "3000-3015 - 0x0ABC (COD file: 0x1111)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,12 +256,16 @@ TEST(PatchRelayWords, MissingWordsAndAFailedDm100) {
     cod.hasRelay3100 = c.has3100;
     PutCodFile(t, "a.cod", cod);
     ASSERT_TRUE(LoadCodFile(t.session));
-    PatchRelayWords(t.session, c.word3000, 0x0DEF);
+    PatchRelayWords(t.session, c.word3000, c.word3100);
     EXPECT_EQ(t.state().ChangeList, c.changeList);
     EXPECT_NE(t.state().ReportBody.find(c.entry), std::string::npos) << t.state().ReportBody;
     if (c.has3000) {
       EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3000Offset()) + 1),
                 c.word3000 == -1 ? 0x1111 : c.word3000);
+    }
+    if (c.has3100) {
+      EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3100Offset()) + 1),
+                c.word3100 == -1 ? 0x2222 : c.word3100);
     }
   }
 }

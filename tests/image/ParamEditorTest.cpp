@@ -50,14 +50,41 @@ struct TypedCase {
 
 const TypedCase kTypedCases[] = {
     {"70000", 70000, 0x1170, true},
-    {"abc", 0, 0x0000, true},
     {"12ab", 12, 12, true},
     {"-5", -5, 0xFFFB, true},
     {"100", 100, 100, false},
     {"  +42", 42, 42, true},
-    {"", 0, 0, true},
     {"99999999999", 2147483647, 0xFFFF, true},
 };
+
+// An entry that does not begin with a number would write 0 into the machine: Next refuses
+// it, changes nothing, and puts the focus on that field with the hint shown; once the
+// entry holds a number, Next goes on.
+TEST(ParamEditor, AnEntryWithoutANumberIsRefused) {
+  for (const char* typed : {"abc", "l5", "", "   ", "+", "-", " - 5", "\t+x1"}) {
+    SCOPED_TRACE(typed);
+    Editor e;
+    bool refused = false;
+    e.t.desktop.OnDialog(kParamDialogTemplate, [&](DialogModel& dialog) {
+      EXPECT_FALSE(dialog.Control(kParamHintId).visible);
+      dialog.SetText(kParamEditIdBase + 1, "7");
+      dialog.SetText(kParamEditIdBase, typed);
+      dialog.Command(kParamNextId);
+      refused = !dialog.Ended() && dialog.focusControl == kParamEditIdBase &&
+                dialog.Control(kParamHintId).visible &&
+                dialog.Text(kParamHintId) == "Please enter a number." &&
+                e.t.state().ParamTable[1].value != 7;
+      dialog.focusControl = kNoId;
+      dialog.SetText(kParamEditIdBase, " -12ab");
+      dialog.Command(kParamNextId);
+      EXPECT_FALSE(dialog.Control(kParamHintId).visible);
+    });
+    ASSERT_TRUE(EditParameters(e.t.session));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(e.t.state().ParamTable[0].value, -12);
+    EXPECT_EQ(e.t.state().ParamTable[1].value, 7);
+  }
+}
 
 TEST(ParamEditor, TypedTextIsReadAsTheIntegerItBeginsWith) {
   for (const auto& c : kTypedCases) {

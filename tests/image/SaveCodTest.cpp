@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <ctime>
 
 #include "CodTestFiles.h"
 #include "image/CodFile.h"
@@ -168,6 +173,42 @@ TEST(SaveModifiedCod, AFailedWriteLeavesThePreviousFile) {
   const auto events = LoggedEvents(s.t);
   EXPECT_TRUE(Has(events, Event("Saving COD File. CreateFile", "INVALID_HANDLE_VALUE", '!')));
   EXPECT_FALSE(Has(events, Event("Writing COD file", "19994")));
+}
+
+// A save killed midway leaves its temporary file; the next save in the folder removes those
+// of our own naming that nobody holds, and leaves everything else alone.
+TEST(SaveModifiedCod, TheNextSaveRemovesTemporariesLeftByAKilledSave) {
+  Saver s(2345);
+  const std::string folder = s.t.programDir.path() + "KVR100/";
+  ASSERT_TRUE(EnsureFolder(folder));
+  const std::vector<std::string> stale = {".KVR_2345.COD.Ab12Cd", ".preview.htm.x1Y2z3",
+                                          ".KVR_7.htm.QQQQQQ", ".KVR_-5.COD.000000"};
+  const std::vector<std::string> kept = {
+      ".KVR_2345.COD.held01",    // its writer still holds it
+      ".KVR_2345.COD.fresh1",    // written a moment ago
+      ".bashrc.backup",          // not ours
+      ".KVR_2345.COD.toolong",   // not our naming
+      ".KVR_2345.txt.Ab12Cd",    // no file a save writes
+      "notes.txt"};
+  for (const auto& name : stale) WriteFileBytes(folder + name, "half a file");
+  for (const auto& name : kept) WriteFileBytes(folder + name, "keep");
+  const timeval aMinuteAgo[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+  for (const auto& name : stale) ASSERT_EQ(utimes((folder + name).c_str(), aMinuteAgo), 0);
+  for (const auto& name : kept) {
+    if (name == ".KVR_2345.COD.fresh1") continue;
+    ASSERT_EQ(utimes((folder + name).c_str(), aMinuteAgo), 0);
+  }
+  const int held = open((folder + ".KVR_2345.COD.held01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  ASSERT_TRUE(SaveModifiedCod(s.t.session));
+  close(held);
+
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {"KVR_2345.COD", "preview.htm"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderEntries(folder), expected);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 
 #include "SyntheticCod.h"
@@ -10,11 +11,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Every start index of `pattern` in the file's searched range (image indices 0 .. N-1).
+// Every start index of `pattern` in the file's image, frame head and length included, up to
+// image index N-1.
 std::vector<int> AllMatches(const Bytes& file, std::span<const std::uint8_t> pattern) {
-  Bytes image = {0x30, 0x01, 0, 0};
-  image.insert(image.end(), file.begin() + 1, file.end());
   const int n = static_cast<int>(file.size());
+  Bytes image = {0x30, 0x01, static_cast<std::uint8_t>((n - 1) >> 8),
+                 static_cast<std::uint8_t>((n - 1) & 0xFF)};
+  image.insert(image.end(), file.begin() + 1, file.end());
   std::vector<int> found;
   for (int start = 0; start < n; ++start) {
     const int at = FindPattern(image.data() + start, n - start, pattern.data(),
@@ -30,13 +33,17 @@ std::vector<int> At(int codOffset) {
   return codOffset < 0 ? std::vector<int>{} : std::vector<int>{SyntheticCod::ImageIndex(codOffset)};
 }
 
-// Each item is found exactly where the builder says, and nowhere else, whatever the filler.
+// Each item is found exactly where the builder says, and nowhere else, whatever the filler:
+// also filler dense with the bytes the patterns are made of (even seeds), and sizes whose
+// length field could begin a pattern (0x17, 0x18 or 0x98 in the frame head).
 TEST(SyntheticCod, PatternsOccurOnlyWhereTheyWerePut) {
+  const int kSizes[] = {19994, 0x1775 + 1, 0x0817 + 1, 0x1898 + 1};
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
     SyntheticCod cod;
-    cod.size = 19994;
+    cod.size = kSizes[seed % 4];
     cod.fillerSeed = seed;
+    cod.patternBytesInFiller = seed % 2 == 0;
     cod.serial = static_cast<std::uint16_t>(seed * 2654435761u);   // any constant bytes
     cod.relay3000 = 0x9817;
     cod.relay3100 = 0x1798;
@@ -44,7 +51,12 @@ TEST(SyntheticCod, PatternsOccurOnlyWhereTheyWerePut) {
     cod.dms[26] = 0x982E;
     cod.serialForm = static_cast<SerialForm>(seed % 4);
     const Bytes file = cod.Build();
-    ASSERT_EQ(file.size(), 19994u);
+    ASSERT_EQ(file.size(), static_cast<std::size_t>(cod.size));
+    if (cod.patternBytesInFiller) {
+      for (const std::uint8_t b : {0x17, 0x18, 0x98, 0x75, 0x2E}) {
+        EXPECT_GT(std::count(file.begin() + 400, file.end(), b), 20) << int{b};
+      }
+    }
     EXPECT_EQ(file[0], 0x02);
     EXPECT_EQ(file[97] << 8 | file[98], 30);
     for (std::size_t form = 0; form < kSerialPatterns.size(); ++form) {

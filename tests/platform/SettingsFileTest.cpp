@@ -29,26 +29,79 @@ TEST(SettingsFile, RoundTripOfAwkwardNamesAndValues) {
     SCOPED_TRACE(name);
     EXPECT_EQ(reread.Get(name), value);
   }
+  EXPECT_NE(ReadFileBytes(path).find("Latin-1=M\xC3\xBCller\n"), std::string::npos);   // UTF-8
   EXPECT_EQ(reread.Get("Operator 4"), std::nullopt);
 }
 
-TEST(SettingsFile, CorruptOrUnreadableFilesReadAsEmptyAndAreReplacedByTheNextWrite) {
-  const std::pair<const char*, std::string> kBadFiles[] = {
-      {"binary", std::string("\x00\x01\x02=\xff\n", 6)},
-      {"no equals sign", "Last Port\n"},
-      {"bad escape", "Last Port=\\q\n"},
-      {"too large", std::string(2u << 20, 'a') + "=b\n"},
+TEST(SettingsFile, ALineThatDoesNotParseIsSkippedAndKeptVerbatim) {
+  const std::pair<const char*, std::string> kBadLines[] = {
+      {"binary", std::string("\x00\x01\x02=\xff", 5)},
+      {"no equals sign", "Last Port"},
+      {"bad escape", "Last Port=\\q"},
   };
-  for (const auto& [name, contents] : kBadFiles) {
+  for (const auto& [name, line] : kBadLines) {
     SCOPED_TRACE(name);
     TempDir dir;
-    WriteFileBytes(dir.File("s.conf"), contents);
+    WriteFileBytes(dir.File("s.conf"), line + "\nOperator 1=Anna\n");
     SettingsFile file(dir.File("s.conf"));
     EXPECT_EQ(file.Get("Last Port"), std::nullopt);
+    EXPECT_EQ(file.Get("Operator 1"), "Anna");
     file.Put("Last Port", "/dev/ttyS0");
     EXPECT_EQ(ReadFileBytes(dir.File("s.conf")),
-              "# Velunor updater settings\nLast Port=/dev/ttyS0\n");
+              line + "\nOperator 1=Anna\nLast Port=/dev/ttyS0\n");
   }
+}
+
+// As a Windows editor leaves it: CR LF line ends, a line without "=", ISO 8859-1 text. Every
+// readable setting survives the next write, which stores UTF-8 and keeps the odd line.
+TEST(SettingsFile, AWindowsEditedFileKeepsEverySetting) {
+  TempDir dir;
+  WriteFileBytes(dir.File("s.conf"),
+                 "Operator 1=Anna\r\nOperator 2=J\xF6rg\r\nmy note\r\n"
+                 "Last Customer=M\xFCller\r\n");
+  SettingsFile file(dir.File("s.conf"));
+  EXPECT_EQ(file.Get("Operator 1"), "Anna");
+  EXPECT_EQ(file.Get("Operator 2"), "J\xF6rg");
+  EXPECT_EQ(file.Get("Last Customer"), "M\xFCller");
+  file.Put("Last Port", "/dev/ttyS0");
+  EXPECT_EQ(ReadFileBytes(dir.File("s.conf")),
+            "Operator 1=Anna\nOperator 2=J\xC3\xB6rg\nmy note\r\nLast Customer=M\xC3\xBCller\n"
+            "Last Port=/dev/ttyS0\n");
+  EXPECT_EQ(file.Get("Last Customer"), "M\xFCller");
+  EXPECT_EQ(file.Get("Operator 2"), "J\xF6rg");
+}
+
+TEST(SettingsFile, Utf8TextReadsAsIso88591) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {"M\xC3\xBCller", "M\xFCller"},
+      {"5 \xE2\x82\xAC", "5 ?"},          // a character outside ISO 8859-1
+      {"\xC3\x28", "\xC3\x28"},            // not UTF-8: read as ISO 8859-1
+      {"\xC0\xBC", "\xC0\xBC"},            // an overlong form is not UTF-8 either
+  };
+  for (const auto& [onDisk, read] : kCases) {
+    SCOPED_TRACE(read);
+    TempDir dir;
+    WriteFileBytes(dir.File("s.conf"), "Last Customer=" + onDisk + "\n");
+    EXPECT_EQ(SettingsFile(dir.File("s.conf")).Get("Last Customer"), read);
+  }
+}
+
+TEST(SettingsFile, AFileTooLargeToBeOursReadsAsEmptyAndIsReplaced) {
+  TempDir dir;
+  WriteFileBytes(dir.File("s.conf"), std::string(2u << 20, 'a') + "=b\n");
+  SettingsFile file(dir.File("s.conf"));
+  EXPECT_EQ(file.Get("a"), std::nullopt);
+  file.Put("Last Port", "/dev/ttyS0");
+  EXPECT_EQ(ReadFileBytes(dir.File("s.conf")), "# Velunor updater settings\nLast Port=/dev/ttyS0\n");
+}
+
+TEST(SettingsFile, TheLaterOfTwoEqualNamesCountsAndIsTheOneChanged) {
+  TempDir dir;
+  WriteFileBytes(dir.File("s.conf"), "Last Port=a\nLast Port=b\n");
+  SettingsFile file(dir.File("s.conf"));
+  EXPECT_EQ(file.Get("Last Port"), "b");
+  file.Put("Last Port", "c");
+  EXPECT_EQ(ReadFileBytes(dir.File("s.conf")), "Last Port=a\nLast Port=c\n");
 }
 
 TEST(SettingsFile, AFolderInPlaceOfTheFileReadsAsEmpty) {

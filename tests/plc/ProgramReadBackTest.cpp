@@ -57,7 +57,8 @@ TEST(DownloadProgram, ServiceCallOfTheLargestProgram) {
 
   ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);
   const MessageBoxRequest& box = plc.t.desktop.boxes[0];
-  EXPECT_EQ(box.text, "Operation complete!");
+  EXPECT_EQ(box.text, "Operation complete!\n" + plc.t.RootFile("data.upd") +
+                          " holds the program read from the PLC.");
   EXPECT_EQ(box.caption, kAppTitle);
   EXPECT_EQ(box.icon, MbIcon::Information);
   EXPECT_EQ(box.buttons, MbButtons::Ok);
@@ -147,19 +148,50 @@ TEST(DownloadProgram, SilentPlcLeavesThePreviousFileAndSaysSo) {
   EXPECT_EQ(plc.Log().back().key, "Download");
 }
 
-TEST(DownloadProgram, FileTakesTheAnswerBytesWhateverTheirLayout) {
-  // n - 6 bytes: 02, then answer bytes 5 .. n-3, whatever byte 4 holds.
-  PlcHarness plc;
-  const Bytes answer = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0x10, 0x11, 0x12, 0xB0, 0xB1};
-  const Bytes packet = BuildPacket(0, answer);
+// The first seven commands get no answer packets; the eighth gets `answer`.
+void AnswerTheProgramWith(PlcHarness& plc, const Bytes& answer) {
   for (int k = 0; k < 7; ++k) plc.peer.AnswerNextBlockWith(RawAnswer{});
   RawAnswer program;
-  program.onAck = {{{0, packet}}, {{0, {kEot}}}};
-  // The first seven commands get no answer packets; the eighth gets the scripted one.
+  program.onAck = {{{0, BuildPacket(0, answer)}}, {{0, {kEot}}}};
   plc.peer.AnswerNextBlockWith(program);
-  DownloadProgram(plc.session());
+}
+
+TEST(DownloadProgram, FileTakesTheAnswerBytesWhateverTheLeadingBytes) {
+  // n - 6 bytes: 02, then answer bytes 5 .. n-3, whatever bytes 0 to 2 hold.
+  PlcHarness plc;
+  const Bytes answer = {0xA0, 0xA1, 0xA2, 0x00, 0x03, 0x10, 0x11, 0x12, 0x00, 0x33};
+  AnswerTheProgramWith(plc, answer);
+  EXPECT_TRUE(DownloadProgram(plc.session()));
   EXPECT_EQ(plc.state().readBackLength, answer.size());
   EXPECT_EQ(ReadFileBytes(plc.t.RootFile("data.upd")), std::string("\x02\x10\x11\x12", 4));
+}
+
+// An answer cut short or damaged on the way must not replace the previous download: the
+// length field and the 16-bit sum have to agree with the bytes received.
+TEST(DownloadProgram, AnAnswerThatIsNotWholeLeavesThePreviousFile) {
+  struct Case { const char* name; Bytes answer; };
+  const Case cases[] = {
+      {"one program byte short", {0x00, 0x00, 0x01, 0x00, 0x03, 0x10, 0x11, 0x00, 0x33}},
+      {"one byte too many", {0x00, 0x00, 0x01, 0x00, 0x03, 0x10, 0x11, 0x12, 0x13, 0x00, 0x33}},
+      {"sum disagrees", {0x00, 0x00, 0x01, 0x00, 0x03, 0x10, 0x11, 0x12, 0x00, 0x34}},
+      {"length field damaged", {0x00, 0x00, 0x01, 0x80, 0x03, 0x10, 0x11, 0x12, 0x00, 0x33}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlcHarness plc;
+    WriteFileBytes(plc.t.RootFile("data.upd"), "old contents");
+    AnswerTheProgramWith(plc, c.answer);
+    EXPECT_FALSE(DownloadProgram(plc.session()));
+    EXPECT_EQ(ReadFileBytes(plc.t.RootFile("data.upd")), "old contents");
+    EXPECT_FALSE(plc.Logged("Writing COD file"));
+    ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);
+    EXPECT_EQ(plc.t.desktop.boxes[0].text,
+              std::string(kDamagedProgramText) + "\n" + plc.t.RootFile("data.upd") +
+                  " was not changed.");
+    EXPECT_EQ(plc.t.desktop.boxes[0].icon, MbIcon::Warning);
+    EXPECT_EQ(plc.Log().back().mark, 'E');
+    EXPECT_EQ(plc.Log().back().key, "Download");
+  }
 }
 
 TEST(DownloadProgram, FileThatCannotBeCreated) {
@@ -175,6 +207,9 @@ TEST(DownloadProgram, FileThatCannotBeCreated) {
   EXPECT_EQ(error[0].text, "INVALID_HANDLE_VALUE");
   EXPECT_FALSE(plc.Logged("Writing COD file"));
   ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);
+  EXPECT_EQ(plc.t.desktop.boxes[0].text, std::string(kWriteFailedText) + "\n" +
+                                             plc.t.RootFile("data.upd") + " was not changed.");
+  EXPECT_EQ(plc.t.desktop.boxes[0].icon, MbIcon::Warning);
 }
 
 }  // namespace

@@ -222,8 +222,7 @@ TEST(ReadRelayWord, ReplyBeginningWithOneSetsTheBit) {
   std::vector<std::string> replies(16, "0\r\n");
   replies[0] = "1\r\n";
   replies[3] = "10\r\n";
-  replies[4] = "";           // no reply: off
-  replies[5] = "E1\r\n";     // other text: off
+  replies[5] = "01\r\n";
   replies[15] = "1";
   plc.peer.ScriptTextReplies(replies);
   plc.OpenPort();
@@ -235,6 +234,25 @@ TEST(ReadRelayWord, ReplyBeginningWithOneSetsTheBit) {
   const auto word = plc.WithKey("R3100");
   ASSERT_EQ(word.size(), 1u);
   EXPECT_EQ(word[0].text, "09 80   | ..");   // low byte first
+}
+
+// A relay read that gets no reply, or one beginning with neither '0' nor '1', makes the
+// whole word unreadable: taking it as "off" would zero the instrument's flags.
+TEST(ReadRelayWord, AnUnansweredReadMakesTheWordUnreadable) {
+  struct Case { int relay; const char* reply; };
+  for (const Case c : {Case{4, ""}, Case{5, "E1\r\n"}, Case{15, "\r\n"}}) {
+    SCOPED_TRACE(c.relay);
+    PlcHarness plc;
+    std::vector<std::string> replies(16, "1\r\n");
+    replies[static_cast<std::size_t>(c.relay)] = c.reply;
+    plc.peer.ScriptTextReplies(replies);
+    plc.OpenPort();
+    EXPECT_EQ(ReadRelayWord(plc.session()), -1);
+    EXPECT_EQ(plc.Writes().size(), 16u);   // every relay is still asked
+    const auto warning = plc.WithKey("Error read relay " + std::to_string(3100 + c.relay));
+    ASSERT_EQ(warning.size(), 1u);
+    EXPECT_EQ(warning[0].mark, '!');
+  }
 }
 
 TEST(ReadRelayWord, ReadsTheRelaysOfTheSimulatedPlc) {

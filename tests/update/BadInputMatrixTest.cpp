@@ -363,6 +363,7 @@ struct ProductionRun {
   PatientOperator desktop;
   std::vector<std::uint8_t> freshFile;
   bool serialAccepted = false;
+  bool paramRefused = false;   // the parameter editor refused what was typed
 
   explicit ProductionRun(const Typed& typed) {
     SyntheticCod instrument;
@@ -398,11 +399,19 @@ struct ProductionRun {
       serialAccepted = d.Ended();
       if (!d.Ended()) d.Command(kSerialCancelId);   // the dialog stays open: give up
     });
-    desktop.OnDialog(kParamDialogTemplate, [typed](DialogModel& d) {
-      for (int k = 0; k < 16; ++k) {
-        if (d.controls.count(kParamEditIdBase + k) != 0) d.SetText(kParamEditIdBase + k, typed.param);
-      }
+    desktop.OnDialog(kParamDialogTemplate, [this, typed](DialogModel& d) {
+      auto typeIntoEveryRow = [&d](const std::string& text) {
+        for (int k = 0; k < 16; ++k) {
+          if (d.controls.count(kParamEditIdBase + k) != 0) d.SetText(kParamEditIdBase + k, text);
+        }
+      };
+      typeIntoEveryRow(typed.param);
       d.Command(kParamNextId);
+      paramRefused = !d.Ended();
+      if (paramRefused) {   // the dialog stays open: type a number after all
+        typeIntoEveryRow("0");
+        d.Command(kParamNextId);
+      }
     });
 
     InitMainWindow(plc.session());
@@ -499,7 +508,9 @@ TEST(BadInput, TypedTexts) {
       const std::size_t noteEnd = report.find("-->", note);
       EXPECT_EQ(report.substr(note + 4, noteEnd - note - 4).find("--"), std::string::npos);
     }
-    // A parameter text without leading digits reads as 0, and 0 is what the PLC got.
+    // A parameter text without leading digits is refused; the 0 typed then is what the PLC
+    // got.
+    EXPECT_TRUE(run.paramRefused);
     EXPECT_EQ(run.plc.peer.Dm(20), 0);
     ExpectLogWhole(run.plc.session());
   }

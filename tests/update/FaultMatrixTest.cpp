@@ -201,6 +201,7 @@ enum class End {
   Success,        // "Update complete successfully."
   DownloadDone,   // "Operation complete!", data.upd written
   DownloadNothing,// no program came back: data.upd untouched, the operator told so
+  DownloadDamaged,// the program came back damaged: data.upd untouched, the operator told so
   DownloadNotRun, // the port could not be opened: the download ends silently
   Any,            // noise: any of the update's ends, each with its own messages
 };
@@ -371,24 +372,35 @@ const Expect kPowerCycleOnly{{kPowerCycle}, End::PowerCycle};
 const Expect kClean{{}, End::Success};
 const Expect kDownloaded{{kOperationComplete}, End::DownloadDone};
 const Expect kNothingDownloaded{{}, End::DownloadNothing};
+const Expect kDamagedDownload{{}, End::DownloadDamaged};
 const Expect kAny{{}, End::Any};
 
 void CheckDownload(Rig& r, Expect expect) {
   EXPECT_EQ(r.plc.peer.programWrites, 0);
   EXPECT_EQ(r.desktop.cursor, CursorKind::Normal);
   const std::string dataUpd = r.plc.t.RootFile("data.upd");
-  if (expect.end == End::Any) {   // either end, each with its own messages
-    expect = std::ifstream(dataUpd).good() ? kDownloaded : kNothingDownloaded;
+  if (expect.end == End::Any) {   // any end, each with its own messages
+    const std::vector<std::string> boxes = r.BoxTexts();
+    const bool damaged = !boxes.empty() && boxes[0].starts_with(kDamagedProgramText);
+    expect = std::ifstream(dataUpd).good() ? kDownloaded
+             : damaged                     ? kDamagedDownload
+                                           : kNothingDownloaded;
   }
-  if (expect.end == End::DownloadNothing) {
-    EXPECT_EQ(r.BoxTexts(), (std::vector<std::string>{std::string(kNothingReceivedText) + "\n" +
-                                                      dataUpd + " was not changed."}));
+  if (expect.end == End::DownloadNothing || expect.end == End::DownloadDamaged) {
+    const std::string reason =
+        expect.end == End::DownloadNothing ? kNothingReceivedText : kDamagedProgramText;
+    EXPECT_EQ(r.BoxTexts(),
+              (std::vector<std::string>{reason + "\n" + dataUpd + " was not changed."}));
     EXPECT_EQ(r.desktop.Text(ctl::kStatusLine),
-              "Download - " + std::string(kNothingReceivedText) + " " + dataUpd + " was not changed.");
+              "Download - " + reason + " " + dataUpd + " was not changed.");
     EXPECT_FALSE(std::ifstream(dataUpd).good());
     return;
   }
-  EXPECT_EQ(r.BoxTexts(), expect.boxes);
+  std::vector<std::string> boxes = expect.boxes;
+  for (std::string& box : boxes) {
+    if (box == kOperationComplete) box += "\n" + dataUpd + " holds the program read from the PLC.";
+  }
+  EXPECT_EQ(r.BoxTexts(), boxes);
   const bool written = std::ifstream(dataUpd).good();
   if (expect.end == End::DownloadDone) {
     EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "Download complete");
@@ -421,8 +433,10 @@ const FaultRow kRows[] = {
     {"no-restart", Phase::Download, NoRestart, kDownloaded, {}, ExpectDataUpdIsTheProgram},
 
     // The answer packets keep their data though their check byte is wrong.
-    {"bad-checksum", Phase::Preparation, BadChecksum, {{kWarningsQuestion}, End::Success}, kClean},
-    {"bad-checksum", Phase::Transfer, BadChecksum, kClean, kClean},
+    // Its answer to the write fails the check-byte test, so 30 00 does not confirm the write.
+    {"bad-checksum", Phase::Preparation, BadChecksum,
+     {{kWarningsQuestion, kWriteError}, End::WriteError}, kWriteErrorOnly},
+    {"bad-checksum", Phase::Transfer, BadChecksum, kWriteErrorOnly, kWriteErrorOnly},
     {"bad-checksum", Phase::Download, BadChecksum, kDownloaded, {}, ExpectDataUpdIsTheProgram},
 
     // A missing ACK is a warning; the packet itself arrived.
@@ -495,9 +509,9 @@ const FaultRow kRows[] = {
     {"noise 1 in 10, seed 3", Phase::Transfer, Noise(3, 10), kAny, kAny},
     {"noise 1 in 200, seed 4", Phase::Transfer, Noise(4, 200), kAny, kAny},
     {"noise 1 in 2, seed 5", Phase::Transfer, Noise(5, 2), kAny, kAny},
-    // Noise or chatter may spoil the program's answer on some lines: then nothing is written.
+    // Noise or chatter may spoil the program's answer: then data.upd keeps what it held.
     {"noise 1 in 40, seed 1", Phase::Download, Noise(1, 40), kAny, {}},
-    {"noise 1 in 2, seed 2", Phase::Download, Noise(2, 2), kDownloaded, {}},
+    {"noise 1 in 2, seed 2", Phase::Download, Noise(2, 2), kAny, {}},
 
     // A line that never stops delivering bytes that are no packet: each exchange gives up
     // after a second without a packet.

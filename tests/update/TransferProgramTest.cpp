@@ -43,11 +43,25 @@ struct Transfer {
   }
 };
 
+// How a scripted answer packet is damaged on the line.
+enum class Damage { None, CheckByte, Header, BadPacketFirst, NoEot };
+
 // A whole scripted answer of one packet with these data bytes.
-RawAnswer PacketAnswer(const std::vector<std::uint8_t>& data) {
+RawAnswer PacketAnswer(const std::vector<std::uint8_t>& data, Damage damage = Damage::None) {
   RawAnswer answer;
-  if (!data.empty()) answer.onAck.push_back({{0, BuildPacket(0, data)}});
-  answer.onAck.push_back({{0, {kEot}}});
+  if (damage == Damage::BadPacketFirst) {   // a packet that fails its check, then a good one
+    const std::uint8_t refusal[] = {0x30, 0x01};
+    std::vector<std::uint8_t> bad = BuildPacket(0, refusal);
+    bad.back() ^= 0x01;
+    answer.onAck.push_back({{0, bad}});
+  }
+  if (!data.empty()) {
+    std::vector<std::uint8_t> packet = BuildPacket(0, data);
+    if (damage == Damage::CheckByte) packet.back() ^= 0x01;
+    if (damage == Damage::Header) packet[2] = packet[1];   // number and complement disagree
+    answer.onAck.push_back({{0, packet}});
+  }
+  if (damage != Damage::NoEot) answer.onAck.push_back({{0, {kEot}}});
   return answer;
 }
 
@@ -55,6 +69,7 @@ struct WriteCase {
   const char* name;
   std::vector<std::uint8_t> reply;
   bool passes;
+  Damage damage = Damage::None;
 };
 
 const WriteCase kWriteCases[] = {
@@ -62,6 +77,10 @@ const WriteCase kWriteCases[] = {
     {"30 00 with more fails", {0x30, 0x00, 0x00}, false},
     {"30 01 fails", {0x30, 0x01}, false},
     {"an empty reply fails", {}, false},
+    {"30 00 with a wrong check byte fails", {0x30, 0x00}, false, Damage::CheckByte},
+    {"30 00 with a damaged header fails", {0x30, 0x00}, false, Damage::Header},
+    {"30 00 behind a damaged packet fails", {0x30, 0x00}, false, Damage::BadPacketFirst},
+    {"30 00 without the closing EOT fails", {0x30, 0x00}, false, Damage::NoEot},
 };
 
 TEST(TransferProgram, ProgrammingTest) {
@@ -72,7 +91,7 @@ TEST(TransferProgram, ProgrammingTest) {
     r.plc.peer.AnswerNextBlockWith(PacketAnswer({0x53, 0x00}));
     r.plc.peer.AnswerNextBlockWith(PacketAnswer({0x00, 0x00}));
     r.plc.peer.AnswerNextBlockWith(PacketAnswer({0x35, 0x00}));
-    r.plc.peer.AnswerNextBlockWith(PacketAnswer(c.reply));
+    r.plc.peer.AnswerNextBlockWith(PacketAnswer(c.reply, c.damage));
     r.Run();
     EXPECT_EQ(r.StatusShown("Update complete. Starting PLC..."), c.passes);
     EXPECT_EQ(r.StatusShown("Error during writing program to PLC!"), !c.passes);
