@@ -8,6 +8,7 @@
 
 #include "core/FileStore.h"
 #include "core/Platform.h"
+#include "platform/Folders.h"
 
 namespace velunor {
 
@@ -18,9 +19,6 @@ Platform PosixPlatform();
 // The settings file: $VELUNOR_SETTINGS, else $XDG_CONFIG_HOME/velunor/VelunorUpdater.conf
 // (~/.config/velunor/VelunorUpdater.conf).
 std::string DefaultSettingsPath();
-
-// Creates a folder and its missing parents; true when it exists afterwards.
-bool EnsureFolder(const std::string& folder);
 
 // ReplaceFile is WriteFileAtomically (platform/AtomicFile.h); EnsureFolder is the above.
 class PosixFileStore final : public FileStore {

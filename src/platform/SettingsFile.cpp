@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "platform/AtomicFile.h"
-#include "platform/PosixPlatform.h"
+#include "platform/Folders.h"
 
 namespace velunor {
 

@@ -19,7 +19,9 @@ std::unique_ptr<SerialPort> PLCOpenComport(Session& session) {
     LogEvent(session, EV_ERROR, "PLCOpenComport", message);
     return nullptr;
   }
-  // The opener has applied 9600 8E1, raw mode and non-blocking reads.
+  // The opener has applied 9600 8E1, raw mode and non-blocking reads; a refused setting
+  // that leaves the port usable comes back as a note.
+  if (!reason.empty()) LogEvent(session, EV_INFO, "COM port setting", reason);
   LogEvent(session, EV_INFO, "Open COM port", "COM port opened successfully");
   return port;
 }
