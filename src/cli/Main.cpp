@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,10 +20,7 @@
 #include "core/Version.h"
 #include "log/EventLog.h"
 #include "log/Settings.h"
-#include "platform/PosixClock.h"
-#include "platform/PosixPlatform.h"
-#include "platform/PosixSerialPort.h"
-#include "platform/SettingsFile.h"
+#include "platform/NativePlatform.h"
 
 namespace velunor::cli {
 namespace {
@@ -93,11 +91,11 @@ int Run(int argc, char** argv) {
     return kExitSucceeded;
   }
 
-  PosixClock clock;
-  SettingsFile settings(DefaultSettingsPath());
-  PosixPortOpener ports;
-  PosixFileStore files;
-  Session session(clock, settings, ports, files, PosixPlatform());
+  NativeClock clock;
+  const std::unique_ptr<SettingsStore> settings = NativeSettingsStore();
+  NativePortOpener ports;
+  NativeFileStore files;
+  Session session(clock, *settings, ports, files, NativePlatform());
   WizardDialogs dialogs(session);
   session.AttachDialogs(dialogs);
   // The port list alone goes to standard output; the window's texts are not shown then.

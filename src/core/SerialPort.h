@@ -33,7 +33,9 @@ class SerialPort {
 };
 
 // Opens port names. Open gives a port, or nothing with the system's reason for the refusal
-// (already worded for the operator, hint included). CandidatePorts lists the names the port
+// (already worded for the operator, hint included). A port that opened may come with a note
+// in `reason` of a setting the driver refused and that is tolerated (such as even parity on
+// a pseudo-terminal under wine); the caller logs it. CandidatePorts lists the names the port
 // page offers before each is tried with Open (real devices first, then configured extras).
 class PortOpener {
  public:

@@ -8,6 +8,7 @@
 
 #include "core/FileStore.h"
 #include "core/Platform.h"
+#include "platform/Folders.h"
 
 namespace velunor {
 
@@ -19,11 +20,8 @@ Platform PosixPlatform();
 // (~/.config/velunor/VelunorUpdater.conf).
 std::string DefaultSettingsPath();
 
-// Creates a folder and its missing parents; true when it exists afterwards.
-bool EnsureFolder(const std::string& folder);
-
-// ReplaceFile is WriteFileAtomically (platform/AtomicFile.h); EnsureFolder is the above;
-// RemoveStaleTemporaries is RemoveStaleTemporaryFiles (platform/AtomicFile.h).
+// ReplaceFile is WriteFileAtomically (platform/AtomicFile.h); EnsureFolder is the one in
+// platform/Folders.h; RemoveStaleTemporaries is RemoveStaleTemporaryFiles (platform/AtomicFile.h).
 class PosixFileStore final : public FileStore {
  public:
   std::unique_ptr<InputFile> OpenToRead(const std::string& path) override;

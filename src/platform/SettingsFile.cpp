@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "platform/AtomicFile.h"
-#include "platform/PosixPlatform.h"
+#include "platform/Folders.h"
 
 namespace velunor {
 

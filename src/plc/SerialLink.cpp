@@ -20,8 +20,10 @@ std::unique_ptr<SerialPort> PLCOpenComport(Session& session) {
     LogEvent(session, EV_ERROR, "PLCOpenComport", message);
     return nullptr;
   }
-  // The opener has applied 9600 8E1, raw mode and non-blocking reads; the link keeps the
-  // line's pace on top of whatever the port's own write waits.
+  // The opener has applied 9600 8E1, raw mode and non-blocking reads; a refused setting
+  // that leaves the port usable comes back as a note. The link keeps the line's pace on
+  // top of whatever the port's own write waits.
+  if (!reason.empty()) LogEvent(session, EV_INFO, "COM port setting", reason);
   LogEvent(session, EV_INFO, "Open COM port", "COM port opened successfully");
   return std::make_unique<PacedPort>(std::move(port), session.clock);
 }

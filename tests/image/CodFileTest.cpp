@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <utime.h>
 
 #include <algorithm>
-#include <ctime>
+#include <chrono>
+#include <filesystem>
 
 #include "CodTestFiles.h"
 #include "image/CodFile.h"
@@ -141,15 +140,9 @@ TEST(LoadAndSeal, LeadingByteNeverReachesTheImage) {
 TEST(LoadCodFile, EventsAndReportOfALoad) {
   TestSession t;
   const std::string path = PutCodFile(t, "a.cod", std::string(40, '\x55'));
-  struct tm when {};
-  when.tm_year = 2004 - 1900;
-  when.tm_mon = 10;
-  when.tm_mday = 7;
-  when.tm_hour = 8;
-  when.tm_min = 5;
-  const time_t stamp = timegm(&when);
-  utimbuf times{stamp, stamp};
-  ASSERT_EQ(utime(path.c_str(), &times), 0);
+  using namespace std::chrono;
+  const sys_seconds when = sys_days{year{2004} / 11 / 7} + hours{8} + minutes{5};
+  std::filesystem::last_write_time(path, file_clock::from_sys(when));
   t.state().ChangeList = "old lines\r\n";
   StartEventLog(t);
   const std::uint32_t before = t.clock.TickCount();
@@ -191,7 +184,7 @@ TEST(LoadCodFile, RefusesWhatItCannotLoad) {
     TestSession t;
     std::string path = t.ProgramFile("a.cod");
     if (c.size >= 0) PutCodFile(t, "a.cod", std::string(c.size, '\x55'));
-    if (c.size == -2) mkdir(path.c_str(), 0755);
+    if (c.size == -2) std::filesystem::create_directory(path);
     t.state().codFilePath = path;
     std::fill(t.state().ProgramImage.begin(), t.state().ProgramImage.end(), 0xAB);
     t.state().codByteCount = 7;

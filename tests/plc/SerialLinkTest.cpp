@@ -44,6 +44,22 @@ TEST(PLCOpenComport, RefusedOpenLogsTheReasonThenCannotOpen) {
   EXPECT_EQ(plc.t.desktop.Text(ctl::kStatusLine), "PLCOpenComport - Cannot Open /dev/ttyUSB0!");
 }
 
+TEST(PLCOpenComport, AToleratedRefusalOfTheOpenerIsLoggedAndThePortUsed) {
+  PlcHarness plc;
+  plc.t.ports.open = [&](const std::string&, std::string& reason) -> std::unique_ptr<SerialPort> {
+    reason = "Even parity refused (The parameter is incorrect.); the line stays 8N1";
+    return std::make_unique<SimLink>(plc.t.clock, plc.peer);
+  };
+  ASSERT_NE(PLCOpenComport(plc.session()), nullptr);
+  const auto log = plc.Log();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[1].mark, ' ');
+  EXPECT_EQ(log[1].key, "COM port setting");
+  EXPECT_EQ(log[1].text, "Even parity refused (The parameter is incorrect.); the line stays 8N1");
+  EXPECT_EQ(log[2].text, "COM port opened successfully");
+  EXPECT_EQ(plc.state().errorCount, 0);
+}
+
 TEST(PLCOpenComport, SecondOpenOfAnOpenPortIsRefused) {
   PlcHarness plc;
   plc.OpenPort();
@@ -122,7 +138,7 @@ TEST(WaitForByte, TickCounterWrapDoesNotChangeTheWait) {
   SimClock clock(0xFFFFFFFFu - 20);
   MemorySettingsStore settings;
   FunctionPortOpener ports;
-  PosixFileStore files;
+  NativeFileStore files;
   Session session(clock, settings, ports, files, Platform{});
   PlcPeer peer;
   SimLink link(clock, peer);

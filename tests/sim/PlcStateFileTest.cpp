@@ -4,7 +4,7 @@
 #include "PlcStateFile.h"
 #include "SyntheticCod.h"
 #include "TempDir.h"
-#include "platform/PosixPlatform.h"
+#include "platform/NativePlatform.h"
 
 namespace velunor::test {
 namespace {
@@ -64,7 +64,7 @@ TEST(PlcStateFile, DumpReadsBackAsAState) {
   peer.relays[3101] = true;
   peer.t48Preset = 300;
   peer.programWrites = 2;
-  PosixFileStore files;
+  NativeFileStore files;
   std::string error;
   ASSERT_TRUE(WritePlcDump(files, dir.File("dump"), peer, error)) << error;
   EXPECT_EQ(ReadFileBytes(dir.File("dump.cod")), std::string("\x02\x01\x02\x03", 4));

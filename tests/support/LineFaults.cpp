@@ -1,9 +1,6 @@
 #include "LineFaults.h"
 
 #include <algorithm>
-#include <cerrno>
-
-#include "platform/PosixSerialPort.h"
 
 namespace velunor::test {
 
@@ -127,7 +124,7 @@ OpenFunction WithLineFaults(OpenFunction inner, SimClock& clock, const LineFault
   return [inner = std::move(inner), &clock, &faults](
              const std::string& name, std::string& reason) -> std::unique_ptr<SerialPort> {
     if (faults.unplug && clock.NowMs() >= faults.unplugAtMs) {
-      reason = OpenRefusalText(ENOENT);
+      reason = "No such file or directory - the port is not found or unplugged";
       return nullptr;
     }
     std::unique_ptr<SerialPort> port = inner(name, reason);

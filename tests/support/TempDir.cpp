@@ -1,18 +1,32 @@
 #include "TempDir.h"
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace velunor::test {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velunor-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern + "/";
+  // A random name, created only when it is not there yet (as mkdtemp does, on every platform).
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "velunor-test-%012llx",
+                  static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+    std::error_code error;
+    if (std::filesystem::create_directory(base / name, error)) {
+      std::filesystem::permissions(base / name, std::filesystem::perms::owner_all, error);
+      path_ = (base / name).generic_string() + "/";
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary folder");
 }
 
 TempDir::~TempDir() {
@@ -37,7 +51,10 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
   std::istringstream in(ReadFileBytes(path));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r' && !in.eof()) line.pop_back();
+    lines.push_back(line);
+  }
   return lines;
 }
 

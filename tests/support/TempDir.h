@@ -26,6 +26,8 @@ class TempDir {
 std::string ReadFileBytes(const std::string& path);        // empty when missing
 bool FileExists(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
-std::vector<std::string> ReadLines(const std::string& path);   // split on "\n", CR kept
+// Split on "\n"; the CR of a CR LF line end is dropped (the log is a text-mode file, which
+// Windows ends in CR LF), any other CR kept.
+std::vector<std::string> ReadLines(const std::string& path);
 
 }  // namespace velunor::test

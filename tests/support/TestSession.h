@@ -17,7 +17,7 @@
 #include "app/WizardDialogs.h"
 #include "core/Session.h"
 #include "core/SettingsStore.h"
-#include "platform/PosixPlatform.h"
+#include "platform/NativePlatform.h"
 
 namespace velunor::test {
 
@@ -48,7 +48,7 @@ struct TestSession {
   TempDir root;
   TempDir programDir;   // the program runs as programDir/velunor-updater
   ScriptedDesktop desktop;
-  PosixFileStore files;
+  NativeFileStore files;
   Session session;
   WizardDialogs dialogs{session};
 };

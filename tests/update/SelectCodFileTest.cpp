@@ -7,7 +7,7 @@
 #include "TestSession.h"
 #include "core/ControlIds.h"
 #include "log/EventLog.h"
-#include "platform/PosixPlatform.h"
+#include "platform/NativePlatform.h"
 #include "update/ProgramPath.h"
 #include "update/SelectCodFile.h"
 

@@ -1,0 +1,188 @@
+#include "platform/win32/Win32Platform.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// windows.h names its own ReplaceFile; FileStore's member keeps its name here.
+#undef ReplaceFile
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/AtomicFile.h"
+
+namespace velunor {
+
+namespace {
+
+constexpr const char* kDriveRoot = "C:/";
+constexpr const char* kPerUserFolder = "Velunor/VelunorUpdater/";
+
+// FILETIME counts 100 ns steps from 1601; time_t counts seconds from 1970.
+constexpr unsigned long long kFileTimeOf1970 = 116444736000000000ull;
+constexpr unsigned long long kFileTimeStepsPerSecond = 10000000ull;
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+std::string WithSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string OwnExecutable() {
+  std::string buffer(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return {};
+    if (length < buffer.size()) return buffer.substr(0, length);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// Whether this user may create a file in the root of drive C (the probe is removed at once).
+bool DriveRootWritable() {
+  const std::string probe = std::string(kDriveRoot) + "velunor-" +
+                            std::to_string(GetCurrentProcessId()) + ".probe";
+  const HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+class Win32InputFile final : public InputFile {
+ public:
+  Win32InputFile(HANDLE file, long long size, std::time_t modified)
+      : file_(file), size_(size), modified_(modified) {}
+  ~Win32InputFile() override { CloseHandle(file_); }
+  Win32InputFile(const Win32InputFile&) = delete;
+  Win32InputFile& operator=(const Win32InputFile&) = delete;
+
+  long long Size() const override { return size_; }
+  std::time_t ModifiedTime() const override { return modified_; }
+  long long Read(std::span<std::uint8_t> into, int& error) override {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(into.size(), 1u << 30));
+    if (!::ReadFile(file_, into.data(), want, &got, nullptr)) {
+      error = static_cast<int>(GetLastError());
+      return -1;
+    }
+    return static_cast<long long>(got);
+  }
+
+ private:
+  HANDLE file_;
+  long long size_;
+  std::time_t modified_;
+};
+
+}  // namespace
+
+std::string WithForwardSlashes(std::string path) {
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+std::string SystemErrorText(unsigned long errorCode) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, errorCode, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string result = length > 0 && text != nullptr ? std::string(text, length)
+                                                     : "Error " + std::to_string(errorCode);
+  if (text != nullptr) LocalFree(text);
+  while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' ')) {
+    result.pop_back();
+  }
+  return result;
+}
+
+std::string RootFolderFor(const std::string& rootOverride, bool driveRootWritable,
+                          const std::string& localAppData) {
+  if (!rootOverride.empty()) return WithSlash(WithForwardSlashes(rootOverride));
+  if (driveRootWritable || localAppData.empty()) return kDriveRoot;
+  return WithSlash(WithForwardSlashes(localAppData)) + kPerUserFolder;
+}
+
+Platform Win32Platform() {
+  Platform platform;
+  platform.programPath = Env("VELUNOR_PROGRAM_PATH");
+  if (platform.programPath.empty()) platform.programPath = OwnExecutable();
+  platform.programPath = WithForwardSlashes(platform.programPath);
+  const std::string rootOverride = Env("VELUNOR_ROOT");
+  platform.rootFolder = RootFolderFor(rootOverride, rootOverride.empty() && DriveRootWritable(),
+                                      Env("LOCALAPPDATA"));
+  platform.utcNow = [] { return UtcFromTimeT(std::time(nullptr)); };
+  return platform;
+}
+
+bool EnsureFolder(const std::string& folder) {
+  if (folder.empty()) return false;
+  const std::string path = WithForwardSlashes(folder);
+  // Past a drive ("C:/") or a share ("//server/share/"), each folder on the way is made.
+  std::size_t start = 0;
+  if (path.size() >= 2 && path[1] == ':') start = 3;
+  if (path.starts_with("//")) {
+    const std::size_t server = path.find('/', 2);
+    const std::size_t share = server == std::string::npos ? server : path.find('/', server + 1);
+    start = share == std::string::npos ? path.size() : share + 1;
+  }
+  while (start < path.size()) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    if (slash > start) CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
+    start = slash + 1;
+  }
+  return IsFolder(path);
+}
+
+std::unique_ptr<InputFile> Win32FileStore::OpenToRead(const std::string& path) {
+  // Not shared, as the program file is read; a folder does not open without backup
+  // semantics, and a device or pipe is refused as not a disk file.
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER size{};
+  FILETIME written{};
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) ||
+      !GetFileTime(file, nullptr, nullptr, &written)) {
+    CloseHandle(file);
+    return nullptr;
+  }
+  const unsigned long long steps =
+      (static_cast<unsigned long long>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+  const std::time_t modified =
+      steps > kFileTimeOf1970 ? static_cast<std::time_t>((steps - kFileTimeOf1970) / kFileTimeStepsPerSecond) : 0;
+  return std::make_unique<Win32InputFile>(file, static_cast<long long>(size.QuadPart), modified);
+}
+
+bool Win32FileStore::ReplaceFile(const std::string& path, std::string_view bytes,
+                                 std::string* reason) {
+  return WriteFileAtomically(path, bytes, reason);
+}
+
+bool Win32FileStore::EnsureFolder(const std::string& folder) { return velunor::EnsureFolder(folder); }
+
+void Win32FileStore::RemoveStaleTemporaries(const std::string& folder,
+                                            const std::function<bool(std::string_view)>& ours) {
+  RemoveStaleTemporaryFiles(folder, ours);
+}
+
+FolderCreation Win32FileStore::CreateFolder(const std::string& folder, std::string& systemText) {
+  if (CreateDirectoryA(folder.c_str(), nullptr)) return FolderCreation::Created;
+  const DWORD error = GetLastError();
+  systemText = SystemErrorText(error);
+  return error == ERROR_ALREADY_EXISTS ? FolderCreation::AlreadyExists : FolderCreation::Failed;
+}
+
+}  // namespace velunor

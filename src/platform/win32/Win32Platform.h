@@ -1,0 +1,47 @@
+// src/platform/win32/Win32Platform.h
+//
+// The Windows facts of the machine: the program path, the root folder, folder creation and
+// the file store. Paths are handed to the core with "/" separators (Windows accepts both),
+// since the core splits folders at "/"; port names such as "\\.\COM10" are not paths and
+// stay as they are.
+#pragma once
+
+#include <string>
+
+#include "core/FileStore.h"
+#include "core/Platform.h"
+#include "platform/Folders.h"
+
+namespace velunor {
+
+// $VELUNOR_PROGRAM_PATH, else GetModuleFileNameA; the root folder of RootFolderFor with
+// $VELUNOR_ROOT, whether a file can be created in "C:\" and %LOCALAPPDATA%; the system UTC
+// clock.
+Platform Win32Platform();
+
+// The root folder: the override when it is set; else "C:/" when a file can be created
+// there; else the per-user folder "Velunor/VelunorUpdater/" under the local application
+// data folder (a normal user may not write the root of drive C). Always ends in "/".
+std::string RootFolderFor(const std::string& rootOverride, bool driveRootWritable,
+                          const std::string& localAppData);
+
+// "\" becomes "/".
+std::string WithForwardSlashes(std::string path);
+
+// The system's text of a Win32 error code (GetLastError), without its line end; the one
+// place the Windows platform code words system errors.
+std::string SystemErrorText(unsigned long errorCode);
+
+// Files are opened in binary mode by the Win32 calls; ReplaceFile is WriteFileAtomically
+// (platform/AtomicFile.h) with MoveFileExA; EnsureFolder is platform/Folders.h.
+class Win32FileStore final : public FileStore {
+ public:
+  std::unique_ptr<InputFile> OpenToRead(const std::string& path) override;
+  bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* reason) override;
+  bool EnsureFolder(const std::string& folder) override;
+  FolderCreation CreateFolder(const std::string& folder, std::string& systemText) override;
+  void RemoveStaleTemporaries(const std::string& folder,
+                              const std::function<bool(std::string_view)>& ours) override;
+};
+
+}  // namespace velunor

@@ -1,0 +1,141 @@
+#include "platform/win32/Win32SerialPort.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "platform/win32/Win32Platform.h"
+
+namespace velunor {
+
+namespace {
+
+constexpr int kPortCount = 40;
+constexpr int kLastShortName = 9;   // COM1..COM9 open by their short names
+constexpr DWORD kQueueSize = 1024;
+constexpr DWORD kPollSleepMs = 1;
+
+HANDLE Handle(void* handle) { return static_cast<HANDLE>(handle); }
+
+}  // namespace
+
+std::string PortRefusalText(unsigned long errorCode) {
+  const std::string reason = SystemErrorText(errorCode);
+  switch (errorCode) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+      return reason + " - the port is in use by another program";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_UNIT:
+    case ERROR_DEV_NOT_EXIST:
+      return reason + " - the port is not found or unplugged";
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_HANDLE:
+      return reason + " - the name is not a serial port";
+    default:
+      return reason;
+  }
+}
+
+std::vector<std::string> Win32PortNames() {
+  std::vector<std::string> names;
+  for (int n = 1; n <= kPortCount; ++n) {
+    names.push_back((n <= kLastShortName ? "COM" : "\\\\.\\COM") + std::to_string(n));
+  }
+  return names;
+}
+
+std::unique_ptr<SerialPort> Win32PortOpener::Open(const std::string& name, std::string& reason) {
+  const HANDLE port = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (port == INVALID_HANDLE_VALUE) {
+    reason = PortRefusalText(GetLastError());
+    return nullptr;
+  }
+  DCB line{};
+  line.DCBlength = sizeof line;
+  if (!GetCommState(port, &line)) {
+    // A file or another device: not a port the PLC can be on.
+    const DWORD error = GetLastError();
+    CloseHandle(port);
+    reason = PortRefusalText(error == ERROR_SUCCESS ? ERROR_INVALID_FUNCTION : error);
+    return nullptr;
+  }
+  line.BaudRate = CBR_9600;
+  line.fBinary = TRUE;
+  line.ByteSize = 8;
+  line.Parity = NOPARITY;
+  line.StopBits = ONESTOPBIT;
+  SetCommState(port, &line);
+  line.Parity = EVENPARITY;
+  if (!SetCommState(port, &line)) {
+    reason = "Even parity refused (" + SystemErrorText(GetLastError()) + "); the line stays 8N1";
+  }
+  SetupComm(port, kQueueSize, kQueueSize);
+  COMMTIMEOUTS timeouts{};
+  GetCommTimeouts(port, &timeouts);
+  timeouts.ReadIntervalTimeout = MAXDWORD;
+  timeouts.ReadTotalTimeoutMultiplier = 0;
+  timeouts.ReadTotalTimeoutConstant = 0;
+  SetCommTimeouts(port, &timeouts);
+  return std::make_unique<Win32SerialPort>(port);
+}
+
+std::vector<std::string> Win32PortOpener::CandidatePorts() { return Win32PortNames(); }
+
+Win32SerialPort::~Win32SerialPort() { CloseHandle(Handle(handle_)); }
+
+void Win32SerialPort::Write(std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD written = 0;
+    if (!WriteFile(Handle(handle_), bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
+                   &written, nullptr) ||
+        written == 0) {
+      return;   // a failed write is not reported
+    }
+    done += written;
+  }
+}
+
+std::size_t Win32SerialPort::Read(std::span<std::uint8_t> into) {
+  if (into.empty()) return 0;
+  DWORD got = 0;
+  if (!ReadFile(Handle(handle_), into.data(), static_cast<DWORD>(into.size()), &got, nullptr)) return 0;
+  return got;
+}
+
+std::size_t Win32SerialPort::BytesWaiting() {
+  DWORD errors = 0;
+  COMSTAT status{};
+  if (!ClearCommError(Handle(handle_), &errors, &status)) return 0;
+  return status.cbInQue;
+}
+
+bool Win32SerialPort::WaitReadable(std::uint32_t timeoutMs) {
+  const DWORD t0 = GetTickCount();
+  for (;;) {
+    if (BytesWaiting() > 0) return true;
+    if (GetTickCount() - t0 >= timeoutMs) return false;
+    Sleep(kPollSleepMs);
+  }
+}
+
+void Win32SerialPort::Purge(unsigned what) {
+  DWORD flags = 0;
+  if (what & kPurgeReceive) flags |= PURGE_RXCLEAR;
+  if (what & kPurgeTransmit) flags |= PURGE_TXCLEAR;
+  if (what & kAbortTransmit) flags |= PURGE_TXABORT;
+  if (flags != 0) PurgeComm(Handle(handle_), flags);
+}
+
+void Win32SerialPort::SetBreak(bool on) {
+  if (on) {
+    SetCommBreak(Handle(handle_));
+  } else {
+    ClearCommBreak(Handle(handle_));
+  }
+}
+
+}  // namespace velunor

@@ -1,0 +1,57 @@
+// src/platform/win32/Win32SerialPort.h
+//
+// The serial port on Windows. Win32PortOpener opens the name unchanged with CreateFileA
+// ("COM3" and "\\.\COM12" alike), for reading and writing, not shared, no overlapped I/O;
+// a name that is not a communications device (GetCommState fails) is refused. The line is
+// then set with SetCommState to 9600 baud, 8 data bits, no parity, 1 stop bit, and even
+// parity in a second call: a driver that refuses it (wine on a pseudo-terminal answers
+// error 87) leaves the port usable, and the refusal is handed back as a note. Queues of 1024
+// bytes are requested; COMMTIMEOUTS {MAXDWORD, 0, 0} make every read return at once; the
+// write time-outs stay as the port had them. The port list is COM1 to COM9 and
+// "\\.\COM10" to "\\.\COM40", each tried by the caller.
+//
+// Win32SerialPort: ReadFile returns what has arrived; WriteFile blocks until the driver has
+// the bytes; BytesWaiting is ClearCommError's receive count (which also clears a pending
+// line error); WaitReadable polls that count with 1 ms sleeps (WaitCommEvent completes at
+// once under wine, and read time-outs of the "MAXDWORD, MAXDWORD, N" kind always wait the
+// whole N there); Purge is PurgeComm; SetBreak is SetCommBreak / ClearCommBreak.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/SerialPort.h"
+
+namespace velunor {
+
+class Win32SerialPort final : public SerialPort {
+ public:
+  explicit Win32SerialPort(void* handle) : handle_(handle) {}
+  ~Win32SerialPort() override;
+  Win32SerialPort(const Win32SerialPort&) = delete;
+  Win32SerialPort& operator=(const Win32SerialPort&) = delete;
+
+  void Write(std::span<const std::uint8_t> bytes) override;
+  std::size_t Read(std::span<std::uint8_t> into) override;
+  std::size_t BytesWaiting() override;
+  bool WaitReadable(std::uint32_t timeoutMs) override;
+  void Purge(unsigned what) override;
+  void SetBreak(bool on) override;
+
+ private:
+  void* handle_;   // the HANDLE of the port
+};
+
+class Win32PortOpener final : public PortOpener {
+ public:
+  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
+  std::vector<std::string> CandidatePorts() override;
+};
+
+// "COM1" .. "COM9", then "\\.\COM10" .. "\\.\COM40".
+std::vector<std::string> Win32PortNames();
+
+// The operator's text for a refused open: the system's text of the error and a hint.
+std::string PortRefusalText(unsigned long errorCode);
+
+}  // namespace velunor

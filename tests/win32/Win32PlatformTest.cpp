@@ -1,0 +1,246 @@
+// The Win32 platform layer under wine: the registry settings, the root folder, the file
+// store, the atomic replacement, the port names and the opener's refusals, the log's line
+// ends.
+#include <gtest/gtest.h>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// windows.h names its own ReplaceFile; FileStore's member keeps its name here.
+#undef ReplaceFile
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "TempDir.h"
+#include "platform/AtomicFile.h"
+#include "platform/win32/RegistrySettings.h"
+#include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32SerialPort.h"
+
+namespace velunor {
+namespace {
+
+using test::ReadFileBytes;
+using test::TempDir;
+using test::WriteFileBytes;
+
+std::size_t FilesIn(const std::string& folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                std::filesystem::directory_iterator()));
+}
+
+// Two keys of this test's own under HKEY_CURRENT_USER stand for the user's key and the
+// machine's key of an earlier installation; both go when the test ends.
+class Registry : public ::testing::Test {
+ protected:
+  void TearDown() override { DeleteRegistryTree(base_); }
+
+  const std::string basePath_ =
+      "Software\\Velunor\\RegistryTest-" + std::to_string(GetCurrentProcessId());
+  RegistryKey base_{RegistryKey::CurrentUser, basePath_};
+  RegistryKey user_{RegistryKey::CurrentUser, basePath_ + "\\User"};
+  RegistryKey machine_{RegistryKey::CurrentUser, basePath_ + "\\Machine"};
+};
+
+TEST_F(Registry, WritesTheUserKeyAndReadsTheMachineKeyWhereTheUserKeyLacksAValue) {
+  RegistrySettings earlier(machine_, RegistryKey{RegistryKey::CurrentUser, basePath_ + "\\None"});
+  earlier.Put("Last Port", "COM2");
+  earlier.Put("Operator 0", "Anna");
+
+  RegistrySettings settings(user_, machine_);
+  EXPECT_EQ(settings.Get("Last Port"), "COM2");
+  settings.Put("Last Port", "\\\\.\\COM12");
+  EXPECT_EQ(settings.Get("Last Port"), "\\\\.\\COM12");
+  EXPECT_EQ(settings.Get("Operator 0"), "Anna");
+  EXPECT_EQ(settings.Get("Operator 1"), std::nullopt);
+  // The machine's value is left as it was.
+  EXPECT_EQ(earlier.Get("Last Port"), "COM2");
+}
+
+TEST_F(Registry, ValuesAreStringsWithTheirTerminatingZero) {
+  RegistrySettings settings(user_, machine_);
+  settings.Put("Last Customer", "M\xFCller & Co = 1");
+  settings.Put("Last Comment", "");
+  EXPECT_EQ(settings.Get("Last Customer"), "M\xFCller & Co = 1");
+  EXPECT_EQ(settings.Get("Last Comment"), "");
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, user_.path.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  DWORD type = 0;
+  DWORD size = 0;
+  ASSERT_EQ(RegQueryValueExA(key, "Last Customer", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(size, 16u);
+  // A value of another type is not a setting.
+  const DWORD number = 7;
+  RegSetValueExA(key, "Last Operator", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+  RegCloseKey(key);
+  EXPECT_EQ(settings.Get("Last Operator"), std::nullopt);
+}
+
+TEST_F(Registry, LongValuesAreReadWhole) {
+  RegistrySettings settings(user_, machine_);
+  const std::string text(300, 'x');
+  settings.Put("Last Comment", text);
+  EXPECT_EQ(settings.Get("Last Comment"), text);
+}
+
+struct RootCase {
+  const char* name;
+  const char* rootOverride;
+  bool driveRootWritable;
+  const char* localAppData;
+  const char* expected;
+};
+
+TEST(RootFolder, OverrideThenDriveRootThenPerUserFolder) {
+  const RootCase cases[] = {
+      {"override", "D:\\velunor", true, "C:\\Users\\op\\AppData\\Local", "D:/velunor/"},
+      {"override with its slash", "D:/velunor/", false, "", "D:/velunor/"},
+      {"drive root writable", "", true, "C:\\Users\\op\\AppData\\Local", "C:/"},
+      {"normal user", "", false, "C:\\Users\\op\\AppData\\Local",
+       "C:/Users/op/AppData/Local/Velunor/VelunorUpdater/"},
+      {"no local application data", "", false, "", "C:/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RootFolderFor(c.rootOverride, c.driveRootWritable, c.localAppData), c.expected);
+  }
+}
+
+TEST(RootFolder, TheProgramPathIsTheRunningExecutableWithForwardSlashes) {
+  const Platform platform = Win32Platform();
+  EXPECT_EQ(platform.programPath.find('\\'), std::string::npos);
+  EXPECT_TRUE(platform.programPath.ends_with("/test_win32.exe")) << platform.programPath;
+  EXPECT_TRUE(platform.rootFolder.ends_with("/")) << platform.rootFolder;
+}
+
+TEST(Win32FileStore, ReadsBinaryBytesWithSizeAndTime) {
+  TempDir dir;
+  const std::string bytes("\x02\r\n\x1A\n\r\0\xFF", 8);
+  WriteFileBytes(dir.File("a.cod"), bytes);
+  using namespace std::chrono;
+  const sys_seconds when = sys_days{year{2004} / 11 / 7} + hours{8} + minutes{5};
+  std::filesystem::last_write_time(dir.File("a.cod"), file_clock::from_sys(when));
+
+  Win32FileStore files;
+  const auto file = files.OpenToRead(dir.File("a.cod"));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Size(), 8);
+  EXPECT_EQ(file->ModifiedTime(), when.time_since_epoch().count());
+  std::uint8_t into[16] = {};
+  int error = 0;
+  EXPECT_EQ(file->Read(into, error), 8);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(into), 8), bytes);
+  EXPECT_EQ(file->Read(into, error), 0);
+
+  EXPECT_EQ(files.OpenToRead(dir.File("missing.cod")), nullptr);
+  EXPECT_EQ(files.OpenToRead(dir.path()), nullptr);
+  EXPECT_EQ(files.OpenToRead("NUL"), nullptr);
+}
+
+TEST(Win32FileStore, FoldersAreMadeAndAnExistingOneIsTold) {
+  TempDir dir;
+  Win32FileStore files;
+  const std::string nested = dir.path() + "KVR100\\sub/deeper\\";
+  EXPECT_TRUE(files.EnsureFolder(nested));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("KVR100/sub/deeper")));
+  std::string text;
+  EXPECT_EQ(files.CreateFolder(dir.File("KVR40"), text), FolderCreation::Created);
+  EXPECT_EQ(files.CreateFolder(dir.File("KVR40"), text), FolderCreation::AlreadyExists);
+  EXPECT_EQ(text, SystemErrorText(ERROR_ALREADY_EXISTS));
+  EXPECT_FALSE(text.empty());
+  EXPECT_EQ(files.CreateFolder(dir.File("missing/KVR40"), text), FolderCreation::Failed);
+}
+
+TEST(AtomicFile, ReplacesWholeInBinaryAndLeavesNoTemporaryFile) {
+  TempDir dir;
+  WriteFileBytes(dir.File("data.upd"), "old contents that are longer");
+  const std::string bytes("\x02\n\r\n\x1A", 5);
+  ASSERT_TRUE(WriteFileAtomically(dir.File("data.upd"), bytes));
+  EXPECT_EQ(ReadFileBytes(dir.File("data.upd")), bytes);
+  ASSERT_TRUE(WriteFileAtomically(dir.File("new.upd"), "x"));
+  EXPECT_EQ(FilesIn(dir.path()), 2u);
+}
+
+TEST(AtomicFile, AFailedReplacementKeepsTheOldFileAndTellsWhy) {
+  TempDir dir;
+  std::string reason;
+  EXPECT_FALSE(WriteFileAtomically(dir.File("missing/target"), "x", &reason));
+  EXPECT_EQ(reason, SystemErrorText(ERROR_PATH_NOT_FOUND));
+
+  // A target held open without sharing cannot be replaced: the old bytes stay, the
+  // temporary file goes.
+  WriteFileBytes(dir.File("target"), "old");
+  const HANDLE held = CreateFileA(dir.File("target").c_str(), GENERIC_READ, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  reason.clear();
+  EXPECT_FALSE(WriteFileAtomically(dir.File("target"), "new", &reason));
+  CloseHandle(held);
+  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(ReadFileBytes(dir.File("target")), "old");
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+}
+
+// A killed save leaves ".NAME.<process>-<n>"; the next save removes it once it is old and
+// nobody holds it, and leaves alone what is fresh, held, or not ours.
+TEST(AtomicFile, StaleTemporariesOfOurTargetsAreRemoved) {
+  TempDir dir;
+  const auto age = [&](const std::string& name) {
+    const HANDLE file = CreateFileA(dir.File(name).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+    t.QuadPart -= 60ull * 10'000'000ull;   // a minute ago
+    const FILETIME old{t.LowPart, t.HighPart};
+    SetFileTime(file, nullptr, nullptr, &old);
+    CloseHandle(file);
+  };
+  for (const char* name : {".KVR_2345.COD.12-34", ".KVR_2345.COD.56-78", ".other.txt.12-34",
+                           ".KVR_2345.COD.not-ours"}) {
+    WriteFileBytes(dir.File(name), "partial");
+    age(name);
+  }
+  WriteFileBytes(dir.File(".KVR_2345.COD.90-12"), "fresh");
+  const HANDLE held = CreateFileA(dir.File(".KVR_2345.COD.56-78").c_str(), GENERIC_READ, 0,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  RemoveStaleTemporaryFiles(dir.path(), [](std::string_view target) {
+    return target == "KVR_2345.COD";
+  });
+  CloseHandle(held);
+  EXPECT_FALSE(std::filesystem::exists(dir.File(".KVR_2345.COD.12-34")));
+  for (const char* kept : {".KVR_2345.COD.56-78", ".other.txt.12-34", ".KVR_2345.COD.not-ours",
+                           ".KVR_2345.COD.90-12"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir.File(kept))) << kept;
+  }
+}
+
+TEST(Win32Ports, TheListIsComOneToFortyInBothNameForms) {
+  const auto names = Win32PortNames();
+  ASSERT_EQ(names.size(), 40u);
+  EXPECT_EQ(names[0], "COM1");
+  EXPECT_EQ(names[8], "COM9");
+  EXPECT_EQ(names[9], "\\\\.\\COM10");
+  EXPECT_EQ(names[39], "\\\\.\\COM40");
+  EXPECT_EQ(Win32PortOpener().CandidatePorts(), names);
+}
+
+TEST(Win32Ports, WhatIsNotAPortIsRefusedWithAHint) {
+  TempDir dir;
+  WriteFileBytes(dir.File("file.txt"), "not a port");
+  Win32PortOpener opener;
+  std::string reason;
+  EXPECT_EQ(opener.Open("\\\\.\\COM39", reason), nullptr);
+  EXPECT_TRUE(reason.ends_with(" - the port is not found or unplugged")) << reason;
+  reason.clear();
+  EXPECT_EQ(opener.Open(dir.File("file.txt"), reason), nullptr);
+  EXPECT_TRUE(reason.ends_with(" - the name is not a serial port")) << reason;
+}
+
+}  // namespace
+}  // namespace velunor
