@@ -31,9 +31,7 @@ constexpr int kExitSucceeded = 0;
 constexpr int kExitNotComplete = 1;
 constexpr int kExitUsage = 2;
 
-int RunDownload(Session& session, TerminalDesktop& desktop, const std::string& port) {
-  // The terminal draws the bar of the main window while the download reads.
-  desktop.ShowElement(ctl::kProgressBar, true);
+int RunDownload(Session& session, const std::string& port) {
   return RunServiceDownload(session, port) ? kExitSucceeded : kExitNotComplete;
 }
 
@@ -118,7 +116,7 @@ int Run(int argc, char** argv) {
     for (const auto& name : desktop.PortListItems()) std::cout << name << "\n";
     return kExitSucceeded;
   }
-  const int status = options.download ? RunDownload(session, desktop, *options.port)
+  const int status = options.download ? RunDownload(session, *options.port)
                                       : RunWizard(session, desktop, options);
   CloseLogFile(session);
   return status;

@@ -71,6 +71,7 @@ bool RunCommandKey(Session& session, std::string_view key, std::optional<std::st
   Desktop& desktop = session.desktop();
   const std::string_view textOrEmpty = text.value_or(std::string_view());
   if (key == key::kMessage) {
+    state.statusText = std::string(textOrEmpty);
     desktop.SetElementText(ctl::kStatusLine, textOrEmpty);
     return false;
   }
@@ -159,6 +160,7 @@ void LogEvent(Session& session, int level, std::string_view key,
   if (level == EV_ERROR) {
     std::string status = std::string(key) + " - " + valueText;
     if (status.size() > kLineCapacity) status.resize(kLineCapacity);
+    state.statusText = status;
     session.desktop().SetElementText(ctl::kStatusLine, status);
   }
 
