@@ -101,6 +101,8 @@ TEST_F(CliUpdate, DefaultUpdate) {
   const ProgramResult run = RunCli(plc, {}, kTransferAnswers);
   EXPECT_EQ(run.exitStatus, 0) << run.output;
   EXPECT_NE(run.output.find("Update complete successfully."), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Update complete: the new program runs in the PLC.\n"),
+            std::string::npos) << run.output;
   EXPECT_NE(Log().find("Message                      - PLC programming complete. PLC Ready"),
             std::string::npos);
 
@@ -214,9 +216,34 @@ TEST_F(CliUpdate, ServiceDownload) {
   const ProgramResult run = RunCli(plc, {"--download"}, "");
   EXPECT_EQ(run.exitStatus, 0) << run.output;
   EXPECT_NE(run.output.find("Operation complete!"), std::string::npos);
+  EXPECT_NE(run.output.find("Service download complete: the PLC's program is in " + root_ +
+                            "data.upd."),
+            std::string::npos) << run.output;
   std::string expected = instrument_.BuildString();
   expected[0] = '\x02';
   EXPECT_EQ(ReadFileBytes(root_ + "data.upd"), expected);
+}
+
+// The operator's cancel at the transfer question, and a port that is no serial port: each
+// run ends with a line that says so, and the refusal's reason shows on the screen.
+TEST_F(CliUpdate, EndingsSayWhatHappened) {
+  SimulatedPlc plc(dir_.path(), InstrumentState());
+  ASSERT_TRUE(plc.ready());
+  const ProgramResult cancelled = RunCli(plc, {}, "n\nc\n");
+  EXPECT_EQ(cancelled.exitStatus, 1);
+  EXPECT_NE(cancelled.output.find("Update cancelled; nothing was written to the PLC.\n"),
+            std::string::npos) << cancelled.output;
+
+  const std::string notAPort = dir_.File("not-a-port");
+  test::WriteFileBytes(notAPort, "");
+  const ProgramResult refused = RunCli(plc, {"--port", notAPort}, "");
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_NE(refused.output.find("Cannot Open " + notAPort + "! "), std::string::npos)
+      << refused.output;
+  EXPECT_NE(refused.output.find("the name is not a serial port"), std::string::npos);
+  EXPECT_NE(refused.output.find("Update failed: cannot open " + notAPort), std::string::npos);
+  plc.Stop();
+  EXPECT_EQ(plc.Dump()["writes"], "0");
 }
 
 struct FaultCase {
