@@ -1,6 +1,7 @@
 // The desktop program's command line and its no-display line.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ const OptionsCase kOptionsCases[] = {
     {"port_without_value", {"--port"}, "", false, false, false, "option --port needs a value"},
     {"unknown", {"--bogus"}, "", false, false, false, "unknown argument: --bogus"},
 };
+
+void PrintTo(const OptionsCase& c, std::ostream* out) { *out << c.name; }
 
 class GuiOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,8 @@ struct FaultCase {
   std::string expectedText;
   std::string writes;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault; }
 
 class CliFault : public CliUpdate, public ::testing::WithParamInterface<FaultCase> {};
 
