@@ -104,6 +104,9 @@ TEST_F(CliUpdate, DefaultUpdate) {
   EXPECT_NE(run.output.find("Update complete successfully."), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Update complete: the new program runs in the PLC.\n"),
             std::string::npos) << run.output;
+  // The status text speaks of the desktop's buttons; the prompt names the keys as well.
+  EXPECT_NE(run.output.find("click Next to continue or click Cancel to exit"), std::string::npos);
+  EXPECT_NE(run.output.find("(t = transfer, c = cancel)"), std::string::npos);
   EXPECT_NE(Log().find("Message                      - PLC programming complete. PLC Ready"),
             std::string::npos);
 
