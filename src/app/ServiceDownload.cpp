@@ -1,5 +1,6 @@
 #include "app/ServiceDownload.h"
 
+#include "core/ControlIds.h"
 #include "core/Session.h"
 #include "plc/ProgramReadBack.h"
 
@@ -10,9 +11,17 @@ bool RunServiceDownload(Session& session, const std::string& portName) {
   SessionState& state = session.state;
   const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
   desktop.SetProgressRange(0, 300);
+  // The port page has no bar of its own: it is shown for the download's length.
+  const bool barHidden = state.wizardState == WizardState::Port ||
+                         state.wizardState == WizardState::Operator;
+  if (barHidden) {
+    desktop.SetProgressPosition(0);
+    desktop.ShowElement(ctl::kProgressBar, true);
+  }
   state.readingStep = false;
   state.portName = portName.substr(0, kPortNameCapacity);
   const bool written = DownloadProgram(session);
+  if (barHidden) desktop.ShowElement(ctl::kProgressBar, false);
   desktop.SetCursor(previous);
   return written;
 }

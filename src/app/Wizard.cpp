@@ -14,6 +14,23 @@ namespace velunor {
 
 namespace {
 
+// A road that ends before the update is complete leaves no sign of work still going on. A
+// status text of a step under way ("Detecting serial number...") is cleared, with the bar,
+// while a text that says how it ended ("User break", "Update complete. PLC needs reboot")
+// stays, and so does a bar the transfer filled. A stopped preparation always empties the bar.
+void ClearSignsOfWork(Session& session, Desktop& desktop, bool preparation) {
+  std::string& status = session.state.statusText;
+  const bool underWay = status.size() >= 3 && status.compare(status.size() - 3, 3, "...") == 0;
+  if (underWay) {
+    status.clear();
+    desktop.SetElementText(ctl::kStatusLine, "");
+  }
+  if (underWay || preparation) {
+    session.state.progressPosition = 0;
+    desktop.SetProgressPosition(0);
+  }
+}
+
 void RunPreparation(Session& session, Desktop& desktop) {
   SessionState& state = session.state;
   desktop.EnableElement(ctl::kNext, false);
@@ -28,6 +45,7 @@ void RunPreparation(Session& session, Desktop& desktop) {
     return;
   }
   desktop.ShowMainWindow(true);
+  ClearSignsOfWork(session, desktop, true);
   desktop.SetElementText(ctl::kNext, kFinishCaption);
   desktop.EnableElement(ctl::kNext, true);
   desktop.SetElementText(ctl::kHeading, kNotCompleteHeading);
@@ -41,6 +59,7 @@ void RunTransfer(Session& session, Desktop& desktop) {
   desktop.ShowElement(ctl::kViewReport, false);
   TransferProgram(session);
   desktop.ShowMainWindow(true);
+  if (!state.updateSucceeded) ClearSignsOfWork(session, desktop, false);
   desktop.SetElementText(ctl::kNext, kFinishCaption);
   desktop.EnableElement(ctl::kNext, true);
   desktop.SetElementText(ctl::kHeading,

@@ -14,6 +14,7 @@
 #include "app/WizardPages.h"
 #include "cli/CliOptions.h"
 #include "cli/Latin1.h"
+#include "cli/RunEndings.h"
 #include "cli/TerminalDesktop.h"
 #include "core/ControlIds.h"
 #include "core/Session.h"
@@ -29,14 +30,25 @@ constexpr int kExitSucceeded = 0;
 constexpr int kExitNotComplete = 1;
 constexpr int kExitUsage = 2;
 
-int RunDownload(Session& session, TerminalDesktop& desktop, const std::string& port) {
-  // The terminal draws the bar of the main window while the download reads.
-  desktop.ShowElement(ctl::kProgressBar, true);
-  return RunServiceDownload(session, port) ? kExitSucceeded : kExitNotComplete;
+int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpener& ports,
+                const std::string& port) {
+  const bool succeeded = RunServiceDownload(session, port);
+  desktop.Print(DownloadEndingLine(succeeded, session.platform.rootFolder + "data.upd",
+                                   ports.lastRefusal()));
+  return succeeded ? kExitSucceeded : kExitNotComplete;
 }
 
-int RunWizard(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
+int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener& ports,
+              const CliOptions& options) {
   SessionState& state = session.state;
+  WizardEnd end;
+  auto ended = [&](int status) {
+    end.succeeded = UpdateSucceeded(session);
+    end.portRefusal = ports.lastRefusal();
+    end.lastErrorBox = desktop.lastErrorBox();
+    desktop.Print(WizardEndingLine(state, end));
+    return status;
+  };
   if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
   desktop.Print("Port: " + desktop.PortBoxText());
   WizardNext(session);
@@ -49,7 +61,10 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const CliOptions& opti
       for (const auto& name : desktop.PortListItems()) known += (known.empty() ? "" : ", ") + name;
       if (!known.empty()) desktop.Print("Known operators: " + known);
       const auto typed = desktop.ReadAnswer("Operator name [" + desktop.PortBoxText() + "]: ");
-      if (!typed) return kExitNotComplete;
+      if (!typed) {
+        end.cancelled = true;
+        return ended(kExitNotComplete);
+      }
       if (!typed->empty()) desktop.SetPortBoxText(*typed);
     }
     WizardNext(session);
@@ -58,15 +73,20 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const CliOptions& opti
   if (state.wizardState == WizardState::Ready) {
     for (;;) {
       const auto answer = desktop.ReadAnswer("Transfer the program to the PLC? (t = transfer, c = cancel): ");
-      if (!answer || *answer == "c" || *answer == "cancel") return kExitNotComplete;
+      if (!answer || *answer == "c" || *answer == "cancel") {
+        end.cancelled = true;
+        return ended(kExitNotComplete);
+      }
       if (*answer == "t" || *answer == "transfer") break;
       desktop.Print("Please answer t or c.");
     }
+    end.transferStarted = true;
     WizardNext(session);
   }
 
   const bool succeeded = UpdateSucceeded(session);
   if (!state.reportPath.empty()) desktop.Print("Report: " + state.reportPath);
+  ended(succeeded ? kExitSucceeded : kExitNotComplete);
   if (state.wizardState == WizardState::Finished) {
     desktop.Mute();
     WizardNext(session);   // Finish: the port is closed
@@ -93,7 +113,8 @@ int Run(int argc, char** argv) {
 
   NativeClock clock;
   const std::unique_ptr<SettingsStore> settings = NativeSettingsStore();
-  NativePortOpener ports;
+  NativePortOpener systemPorts;
+  NotingPortOpener ports(systemPorts);
   NativeFileStore files;
   Session session(clock, *settings, ports, files, NativePlatform());
   WizardDialogs dialogs(session);
@@ -116,8 +137,13 @@ int Run(int argc, char** argv) {
     for (const auto& name : desktop.PortListItems()) std::cout << name << "\n";
     return kExitSucceeded;
   }
-  const int status = options.download ? RunDownload(session, desktop, *options.port)
-                                      : RunWizard(session, desktop, options);
+  // From here on a port that does not open is reported on the screen with its reason and
+  // hint, not only in the log.
+  ports.Listen([&desktop](const std::string& name, const std::string& reason) {
+    desktop.Print("Cannot Open " + name + "! " + reason);
+  });
+  const int status = options.download ? RunDownload(session, desktop, ports, *options.port)
+                                      : RunWizard(session, desktop, ports, options);
   CloseLogFile(session);
   return status;
 }

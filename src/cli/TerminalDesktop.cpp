@@ -106,6 +106,10 @@ std::optional<std::string> TerminalDesktop::ReadAnswer(const std::string& prompt
 
 int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {
   const auto buttons = ButtonsOf(request.buttons);
+  if (request.icon == MbIcon::Error || request.icon == MbIcon::Warning) {
+    const std::string text = TerminalText(request.text);
+    lastErrorBox_ = Trim(text.substr(0, text.find('\n')));
+  }
   Print(std::string(IconMark(request.icon)) + request.caption + ":");
   Print(request.text);
   if (buttons.size() == 1) return buttons.front().result;
@@ -177,7 +181,12 @@ void TerminalDesktop::RunConfigDialog(DialogModel& dialog) {
     } else if (typed == "back") {
       dialog.Command(kConfigBackId);
     } else if (typed.empty() || typed == "next") {
+      const std::string title = dialog.Text(kConfigPageTitleId);
       dialog.Command(kConfigNextId);
+      // Next stays on a one-of page until one of its options is chosen.
+      if (!dialog.Ended() && !bitSet && !choices.empty() && dialog.Text(kConfigPageTitleId) == title) {
+        Print("No option is chosen on this page yet: type the digit of one option, back or cancel.");
+      }
     } else if (bitSet && typed == "none") {
       for (const auto& [digit, id] : choices) dialog.SetChecked(id, false);
       dialog.Command(kConfigNextId);

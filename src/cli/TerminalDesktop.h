@@ -59,6 +59,8 @@ class TerminalDesktop final : public Desktop {
 
   std::string ElementText(int controlId) const;
   bool ElementShown(int controlId) const;
+  // The first line of the last box shown with the error or warning icon ("" when none).
+  const std::string& lastErrorBox() const { return lastErrorBox_; }
 
  private:
   void RunConfigDialog(DialogModel& dialog);
@@ -82,6 +84,7 @@ class TerminalDesktop final : public Desktop {
   int progress_ = 0;
   PortBox portBox_;
   CursorKind cursor_ = CursorKind::Normal;
+  std::string lastErrorBox_;
 };
 
 // The terminal form of a text of the system: CR LF and lone CR become line feeds, and the

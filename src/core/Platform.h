@@ -22,6 +22,13 @@ struct UtcTime {
 
 struct Platform {
   std::string programPath;   // full path of the running program
+  // Where the autostart COD file and the model folders are, ending in "/"; empty means
+  // beside the program. An installed copy never writes beside itself and uses a per-user
+  // folder here instead.
+  std::string programFolder;
+  // A folder of COD files shipped with an installed copy (read only, ending in "/"): a COD
+  // file the program folder lacks is read from the same place below it. Empty when none.
+  std::string shippedFolder;
   std::string rootFolder;    // ends in "/"; created when first needed
   std::function<UtcTime()> utcNow;
 };

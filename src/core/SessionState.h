@@ -147,6 +147,7 @@ struct SessionState {
   std::string reportFolder;                  // the root folder until a model folder is used
   std::string reportPath;
   std::int32_t progressPosition = 0;
+  std::string statusText;                    // what the event sink last put on the status line
   std::FILE* logStream = nullptr;
 
   // Configuration wizard.

@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
+
 #include "app/OptionsDialog.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
@@ -46,13 +48,17 @@ void GuiApp::Start() {
 void GuiApp::PressNext() {
   if (gate_.Busy()) return;
   InputGate::BusyScope busy(gate_);
+  window_->SetOperationRunning(true);
   WizardNext(session_);
+  window_->SetOperationRunning(false);
 }
 
 void GuiApp::PressBack() {
   if (gate_.Busy()) return;
   InputGate::BusyScope busy(gate_);
+  window_->SetOperationRunning(true);
   WizardBack(session_);
+  window_->SetOperationRunning(false);
 }
 
 void GuiApp::ShowAbout() { ShowAboutBox(window_.get()); }
@@ -70,6 +76,14 @@ void GuiApp::OpenOptions() {
     options->deleteLater();
   });
   if (options->OpenModel()) {
+    // A second Options window opens down and right of the one before, not over it.
+    const std::vector<ModelDialog*> open = OptionsWindows();
+    const auto before = std::find_if(open.rbegin(), open.rend(),
+                                     [options](ModelDialog* d) { return d != options; });
+    if (before != open.rend()) {
+      const int step = std::max(24, (*before)->frameGeometry().height() - (*before)->height());
+      options->move((*before)->pos() + QPoint(step, step));
+    }
     options->show();
     options->raise();
     options->activateWindow();

@@ -15,6 +15,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
@@ -70,6 +71,13 @@ MainWindow::MainWindow(const GuiFonts& fonts, QWidget* parent)
   connect(cancel, &QPushButton::clicked, this, &QWidget::close);
   // The port box's edit field keeps Enter and Esc to itself; here they act on the window.
   portBox_->lineEdit()->installEventFilter(this);
+  // Device paths are longer than the box: the list is as wide as its longest entry, and
+  // the whole text shows as the box's tooltip.
+  connect(portBox_->model(), &QAbstractItemModel::rowsInserted, this, &MainWindow::FitPortList);
+  connect(portBox_->model(), &QAbstractItemModel::rowsRemoved, this, &MainWindow::FitPortList);
+  connect(portBox_->model(), &QAbstractItemModel::modelReset, this, &MainWindow::FitPortList);
+  connect(portBox_, &QComboBox::currentTextChanged, portBox_,
+          [this](const QString& text) { portBox_->setToolTip(text); });
 
   // The system menu's items.
   menu_ = new QMenu(this);
@@ -134,6 +142,9 @@ void MainWindow::MakeElement(const TemplateControl& control) {
       portBox_->setInsertPolicy(QComboBox::NoInsert);
       portBox_->setDuplicatesEnabled(true);
       portBox_->lineEdit()->setMaxLength(32767);
+      // No inline completion: "An" must stay "An" with "Anna" in the list, and Enter must
+      // take what was typed. The list drops down as before.
+      portBox_->setCompleter(nullptr);
       widget = portBox_;
       break;
     case ControlKind::Button:
@@ -169,6 +180,58 @@ void MainWindow::MakeElement(const TemplateControl& control) {
   if (control.id != kNoId) {
     widget->setObjectName(QStringLiteral("element%1").arg(control.id));
     elements_[control.id] = widget;
+  }
+}
+
+void MainWindow::FitPortList() {
+  const QFontMetrics metrics(portBox_->view()->font());
+  int widest = 0;
+  for (int i = 0; i < portBox_->count(); ++i) {
+    widest = std::max(widest, metrics.horizontalAdvance(portBox_->itemText(i)));
+  }
+  const int chrome = 4 * metrics.averageCharWidth() +
+                     portBox_->view()->verticalScrollBar()->sizeHint().width();
+  portBox_->view()->setMinimumWidth(std::max(portBox_->width(), widest + chrome));
+}
+
+void MainWindow::SetOperationRunning(bool running) {
+  if (running == running_) return;
+  if (running) {
+    nextWanted_ = next_->isEnabled();
+    backWanted_ = back_->isEnabled();
+    running_ = true;
+    next_->setEnabled(false);
+    back_->setEnabled(false);
+    return;
+  }
+  running_ = false;
+  back_->setEnabled(backWanted_);
+  next_->setEnabled(nextWanted_);
+  GiveBackFocus();
+}
+
+void MainWindow::EnableButton(int controlId, bool enabled) {
+  QPushButton* button = controlId == ctl::kNext ? next_ : controlId == ctl::kBack ? back_ : nullptr;
+  if (button == nullptr) return;
+  if (running_) {
+    (button == next_ ? nextWanted_ : backWanted_) = enabled;
+    return;
+  }
+  button->setEnabled(enabled);
+  if (button == next_ && enabled) GiveBackFocus();
+}
+
+void MainWindow::GiveBackFocus() {
+  if (!portBox_->isHidden() && portBox_->isEnabled()) {
+    portBox_->setFocus();
+    return;
+  }
+  // Disabling Next moves the focus on to Cancel; when Next comes back, so does the focus,
+  // so that Enter never ends the program unasked.
+  QWidget* focused = focusWidget();
+  if (next_->isEnabled() &&
+      (focused == nullptr || focused == Element(ctl::kCancel) || focused->isHidden())) {
+    next_->setFocus();
   }
 }
 

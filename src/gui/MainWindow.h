@@ -49,6 +49,14 @@ class MainWindow : public QDialog {
   void SetElementText(int controlId, const QString& text);
   void CentreOnScreen();
 
+  // While an operation runs, Next and Back show disabled (their presses are dropped anyway);
+  // what the core asks of them meanwhile is kept and applied when the operation ends. Then
+  // the keyboard focus goes to the port box when it shows (the port or operator name is
+  // what is typed next), else to Next when the focus was lost.
+  void SetOperationRunning(bool running);
+  bool OperationRunning() const { return running_; }
+  void EnableButton(int controlId, bool enabled);   // Next or Back, as the core asks
+
  signals:
   void nextPressed();
   void backPressed();
@@ -66,6 +74,8 @@ class MainWindow : public QDialog {
 
  private:
   void MakeElement(const TemplateControl& control);
+  void FitPortList();
+  void GiveBackFocus();
 
   const GuiFonts& fonts_;
   DialogUnits units_;
@@ -79,6 +89,9 @@ class MainWindow : public QDialog {
   QMenu* menu_ = nullptr;
   QAction* about_ = nullptr;
   QAction* options_ = nullptr;
+  bool running_ = false;
+  bool nextWanted_ = true;
+  bool backWanted_ = true;
 };
 
 }  // namespace velunor::gui

@@ -105,6 +105,26 @@ void ModelDialog::Build() {
   }
 
   setFixedSize(units_.X(layout.width), units_.Y(layout.height));
+
+  // In the configuration wizard Enter always means Next, whichever button has the focus:
+  // a page that hides the focused option would otherwise hand the focus, and Enter, to
+  // "< Back".
+  if (templateId_ == kConfigDialogTemplate) {
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+  }
+}
+
+void ModelDialog::FocusFirstOption() {
+  for (int id : order_) {
+    const ControlKind kind = kinds_[id];
+    if (kind != ControlKind::RadioButton && kind != ControlKind::CheckBox) continue;
+    QWidget* widget = controls_[id];
+    if (!widget->isHidden() && widget->isEnabled()) {
+      widget->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+  if (QWidget* next = ControlWidget(kConfigNextId)) next->setFocus(Qt::TabFocusReason);
 }
 
 QWidget* ModelDialog::MakeControl(int id, ControlKind kind, const QString& text, const QRect& place,
@@ -157,6 +177,7 @@ QWidget* ModelDialog::MakeControl(int id, ControlKind kind, const QString& text,
     widget->setObjectName(QStringLiteral("control%1").arg(id));
     controls_[id] = widget;
     kinds_[id] = kind;
+    order_.push_back(id);
   }
   return widget;
 }
@@ -170,6 +191,7 @@ bool ModelDialog::OpenModel() {
   model_.Init();
   if (!model_.Ended()) model_.Activate();
   Refresh();
+  if (templateId_ == kConfigDialogTemplate) FocusFirstOption();
   return !model_.Ended();
 }
 
@@ -287,6 +309,11 @@ void ModelDialog::Press(int controlId) {
     model_.Command(controlId);
   }
   Refresh();
+  // A new page of the configuration wizard: the focus starts on its first option.
+  if (templateId_ == kConfigDialogTemplate &&
+      (controlId == kConfigNextId || controlId == kConfigBackId)) {
+    FocusFirstOption();
+  }
   FinishIfEnded();
 }
 

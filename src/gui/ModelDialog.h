@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/DialogModel.h"
 #include "gui/DialogUnits.h"
@@ -53,6 +54,7 @@ class ModelDialog : public QDialog {
   void reject() override;   // Esc
 
  private:
+  void FocusFirstOption();
   void Build();
   QWidget* MakeControl(int id, ControlKind kind, const QString& text, const QRect& place,
                        bool stepHeading);
@@ -68,6 +70,7 @@ class ModelDialog : public QDialog {
   DialogUnits units_;
   std::map<int, QWidget*> controls_;
   std::map<int, ControlKind> kinds_;
+  std::vector<int> order_;   // the controls' ids in template order
   bool finishing_ = false;
 };
 

@@ -1,11 +1,14 @@
 #include "gui/QtDesktop.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QProgressBar>
@@ -46,6 +49,33 @@ QMessageBox::Icon IconOf(MbIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+// A window manager cuts a caption that is wider than its window ("Velun… oader"): the box
+// is made at least as wide as its caption plus the title bar's icon and buttons.
+void KeepCaptionWhole(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+  const int width = metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height();
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// Whether this desktop has a program for .htm files: the opener must exist and name one.
+bool CanOpenHtml() {
+  if (!qEnvironmentVariableIsEmpty("BROWSER")) return true;
+  if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) return false;
+  const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+  if (query.isEmpty()) return true;   // the opener decides on its own
+  QProcess mime;
+  mime.start(query, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+  if (!mime.waitForFinished(3000)) {
+    mime.kill();
+    mime.waitForFinished(1000);
+    return true;
+  }
+  return !mime.readAllStandardOutput().trimmed().isEmpty();
+}
+
 }  // namespace
 
 QtDesktop::QtDesktop(MainWindow& window, const GuiFonts& fonts, InputGate& gate)
@@ -83,6 +113,7 @@ int QtDesktop::MessageBox(const MessageBoxRequest& request) {
     answers.emplace_back(box.addButton(StandardButtonOf(b.result)), b.result);
   }
   box.setDefaultButton(static_cast<QPushButton*>(answers.front().first));
+  KeepCaptionWhole(box);
   const int closeAnswer = CloseAnswer(request.buttons);
   if (closeAnswer == 0) box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
 
@@ -156,18 +187,11 @@ void QtDesktop::ShowElement(int controlId, bool shown) {
 }
 
 void QtDesktop::EnableElement(int controlId, bool enabled) {
-  QWidget* element = window_.Element(controlId);
-  if (element == nullptr) return;
-  element->setEnabled(enabled);
-  // Disabling Next during an operation moves the keyboard focus on to Cancel; when Next
-  // comes back, so does the focus, so that Enter never ends the program unasked.
-  if (controlId == ctl::kNext && enabled) {
-    QWidget* focused = window_.focusWidget();
-    if (focused == nullptr || focused == window_.Element(ctl::kCancel) ||
-        !focused->isVisible()) {
-      element->setFocus();
-    }
+  if (controlId == ctl::kNext || controlId == ctl::kBack) {
+    window_.EnableButton(controlId, enabled);
+    return;
   }
+  if (QWidget* element = window_.Element(controlId)) element->setEnabled(enabled);
 }
 
 void QtDesktop::SetProgressRange(int low, int high) {
@@ -247,7 +271,19 @@ CursorKind QtDesktop::SetCursor(CursorKind cursor) {
 }
 
 void QtDesktop::OpenDocument(const std::string& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(ToQt(path)));
+  const QString file = ToQt(path);
+  if (CanOpenHtml() && QDesktopServices::openUrl(QUrl::fromLocalFile(file))) return;
+  QMessageBox box(&window_);
+  box.setObjectName(QStringLiteral("noViewerBox"));
+  box.setWindowTitle(window_.windowTitle());
+  box.setIcon(QMessageBox::Information);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(QStringLiteral("No program on this computer opens .htm files.\n"
+                             "The report is saved as:\n%1").arg(file));
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  box.addButton(QMessageBox::Ok);
+  KeepCaptionWhole(box);
+  box.exec();
 }
 
 }  // namespace velunor::gui

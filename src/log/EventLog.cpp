@@ -34,6 +34,14 @@ constexpr const char* kParameterTableHead =
 
 bool Printable(unsigned char c) { return c >= 0x20 && c < 0x80; }
 
+constexpr std::string_view kBoldOpen = "<b>";
+constexpr std::string_view kBoldClose = "</b>";
+constexpr std::string_view kBoldCellEnd = "</b> </td>  ";
+
+bool EndsWith(const std::string& text, std::string_view tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 void AppendToReport(SessionState& state, std::string_view fragment) {
   const std::size_t room = kReportBodyCapacity - std::min(kReportBodyCapacity, state.ReportBody.size());
   state.ReportBody.append(fragment.substr(0, room));
@@ -71,6 +79,7 @@ bool RunCommandKey(Session& session, std::string_view key, std::optional<std::st
   Desktop& desktop = session.desktop();
   const std::string_view textOrEmpty = text.value_or(std::string_view());
   if (key == key::kMessage) {
+    state.statusText = std::string(textOrEmpty);
     desktop.SetElementText(ctl::kStatusLine, textOrEmpty);
     return false;
   }
@@ -81,6 +90,8 @@ bool RunCommandKey(Session& session, std::string_view key, std::optional<std::st
   if (key == key::kHeader3) {
     AppendToReport(state, "<h3> " + HtmlEscape(textOrEmpty) + " </h3>\r");
   } else if (key == key::kTag) {
+    // The closing tag of a bold cell is already inside the cell (below).
+    if (textOrEmpty == kBoldClose && EndsWith(state.ReportBody, kBoldCellEnd)) return false;
     AppendToReport(state, textOrEmpty);
   } else if (key == key::kComment) {
     AppendToReport(state, "<!-- " + HtmlCommentText(textOrEmpty) + " -->");
@@ -95,7 +106,15 @@ bool RunCommandKey(Session& session, std::string_view key, std::optional<std::st
   } else if (key == key::kEndRow) {
     AppendToReport(state, "</tr>\r");
   } else if (key == key::kCell) {
-    AppendToReport(state, "  <td> " + HtmlEscape(textOrEmpty) + " </td>  ");
+    // A cell that follows "<b>" takes the bold inside itself, "<td> <b>150</b> </td>": a
+    // browser moves markup that stands between the cells of a row out of the table, and the
+    // changed value would show in normal weight.
+    if (EndsWith(state.ReportBody, kBoldOpen)) {
+      state.ReportBody.resize(state.ReportBody.size() - kBoldOpen.size());
+      AppendToReport(state, "  <td> <b>" + HtmlEscape(textOrEmpty) + std::string(kBoldCellEnd));
+    } else {
+      AppendToReport(state, "  <td> " + HtmlEscape(textOrEmpty) + " </td>  ");
+    }
   } else if (key == key::kSetProgress) {
     state.progressPosition = value;
     desktop.SetProgressPosition(state.progressPosition);
@@ -159,6 +178,7 @@ void LogEvent(Session& session, int level, std::string_view key,
   if (level == EV_ERROR) {
     std::string status = std::string(key) + " - " + valueText;
     if (status.size() > kLineCapacity) status.resize(kLineCapacity);
+    state.statusText = status;
     session.desktop().SetElementText(ctl::kStatusLine, status);
   }
 

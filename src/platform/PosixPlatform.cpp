@@ -62,6 +62,35 @@ class PosixInputFile final : public InputFile {
   struct stat info_;
 };
 
+std::string DataHome() {
+  std::string data = Env("XDG_DATA_HOME");
+  if (data.empty()) data = HomeFolder() + "/.local/share";
+  return WithSlash(data);
+}
+
+// An installed copy: its folder is one the user cannot write, or an installation's bin/
+// folder. It keeps its program folder in the per-user data folder and reads the COD files
+// shipped with it from PREFIX/share/velunor-updater/. A build tree or an unpacked folder is
+// used as it is.
+void PlaceInstalledCopy(Platform& platform) {
+  const std::size_t slash = platform.programPath.rfind('/');
+  if (slash == std::string::npos) return;
+  const std::string folder = platform.programPath.substr(0, slash);
+  const std::size_t parentSlash = folder.rfind('/');
+  const bool binFolder =
+      parentSlash != std::string::npos && folder.compare(parentSlash + 1, 3, "bin") == 0 &&
+      folder.size() - parentSlash - 1 == 3;
+  if (!binFolder && access(folder.empty() ? "/" : folder.c_str(), W_OK) == 0) return;
+  platform.programFolder = DataHome() + "velunor-updater/";
+  if (binFolder) {
+    const std::string shipped = folder.substr(0, parentSlash) + "/share/velunor-updater/";
+    struct stat info {};
+    if (stat(shipped.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      platform.shippedFolder = shipped;
+    }
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<InputFile> PosixFileStore::OpenToRead(const std::string& path) {
@@ -79,13 +108,12 @@ std::unique_ptr<InputFile> PosixFileStore::OpenToRead(const std::string& path) {
 Platform PosixPlatform() {
   Platform platform;
   platform.programPath = Env("VELUNOR_PROGRAM_PATH");
-  if (platform.programPath.empty()) platform.programPath = OwnExecutable();
-  platform.rootFolder = Env("VELUNOR_ROOT");
-  if (platform.rootFolder.empty()) {
-    std::string data = Env("XDG_DATA_HOME");
-    if (data.empty()) data = HomeFolder() + "/.local/share";
-    platform.rootFolder = WithSlash(data) + "velunor-updater/";
+  if (platform.programPath.empty()) {
+    platform.programPath = OwnExecutable();
+    PlaceInstalledCopy(platform);
   }
+  platform.rootFolder = Env("VELUNOR_ROOT");
+  if (platform.rootFolder.empty()) platform.rootFolder = DataHome() + "velunor-updater/";
   platform.rootFolder = WithSlash(platform.rootFolder);
   platform.utcNow = [] { return UtcFromTimeT(std::time(nullptr)); };
   return platform;

@@ -200,7 +200,13 @@ bool NaturalLess(const std::string& a, const std::string& b) {
   return a.size() - i < b.size() - j;
 }
 
-PosixSerialPort::~PosixSerialPort() { close(fd_); }
+// The exclusive flag belongs to the device, not to this descriptor: left set, it would
+// refuse the next open by any user but root while another process (the simulator, a
+// terminal program) still holds the device open.
+PosixSerialPort::~PosixSerialPort() {
+  ioctl(fd_, TIOCNXCL);
+  close(fd_);
+}
 
 void PosixSerialPort::Write(std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;

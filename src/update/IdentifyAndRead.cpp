@@ -44,7 +44,7 @@ void LogReportHeader(Session& session) {
   const std::string& programPath = session.platform.programPath;
   SplitProgramPath(session);
   LogEvent(session, EV_INFO, "@@Utilty", programPath);
-  state.autostartPath = AutostartPathFor(programPath);
+  state.autostartPath = AutostartPathFor(ProgramPathInFolder(session));
   LogEvent(session, EV_INFO, "@Ver", GetVersionString());
   LogEvent(session, EV_INFO, key::kReportComment, OperatorTimeText(session));
 }

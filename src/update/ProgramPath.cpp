@@ -1,6 +1,8 @@
 #include "update/ProgramPath.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "core/Session.h"
 
@@ -10,7 +12,31 @@ void SplitProgramPath(Session& session) {
   const std::string& path = session.platform.programPath;
   const std::size_t slash = path.rfind('/');
   session.state.exeDrive.clear();
+  if (!session.platform.programFolder.empty()) {
+    session.state.exeFolder = session.platform.programFolder;
+    return;
+  }
   session.state.exeFolder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string ProgramPathInFolder(const Session& session) {
+  const std::string& path = session.platform.programPath;
+  if (session.platform.programFolder.empty()) return path;
+  const std::size_t slash = path.rfind('/');
+  return session.platform.programFolder +
+         (slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+std::string ShippedOrOwn(const Session& session, const std::string& path) {
+  const std::string& folder = session.state.exeFolder;
+  const std::string& shipped = session.platform.shippedFolder;
+  if (shipped.empty() || folder.empty() || path.compare(0, folder.size(), folder) != 0) {
+    return path;
+  }
+  std::error_code error;
+  if (std::filesystem::exists(path, error)) return path;
+  const std::string fromShipped = shipped + path.substr(folder.size());
+  return std::filesystem::is_regular_file(fromShipped, error) ? fromShipped : path;
 }
 
 std::string AutostartPathFor(const std::string& programPath) {

@@ -48,7 +48,7 @@ bool SelectCodFile(Session& session) {
   std::string candidate;
   if (state.productionMode) {
     SplitProgramPath(session);
-    candidate = ModelFolderPath(state) + kDefaultCodName;
+    candidate = ShippedOrOwn(session, ModelFolderPath(state) + kDefaultCodName);
     if (!PathExists(candidate)) {
       const int answer = session.desktop().MessageBox(
           {"Default COD file not found. \n\r" + candidate +
@@ -65,7 +65,7 @@ bool SelectCodFile(Session& session) {
     session.desktop().RepaintMainWindow();
     session.clock.Sleep(1000);
   } else {
-    candidate = state.autostartPath;
+    candidate = ShippedOrOwn(session, state.autostartPath);
   }
 
   if (PathExists(candidate)) {

@@ -71,6 +71,18 @@ TEST(TerminalDesktop, ConfigurationPagesFromDigits) {
   EXPECT_NE(t.out.str().find("Type the digit of one option."), std::string::npos);
 }
 
+TEST(TerminalDesktop, EmptyAnswerOnAPageWithoutChoiceSaysWhyItAsksAgain) {
+  test::TestSession s;
+  ResetConfigPages(s.state());
+  Terminal t("\n1\n");   // Next with nothing chosen, then Kivora 40; then end of input
+  ConfigDialog dialog(s.session);
+  t.desktop.RunModalDialog(dialog);
+  const std::string shown = t.out.str();
+  const auto why = shown.find("No option is chosen on this page yet");
+  ASSERT_NE(why, std::string::npos) << shown;
+  EXPECT_LT(why, shown.find("Handler configuration"));
+}
+
 TEST(TerminalDesktop, ConfigurationBackNoneAndEndOfInput) {
   test::TestSession s;
   ResetConfigPages(s.state());

@@ -3,6 +3,7 @@
 // during a long operation.
 #include <QtCore/QDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
@@ -10,6 +11,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QPushButton>
 
@@ -221,7 +223,12 @@ TEST(GuiOptions, ServiceCodeRevealsDownloadWhichReadsTheProgramIntoAFile) {
                                   " holds the program read from the PLC.");
     ClickBoxButton(modal, QMessageBox::Ok);
   });
+  bool barShown = false;
+  QTimer::singleShot(0, [&] { barShown = !w.app.window().progressBar()->isHidden(); });
+  EXPECT_TRUE(w.app.window().progressBar()->isHidden());
   Click(options->ControlWidget(kOptionsDownloadId));
+  EXPECT_TRUE(barShown);   // while the download ran
+  EXPECT_TRUE(w.app.window().progressBar()->isHidden());
   EXPECT_TRUE(w.driver.Done());
   EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
   EXPECT_EQ(ReadFileBytes(w.plc.t.RootFile("data.upd")), std::string(program.begin(), program.end()));
@@ -242,6 +249,9 @@ TEST(GuiOptions, TwoWindowsTheFlagsOfTheOneConfirmedLast) {
   gui::ModelDialog* first = w.app.OptionsWindows()[0];
   gui::ModelDialog* second = w.app.OptionsWindows()[1];
   EXPECT_EQ(w.session.state.optionsWindow, second);
+  // The second opens down and right of the first, not over it.
+  EXPECT_GT(second->x(), first->x());
+  EXPECT_GT(second->y(), first->y());
   Click(second->ControlWidget(kOptionsAssignSerialId));
   Click(second->ControlWidget(kOptionsOkId));
   EXPECT_TRUE(w.session.state.assignSerial);
@@ -274,8 +284,10 @@ TEST(GuiInputGate, InputDuringThePreparationIsDroppedWhileTheWindowRepaints) {
   bool ended = false;
   QObject::connect(&w.app, &gui::GuiApp::ended, [&ended] { ended = true; });
   bool pressed = false;
+  bool nextEnabledWhileBusy = true;
   QTimer::singleShot(0, [&] {
     pressed = w.gate.Busy();
+    nextEnabledWhileBusy = w.app.window().nextButton()->isEnabled();
     Click(w.app.window().Element(ctl::kCancel));
     QTest::keyClick(&w.app.window(), Qt::Key_Escape);
     Click(options->ControlWidget(kOptionsOkId));
@@ -284,6 +296,7 @@ TEST(GuiInputGate, InputDuringThePreparationIsDroppedWhileTheWindowRepaints) {
   QApplication::processEvents();
 
   EXPECT_TRUE(pressed);
+  EXPECT_FALSE(nextEnabledWhileBusy);
   EXPECT_GE(w.gate.DroppedEvents(), 6);   // press and release of each
   EXPECT_FALSE(ended);
   EXPECT_TRUE(w.app.window().isVisible());
@@ -291,6 +304,99 @@ TEST(GuiInputGate, InputDuringThePreparationIsDroppedWhileTheWindowRepaints) {
   EXPECT_TRUE(options->isVisible());
   EXPECT_FALSE(w.session.state.productionMode);
   EXPECT_GT(painter.paintsWhileBusy, 0);
+}
+
+// "&Transfer >" shows disabled for as long as the transfer runs, and Finish is enabled after.
+TEST(GuiInputGate, TransferShowsDisabledWhileItRuns) {
+  GuiWizard w;
+  w.plc.LoadProgram(SyntheticCod{}.Build());
+  w.PutAutostartCod(SyntheticCod{}.Build());
+  w.ClickNext();
+  ASSERT_EQ(w.session.state.wizardState, WizardState::Ready);
+  ASSERT_TRUE(w.app.window().nextButton()->isEnabled());
+  bool transferEnabled = true;
+  QTimer::singleShot(0, [&] { transferEnabled = w.app.window().nextButton()->isEnabled(); });
+  w.ClickNext();
+  EXPECT_FALSE(transferEnabled);
+  EXPECT_EQ(w.Heading(), "Update complete successfully.");
+  EXPECT_TRUE(w.app.window().nextButton()->isEnabled());
+  EXPECT_EQ(w.app.window().focusWidget(), w.app.window().nextButton());
+}
+
+// The port box completes nothing by itself: "An" stays "An" with "Anna" in the list. Its
+// list is as wide as its longest entry, and the whole text is its tooltip.
+TEST(GuiPortBox, NoInlineCompletionAWideListAndThePathAsTooltip) {
+  GuiWizard w;
+  QComboBox* box = w.app.window().portBox();
+  EXPECT_EQ(box->completer(), nullptr);
+  const QString longName = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10KZ4PJ-if00-port0");
+  box->addItem(longName);
+  box->addItem(QStringLiteral("Anna"));
+  box->setFocus();
+  box->lineEdit()->clear();
+  QTest::keyClicks(box->lineEdit(), QStringLiteral("An"));
+  EXPECT_EQ(box->currentText(), QStringLiteral("An"));
+  EXPECT_GE(box->view()->minimumWidth(), box->fontMetrics().horizontalAdvance(longName));
+  EXPECT_GT(box->view()->minimumWidth(), box->width());
+  box->setEditText(longName);
+  EXPECT_EQ(box->toolTip(), longName);
+}
+
+// A road that ends early leaves no full bar and no "Detecting serial number..." behind.
+TEST(GuiWalkEnd, NoCommunicationClearsTheBarAndTheStepUnderWay) {
+  GuiWizard w;
+  w.plc.LoadProgram(SyntheticCod{}.Build());
+  w.PutAutostartCod(SyntheticCod{}.Build());
+  w.plc.GoSilent();
+  w.driver.Expect("no communication", [](QWidget* modal) {
+    EXPECT_THAT(BoxText(modal), ::testing::HasSubstr("No communication with PLC on"));
+    ClickBoxButton(modal, QMessageBox::Ok);
+  });
+  w.ClickNext();
+  EXPECT_TRUE(w.driver.Done());
+  EXPECT_EQ(w.Heading(), "Update is not complete!");
+  EXPECT_EQ(w.Status(), "");
+  EXPECT_EQ(w.app.window().progressBar()->value(), 0);
+  GuiWizard::Snap(&w.app.window(), "main-not-complete");
+}
+
+// "View report" where no program opens .htm files says so and names the report.
+TEST(GuiViewReport, NoProgramForHtmShowsTheReportsPath) {
+  GuiWizard w;
+  const QByteArray path = qgetenv("PATH");
+  const QByteArray browser = qgetenv("BROWSER");
+  TempDir empty;
+  qputenv("PATH", QByteArray::fromStdString(empty.path()));
+  qunsetenv("BROWSER");
+  std::string shown;
+  w.driver.Expect("no viewer", [&shown](QWidget* modal) {
+    shown = BoxText(modal);
+    GuiWizard::Snap(modal, "box-no-viewer");
+    ClickBoxButton(modal, QMessageBox::Ok);
+  });
+  w.app.desktop().OpenDocument("/tmp/KVR100/KVR_1234.htm");
+  qputenv("PATH", path);
+  if (!browser.isEmpty()) qputenv("BROWSER", browser);
+  EXPECT_TRUE(w.driver.Done());
+  EXPECT_THAT(shown, ::testing::HasSubstr("No program on this computer opens .htm files."));
+  EXPECT_THAT(shown, ::testing::HasSubstr("/tmp/KVR100/KVR_1234.htm"));
+}
+
+// A message box is wide enough for its whole caption besides the title bar's buttons.
+TEST(GuiDesktop, MessageBoxIsWideEnoughForItsCaption) {
+  GuiWizard w;
+  int width = 0;
+  int captionWidth = 0;
+  w.driver.Expect("short text", [&](QWidget* modal) {
+    width = modal->width();
+    captionWidth = modal->fontMetrics().horizontalAdvance(modal->windowTitle());
+    GuiWizard::Snap(modal, "box-caption");
+    ClickBoxButton(modal, QMessageBox::Ok);
+  });
+  w.app.desktop().MessageBox({"OK", "Velunor Downloader - Default COD file not found",
+                              MbButtons::Ok, MbIcon::Information, MbOwner::MainWindow});
+  EXPECT_TRUE(w.driver.Done());
+  EXPECT_GT(width, captionWidth + 100);
 }
 
 }  // namespace

@@ -102,9 +102,10 @@ TEST(ParamEditor, TypedTextIsReadAsTheIntegerItBeginsWith) {
     std::snprintf(line, sizeof line, "DM20: Z offset = %5d, (100 @ 0x%04X)\r\n", c.value,
                   SyntheticCod::Position(e.cod.DmOffset(20)));
     EXPECT_EQ(e.t.state().ChangeList.substr(0, std::strlen(line)), line);
-    const std::string cells = c.bold ? "  <td> DM20: Z offset </td>  <b>  <td> " +
+    // A changed value is bold inside its cell, where a browser shows it so.
+    const std::string cells = c.bold ? "  <td> DM20: Z offset </td>    <td> <b>" +
                                            std::to_string(c.value) +
-                                           " </td>  </b>  <td> 100 </td>  "
+                                           "</b> </td>    <td> 100 </td>  "
                                      : "  <td> DM20: Z offset </td>    <td> 100 </td>    <td> 100 </td>  ";
     EXPECT_NE(e.t.state().ReportBody.find(cells), std::string::npos) << e.t.state().ReportBody;
   }

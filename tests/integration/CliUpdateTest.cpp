@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "Programs.h"
 #include "SyntheticCod.h"
@@ -103,6 +106,11 @@ void CliUpdate::ExpectDefaultUpdate(const std::vector<std::string>& simArguments
   const ProgramResult run = RunCli(plc, {}, kTransferAnswers);
   EXPECT_EQ(run.exitStatus, 0) << run.output;
   EXPECT_NE(run.output.find("Update complete successfully."), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Update complete: the new program runs in the PLC.\n"),
+            std::string::npos) << run.output;
+  // The status text speaks of the desktop's buttons; the prompt names the keys as well.
+  EXPECT_NE(run.output.find("click Next to continue or click Cancel to exit"), std::string::npos);
+  EXPECT_NE(run.output.find("(t = transfer, c = cancel)"), std::string::npos);
   EXPECT_NE(Log().find("Message                      - PLC programming complete. PLC Ready"),
             std::string::npos);
 
@@ -166,15 +174,95 @@ TEST_F(CliUpdate, ProductionUpdateWithAllAnswersPiped) {
   EXPECT_EQ(DumpedProgram(plc), saved.substr(1));
 }
 
+// An installed copy: the program in PREFIX/bin, the COD files it ships in
+// PREFIX/share/velunor-updater, and PREFIX read-only. A production update reads the
+// shipped default file and writes its COD file and reports to the per-user data folder.
+TEST_F(CliUpdate, InstalledCopyWritesToThePerUserFolder) {
+  namespace fs = std::filesystem;
+  const std::string prefix = dir_.File("prefix/");
+  const std::string shipped = prefix + "share/velunor-updater/";
+  fs::create_directories(prefix + "bin");
+  fs::create_directories(shipped + "KVR100");
+  fs::copy_file(VELUNOR_UPDATER_CLI_PATH, prefix + "bin/velunor-updater-cli");
+  test::WriteFileBytes(shipped + "KVR100/KVR_FFFF.COD", updateBytes_);
+  const auto readOnly = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+    fs::permissions(entry.path(), readOnly, fs::perm_options::remove);
+  }
+  fs::permissions(prefix, readOnly, fs::perm_options::remove);
+
+  SimulatedPlc plc(dir_.path(), InstrumentState());
+  ASSERT_TRUE(plc.ready());
+  const std::string data = dir_.File("data/");
+  const std::string answers = "2\n2\n2\n2\n2\n2\n2\n\n" "2345\nACME Labs\n-\n" "\n" "t\n";
+  const ProgramResult run = test::RunProgram(
+      prefix + "bin/velunor-updater-cli",
+      {"--port", plc.link(), "--log", "--production", "--operator", "Anna"},
+      {{"XDG_DATA_HOME", data},
+       {"HOME", dir_.path()},
+       {"VELUNOR_ROOT", ""},
+       {"VELUNOR_PROGRAM_PATH", ""},
+       {"VELUNOR_SETTINGS", dir_.File("settings.conf")},
+       {"VELUNOR_EXTRA_PORTS", plc.link()}},
+      answers, kTimeoutSeconds);
+  fs::permissions(prefix, readOnly, fs::perm_options::add);
+  for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+  }
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_NE(run.output.find(shipped + "KVR100/KVR_FFFF.COD will be used."), std::string::npos)
+      << run.output;
+
+  const std::string folder = data + "velunor-updater/";
+  EXPECT_EQ(ReadFileBytes(folder + "KVR100/KVR_2345.COD").size(), updateBytes_.size());
+  EXPECT_TRUE(FileExists(folder + "KVR100/KVR_2345.htm"));
+  EXPECT_TRUE(FileExists(folder + "updater.log"));
+  std::vector<std::string> prefixFiles;
+  for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+    prefixFiles.push_back(entry.path().string().substr(prefix.size()));
+  }
+  std::sort(prefixFiles.begin(), prefixFiles.end());
+  EXPECT_EQ(prefixFiles, (std::vector<std::string>{"bin", "bin/velunor-updater-cli", "share",
+                                                   "share/velunor-updater",
+                                                   "share/velunor-updater/KVR100",
+                                                   "share/velunor-updater/KVR100/KVR_FFFF.COD"}));
+  EXPECT_EQ(DumpedProgram(plc).size(), updateBytes_.size() - 1);
+}
+
 TEST_F(CliUpdate, ServiceDownload) {
   SimulatedPlc plc(dir_.path(), InstrumentState());
   ASSERT_TRUE(plc.ready());
   const ProgramResult run = RunCli(plc, {"--download"}, "");
   EXPECT_EQ(run.exitStatus, 0) << run.output;
   EXPECT_NE(run.output.find("Operation complete!"), std::string::npos);
+  EXPECT_NE(run.output.find("Service download complete: the PLC's program is in " + root_ +
+                            "data.upd."),
+            std::string::npos) << run.output;
   std::string expected = instrument_.BuildString();
   expected[0] = '\x02';
   EXPECT_EQ(ReadFileBytes(root_ + "data.upd"), expected);
+}
+
+// The operator's cancel at the transfer question, and a port that is no serial port: each
+// run ends with a line that says so, and the refusal's reason shows on the screen.
+TEST_F(CliUpdate, EndingsSayWhatHappened) {
+  SimulatedPlc plc(dir_.path(), InstrumentState());
+  ASSERT_TRUE(plc.ready());
+  const ProgramResult cancelled = RunCli(plc, {}, "n\nc\n");
+  EXPECT_EQ(cancelled.exitStatus, 1);
+  EXPECT_NE(cancelled.output.find("Update cancelled; nothing was written to the PLC.\n"),
+            std::string::npos) << cancelled.output;
+
+  const std::string notAPort = dir_.File("not-a-port");
+  test::WriteFileBytes(notAPort, "");
+  const ProgramResult refused = RunCli(plc, {"--port", notAPort}, "");
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_NE(refused.output.find("Cannot Open " + notAPort + "! "), std::string::npos)
+      << refused.output;
+  EXPECT_NE(refused.output.find("the name is not a serial port"), std::string::npos);
+  EXPECT_NE(refused.output.find("Update failed: cannot open " + notAPort), std::string::npos);
+  plc.Stop();
+  EXPECT_EQ(plc.Dump()["writes"], "0");
 }
 
 struct FaultCase {
@@ -182,6 +270,8 @@ struct FaultCase {
   std::string expectedText;
   std::string writes;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault; }
 
 class CliFault : public CliUpdate, public ::testing::WithParamInterface<FaultCase> {};
 

@@ -1,0 +1,62 @@
+#include "cli/RunEndings.h"
+
+#include "core/SessionState.h"
+#include "log/StatusTexts.h"
+
+namespace velunor::cli {
+
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool StoppedByOperator(const std::string& status) {
+  return status == kUserBreakText || status == kUserAbortText || status == kStoppedByUserText;
+}
+
+}  // namespace
+
+std::unique_ptr<SerialPort> NotingPortOpener::Open(const std::string& name, std::string& reason) {
+  std::unique_ptr<SerialPort> port = inner_.Open(name, reason);
+  if (!port && listener_) {
+    lastRefusal_ = name + ": " + reason;
+    listener_(name, reason);
+  }
+  return port;
+}
+
+std::string WizardEndingLine(const SessionState& state, const WizardEnd& end) {
+  if (end.succeeded) return "Update complete: the new program runs in the PLC.";
+  const std::string& status = state.statusText;
+  const std::string nothingWritten = end.transferStarted ? "" : "; nothing was written to the PLC";
+  if (end.cancelled) return "Update cancelled" + nothingWritten + ".";
+  if (!end.transferStarted && (status.empty() || StoppedByOperator(status)) &&
+      end.portRefusal.empty() && end.lastErrorBox.empty()) {
+    return "Update cancelled" + (status.empty() ? "" : " (" + status + ")") + nothingWritten + ".";
+  }
+  std::string why;
+  if (!end.portRefusal.empty()) {
+    why = "cannot open " + end.portRefusal;
+  } else if (!status.empty() && !EndsWith(status, "...") && !StoppedByOperator(status)) {
+    why = status;
+  } else if (!end.lastErrorBox.empty()) {
+    why = end.lastErrorBox;
+  } else {
+    why = status;
+  }
+  std::string line = "Update failed";
+  if (!why.empty()) line += ": " + why;
+  if (EndsWith(line, "!") || EndsWith(line, ".")) line.pop_back();
+  return line + nothingWritten + ".";
+}
+
+std::string DownloadEndingLine(bool succeeded, const std::string& dataPath,
+                               const std::string& portRefusal) {
+  if (succeeded) return "Service download complete: the PLC's program is in " + dataPath + ".";
+  std::string line = "Service download failed";
+  if (!portRefusal.empty()) line += ": cannot open " + portRefusal;
+  return line + "; " + dataPath + " was left as it was.";
+}
+
+}  // namespace velunor::cli

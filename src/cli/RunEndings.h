@@ -1,0 +1,57 @@
+// src/cli/RunEndings.h
+//
+// How a run of the terminal wizard ended, said in its last line: "Update complete ...",
+// "Update cancelled; nothing was written to the PLC.", "Update failed: <why>". The reason
+// comes from what the run met last: a port that did not open (with the system's reason and
+// hint, which otherwise only the log holds), the status line's text, or the last box that
+// reported an error.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/SerialPort.h"
+
+namespace velunor {
+struct SessionState;
+}
+
+namespace velunor::cli {
+
+// A PortOpener that passes every open on and tells its listener of each refusal, with the
+// port's name and the opener's reason, once Listen has been called (the port list is probed
+// before that, quietly).
+class NotingPortOpener final : public PortOpener {
+ public:
+  explicit NotingPortOpener(PortOpener& inner) : inner_(inner) {}
+
+  void Listen(std::function<void(const std::string& name, const std::string& reason)> listener) {
+    listener_ = std::move(listener);
+  }
+  const std::string& lastRefusal() const { return lastRefusal_; }   // "NAME: reason"
+
+  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
+  std::vector<std::string> CandidatePorts() override { return inner_.CandidatePorts(); }
+
+ private:
+  PortOpener& inner_;
+  std::function<void(const std::string&, const std::string&)> listener_;
+  std::string lastRefusal_;
+};
+
+struct WizardEnd {
+  bool succeeded = false;
+  bool transferStarted = false;   // the program may have been sent to the PLC
+  bool cancelled = false;         // the operator answered cancel (or input ended) at a prompt
+  std::string portRefusal;        // NotingPortOpener::lastRefusal()
+  std::string lastErrorBox;       // the first line of the last error or warning box
+};
+
+std::string WizardEndingLine(const SessionState& state, const WizardEnd& end);
+
+std::string DownloadEndingLine(bool succeeded, const std::string& dataPath,
+                               const std::string& portRefusal);
+
+}  // namespace velunor::cli

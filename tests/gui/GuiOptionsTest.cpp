@@ -1,0 +1,66 @@
+// The desktop program's command line and its no-display line.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "gui/GuiOptions.h"
+
+namespace velunor::gui {
+namespace {
+
+struct OptionsCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string port;   // "" for none
+  bool log, production, keepSettings;
+  std::string error;
+};
+
+const OptionsCase kOptionsCases[] = {
+    {"none", {}, "", false, false, false, ""},
+    {"all", {"--port", "/dev/ttyS0", "--log", "--production", "--keep-settings"},
+     "/dev/ttyS0", true, true, true, ""},
+    {"port_with_equals", {"--port=/dev/serial/by-id/usb-x"}, "/dev/serial/by-id/usb-x",
+     false, false, false, ""},
+    {"port_without_value", {"--port"}, "", false, false, false, "option --port needs a value"},
+    {"unknown", {"--bogus"}, "", false, false, false, "unknown argument: --bogus"},
+};
+
+void PrintTo(const OptionsCase& c, std::ostream* out) { *out << c.name; }
+
+class GuiOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(GuiOptionsTest, Parses) {
+  const OptionsCase& c = GetParam();
+  const GuiParseResult result = ParseGuiOptions(c.arguments);
+  EXPECT_EQ(result.error, c.error);
+  if (!c.error.empty()) return;
+  EXPECT_EQ(result.options.port.value_or(""), c.port);
+  EXPECT_EQ(result.options.log, c.log);
+  EXPECT_EQ(result.options.production, c.production);
+  EXPECT_EQ(result.options.keepSettings, c.keepSettings);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, GuiOptionsTest, ::testing::ValuesIn(kOptionsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GuiOptions, NoDisplayIsOneLineNamingTheTerminalWizard) {
+  EXPECT_EQ(NoDisplayReason(":0", nullptr, nullptr), "");
+  EXPECT_EQ(NoDisplayReason(nullptr, "wayland-0", nullptr), "");
+  EXPECT_EQ(NoDisplayReason(nullptr, nullptr, "offscreen"), "");
+  const std::string reason = NoDisplayReason("", nullptr, nullptr);
+  EXPECT_NE(reason.find("no display"), std::string::npos);
+  EXPECT_NE(reason.find("velunor-updater-cli"), std::string::npos);
+  EXPECT_EQ(reason.find('\n'), std::string::npos);
+}
+
+TEST(GuiOptions, HelpNamesEveryOption) {
+  for (const char* option : {"--port", "--log", "--production", "--keep-settings", "--version"}) {
+    EXPECT_NE(GuiHelpText().find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace velunor::gui
