@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunRecord.h"
 #include "app/ServiceDownload.h"
 #include "app/Wizard.h"
 #include "app/WizardDialogs.h"
@@ -120,7 +121,12 @@ int Run(int argc, char** argv) {
   }
   const int status = options.download ? RunDownload(session, desktop, *options.port)
                                       : RunWizard(session, desktop, options);
+  FinishOpenRun(session, kNotCompleteHeading);
   CloseLogFile(session);
+  if (!state.runRecordProblem.empty()) {
+    std::cerr << "velunor-updater-cli: " << state.runRecordProblem << "\n";
+  }
+  if (options.json && !state.runRecord.empty()) std::cout << state.runRecord << "\n";
   return status;
 }
 

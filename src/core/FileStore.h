@@ -41,6 +41,16 @@ class FileStore {
                            std::string* reason = nullptr) = 0;
   virtual bool EnsureFolder(const std::string& folder) = 0;
   virtual FolderCreation CreateFolder(const std::string& folder, std::string& systemText) = 0;
+  // Appends the bytes to the end of the file (created when missing) in one write, flushed
+  // to the disk, so lines appended by several runs never interleave. A store without
+  // appending refuses.
+  virtual bool AppendToFile(const std::string& path, std::string_view bytes,
+                            std::string& reason) {
+    (void)path;
+    (void)bytes;
+    reason = "appending is not supported";
+    return false;
+  }
 };
 
 }  // namespace velunor

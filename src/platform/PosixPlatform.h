@@ -29,6 +29,7 @@ class PosixFileStore final : public FileStore {
   bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* reason) override;
   bool EnsureFolder(const std::string& folder) override;
   FolderCreation CreateFolder(const std::string& folder, std::string& systemText) override;
+  bool AppendToFile(const std::string& path, std::string_view bytes, std::string& reason) override;
 };
 
 }  // namespace velunor
