@@ -101,8 +101,9 @@ order the wizard asks; a script may pipe all answers at once.
 At end of input each question takes its safe answer: Cancel, No or Abort (OK where that is
 the only button), and Yes where a box asks "Abort programming?".
 
-Exit status: 0 when the update succeeded (or the download saved a program), 1 when it is
-not complete, 2 for wrong usage.
+Exit status: 0 when the update succeeded (or the download saved a program, or --verify
+found the same program), 1 when it is not complete (or the program differs or cannot be
+read), 2 for wrong usage.
 
 Environment: VELUNOR_ROOT (root folder of the log, data.upd and first reports),
 VELUNOR_SETTINGS (settings file), VELUNOR_PROGRAM_PATH (program path that decides the

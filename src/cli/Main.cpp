@@ -9,6 +9,7 @@
 
 #include "app/RunRecord.h"
 #include "app/ServiceDownload.h"
+#include "app/Verify.h"
 #include "app/Wizard.h"
 #include "app/WizardDialogs.h"
 #include "app/WizardPages.h"
@@ -36,6 +37,13 @@ int RunDownload(Session& session, TerminalDesktop& desktop, const std::string& p
   // The terminal draws the bar of the main window while the download reads.
   desktop.ShowElement(ctl::kProgressBar, true);
   return RunServiceDownload(session, port) ? kExitSucceeded : kExitNotComplete;
+}
+
+int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
+  if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
+  desktop.Print("Port: " + desktop.PortBoxText());
+  session.state.portName = desktop.PortBoxText().substr(0, kPortNameCapacity);
+  return VerifyExitStatus(VerifyProgram(session, *options.verify));
 }
 
 int RunWizard(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
@@ -119,8 +127,14 @@ int Run(int argc, char** argv) {
     for (const auto& name : desktop.PortListItems()) std::cout << name << "\n";
     return kExitSucceeded;
   }
-  const int status = options.download ? RunDownload(session, desktop, *options.port)
-                                      : RunWizard(session, desktop, options);
+  int status = kExitNotComplete;
+  if (options.download) {
+    status = RunDownload(session, desktop, *options.port);
+  } else if (options.verify) {
+    status = RunVerify(session, desktop, options);
+  } else {
+    status = RunWizard(session, desktop, options);
+  }
   FinishOpenRun(session, kNotCompleteHeading);
   CloseLogFile(session);
   if (!state.runRecordProblem.empty()) {

@@ -3,6 +3,7 @@
 #include <QtWidgets/QApplication>
 
 #include "app/OptionsDialog.h"
+#include "app/Verify.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 #include "core/Session.h"
@@ -28,6 +29,11 @@ GuiApp::GuiApp(Session& session, InputGate& gate)
           [this] { desktop_->OpenDocument(session_.state.reportPath); });
   connect(window_.get(), &MainWindow::aboutRequested, this, &GuiApp::ShowAbout);
   connect(window_.get(), &MainWindow::optionsRequested, this, &GuiApp::OpenOptions);
+  connect(window_.get(), &MainWindow::verifyRequested, this, [this] {
+    if (gate_.Busy()) return;
+    InputGate::BusyScope busy(gate_);
+    VerifyFromMenu(session_);
+  });
   connect(window_.get(), &MainWindow::closed, this, &GuiApp::ended);
 }
 

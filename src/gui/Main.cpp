@@ -6,6 +6,8 @@
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
 
+#include "app/RunRecord.h"
+#include "app/Wizard.h"
 #include "app/WizardDialogs.h"
 #include "core/Session.h"
 #include "gui/Artwork.h"
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
     exitCode = QApplication::exec();
   }
   session.state.portHandle.reset();
+  FinishOpenRun(session, kNotCompleteHeading);
   CloseLogFile(session);
   return exitCode;
 }
