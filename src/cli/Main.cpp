@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,10 +18,12 @@
 #include "cli/Latin1.h"
 #include "cli/TerminalDesktop.h"
 #include "core/ControlIds.h"
+#include "core/LineCapture.h"
 #include "core/Session.h"
 #include "core/Version.h"
 #include "log/EventLog.h"
 #include "log/Settings.h"
+#include "platform/CaptureFile.h"
 #include "platform/PosixClock.h"
 #include "platform/PosixPlatform.h"
 #include "platform/PosixSerialPort.h"
@@ -104,7 +107,19 @@ int Run(int argc, char** argv) {
 
   PosixClock clock;
   SettingsFile settings(DefaultSettingsPath());
-  PosixPortOpener ports;
+  PosixPortOpener systemPorts;
+  std::optional<CaptureFile> captureFile;
+  std::optional<CapturingPortOpener> capturingPorts;
+  if (options.capture) {
+    captureFile.emplace(*options.capture);
+    if (!captureFile->ok()) {
+      std::cerr << "velunor-updater-cli: cannot write " << *options.capture << ": "
+                << captureFile->error() << "\n";
+      return kExitUsage;
+    }
+    capturingPorts.emplace(systemPorts, clock, *captureFile);
+  }
+  PortOpener& ports = capturingPorts ? static_cast<PortOpener&>(*capturingPorts) : systemPorts;
   PosixFileStore files;
   Session session(clock, settings, ports, files, PosixPlatform());
   WizardDialogs dialogs(session);

@@ -6,19 +6,41 @@
 #include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "app/RunRecord.h"
 #include "app/Wizard.h"
 #include "app/WizardDialogs.h"
+#include "core/LineCapture.h"
 #include "core/Session.h"
 #include "gui/Artwork.h"
 #include "gui/GuiApp.h"
 #include "gui/InputGate.h"
 #include "gui/PumpingWaits.h"
 #include "log/EventLog.h"
+#include "platform/CaptureFile.h"
 #include "platform/PosixClock.h"
 #include "platform/PosixPlatform.h"
 #include "platform/PosixSerialPort.h"
 #include "platform/SettingsFile.h"
+
+namespace {
+
+// The capture file: --capture FILE (or --capture=FILE), else $VELUNOR_CAPTURE; empty for none.
+std::string CapturePath(int argc, char** argv) {
+  for (int k = 1; k < argc; ++k) {
+    const std::string argument = argv[k];
+    if (argument == "--capture" && k + 1 < argc) return argv[k + 1];
+    if (argument.rfind("--capture=", 0) == 0) return argument.substr(10);
+  }
+  const char* fromEnvironment = std::getenv("VELUNOR_CAPTURE");
+  return fromEnvironment != nullptr ? fromEnvironment : "";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -34,7 +56,20 @@ int main(int argc, char** argv) {
   PosixClock realClock;
   gui::PumpingClock clock(realClock, [&gate] { gate.PumpEvents(); });
   PosixPortOpener systemPorts;
-  gui::PumpingPortOpener ports(systemPorts, clock, [&gate] { gate.PumpEvents(); });
+  const std::string capturePath = CapturePath(argc, argv);
+  std::optional<CaptureFile> captureFile;
+  std::optional<CapturingPortOpener> capturingPorts;
+  if (!capturePath.empty()) {
+    captureFile.emplace(capturePath);
+    if (!captureFile->ok()) {
+      std::fprintf(stderr, "velunor-updater: cannot write %s: %s\n", capturePath.c_str(),
+                   captureFile->error().c_str());
+      return 2;
+    }
+    capturingPorts.emplace(systemPorts, realClock, *captureFile);
+  }
+  PortOpener& linePorts = capturingPorts ? static_cast<PortOpener&>(*capturingPorts) : systemPorts;
+  gui::PumpingPortOpener ports(linePorts, clock, [&gate] { gate.PumpEvents(); });
   SettingsFile settings(DefaultSettingsPath());
   PosixFileStore files;
   Session session(clock, settings, ports, files, PosixPlatform());
