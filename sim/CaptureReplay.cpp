@@ -42,6 +42,7 @@ bool ParseCapture(const std::string& text, std::vector<CapturedExchange>& exchan
   std::istringstream lines(text);
   int number = 0;
   bool sawPlcBytes = true;   // so that the first host bytes open an exchange
+  std::uint32_t notBeforeMs = 0;   // capture time the PLC's next bytes cannot precede
   for (std::string line; std::getline(lines, line);) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -52,6 +53,10 @@ bool ParseCapture(const std::string& text, std::vector<CapturedExchange>& exchan
     if (!(in >> ms >> event)) {
       error = "line " + std::to_string(number) + ": not a capture event";
       return false;
+    }
+    if (event == "timeout" || event == "empty") {
+      notBeforeMs = std::max(notBeforeMs, ms + 1);
+      continue;
     }
     if (event != "tx" && event != "rx") continue;   // port operations are not replayed
     std::vector<std::uint8_t> bytes;
@@ -68,10 +73,14 @@ bool ParseCapture(const std::string& text, std::vector<CapturedExchange>& exchan
       CapturedExchange& exchange = exchanges.back();
       exchange.lastHostMs = ms;
       exchange.host.insert(exchange.host.end(), bytes.begin(), bytes.end());
+      notBeforeMs = ms;
     } else {
       if (exchanges.empty()) exchanges.push_back({});   // the PLC spoke first
       CapturedExchange& exchange = exchanges.back();
-      exchange.plc.push_back({ms >= exchange.lastHostMs ? ms - exchange.lastHostMs : 0, bytes});
+      const std::uint32_t early = ms > kEarlyMs ? ms - kEarlyMs : 0;
+      const std::uint32_t sendMs = std::max({early, notBeforeMs, exchange.lastHostMs});
+      exchange.plc.push_back({sendMs - exchange.lastHostMs, bytes});
+      notBeforeMs = sendMs;
       sawPlcBytes = true;
     }
   }

@@ -6,6 +6,12 @@
 // PLC's chunks of it is delivered at the captured delay after the exchange's last host
 // write, whatever a PLC would answer. Port operations are not replayed (the line stays up).
 //
+// A capture holds when the host read the bytes, not when they arrived; they arrived
+// earlier. So a chunk goes out kEarlyMs before its captured read, but never before the
+// previous chunk, the host's last write, or a moment at which the host looked and found
+// nothing (a wait that timed out, a read that got nothing): that keeps every time-out the
+// host met and hands over bytes in good time for reads that followed each other closely.
+//
 // A host byte that differs from the capture ends the replay: `onReport` gets one line with
 // the time, the exchange, the expected and the received bytes, and nothing is delivered any
 // more. It has the delivery interface of PlcPeer, so the simulator drives either alike.
@@ -18,6 +24,8 @@
 #include <vector>
 
 namespace velunor {
+
+inline constexpr std::uint32_t kEarlyMs = 5;
 
 struct CapturedExchange {
   std::uint32_t firstHostMs = 0;   // capture times

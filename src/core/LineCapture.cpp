@@ -17,7 +17,18 @@ class LineRecorder {
 
   void Event(std::string_view text) {
     FlushReceived();
+    lastMarker_.clear();
     sink_.Write(std::to_string(Now()) + " " + std::string(text) + "\n");
+  }
+
+  // A look at the line that found nothing; the same one again in the same millisecond
+  // adds nothing and is left out.
+  void Marker(const char* text) {
+    const std::string line = std::to_string(Now()) + " " + text + "\n";
+    if (received_.empty() && line == lastMarker_) return;
+    FlushReceived();
+    sink_.Write(line);
+    lastMarker_ = line;
   }
 
   void Received(std::span<const std::uint8_t> bytes) {
@@ -25,6 +36,7 @@ class LineRecorder {
     if (!received_.empty() && now != receivedAt_) FlushReceived();
     receivedAt_ = now;
     received_.insert(received_.end(), bytes.begin(), bytes.end());
+    lastMarker_.clear();
   }
 
   void FlushReceived() {
@@ -41,6 +53,7 @@ class LineRecorder {
   std::uint32_t start_;
   std::vector<std::uint8_t> received_;
   std::uint32_t receivedAt_ = 0;
+  std::string lastMarker_;
 };
 
 namespace {
@@ -60,11 +73,19 @@ class CapturingPort final : public SerialPort {
   }
   std::size_t Read(std::span<std::uint8_t> into) override {
     const std::size_t n = inner_->Read(into);
-    if (n > 0) recorder_->Received(into.first(n));
+    if (n > 0) {
+      recorder_->Received(into.first(n));
+    } else if (!into.empty()) {
+      recorder_->Marker("empty");
+    }
     return n;
   }
   std::size_t BytesWaiting() override { return inner_->BytesWaiting(); }
-  bool WaitReadable(std::uint32_t timeoutMs) override { return inner_->WaitReadable(timeoutMs); }
+  bool WaitReadable(std::uint32_t timeoutMs) override {
+    const bool readable = inner_->WaitReadable(timeoutMs);
+    if (!readable) recorder_->Marker("timeout");
+    return readable;
+  }
   void Purge(unsigned what) override {
     std::string text = "purge";
     if ((what & kPurgeReceive) != 0) text += " rx";

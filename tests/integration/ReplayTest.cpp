@@ -28,11 +28,7 @@ using test::SimulatedPlc;
 constexpr int kCodSize = 3000;
 constexpr int kTimeoutSeconds = 120;
 
-#ifdef VELUNOR_CAPTURES_DIR
 const std::string kCaptures = VELUNOR_CAPTURES_DIR;
-#else
-const std::string kCaptures;
-#endif
 
 // One folder with the updater's files and the instrument's program, as CliUpdate has it.
 struct Bench {
@@ -97,8 +93,9 @@ const Road kRoads[] = {
      0,
      "Update complete successfully."},
     {"refused_program", {}, {"--fault", "refuse-program"}, "n\nt\n", 1, "Update is not complete!"},
-    // Noise on the PLC's answers: every packet it sends carries a spoilt check byte.
-    {"noise", {}, {"--fault", "bad-checksum"}, "n\nn\nt\n", 1, "Update is not complete!"},
+    // Noise on the PLC's answers: every packet it sends carries a spoilt check byte. The
+    // reading meets warnings (answered No: go on), and the update still gets through.
+    {"noise", {}, {"--fault", "bad-checksum"}, "n\nt\n", 0, "Update complete successfully."},
 };
 
 class Replay : public ::testing::TestWithParam<Road> {};
@@ -145,6 +142,29 @@ TEST_P(Replay, ReproducesTheLogAndTheOutcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, Replay, ::testing::ValuesIn(kRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The kept captures: each replays to its end with the outcome it was captured with.
+class KeptCapture : public ::testing::TestWithParam<Road> {};
+
+TEST_P(KeptCapture, ReplaysToItsEnd) {
+  const Road& road = GetParam();
+  const std::string capture = kCaptures + "/" + road.name + ".capture";
+  ASSERT_TRUE(test::FileExists(capture)) << capture;
+  test::TempDir dir;
+  Bench bench(dir.path());
+  SimulatedPlc plc(bench.folder, bench.State(), {"--replay", capture});
+  ASSERT_TRUE(plc.ready());
+  const ProgramResult run = bench.Run(plc, road.updaterArguments, road.answers);
+  plc.Stop();
+  EXPECT_EQ(run.exitStatus, road.exitStatus) << run.output;
+  EXPECT_NE(run.output.find(road.heading), std::string::npos) << run.output;
+  const std::string report = ReadFileBytes(bench.folder + "plc-sim.out");
+  EXPECT_NE(report.find("replay: end of capture after"), std::string::npos) << report;
+  EXPECT_EQ(report.find("departure"), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptCapture, ::testing::Values(kRoads[0], kRoads[1], kRoads[2]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,7 +11,8 @@
 namespace velunor {
 namespace {
 
-// A greeting and a DM read, with a purge and a break between.
+// A greeting and a DM read, with a purge and a break between; the DM's answer came after
+// a wait that timed out.
 const char* const kCapture =
     "# velunor line capture 1\n"
     "0 open /dev/ttyUSB0\n"
@@ -24,6 +25,7 @@ const char* const kCapture =
     "350 break off\n"
     "400 tx 52 44\n"
     "401 tx 20 31 0D\n"
+    "410 timeout\n"
     "415 rx 30 30 30 31 32 0D 0A\n"
     "500 close\n";
 
@@ -45,10 +47,11 @@ TEST(CaptureReplay, ExchangesOfACapture) {
   ASSERT_EQ(exchanges.size(), 2u);
   EXPECT_EQ(exchanges[0].host, Bytes("CQ\r"));
   ASSERT_EQ(exchanges[0].plc.size(), 2u);
-  EXPECT_EQ(exchanges[0].plc[1].afterMs, 10u);
+  EXPECT_EQ(exchanges[0].plc[0].afterMs, 4u);    // before its read, after the write
+  EXPECT_EQ(exchanges[0].plc[1].afterMs, 5u);
   EXPECT_EQ(exchanges[1].host, Bytes("RD 1\r"));
   EXPECT_EQ(exchanges[1].lastHostMs, 401u);
-  EXPECT_EQ(exchanges[1].plc[0].afterMs, 14u);
+  EXPECT_EQ(exchanges[1].plc[0].afterMs, 10u);   // not before the time-out at 410
   EXPECT_FALSE(ParseCapture("0 tx 4G\n", exchanges, error));
   EXPECT_EQ(error, "line 1: bad byte");
 }
@@ -62,11 +65,12 @@ TEST(CaptureReplay, AnswersAtTheCapturedDelays) {
   EXPECT_FALSE(replay.NextDeliveryTime(next));   // the exchange is not complete
   replay.Receive(1'002'000, Bytes("\r"));
   ASSERT_TRUE(replay.NextDeliveryTime(next));
-  EXPECT_EQ(next, 1'011'000u);
-  EXPECT_EQ(replay.TakeDelivered(1'011'999), Bytes("CF"));
-  EXPECT_EQ(replay.TakeDelivered(1'012'000), Bytes("\r\n"));
+  EXPECT_EQ(next, 1'006'000u);
+  EXPECT_EQ(replay.TakeDelivered(1'006'999), Bytes("CF"));
+  EXPECT_EQ(replay.TakeDelivered(1'007'000), Bytes("\r\n"));
   replay.Receive(2'000'000, Bytes("RD 1\r"));
-  EXPECT_EQ(replay.TakeDelivered(2'014'000), Bytes("00012\r\n"));
+  EXPECT_TRUE(replay.TakeDelivered(2'009'999).empty());
+  EXPECT_EQ(replay.TakeDelivered(2'010'000), Bytes("00012\r\n"));
   EXPECT_EQ(reports, std::vector<std::string>{"replay: end of capture after 2 exchanges"});
 }
 
