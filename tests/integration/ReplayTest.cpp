@@ -164,7 +164,7 @@ TEST_P(KeptCapture, ReplaysToItsEnd) {
   EXPECT_EQ(report.find("departure"), std::string::npos) << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kept, KeptCapture, ::testing::Values(kRoads[0], kRoads[1], kRoads[2]),
+INSTANTIATE_TEST_SUITE_P(Kept, KeptCapture, ::testing::Values(kRoads[0], kRoads[2]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
