@@ -1,5 +1,6 @@
 #include "app/RunRecord.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <span>
