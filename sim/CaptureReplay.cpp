@@ -43,6 +43,7 @@ bool ParseCapture(const std::string& text, std::vector<CapturedExchange>& exchan
   int number = 0;
   bool sawPlcBytes = true;   // so that the first host bytes open an exchange
   std::uint32_t notBeforeMs = 0;   // capture time the PLC's next bytes cannot precede
+  bool lookedSince = true;          // the host found the line empty since the last chunk
   for (std::string line; std::getline(lines, line);) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -56,6 +57,7 @@ bool ParseCapture(const std::string& text, std::vector<CapturedExchange>& exchan
     }
     if (event == "timeout" || event == "empty") {
       notBeforeMs = std::max(notBeforeMs, ms + 1);
+      lookedSince = true;
       continue;
     }
     if (event != "tx" && event != "rx") continue;   // port operations are not replayed
@@ -74,11 +76,15 @@ bool ParseCapture(const std::string& text, std::vector<CapturedExchange>& exchan
       exchange.lastHostMs = ms;
       exchange.host.insert(exchange.host.end(), bytes.begin(), bytes.end());
       notBeforeMs = ms;
+      lookedSince = true;
     } else {
       if (exchanges.empty()) exchanges.push_back({});   // the PLC spoke first
       CapturedExchange& exchange = exchanges.back();
       const std::uint32_t early = ms > kEarlyMs ? ms - kEarlyMs : 0;
-      const std::uint32_t sendMs = std::max({early, notBeforeMs, exchange.lastHostMs});
+      const bool together = !lookedSince && !exchange.plc.empty();
+      const std::uint32_t sendMs =
+          together ? notBeforeMs : std::max({early, notBeforeMs, exchange.lastHostMs});
+      lookedSince = false;
       exchange.plc.push_back({sendMs - exchange.lastHostMs, bytes});
       notBeforeMs = sendMs;
       sawPlcBytes = true;

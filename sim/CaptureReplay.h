@@ -7,10 +7,12 @@
 // write, whatever a PLC would answer. Port operations are not replayed (the line stays up).
 //
 // A capture holds when the host read the bytes, not when they arrived; they arrived
-// earlier. So a chunk goes out kEarlyMs before its captured read, but never before the
-// previous chunk, the host's last write, or a moment at which the host looked and found
-// nothing (a wait that timed out, a read that got nothing): that keeps every time-out the
-// host met and hands over bytes in good time for reads that followed each other closely.
+// earlier, after the last moment the host looked and found nothing (a wait that timed
+// out, a read or a look that found no byte). So a chunk goes out kEarlyMs before its
+// captured read but not before that moment, nor before the host's last write; and a chunk
+// the host read after the one before it without finding the line empty in between goes
+// out together with that one. That keeps every time-out the host met, and has the bytes
+// there for reads that followed each other closely.
 //
 // A host byte that differs from the capture ends the replay: `onReport` gets one line with
 // the time, the exchange, the expected and the received bytes, and nothing is delivered any

@@ -80,7 +80,11 @@ class CapturingPort final : public SerialPort {
     }
     return n;
   }
-  std::size_t BytesWaiting() override { return inner_->BytesWaiting(); }
+  std::size_t BytesWaiting() override {
+    const std::size_t waiting = inner_->BytesWaiting();
+    if (waiting == 0) recorder_->Marker("empty");
+    return waiting;
+  }
   bool WaitReadable(std::uint32_t timeoutMs) override {
     const bool readable = inner_->WaitReadable(timeoutMs);
     if (!readable) recorder_->Marker("timeout");

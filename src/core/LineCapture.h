@@ -3,8 +3,9 @@
 // Capture of the line: a PortOpener and SerialPort pair that forward to the real ones and
 // record, one event a line, everything that passes: each open with its name (and the line
 // settings it applies), the bytes written and the bytes read, purges, break on and off,
-// close; and the moments the updater looked and found nothing (a read that got no byte, a
-// wait that timed out), which tell a replay that the PLC's next bytes came later. Each line starts with the milliseconds since the capture began on the session's
+// close; and the moments the updater looked and found nothing (a read or a look at the
+// bytes waiting that found none, a wait that timed out), which tell a replay that the
+// PLC's next bytes came later. Each line starts with the milliseconds since the capture began on the session's
 // clock. Bytes read in the same millisecond form one line, so that a byte-at-a-time
 // reader does not multiply the lines; every other event is handed to the sink at once, and
 // the sink keeps it before returning, so a crash loses at most that last millisecond of

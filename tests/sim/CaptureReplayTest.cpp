@@ -48,7 +48,7 @@ TEST(CaptureReplay, ExchangesOfACapture) {
   EXPECT_EQ(exchanges[0].host, Bytes("CQ\r"));
   ASSERT_EQ(exchanges[0].plc.size(), 2u);
   EXPECT_EQ(exchanges[0].plc[0].afterMs, 4u);    // before its read, after the write
-  EXPECT_EQ(exchanges[0].plc[1].afterMs, 5u);
+  EXPECT_EQ(exchanges[0].plc[1].afterMs, 4u);    // read next without a look between: together
   EXPECT_EQ(exchanges[1].host, Bytes("RD 1\r"));
   EXPECT_EQ(exchanges[1].lastHostMs, 401u);
   EXPECT_EQ(exchanges[1].plc[0].afterMs, 10u);   // not before the time-out at 410
@@ -66,8 +66,8 @@ TEST(CaptureReplay, AnswersAtTheCapturedDelays) {
   replay.Receive(1'002'000, Bytes("\r"));
   ASSERT_TRUE(replay.NextDeliveryTime(next));
   EXPECT_EQ(next, 1'006'000u);
-  EXPECT_EQ(replay.TakeDelivered(1'006'999), Bytes("CF"));
-  EXPECT_EQ(replay.TakeDelivered(1'007'000), Bytes("\r\n"));
+  EXPECT_TRUE(replay.TakeDelivered(1'005'999).empty());
+  EXPECT_EQ(replay.TakeDelivered(1'006'000), Bytes("CF\r\n"));
   replay.Receive(2'000'000, Bytes("RD 1\r"));
   EXPECT_TRUE(replay.TakeDelivered(2'009'999).empty());
   EXPECT_EQ(replay.TakeDelivered(2'010'000), Bytes("00012\r\n"));
