@@ -2,6 +2,7 @@
 //
 //   velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]
 //                   [--no-pacing] [--line MODE] [--fault NAME[=ARG]]... [--trace FILE]
+//                   [--replay CAPTURE]
 //
 // The PlcPeer state machine runs on the real clock, with the line paced both ways at 9600
 // baud, 11 bits a byte: a byte read from the line reaches the PLC after its time on the
@@ -24,9 +25,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CaptureReplay.h"
 #include "PlcPeer.h"
 #include "PlcStateFile.h"
 #include "platform/PosixLineSettings.h"
@@ -38,7 +43,7 @@ namespace {
 const char* const kUsage =
     "usage: velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]\n"
     "                       [--no-pacing] [--line MODE] [--fault NAME[=ARG]]...\n"
-    "                       [--trace FILE]\n"
+    "                       [--trace FILE] [--replay CAPTURE]\n"
     "  --pty LINK     make a pseudo-terminal, link LINK to it, print \"ready LINK\"\n"
     "  --device PATH  use an existing serial device (9600 8E1, raw)\n"
     "  --state FILE   start from a state file (program, dm, relay, t48, running lines)\n"
@@ -55,7 +60,9 @@ const char* const kUsage =
     "  --fault F      silent, refuse-program, no-restart, bad-checksum, drop-ack=K,\n"
     "                 split=N, dm-error=N (repeatable)\n"
     "  --trace FILE   one line per byte: milliseconds since start, rx (from the host)\n"
-    "                 or tx (to the host), the byte in hex and as a character\n";
+    "                 or tx (to the host), the byte in hex and as a character\n"
+    "  --replay CAPTURE  answer with the PLC's side of a line capture at its timing, and\n"
+    "                 report the first place where the host departs from it\n";
 
 struct Options {
   std::string ptyLink;
@@ -63,6 +70,7 @@ struct Options {
   std::string stateFile;
   std::string dumpFile;
   std::string traceFile;
+  std::string replayFile;
   bool pacing = true;
   LineModel line = LineModel::Fifo;
   PlcFaults faults;
@@ -92,6 +100,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
       if (!value(options.dumpFile)) return UsageError("--dump needs a FILE");
     } else if (arg == "--trace") {
       if (!value(options.traceFile)) return UsageError("--trace needs a FILE");
+    } else if (arg == "--replay") {
+      if (!value(options.replayFile)) return UsageError("--replay needs a CAPTURE");
     } else if (arg == "--no-pacing") {
       options.pacing = false;
     } else if (arg == "--line") {
@@ -142,6 +152,7 @@ class Simulator {
       trace_ = std::fopen(options_.traceFile.c_str(), "w");
       if (trace_ == nullptr) return Fail("cannot write " + options_.traceFile);
     }
+    if (!options_.replayFile.empty() && !LoadReplay()) return 2;
     if (!OpenSignals()) return Fail("cannot watch signals");
     if (!(options_.device.empty() ? OpenPty() : OpenDevice())) return 1;
     if (!options_.dumpFile.empty()) peer_.onProgramChanged = [this] { Dump(); };
@@ -239,6 +250,33 @@ class Simulator {
     std::fflush(trace_);
   }
 
+  bool LoadReplay() {
+    std::ifstream in(options_.replayFile, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<CapturedExchange> exchanges;
+    std::string error;
+    if (!in || !ParseCapture(text.str(), exchanges, error)) {
+      std::fprintf(stderr, "velunor-plc-sim: %s: %s\n", options_.replayFile.c_str(),
+                   in ? error.c_str() : "cannot read");
+      return false;
+    }
+    replay_ = std::make_unique<CaptureReplay>(std::move(exchanges));
+    replay_->onReport = [this](const std::string& line) {
+      std::fprintf(stderr, "%s\n", line.c_str());
+      if (trace_ != nullptr) {
+        std::fprintf(trace_, "# %s\n", line.c_str());
+        std::fflush(trace_);
+      }
+    };
+    return true;
+  }
+
+  // With --replay the capture answers, else the simulated PLC.
+  bool NextDeliveryTime(std::uint64_t& next) const {
+    return replay_ ? replay_->NextDeliveryTime(next) : peer_.NextDeliveryTime(next);
+  }
+
   void Dump() {
     std::string error;
     if (!WritePlcDump(files_, options_.dumpFile, peer_, error)) {
@@ -270,7 +308,7 @@ class Simulator {
       timespec timeout{};
       timespec* wait = nullptr;
       std::uint64_t next = 0;
-      if (peer_.NextDeliveryTime(next)) {
+      if (NextDeliveryTime(next)) {
         const std::uint64_t now = NowUs();
         const std::uint64_t left = next <= now ? 0 : next - now;
         timeout.tv_sec = static_cast<time_t>(left / 1000000u);
@@ -286,14 +324,19 @@ class Simulator {
         if (n > 0) {
           const std::vector<std::uint8_t> bytes(buffer.begin(), buffer.begin() + n);
           Trace("rx", bytes);
-          peer_.Receive(NowUs(), bytes);
+          if (replay_) {
+            replay_->Receive(NowUs(), bytes);
+          } else {
+            peer_.Receive(NowUs(), bytes);
+          }
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
           return Fail("read");
         }
       } else if ((watch[0].revents & (POLLHUP | POLLERR)) != 0) {
         usleep(10000);   // the far side is away; wait for it quietly
       }
-      const std::vector<std::uint8_t> due = peer_.TakeDelivered(NowUs());
+      const std::vector<std::uint8_t> due =
+          replay_ ? replay_->TakeDelivered(NowUs()) : peer_.TakeDelivered(NowUs());
       if (!due.empty()) {
         Trace("tx", due);
         if (!WriteAll(due)) return Fail("write");
@@ -303,6 +346,7 @@ class Simulator {
 
   Options options_;
   PlcPeer peer_;
+  std::unique_ptr<CaptureReplay> replay_;
   PosixFileStore files_;
   int line_ = -1;
   int slave_ = -1;

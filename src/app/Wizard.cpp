@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/RunRecord.h"
 #include "app/WizardPages.h"
 #include "core/ControlIds.h"
 #include "core/Session.h"
@@ -38,6 +39,7 @@ void RunPreparation(Session& session, Desktop& desktop) {
   desktop.ShowElement(ctl::kPortBox, false);
   desktop.ShowElement(ctl::kPrompt, false);
   desktop.ShowElement(ctl::kProgressBar, true);
+  BeginRun(session);
   if (PrepareUpdate(session)) {
     state.wizardState = WizardState::Ready;
     ShowWizardPage(session, WizardPage::Transfer);
@@ -50,6 +52,7 @@ void RunPreparation(Session& session, Desktop& desktop) {
   desktop.EnableElement(ctl::kNext, true);
   desktop.SetElementText(ctl::kHeading, kNotCompleteHeading);
   state.wizardState = WizardState::Finished;
+  FinishRun(session, {kRunUpdate, kNotCompleteHeading, state.runOutcome, false});
 }
 
 void RunTransfer(Session& session, Desktop& desktop) {
@@ -62,11 +65,12 @@ void RunTransfer(Session& session, Desktop& desktop) {
   if (!state.updateSucceeded) ClearSignsOfWork(session, desktop, false);
   desktop.SetElementText(ctl::kNext, kFinishCaption);
   desktop.EnableElement(ctl::kNext, true);
-  desktop.SetElementText(ctl::kHeading,
-                         state.updateSucceeded ? kSuccessHeading : kNotCompleteHeading);
+  const char* heading = state.updateSucceeded ? kSuccessHeading : kNotCompleteHeading;
+  desktop.SetElementText(ctl::kHeading, heading);
   if (state.productionMode) desktop.ShowElement(ctl::kViewReport, true);
   desktop.RepaintMainWindow();
   state.wizardState = WizardState::Finished;
+  FinishRun(session, {kRunUpdate, heading, state.runOutcome, true});
 }
 
 void TakeOperator(Session& session, Desktop& desktop) {

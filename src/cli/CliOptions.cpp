@@ -22,6 +22,12 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
       takeValue(options.port);
     } else if (name == "--operator") {
       takeValue(options.operatorName);
+    } else if (name == "--capture") {
+      takeValue(options.capture);
+    } else if (name == "--verify") {
+      takeValue(options.verify);
+    } else if (argument == "--json") {
+      options.json = true;
     } else if (argument == "--log") {
       options.log = true;
     } else if (argument == "--production") {
@@ -44,13 +50,15 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
     if (!result.error.empty()) return result;
   }
   if (options.download && !options.port) result.error = "--download needs --port NAME";
+  if (options.download && options.verify) result.error = "--download and --verify exclude each other";
+  if (options.verify && options.verify->empty()) result.error = "--verify needs a COD file";
   return result;
 }
 
 std::string CliHelpText() {
   return R"(Usage: velunor-updater-cli [--port NAME] [--operator NAME] [--log] [--production]
                            [--assign-serial] [--keep-settings] [--download] [--list-ports]
-                           [--version] [--help]
+                           [--capture FILE] [--verify FILE.COD] [--json] [--version] [--help]
 
 Rewrites the program of the instrument's PLC over a serial line: one pass of the update
 wizard in the terminal.
@@ -65,6 +73,13 @@ Options:
                     device with COD file" off: carry-over mode)
   --download        service download: read the PLC's program into data.upd and end
   --list-ports      print the ports the port page offers and end
+  --capture FILE    record the line in FILE: bytes both ways and port operations with
+                    millisecond times (format in docs/capture.md)
+  --verify FILE.COD read the PLC's program back and compare it with the COD file, writing
+                    nothing to the PLC; exit 0 when identical or only per-unit words
+                    differ, 1 when the program differs or cannot be read
+  --json            print the run record (also appended to runs.jsonl in the root
+                    folder) as the last line of output
   --version         print the version and end
   --help            print this text and end
 
@@ -86,8 +101,9 @@ order the wizard asks; a script may pipe all answers at once.
 At end of input each question takes its safe answer: Cancel, No or Abort (OK where that is
 the only button), and Yes where a box asks "Abort programming?".
 
-Exit status: 0 when the update succeeded (or the download saved a program), 1 when it is
-not complete, 2 for wrong usage.
+Exit status: 0 when the update succeeded (or the download saved a program, or --verify
+found the same program), 1 when it is not complete (or the program differs or cannot be
+read), 2 for wrong usage.
 
 Environment: VELUNOR_ROOT (root folder of the log, data.upd and first reports),
 VELUNOR_SETTINGS (settings file), VELUNOR_PROGRAM_PATH (program path that decides the

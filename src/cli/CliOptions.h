@@ -13,6 +13,9 @@ namespace velunor::cli {
 struct CliOptions {
   std::optional<std::string> port;
   std::optional<std::string> operatorName;
+  std::optional<std::string> capture;     // file recording the line
+  std::optional<std::string> verify;      // COD file to compare the PLC's program with
+  bool json = false;                      // the run record as the last line of output
   bool log = false;
   bool production = false;
   bool assignSerial = false;

@@ -4,11 +4,14 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/RunRecord.h"
 #include "app/ServiceDownload.h"
+#include "app/Verify.h"
 #include "app/Wizard.h"
 #include "app/WizardDialogs.h"
 #include "app/WizardPages.h"
@@ -17,10 +20,12 @@
 #include "cli/RunEndings.h"
 #include "cli/TerminalDesktop.h"
 #include "core/ControlIds.h"
+#include "core/LineCapture.h"
 #include "core/Session.h"
 #include "core/Version.h"
 #include "log/EventLog.h"
 #include "log/Settings.h"
+#include "platform/CaptureFile.h"
 #include "platform/NativePlatform.h"
 
 namespace velunor::cli {
@@ -36,6 +41,13 @@ int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpen
   desktop.Print(DownloadEndingLine(succeeded, session.platform.rootFolder + "data.upd",
                                    ports.lastRefusal()));
   return succeeded ? kExitSucceeded : kExitNotComplete;
+}
+
+int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
+  if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
+  desktop.Print("Port: " + desktop.PortBoxText());
+  session.state.portName = desktop.PortBoxText().substr(0, kPortNameCapacity);
+  return VerifyExitStatus(VerifyProgram(session, *options.verify));
 }
 
 int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener& ports,
@@ -114,7 +126,19 @@ int Run(int argc, char** argv) {
   NativeClock clock;
   const std::unique_ptr<SettingsStore> settings = NativeSettingsStore();
   NativePortOpener systemPorts;
-  NotingPortOpener ports(systemPorts);
+  std::optional<CaptureFile> captureFile;
+  std::optional<CapturingPortOpener> capturingPorts;
+  if (options.capture) {
+    captureFile.emplace(*options.capture);
+    if (!captureFile->ok()) {
+      std::cerr << "velunor-updater-cli: cannot write " << *options.capture << ": "
+                << captureFile->error() << "\n";
+      return kExitUsage;
+    }
+    capturingPorts.emplace(systemPorts, clock, *captureFile);
+  }
+  NotingPortOpener ports(capturingPorts ? static_cast<PortOpener&>(*capturingPorts)
+                                        : static_cast<PortOpener&>(systemPorts));
   NativeFileStore files;
   Session session(clock, *settings, ports, files, NativePlatform());
   WizardDialogs dialogs(session);
@@ -142,9 +166,20 @@ int Run(int argc, char** argv) {
   ports.Listen([&desktop](const std::string& name, const std::string& reason) {
     desktop.Print("Cannot Open " + name + "! " + reason);
   });
-  const int status = options.download ? RunDownload(session, desktop, ports, *options.port)
-                                      : RunWizard(session, desktop, ports, options);
+  int status = kExitNotComplete;
+  if (options.download) {
+    status = RunDownload(session, desktop, ports, *options.port);
+  } else if (options.verify) {
+    status = RunVerify(session, desktop, options);
+  } else {
+    status = RunWizard(session, desktop, ports, options);
+  }
+  FinishOpenRun(session, kNotCompleteHeading);
   CloseLogFile(session);
+  if (!state.runRecordProblem.empty()) {
+    std::cerr << "velunor-updater-cli: " << state.runRecordProblem << "\n";
+  }
+  if (options.json && !state.runRecord.empty()) std::cout << state.runRecord << "\n";
   return status;
 }
 

@@ -33,6 +33,7 @@ inline constexpr int kSidePicture = 1074;
 // Commands of the items the main window adds to its system menu.
 inline constexpr int kAboutCommand = 1202;
 inline constexpr int kOptionsCommand = 1203;
+inline constexpr int kVerifyCommand = 1204;   // read the PLC back and compare, writing nothing
 
 }  // namespace ctl
 

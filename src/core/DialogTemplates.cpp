@@ -119,6 +119,7 @@ constexpr DialogTemplate kTemplates[] = {
 constexpr MenuItem kMainWindowMenu[] = {
     {ctl::kAboutCommand, "About"},
     {ctl::kOptionsCommand, kOptionsCaption},   // the item is named after the dialog it opens
+    {ctl::kVerifyCommand, "Verify..."},
 };
 
 }  // namespace

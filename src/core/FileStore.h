@@ -50,6 +50,16 @@ class FileStore {
     (void)folder;
     (void)ours;
   }
+  // Appends the bytes to the end of the file (created when missing) in one write, flushed
+  // to the disk, so lines appended by several runs never interleave. A store without
+  // appending refuses.
+  virtual bool AppendToFile(const std::string& path, std::string_view bytes,
+                            std::string& reason) {
+    (void)path;
+    (void)bytes;
+    reason = "appending is not supported";
+    return false;
+  }
 };
 
 }  // namespace velunor

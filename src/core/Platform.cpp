@@ -12,7 +12,8 @@ UtcTime UtcFromTimeT(std::time_t t) {
   const hh_mm_ss<seconds> time{instant - day};
   return UtcTime{static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
                  static_cast<int>(static_cast<unsigned>(date.day())),
-                 static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count())};
+                 static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                 static_cast<int>(time.seconds().count())};
 }
 
 }  // namespace velunor

@@ -160,6 +160,13 @@ struct SessionState {
   // Parameter editor.
   std::array<ParamEntry, kParamTableRows> ParamTable;
   int paramCount = 0;
+
+  // Record of the run (runs.jsonl in the root folder).
+  std::string runStartedAt;          // UTC, ISO 8601; empty while no run is recorded
+  std::uint32_t runStartTick = 0;
+  std::string runOutcome;            // short machine word, set where the run ends early
+  std::string runRecord;             // the last record made (one JSON object)
+  std::string runRecordProblem;      // why it could not be appended; empty when it was
 };
 
 // Clears every configuration page and puts the configuration wizard on page 0.

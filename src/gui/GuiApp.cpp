@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/OptionsDialog.h"
+#include "app/Verify.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 #include "core/Session.h"
@@ -30,6 +31,11 @@ GuiApp::GuiApp(Session& session, InputGate& gate)
           [this] { desktop_->OpenDocument(session_.state.reportPath); });
   connect(window_.get(), &MainWindow::aboutRequested, this, &GuiApp::ShowAbout);
   connect(window_.get(), &MainWindow::optionsRequested, this, &GuiApp::OpenOptions);
+  connect(window_.get(), &MainWindow::verifyRequested, this, [this] {
+    if (gate_.Busy()) return;
+    InputGate::BusyScope busy(gate_);
+    VerifyFromMenu(session_);
+  });
   connect(window_.get(), &MainWindow::closed, this, &GuiApp::ended);
 }
 

@@ -8,13 +8,14 @@ GuiParseResult ParseGuiOptions(const std::vector<std::string>& arguments) {
   for (std::size_t k = 0; k < arguments.size() && result.error.empty(); ++k) {
     const std::string& argument = arguments[k];
     const std::string name = argument.substr(0, argument.find('='));
-    if (name == "--port") {
+    if (name == "--port" || name == "--capture") {
+      std::optional<std::string>& value = name == "--port" ? options.port : options.capture;
       if (name.size() < argument.size()) {
-        options.port = argument.substr(name.size() + 1);
+        value = argument.substr(name.size() + 1);
       } else if (k + 1 < arguments.size()) {
-        options.port = arguments[++k];
+        value = arguments[++k];
       } else {
-        result.error = "option --port needs a value";
+        result.error = "option " + name + " needs a value";
       }
     } else if (argument == "--log") {
       options.log = true;
@@ -35,7 +36,7 @@ GuiParseResult ParseGuiOptions(const std::vector<std::string>& arguments) {
 
 std::string GuiHelpText() {
   return R"(Usage: velunor-updater [--port NAME] [--log] [--production] [--keep-settings]
-                       [--version] [--help]
+                       [--capture FILE] [--version] [--help]
 
 The desktop wizard that rewrites the program of the instrument's PLC over a serial line.
 Without a display, use velunor-updater-cli in a terminal.
@@ -46,6 +47,7 @@ Options:
   --production      production mode: configuration, serial number, report
   --keep-settings   keep the instrument's settings (carry-over mode); by default the
                     COD file's settings replace them
+  --capture FILE    record the line into FILE (also $VELUNOR_CAPTURE)
   --version         print the version and exit
   --help            print this help and exit
 )";

@@ -1,8 +1,8 @@
 // src/gui/GuiOptions.h
 //
 // The command line of velunor-updater: the options of the terminal wizard that make sense
-// on the desktop (the port preselected, the log, production mode, carry-over mode), and
-// --help and --version. Parsing never exits; wrong usage comes back as an error text.
+// on the desktop (the port preselected, the log, production mode, carry-over mode, the line
+// capture), and --help and --version. Parsing never exits; wrong usage comes back as an error text.
 #pragma once
 
 #include <optional>
@@ -13,6 +13,7 @@ namespace velunor::gui {
 
 struct GuiOptions {
   std::optional<std::string> port;
+  std::optional<std::string> capture;   // record the line into this file
   bool log = false;
   bool production = false;
   bool keepSettings = false;

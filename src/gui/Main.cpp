@@ -3,8 +3,10 @@
 // velunor-updater: the desktop wizard. One Session on the real clock, the settings file and
 // the serial ports of this machine, each wait pumping the window's events; the main window
 // of the wizard; the event loop until the window is closed.
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,16 +14,20 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 
+#include "app/RunRecord.h"
+#include "app/Wizard.h"
 #include "app/WizardDialogs.h"
+#include "core/LineCapture.h"
 #include "core/Session.h"
+#include "core/Version.h"
 #include "gui/Artwork.h"
 #include "gui/GuiApp.h"
 #include "gui/GuiOptions.h"
-#include "gui/MainWindow.h"
 #include "gui/InputGate.h"
+#include "gui/MainWindow.h"
 #include "gui/PumpingWaits.h"
-#include "core/Version.h"
 #include "log/EventLog.h"
+#include "platform/CaptureFile.h"
 #include "platform/PosixClock.h"
 #include "platform/PosixPlatform.h"
 #include "platform/PosixSerialPort.h"
@@ -92,7 +98,23 @@ int main(int argc, char** argv) {
   PosixClock realClock;
   gui::PumpingClock clock(realClock, [&gate] { gate.PumpEvents(); });
   PosixPortOpener systemPorts;
-  gui::PumpingPortOpener ports(systemPorts, clock, [&gate] { gate.PumpEvents(); });
+  // The capture file: --capture FILE, else $VELUNOR_CAPTURE.
+  const char* captureVariable = std::getenv("VELUNOR_CAPTURE");
+  const std::string capturePath =
+      options.capture.value_or(captureVariable != nullptr ? captureVariable : "");
+  std::optional<CaptureFile> captureFile;
+  std::optional<CapturingPortOpener> capturingPorts;
+  if (!capturePath.empty()) {
+    captureFile.emplace(capturePath);
+    if (!captureFile->ok()) {
+      std::fprintf(stderr, "velunor-updater: cannot write %s: %s\n", capturePath.c_str(),
+                   captureFile->error().c_str());
+      return 2;
+    }
+    capturingPorts.emplace(systemPorts, realClock, *captureFile);
+  }
+  PortOpener& linePorts = capturingPorts ? static_cast<PortOpener&>(*capturingPorts) : systemPorts;
+  gui::PumpingPortOpener ports(linePorts, clock, [&gate] { gate.PumpEvents(); });
   SettingsFile settings(DefaultSettingsPath());
   PosixFileStore files;
   Session session(clock, settings, ports, files, PosixPlatform());
@@ -114,6 +136,7 @@ int main(int argc, char** argv) {
     exitCode = QApplication::exec();
   }
   session.state.portHandle.reset();
+  FinishOpenRun(session, kNotCompleteHeading);
   CloseLogFile(session);
   return exitCode;
 }

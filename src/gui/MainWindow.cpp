@@ -91,6 +91,8 @@ MainWindow::MainWindow(const GuiFonts& fonts, QWidget* parent)
     } else if (item.command == ctl::kOptionsCommand) {
       options_ = action;
       connect(action, &QAction::triggered, this, &MainWindow::optionsRequested);
+    } else if (item.command == ctl::kVerifyCommand) {
+      connect(action, &QAction::triggered, this, &MainWindow::verifyRequested);
     }
   }
   menuButton_ = new QToolButton(this);

@@ -3,7 +3,7 @@
 // The wizard's main window, drawn from template 102 (core/DialogTemplates.h): every control
 // at its template place converted from dialog units of the desktop font, with its template
 // text, font and state at creation. Bottom left, where the buttons leave room, a menu button
-// stands in for the system menu and offers its items (About, Options); the window's context
+// stands in for the system menu and offers its items (About, Options, Verify); the window's context
 // menu offers the same.
 //
 // The window only shows what it is told through its elements (by control id) and reports
@@ -63,6 +63,7 @@ class MainWindow : public QDialog {
   void viewReportPressed();
   void aboutRequested();
   void optionsRequested();
+  void verifyRequested();
   void closed();   // Cancel, Esc or the close box: the program ends
 
  protected:

@@ -161,4 +161,24 @@ FolderCreation PosixFileStore::CreateFolder(const std::string& folder, std::stri
   return error == EEXIST ? FolderCreation::AlreadyExists : FolderCreation::Failed;
 }
 
+bool PosixFileStore::AppendToFile(const std::string& path, std::string_view bytes,
+                                  std::string& reason) {
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    reason = OsError(errno);
+    return false;
+  }
+  // One write of the whole text: O_APPEND puts it at the end in one piece.
+  const ssize_t written = write(fd, bytes.data(), bytes.size());
+  const int writeError = errno;
+  bool ok = written == static_cast<ssize_t>(bytes.size());
+  if (!ok) reason = written < 0 ? OsError(writeError) : "short write";
+  if (ok && fsync(fd) != 0) {
+    reason = OsError(errno);
+    ok = false;
+  }
+  close(fd);
+  return ok;
+}
+
 }  // namespace velunor

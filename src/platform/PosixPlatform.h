@@ -30,6 +30,7 @@ class PosixFileStore final : public FileStore {
   FolderCreation CreateFolder(const std::string& folder, std::string& systemText) override;
   void RemoveStaleTemporaries(const std::string& folder,
                               const std::function<bool(std::string_view)>& ours) override;
+  bool AppendToFile(const std::string& path, std::string_view bytes, std::string& reason) override;
 };
 
 }  // namespace velunor

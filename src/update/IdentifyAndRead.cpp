@@ -17,6 +17,7 @@
 #include "plc/SerialLink.h"
 #include "plc/TextCommands.h"
 #include "update/ProgramPath.h"
+#include "update/RunOutcome.h"
 
 namespace velunor {
 
@@ -140,7 +141,10 @@ bool IdentifyAndRead(Session& session) {
   state.warningCount = 0;
   state.portHandle.reset();
   state.portHandle = PLCOpenComport(session);
-  if (!state.portHandle) return false;
+  if (!state.portHandle) {
+    state.runOutcome = outcome::kNoPort;
+    return false;
+  }
   std::fill(state.ReplyBuffer.begin(), state.ReplyBuffer.end(), std::uint8_t{0});
 
   LogEvent(session, EV_INFO, key::kMessage, "Detecting serial number...");
@@ -149,6 +153,7 @@ bool IdentifyAndRead(Session& session) {
   if (!GreetingTest(session)) {
     desktop.MessageBox({NoCommunicationText(state, ""), kAppTitle, MbButtons::Ok,
                         MbIcon::Error, MbOwner::MainWindow});
+    state.runOutcome = outcome::kNoCommunication;
     return false;
   }
 
@@ -173,7 +178,10 @@ bool IdentifyAndRead(Session& session) {
     const int answer =
         desktop.MessageBox({NoCommunicationText(state, "\nAbort programming?"), kAppTitle,
                             MbButtons::AbortRetryIgnore, MbIcon::Warning, MbOwner::MainWindow});
-    if (answer != kIdIgnore) return false;
+    if (answer != kIdIgnore) {
+      state.runOutcome = outcome::kNoCommunication;
+      return false;
+    }
   }
 
   // Serial number.

@@ -7,12 +7,27 @@
 #include "image/SaveCod.h"
 #include "image/SerialPatch.h"
 #include "update/IdentifyAndRead.h"
+#include "update/RunOutcome.h"
 #include "update/SelectCodFile.h"
 
 namespace velunor {
 
+namespace {
+
+// The run record's word for a step that stopped the preparation, unless the step named
+// its own reason.
+bool Stopped(Session& session, const char* word) {
+  if (session.state.runOutcome.empty()) session.state.runOutcome = word;
+  return false;
+}
+
+}  // namespace
+
 bool PrepareUpdate(Session& session) {
-  return IdentifyAndRead(session) && SelectCodFile(session) && PrepareImage(session);
+  session.state.runOutcome.clear();
+  if (!IdentifyAndRead(session)) return Stopped(session, outcome::kCancelled);
+  if (!SelectCodFile(session)) return Stopped(session, outcome::kCancelled);
+  return PrepareImage(session);
 }
 
 bool PrepareImage(Session& session) {
@@ -20,19 +35,19 @@ bool PrepareImage(Session& session) {
   const bool production = state.productionMode;
   const bool carryOver = !production && !state.overwriteSettings;
 
-  if (!LoadCodFile(session)) return false;
-  if (!PatchSerialNumber(session)) return false;
+  if (!LoadCodFile(session)) return Stopped(session, outcome::kCodFileError);
+  if (!PatchSerialNumber(session)) return Stopped(session, outcome::kCancelled);
   if (carryOver) CarryOverSettings(session);
   if (production) BuildParamTable(session);
   if (carryOver) PatchRelayWords(session, state.plcWord3000, state.plcWord3100);
   if (production) {
     PatchRelayWords(session, state.flagWord3000, state.flagWord3100);
-    if (!EditParameters(session)) return false;
+    if (!EditParameters(session)) return Stopped(session, outcome::kCancelled);
     ApplyParamTable(session);
   }
   SealImage(session);
   CompareWithReadBack(session);
-  if (production && !SaveModifiedCod(session)) return false;
+  if (production && !SaveModifiedCod(session)) return Stopped(session, outcome::kSaveError);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "plc/SerialLink.h"
 #include "plc/TextCommands.h"
 #include "update/ProgramPath.h"
+#include "update/RunOutcome.h"
 
 namespace velunor {
 
@@ -86,6 +87,7 @@ void TransferProgram(Session& session) {
     desktop.MessageBox(
         {kWriteErrorText, kWriteErrorCaption, MbButtons::Ok, MbIcon::Warning, MbOwner::None});
     LogEvent(session, EV_INFO, key::kMessage, kWriteErrorText);
+    state.runOutcome = outcome::kWriteError;
     return;
   }
 
@@ -120,6 +122,7 @@ void TransferProgram(Session& session) {
     session.clock.Sleep(150);
     SendCq(session);
     state.updateSucceeded = true;
+    state.runOutcome = outcome::kOk;
     LogEvent(session, EV_INFO, key::kReportMessage, "PLC programming complete. PLC Ready");
     LogEvent(session, EV_INFO, "@@Errors", kNoText, state.errorCount);
     LogEvent(session, EV_INFO, "@Warnings", kNoText, state.warningCount);
@@ -127,6 +130,7 @@ void TransferProgram(Session& session) {
   } else {
     LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 400);
     LogEvent(session, EV_INFO, key::kMessage, "Update complete. PLC needs reboot");
+    state.runOutcome = outcome::kNeedsReboot;
     desktop.MessageBox(
         {kPowerCycleText, kAppTitle, MbButtons::Ok, MbIcon::Information, MbOwner::None});
   }

@@ -183,10 +183,11 @@ TEST(GuiDesktop, AboutBoxNamesTheProgramItsVersionAndMaker) {
   });
   w.app.window().aboutAction()->trigger();
   EXPECT_EQ(w.driver.handled, std::vector<std::string>{"about"});
-  // The window's context menu holds the same two items as the menu button.
+  // The window's context menu holds the same items as the menu button.
   ASSERT_EQ(w.app.window().menuButton()->menu(), w.app.window().windowMenu());
-  ASSERT_EQ(w.app.window().windowMenu()->actions().size(), 2);
+  ASSERT_EQ(w.app.window().windowMenu()->actions().size(), 3);
   EXPECT_EQ(w.app.window().windowMenu()->actions()[1]->text(), QStringLiteral("Options"));
+  EXPECT_EQ(w.app.window().windowMenu()->actions()[2]->text(), QStringLiteral("Verify..."));
 }
 
 TEST(GuiOptions, ServiceCodeRevealsDownloadWhichReadsTheProgramIntoAFile) {

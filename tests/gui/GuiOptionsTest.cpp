@@ -16,6 +16,7 @@ struct OptionsCase {
   std::string port;   // "" for none
   bool log, production, keepSettings;
   std::string error;
+  std::string capture = "";   // "" for none
 };
 
 const OptionsCase kOptionsCases[] = {
@@ -25,6 +26,10 @@ const OptionsCase kOptionsCases[] = {
     {"port_with_equals", {"--port=/dev/serial/by-id/usb-x"}, "/dev/serial/by-id/usb-x",
      false, false, false, ""},
     {"port_without_value", {"--port"}, "", false, false, false, "option --port needs a value"},
+    {"capture", {"--capture", "line.capture"}, "", false, false, false, "", "line.capture"},
+    {"capture_with_equals", {"--capture=/tmp/c"}, "", false, false, false, "", "/tmp/c"},
+    {"capture_without_value", {"--capture"}, "", false, false, false,
+     "option --capture needs a value"},
     {"unknown", {"--bogus"}, "", false, false, false, "unknown argument: --bogus"},
 };
 
@@ -41,6 +46,7 @@ TEST_P(GuiOptionsTest, Parses) {
   EXPECT_EQ(result.options.log, c.log);
   EXPECT_EQ(result.options.production, c.production);
   EXPECT_EQ(result.options.keepSettings, c.keepSettings);
+  EXPECT_EQ(result.options.capture.value_or(""), c.capture);
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, GuiOptionsTest, ::testing::ValuesIn(kOptionsCases),
@@ -57,7 +63,8 @@ TEST(GuiOptions, NoDisplayIsOneLineNamingTheTerminalWizard) {
 }
 
 TEST(GuiOptions, HelpNamesEveryOption) {
-  for (const char* option : {"--port", "--log", "--production", "--keep-settings", "--version"}) {
+  for (const char* option : {"--port", "--log", "--production", "--keep-settings", "--capture",
+                             "--version"}) {
     EXPECT_NE(GuiHelpText().find(option), std::string::npos) << option;
   }
 }

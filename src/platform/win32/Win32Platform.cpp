@@ -178,6 +178,28 @@ void Win32FileStore::RemoveStaleTemporaries(const std::string& folder,
   RemoveStaleTemporaryFiles(folder, ours);
 }
 
+// FILE_APPEND_DATA alone puts every write at the end of the file in one piece, as O_APPEND
+// does, so runs that append at the same time never interleave their lines.
+bool Win32FileStore::AppendToFile(const std::string& path, std::string_view bytes,
+                                  std::string& reason) {
+  const HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    reason = SystemErrorText(GetLastError());
+    return false;
+  }
+  DWORD written = 0;
+  bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size();
+  if (!ok) reason = written == 0 ? SystemErrorText(GetLastError()) : "short write";
+  if (ok && !FlushFileBuffers(file)) {
+    reason = SystemErrorText(GetLastError());
+    ok = false;
+  }
+  CloseHandle(file);
+  return ok;
+}
+
 FolderCreation Win32FileStore::CreateFolder(const std::string& folder, std::string& systemText) {
   if (CreateDirectoryA(folder.c_str(), nullptr)) return FolderCreation::Created;
   const DWORD error = GetLastError();

@@ -42,6 +42,7 @@ class Win32FileStore final : public FileStore {
   FolderCreation CreateFolder(const std::string& folder, std::string& systemText) override;
   void RemoveStaleTemporaries(const std::string& folder,
                               const std::function<bool(std::string_view)>& ours) override;
+  bool AppendToFile(const std::string& path, std::string_view bytes, std::string& reason) override;
 };
 
 }  // namespace velunor

@@ -1,0 +1,41 @@
+// src/app/RunRecord.h
+//
+// The record of every run: each update, service download and verify appends one JSON
+// object as a line to runs.jsonl in the root folder (fields in docs/runs.md). BeginRun
+// notes the start; FinishRun builds the record from the session's state, keeps it as
+// state.runRecord and appends it in one flushed write. A line that cannot be written is
+// logged as a warning and reported by the return value; it never stops the run.
+#pragma once
+
+#include <string>
+
+namespace velunor {
+
+struct Session;
+
+inline constexpr const char* kRunsFileName = "runs.jsonl";
+
+inline constexpr const char* kRunUpdate = "update";
+inline constexpr const char* kRunDownload = "download";
+inline constexpr const char* kRunVerify = "verify";
+
+struct RunEnd {
+  const char* kind = kRunUpdate;
+  std::string heading;        // the text the operator last saw as the run's result
+  std::string outcome;        // short machine word (update/RunOutcome.h)
+  bool imageSent = false;     // the transmit image went to the PLC
+};
+
+void BeginRun(Session& session);
+
+// True when the line was appended (state.runRecord is set either way).
+bool FinishRun(Session& session, const RunEnd& end);
+
+// A run begun and never finished (the operator left at the transfer page, the window was
+// closed) is recorded as cancelled; nothing happens when no run is open.
+void FinishOpenRun(Session& session, const std::string& heading);
+
+// The JSON text of a string given in ISO 8859-1, quotes included.
+std::string JsonString(const std::string& latin1);
+
+}  // namespace velunor

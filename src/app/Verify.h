@@ -1,0 +1,59 @@
+// src/app/Verify.h
+//
+// Verify without writing: greets the PLC, reads its program back with the read-back
+// sequence the update uses (nothing in it changes the PLC: no stop, no start, no program
+// write) and compares it with a COD file's program bytes. The result has three parts: the
+// program ("identical", or the byte ranges that differ outside the per-unit words), the
+// per-unit words the updater patches (serial number, the carried DMs, the relay words and
+// T48), each as PLC value against file value, and the two sizes. A program that differs
+// only in per-unit words is "same program, these per-unit values". The result is shown in
+// one OK box and recorded in runs.jsonl; the port is closed afterwards.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velunor {
+
+struct Session;
+
+enum class VerifyVerdict { Identical, PerUnitOnly, ProgramDiffers, Unreadable };
+
+struct PerUnitWord {
+  std::string name;     // "serial number", "DM20", "relays 3000-3015", "T48"
+  int offset = -1;      // COD file offset of the word's high byte
+  int plcValue = -1;    // -1 where the PLC's program does not reach the place
+  int fileValue = 0;
+};
+
+struct ByteRange {
+  int first = 0;        // COD file offsets, both included
+  int last = 0;
+};
+
+struct VerifyResult {
+  VerifyVerdict verdict = VerifyVerdict::Unreadable;
+  std::vector<ByteRange> differing;       // outside the per-unit words
+  std::vector<PerUnitWord> perUnit;       // every place found in the file
+  int plcProgramBytes = -1;               // -1 when nothing was read
+  int fileProgramBytes = -1;              // -1 when the file could not be read
+  std::string text;                       // the report shown to the operator
+};
+
+inline constexpr const char* kVerifyCaption = "Verify";
+inline constexpr const char* kIdenticalVerdict = "identical";
+inline constexpr const char* kPerUnitVerdict = "same program, these per-unit values";
+inline constexpr const char* kDiffersVerdict = "program differs";
+inline constexpr const char* kUnreadableVerdict = "PLC program cannot be read";
+
+// Verifies the PLC on state.portName against the COD file at codPath.
+VerifyResult VerifyProgram(Session& session, const std::string& codPath);
+
+// The menu entry, on the port page only: the port from the port box, the COD file from the open-file dialog
+// (nothing happens when it is cancelled), then VerifyProgram.
+void VerifyFromMenu(Session& session);
+
+// 0 when identical or only per-unit words differ, 1 otherwise.
+int VerifyExitStatus(const VerifyResult& result);
+
+}  // namespace velunor

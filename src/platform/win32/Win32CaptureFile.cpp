@@ -1,0 +1,35 @@
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/AtomicFile.h"
+#include "platform/CaptureFile.h"
+
+namespace velunor {
+
+// Binary, so the capture's line ends are the same bytes on every platform.
+CaptureFile::CaptureFile(const std::string& path) {
+  fd_ = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+              _S_IREAD | _S_IWRITE);
+  if (fd_ < 0) error_ = OsError(errno);
+}
+
+CaptureFile::~CaptureFile() {
+  if (fd_ >= 0) _close(fd_);
+}
+
+void CaptureFile::Write(std::string_view line) {
+  std::size_t done = 0;
+  while (fd_ >= 0 && done < line.size()) {
+    const int n = _write(fd_, line.data() + done, static_cast<unsigned>(line.size() - done));
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      return;   // a full disk ends the capture, never the update
+    }
+  }
+}
+
+}  // namespace velunor

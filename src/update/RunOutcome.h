@@ -1,0 +1,26 @@
+// src/update/RunOutcome.h
+//
+// The short machine words of the run record's "outcome": how a run ended, for a script
+// or a production database to sort on without reading the heading text. The update sets
+// the word where it knows the reason (state.runOutcome); a run that stops in the
+// preparation without one is "cancelled" when the operator stopped it, else "not-complete".
+#pragma once
+
+namespace velunor::outcome {
+
+inline constexpr const char* kOk = "ok";
+inline constexpr const char* kCancelled = "cancelled";
+inline constexpr const char* kNoPort = "no-port";
+inline constexpr const char* kNoCommunication = "no-communication";
+inline constexpr const char* kCodFileError = "cod-file-error";
+inline constexpr const char* kSaveError = "save-error";
+inline constexpr const char* kWriteError = "write-error";
+inline constexpr const char* kNeedsReboot = "needs-reboot";
+inline constexpr const char* kNotComplete = "not-complete";
+inline constexpr const char* kNothingReceived = "nothing-received";
+inline constexpr const char* kDamagedAnswer = "damaged-answer";
+inline constexpr const char* kIdentical = "identical";
+inline constexpr const char* kPerUnitOnly = "per-unit-only";
+inline constexpr const char* kProgramDiffers = "program-differs";
+
+}  // namespace velunor::outcome

@@ -1,0 +1,182 @@
+// runs.jsonl after whole updates in virtual time: a default update, a production update and
+// one the PLC refused, appended by one session to one root folder and read back with a JSON
+// parser; and a record that cannot be written, which must not stop the update.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CodTestFiles.h"
+#include "ConfigScript.h"
+#include "MiniJson.h"
+#include "PlcHarness.h"
+#include "SyntheticCod.h"
+#include "app/ConfigDialog.h"
+#include "app/ParamDialog.h"
+#include "app/RunRecord.h"
+#include "app/SerialDialog.h"
+#include "app/Wizard.h"
+#include "app/WizardPages.h"
+#include "core/Sha256.h"
+#include "image/ParamEditor.h"
+
+namespace velunor::test {
+namespace {
+
+constexpr int kInstrumentSerial = 1234;
+
+struct Recorded {
+  PlcHarness plc;
+  std::vector<std::uint8_t> freshFile = FactoryProgram().Build();
+
+  Recorded() {
+    SyntheticCod instrument;
+    instrument.size = 1500;
+    instrument.fillerSeed = 7;
+    instrument.serial = kInstrumentSerial;
+    plc.LoadProgram(instrument.Build());
+    InitMainWindow(plc.session());
+    WriteFileBytes(plc.t.ProgramFile("velunor-updater.cod"), AsText(freshFile));
+    EnsureFolder(plc.t.ProgramFile("KVR100/"));
+    WriteFileBytes(plc.t.ProgramFile("KVR100/KVR_FFFF.COD"), AsText(freshFile));
+  }
+
+  // Port page to finished page; Finish pressed afterwards.
+  void Update(const std::string& operatorName = "") {
+    plc.t.desktop.portBoxText = PlcHarness::kPortName;
+    WizardNext(plc.session());
+    if (!operatorName.empty()) {
+      plc.t.desktop.portBoxText = operatorName;
+      WizardNext(plc.session());
+    }
+    if (plc.state().wizardState == WizardState::Ready) WizardNext(plc.session());
+    WizardNext(plc.session());
+  }
+
+  void ScriptProduction() {
+    plc.t.desktop.OnDialog(kConfigDialogTemplate, [this](DialogModel& d) {
+      PlayConfigScript(d, plc.state(), "1/1/0/1/1/0/0");
+    });
+    plc.t.desktop.OnDialog(kSerialDialogTemplate, [](DialogModel& d) {
+      d.SetText(kSerialEditId, "2345");
+      d.SetText(kCustomerEditId, "Caf\xE9 & Co");   // ISO 8859-1, as typed
+      d.Command(kSerialNextId);
+    });
+    plc.t.desktop.OnDialog(kParamDialogTemplate, [](DialogModel& d) {
+      d.SetText(kParamEditIdBase + 0, "777");
+      d.Command(kParamNextId);
+    });
+  }
+
+  std::vector<std::string> Lines() {
+    std::istringstream text(ReadFileBytes(plc.t.RootFile(kRunsFileName)));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+
+  std::string FrameHash(int write) {
+    int seen = 0;
+    for (const auto& block : plc.peer.blocksReceived) {
+      if (block.size() > 2 && block[0] == 0x30 && block[1] == 0x01 && seen++ == write) {
+        return Sha256Hex(block);
+      }
+    }
+    return "none";
+  }
+};
+
+TEST(RunRecord, DefaultProductionAndFailedUpdates) {
+  Recorded r;
+  r.Update();
+  const std::string defaultFrame = r.FrameHash(0);
+
+  r.plc.state().productionMode = true;
+  r.ScriptProduction();
+  r.Update("Anna");
+  const std::string productionFrame = r.FrameHash(1);
+
+  r.plc.state().productionMode = false;
+  r.plc.state().assignSerial = false;   // production mode turned it on
+  r.plc.peer.faults.refuseProgram = true;
+  r.Update();
+
+  const std::vector<std::string> lines = r.Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  std::vector<JsonValue> runs;
+  for (const auto& line : lines) {
+    auto parsed = ParseJson(line);
+    ASSERT_TRUE(parsed) << line;
+    runs.push_back(*parsed);
+  }
+  const std::regex iso("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ");
+  const std::string fileHash = Sha256Hex(r.freshFile);
+  for (const JsonValue& run : runs) {
+    EXPECT_EQ(run["kind"].text, "update");
+    EXPECT_TRUE(std::regex_match(run["start"].text, iso)) << run["start"].text;
+    EXPECT_TRUE(std::regex_match(run["end"].text, iso)) << run["end"].text;
+    EXPECT_GT(run["durationMs"].number, 1000);   // virtual time: the update's pauses
+    EXPECT_EQ(run["port"].text, PlcHarness::kPortName);
+    EXPECT_EQ(run["version"].text, "4.7.0.0");
+    EXPECT_EQ(run["codSize"].number, static_cast<double>(r.freshFile.size()));
+    EXPECT_EQ(run["codSha256"].text, fileHash);
+    EXPECT_EQ(run["errors"].kind, JsonValue::Kind::Number);
+    EXPECT_EQ(run["warnings"].kind, JsonValue::Kind::Number);
+    EXPECT_EQ(run["changes"].kind, JsonValue::Kind::Array);
+  }
+
+  const JsonValue& first = runs[0];
+  EXPECT_EQ(first["outcome"].text, "ok");
+  EXPECT_EQ(first["heading"].text, kSuccessHeading);
+  EXPECT_EQ(first["serial"].number, kInstrumentSerial);
+  EXPECT_FALSE(first["mode"]["production"].boolean);
+  EXPECT_TRUE(first["mode"]["overwriteSettings"].boolean);
+  EXPECT_EQ(first["codPath"].text, r.plc.t.ProgramFile("velunor-updater.cod"));
+  EXPECT_EQ(first["imageSha256"].text, defaultFrame);
+  EXPECT_TRUE(first["report"].IsNull() || first["report"].kind == JsonValue::Kind::String);
+
+  const JsonValue& production = runs[1];
+  EXPECT_EQ(production["outcome"].text, "ok");
+  EXPECT_TRUE(production["mode"]["production"].boolean);
+  EXPECT_EQ(production["operator"].text, "Anna");
+  EXPECT_EQ(production["serial"].number, 2345);
+  EXPECT_EQ(production["imageSha256"].text, productionFrame);
+  EXPECT_NE(production["imageSha256"].text, first["imageSha256"].text);
+  EXPECT_FALSE(production["changes"].items.empty());
+  EXPECT_EQ(production["report"].text, r.plc.t.ProgramFile("KVR100/KVR_2345.htm"));
+
+  const JsonValue& failed = runs[2];
+  EXPECT_EQ(failed["outcome"].text, "write-error");
+  EXPECT_EQ(failed["heading"].text, kNotCompleteHeading);
+  EXPECT_EQ(failed["serial"].number, 2345);
+  EXPECT_FALSE(failed["imageSha256"].IsNull());   // sent, and refused
+}
+
+TEST(RunRecord, TextsAreUtf8AndStopsAreNamed) {
+  Recorded r;
+  r.plc.GoSilent();
+  r.Update();
+  ASSERT_EQ(r.Lines().size(), 1u);
+  const auto run = ParseJson(r.Lines()[0]);
+  ASSERT_TRUE(run);
+  EXPECT_EQ((*run)["outcome"].text, "no-communication");
+  EXPECT_TRUE((*run)["imageSha256"].IsNull());
+  EXPECT_EQ(JsonString("Caf\xE9 \"1\"\r\n"), "\"Caf\xC3\xA9 \\\"1\\\"\\r\\n\"");
+}
+
+TEST(RunRecord, ARecordThatCannotBeWrittenDoesNotStopTheUpdate) {
+  Recorded r;
+  std::filesystem::create_directories(r.plc.t.RootFile(kRunsFileName));   // a folder in its way
+  r.Update();
+  EXPECT_TRUE(r.plc.state().updateSucceeded);
+  EXPECT_EQ(r.plc.peer.programWrites, 1);
+  EXPECT_NE(r.plc.state().runRecordProblem.find("Cannot append to"), std::string::npos);
+  EXPECT_TRUE(r.plc.Logged("Run record"));
+  EXPECT_TRUE(ParseJson(r.plc.state().runRecord));
+}
+
+}  // namespace
+}  // namespace velunor::test
