@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ struct Road {
   const char* heading;
 };
 
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+
 const Road kRoads[] = {
     {"default", {}, {}, "n\nt\n", 0, "Update complete successfully."},
     {"production",
@@ -94,8 +97,9 @@ const Road kRoads[] = {
      "Update complete successfully."},
     {"refused_program", {}, {"--fault", "refuse-program"}, "n\nt\n", 1, "Update is not complete!"},
     // Noise on the PLC's answers: every packet it sends carries a spoilt check byte. The
-    // reading meets warnings (answered No: go on), and the update still gets through.
-    {"noise", {}, {"--fault", "bad-checksum"}, "n\nt\n", 0, "Update complete successfully."},
+    // reading meets warnings (answered No: go on); the write's answer is damaged too, so it
+    // confirms nothing and the update ends in the write error.
+    {"noise", {}, {"--fault", "bad-checksum"}, "n\nt\n", 1, "Update is not complete!"},
 };
 
 class Replay : public ::testing::TestWithParam<Road> {};

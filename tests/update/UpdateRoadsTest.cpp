@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@
 #include "core/SettingNames.h"
 #include "image/ParamEditor.h"
 #include "log/StatusTexts.h"
+
+namespace velunor {
+// Test names and messages show a line model by its name.
+void PrintTo(LineModel model, std::ostream* out) { *out << LineModelName(model); }
+}  // namespace velunor
 
 namespace velunor::test {
 namespace {
