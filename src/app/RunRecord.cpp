@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/Latin1.h"
 #include "core/Session.h"
 #include "core/Sha256.h"
 #include "core/Version.h"
@@ -84,9 +86,8 @@ std::string JsonString(const std::string& latin1) {
           json += escape;
         } else if (byte < 0x80) {
           json += c;
-        } else {   // ISO 8859-1 is the first 256 code points: two UTF-8 bytes
-          json += static_cast<char>(0xC0 | (byte >> 6));
-          json += static_cast<char>(0x80 | (byte & 0x3F));
+        } else {
+          json += Latin1ToUtf8(std::string_view(&c, 1));
         }
     }
   }

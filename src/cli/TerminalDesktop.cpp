@@ -6,9 +6,9 @@
 #include <ostream>
 #include <sstream>
 
-#include "cli/Latin1.h"
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
+#include "core/Latin1.h"
 #include "core/MessageBoxAnswers.h"
 
 namespace velunor::cli {

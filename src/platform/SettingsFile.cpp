@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "core/Latin1.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 
@@ -13,63 +14,6 @@ namespace {
 // A settings file larger than this is not ours; it reads as empty.
 constexpr std::size_t kMaxSettingsFileSize = 1u << 20;
 constexpr const char* kHeaderLine = "# Velunor updater settings";
-
-// ISO 8859-1 to UTF-8: every byte is the code point of the same number.
-std::string ToUtf8(const std::string& latin1) {
-  std::string out;
-  for (const char c : latin1) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
-    }
-  }
-  return out;
-}
-
-// UTF-8 to ISO 8859-1; nothing when the text is not valid UTF-8 (overlong forms, surrogates
-// and cut sequences included). A character past U+00FF becomes "?".
-std::optional<std::string> FromUtf8(const std::string& utf8) {
-  std::string out;
-  std::size_t k = 0;
-  while (k < utf8.size()) {
-    const auto b = static_cast<unsigned char>(utf8[k]);
-    int more = 0;
-    std::uint32_t code = 0;
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++k;
-      continue;
-    }
-    if ((b & 0xE0) == 0xC0) {
-      more = 1;
-      code = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      more = 2;
-      code = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      more = 3;
-      code = b & 0x07;
-    } else {
-      return std::nullopt;
-    }
-    if (k + static_cast<std::size_t>(more) >= utf8.size()) return std::nullopt;
-    for (int m = 1; m <= more; ++m) {
-      const auto next = static_cast<unsigned char>(utf8[k + static_cast<std::size_t>(m)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      code = code << 6 | (next & 0x3F);
-    }
-    constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      return std::nullopt;
-    }
-    out += code <= 0xFF ? static_cast<char>(code) : '?';
-    k += static_cast<std::size_t>(more) + 1;
-  }
-  return out;
-}
 
 std::string Escape(const std::string& text) {
   std::string out;
@@ -114,7 +58,7 @@ bool Unescape(const std::string& line, std::size_t& at, char stop, std::string& 
 // One line without its line end: a setting, or nothing.
 std::optional<SettingsText::Line> ParseLine(const std::string& raw) {
   if (raw.empty() || raw[0] == '#') return std::nullopt;
-  const std::string line = FromUtf8(raw).value_or(raw);   // else an ISO 8859-1 line
+  const std::string line = StrictUtf8ToLatin1(raw).value_or(raw);   // else an ISO 8859-1 line
   std::size_t at = 0;
   SettingsText::Line setting;
   setting.isSetting = true;
@@ -175,7 +119,7 @@ SettingsText ParseSettings(const std::string& fileBytes) {
 std::string FormatSettings(const SettingsText& text) {
   std::string bytes;
   for (const SettingsText::Line& line : text.lines) {
-    bytes += line.isSetting ? ToUtf8(Escape(line.name) + "=" + Escape(line.value)) : line.verbatim;
+    bytes += line.isSetting ? Latin1ToUtf8(Escape(line.name) + "=" + Escape(line.value)) : line.verbatim;
     bytes += '\n';
   }
   return bytes;

@@ -8,7 +8,6 @@
 #include "app/ParamDialog.h"
 #include "app/SerialDialog.h"
 #include "cli/CliOptions.h"
-#include "cli/Latin1.h"
 #include "cli/TerminalDesktop.h"
 #include "core/ControlIds.h"
 #include "core/SettingNames.h"
@@ -179,11 +178,6 @@ TEST(TerminalDesktop, HeadingStatusAndTextsAreShownOnceInUtf8) {
   t.desktop.SetElementText(ctl::kStatusLine, "Update completed successfully! \r Please power-cycle");
   t.desktop.SetElementText(ctl::kStatusLine, "M\xFCller");
   EXPECT_EQ(t.out.str(), "== Welcome ==\nUpdate completed successfully! \n Please power-cycle\nM\xC3\xBCller\n");
-}
-
-TEST(Latin1, TypedTextOutsideIso88591BecomesQuestionMark) {
-  EXPECT_EQ(Utf8ToLatin1("M\xC3\xBCller \xE2\x82\xAC \xFF"), "M\xFCller ? ?");
-  EXPECT_EQ(Latin1ToUtf8("\xE4"), "\xC3\xA4");
 }
 
 TEST(CliOptions, UsageErrorsAndValues) {
