@@ -1,54 +1,29 @@
 #include "cli/CliOptions.h"
 
+#include "app/CommandLine.h"
+
 namespace velunor::cli {
 
 CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   CliParseResult result;
   CliOptions& options = result.options;
-  for (std::size_t k = 0; k < arguments.size(); ++k) {
-    const std::string& argument = arguments[k];
-    auto takeValue = [&](std::optional<std::string>& into) {
-      const auto equals = argument.find('=');
-      if (equals != std::string::npos) {
-        into = argument.substr(equals + 1);
-      } else if (k + 1 < arguments.size()) {
-        into = arguments[++k];
-      } else {
-        result.error = "option " + argument + " needs a value";
-      }
-    };
-    const std::string name = argument.substr(0, argument.find('='));
-    if (name == "--port") {
-      takeValue(options.port);
-    } else if (name == "--operator") {
-      takeValue(options.operatorName);
-    } else if (name == "--capture") {
-      takeValue(options.capture);
-    } else if (name == "--verify") {
-      takeValue(options.verify);
-    } else if (argument == "--json") {
-      options.json = true;
-    } else if (argument == "--log") {
-      options.log = true;
-    } else if (argument == "--production") {
-      options.production = true;
-    } else if (argument == "--assign-serial") {
-      options.assignSerial = true;
-    } else if (argument == "--keep-settings") {
-      options.keepSettings = true;
-    } else if (argument == "--download") {
-      options.download = true;
-    } else if (argument == "--list-ports") {
-      options.listPorts = true;
-    } else if (argument == "--version") {
-      options.version = true;
-    } else if (argument == "--help" || argument == "-h") {
-      options.help = true;
-    } else {
-      result.error = "unknown argument: " + argument;
-    }
-    if (!result.error.empty()) return result;
-  }
+  const CommandLineOption known[] = {
+      {"--port", &options.port},
+      {"--operator", &options.operatorName},
+      {"--capture", &options.capture},
+      {"--verify", &options.verify},
+      {"--json", nullptr, &options.json},
+      {"--log", nullptr, &options.log},
+      {"--production", nullptr, &options.production},
+      {"--assign-serial", nullptr, &options.assignSerial},
+      {"--keep-settings", nullptr, &options.keepSettings},
+      {"--download", nullptr, &options.download},
+      {"--list-ports", nullptr, &options.listPorts},
+      {"--version", nullptr, &options.version},
+      {"--help", nullptr, &options.help, "-h"},
+  };
+  result.error = ParseCommandLine(arguments, known);
+  if (!result.error.empty()) return result;
   if (options.download && !options.port) result.error = "--download needs --port NAME";
   if (options.download && options.verify) result.error = "--download and --verify exclude each other";
   if (options.verify && options.verify->empty()) result.error = "--verify needs a COD file";

@@ -1,36 +1,22 @@
 #include "gui/GuiOptions.h"
 
+#include "app/CommandLine.h"
+
 namespace velunor::gui {
 
 GuiParseResult ParseGuiOptions(const std::vector<std::string>& arguments) {
   GuiParseResult result;
   GuiOptions& options = result.options;
-  for (std::size_t k = 0; k < arguments.size() && result.error.empty(); ++k) {
-    const std::string& argument = arguments[k];
-    const std::string name = argument.substr(0, argument.find('='));
-    if (name == "--port" || name == "--capture") {
-      std::optional<std::string>& value = name == "--port" ? options.port : options.capture;
-      if (name.size() < argument.size()) {
-        value = argument.substr(name.size() + 1);
-      } else if (k + 1 < arguments.size()) {
-        value = arguments[++k];
-      } else {
-        result.error = "option " + name + " needs a value";
-      }
-    } else if (argument == "--log") {
-      options.log = true;
-    } else if (argument == "--production") {
-      options.production = true;
-    } else if (argument == "--keep-settings") {
-      options.keepSettings = true;
-    } else if (argument == "--version") {
-      options.version = true;
-    } else if (argument == "--help" || argument == "-h") {
-      options.help = true;
-    } else {
-      result.error = "unknown argument: " + argument;
-    }
-  }
+  const CommandLineOption known[] = {
+      {"--port", &options.port},
+      {"--capture", &options.capture},
+      {"--log", nullptr, &options.log},
+      {"--production", nullptr, &options.production},
+      {"--keep-settings", nullptr, &options.keepSettings},
+      {"--version", nullptr, &options.version},
+      {"--help", nullptr, &options.help, "-h"},
+  };
+  result.error = ParseCommandLine(arguments, known);
   return result;
 }
 

@@ -1,0 +1,26 @@
+// src/app/CommandLine.h
+//
+// The one way the programs read their command lines: "--name VALUE" or "--name=VALUE" for
+// an option that takes a value, "--name" for a flag. Each program lists its options and
+// where each goes; parsing never exits, and wrong usage comes back as an error text.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace velunor {
+
+struct CommandLineOption {
+  const char* name;                          // "--port"; a flag may have a second spelling
+  std::optional<std::string>* value = nullptr;   // the option takes a value
+  bool* flag = nullptr;                          // else it sets this
+  const char* alias = nullptr;                   // "-h" for "--help"
+};
+
+// Empty when every argument is one of `options`, else what is wrong with the first one.
+std::string ParseCommandLine(const std::vector<std::string>& arguments,
+                             std::span<const CommandLineOption> options);
+
+}  // namespace velunor
