@@ -45,8 +45,10 @@ ControlClass ClassOf(ControlKind kind) {
     case ControlKind::CheckBox: return {"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP};
     case ControlKind::GroupBox: return {"BUTTON", BS_GROUPBOX};
     case ControlKind::EtchedLine: return {"STATIC", SS_ETCHEDHORZ};
-    case ControlKind::Picture: return {"STATIC", SS_BITMAP | SS_REALSIZECONTROL};
-    case ControlKind::SunkenPicture: return {"STATIC", SS_BITMAP | SS_REALSIZECONTROL | SS_SUNKEN};
+    // A picture does not paint over the controls that lie on it (the small picture).
+    case ControlKind::Picture: return {"STATIC", SS_BITMAP | SS_REALSIZECONTROL | WS_CLIPSIBLINGS};
+    case ControlKind::SunkenPicture:
+      return {"STATIC", SS_BITMAP | SS_REALSIZECONTROL | SS_SUNKEN | WS_CLIPSIBLINGS};
     case ControlKind::ProgressBar: return {PROGRESS_CLASSA, PBS_SMOOTH | WS_BORDER};
     case ControlKind::ReadOnlyEdit:
       return {"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP};

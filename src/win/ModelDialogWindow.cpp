@@ -199,7 +199,9 @@ void ModelDialogWindow::Refresh() {
     const ControlState& state = found->second;
     HWND control = Control(id);
     if (control == nullptr) continue;
-    const std::string text = WindowsLines(state.text);
+    std::string text = WindowsLines(state.text);
+    // The log path is shown as Windows writes paths.
+    if (id == kOptionsLogId) std::replace(text.begin(), text.end(), '/', '\\');
     if (WindowText(control) != text) SetWindowTextA(control, text.c_str());
     EnableWindow(control, state.enabled ? TRUE : FALSE);
     if (kind == ControlKind::RadioButton || kind == ControlKind::CheckBox) {

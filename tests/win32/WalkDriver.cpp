@@ -114,18 +114,22 @@ LRESULT CALLBACK WalkDriver::Proc(HWND window, UINT message, WPARAM wParam, LPAR
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND WalkDriver::FindTarget(const std::string& caption) const {
+HWND WalkDriver::FindTarget(const std::string& caption, int controlId) const {
   for (HWND window : ThreadWindows()) {
     if (window == timerWindow_ || !IsWindowVisible(window) || !IsWindowEnabled(window)) continue;
-    if (WindowText(window).rfind(caption, 0) == 0) return window;
+    if (WindowText(window).rfind(caption, 0) != 0) continue;
+    if (controlId == 0 || GetDlgItem(window, controlId) != nullptr) return window;
   }
   return nullptr;
 }
 
 void WalkDriver::Fail(const WalkStep& step, const std::string& why) const {
   std::string shown;
+  int shot = 0;
   for (HWND window : ThreadWindows()) {
     if (!IsWindowVisible(window)) continue;
+    // What the operator would have seen, for the failure's report.
+    SaveShot(window, "failed-" + std::to_string(step.line) + "-" + std::to_string(++shot));
     shown += "  \"" + WindowText(window) + "\"" + (IsWindowEnabled(window) ? "" : " (disabled)") + "\n";
   }
   Say("walk FAILED at line " + std::to_string(step.line) + " (" + step.action + " on \"" +
@@ -141,7 +145,7 @@ void WalkDriver::Tick() {
     if (!TryStep(step)) {
       // An optional press is left out once the step after it can be done without it.
       const bool skipped = step.action == "optional-click" && next_ + 1 < steps_.size() &&
-                           steps_[next_ + 1].action == "expect" && TryStep(steps_[next_ + 1]);
+                           Ready(steps_[next_ + 1]);
       if (skipped) {
         Say("walk: line " + std::to_string(step.line) + " not needed");
       } else if (GetTickCount() - stepStarted_ > stepTimeoutMs_) {
@@ -166,8 +170,19 @@ void WalkDriver::Tick() {
   inTick_ = false;
 }
 
+bool WalkDriver::Ready(const WalkStep& step) const {
+  const int id = step.action == "menu" ? 0 : step.id;
+  HWND target = FindTarget(step.caption, id);
+  if (target == nullptr) return false;
+  if (id == 0) return true;
+  HWND control = GetDlgItem(target, step.id);
+  if (control == nullptr || !IsWindowVisible(control)) return false;
+  if (step.action == "expect") return Unfolded(WindowText(control)) == step.argument;
+  return IsWindowEnabled(control) != FALSE;
+}
+
 bool WalkDriver::TryStep(const WalkStep& step) {
-  HWND target = FindTarget(step.caption);
+  HWND target = FindTarget(step.caption, step.action == "menu" ? 0 : step.id);
   if (target == nullptr) return false;
   HWND control = step.id != 0 ? GetDlgItem(target, step.id) : nullptr;
   const std::string& action = step.action;
@@ -176,9 +191,9 @@ bool WalkDriver::TryStep(const WalkStep& step) {
     PostMessageA(target, WM_COMMAND, MAKEWPARAM(step.id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
     return true;
   }
-  if (action == "check") {
-    if (control == nullptr || !IsWindowEnabled(control)) return false;
-    SendMessageA(control, BM_SETCHECK, BST_CHECKED, 0);
+  if (action == "radio" || action == "check") {
+    if (control == nullptr || !IsWindowVisible(control) || !IsWindowEnabled(control)) return false;
+    SendMessageA(control, BM_CLICK, 0, 0);
     return true;
   }
   if (action == "text") {
@@ -198,6 +213,7 @@ bool WalkDriver::TryStep(const WalkStep& step) {
     return true;
   }
   if (action == "shot") {
+    if (step.id != 0 && (control == nullptr || !IsWindowVisible(control))) return false;
     SetForegroundWindow(target);
     RedrawWindow(target, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     if (++settleTicks_ < kShotSettleTicks) return false;

@@ -2,7 +2,8 @@
 //
 // Drives velunor-updater's windows from a script, for the walks under wine: every 50 ms it
 // looks for the window the next step names (a visible, enabled top-level window of the
-// program whose caption begins with the step's caption) and, once the step's control is
+// program whose caption begins with the step's caption and that has the step's control)
+// and, once the step's control is
 // there, acts as the operator would: presses a button (the WM_COMMAND a click sends), ticks
 // a box, types a text, waits for a text, opens a menu item or saves a screenshot of the
 // window as a BMP file. A step that cannot be done within its time ends the program with
@@ -10,9 +11,11 @@
 //
 // A script line:  caption | action | control id | argument   ("#" starts a comment)
 //   click ID            press the button ID           text ID VALUE   type VALUE into ID
-//   check ID            tick the box ID               expect ID VALUE wait until ID shows VALUE
-//   menu COMMAND        choose a system menu item     shot 0 NAME     save NAME.bmp
-//   close               close the window              optional-click ID  press if there, else go on
+//   check ID            click the check box ID        expect ID VALUE wait until ID shows VALUE
+//   radio ID            click the radio button ID
+//   menu COMMAND        choose a system menu item     shot ID NAME    save NAME.bmp (ID: 0,
+//                                                                     or a control it shows)
+//   close ID            close the window              optional-click ID  press if there, else go on
 #pragma once
 
 #include <windows.h>
@@ -43,7 +46,9 @@ class WalkDriver {
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Tick();
   bool TryStep(const WalkStep& step);
-  HWND FindTarget(const std::string& caption) const;
+  bool Ready(const WalkStep& step) const;   // the step could be done now
+  // The first window whose caption begins so and that has the control (0: any).
+  HWND FindTarget(const std::string& caption, int controlId) const;
   void Fail(const WalkStep& step, const std::string& why) const;
   bool SaveShot(HWND window, const std::string& name) const;
 
