@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace velunor::win {
 
@@ -118,6 +120,94 @@ std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& layout, boo
     out.Word(0);   // no creation data
   }
   return out.Take();
+}
+
+namespace {
+
+struct Children {
+  HWND parent;
+  std::vector<HWND> list;
+};
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM into) {
+  auto* children = reinterpret_cast<Children*>(into);
+  if (GetParent(child) == children->parent) children->list.push_back(child);
+  return TRUE;
+}
+
+bool IsCheckOrRadio(HWND control) {
+  char className[16] = {};
+  GetClassNameA(control, className, sizeof(className));
+  if (lstrcmpiA(className, "BUTTON") != 0) return false;
+  const LONG_PTR type = GetWindowLongPtrA(control, GWL_STYLE) & BS_TYPEMASK;
+  return type == BS_AUTOCHECKBOX || type == BS_AUTORADIOBUTTON;
+}
+
+bool IsTextStatic(HWND control) {
+  char className[16] = {};
+  GetClassNameA(control, className, sizeof(className));
+  if (lstrcmpiA(className, "STATIC") != 0) return false;
+  const LONG_PTR type = GetWindowLongPtrA(control, GWL_STYLE) & SS_TYPEMASK;
+  return type == SS_LEFT || type == SS_LEFTNOWORDWRAP;
+}
+
+RECT PlaceIn(HWND dialog, HWND control) {
+  RECT place{};
+  GetWindowRect(control, &place);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+}  // namespace
+
+void FitOneLineTexts(HWND dialog) {
+  Children children{dialog, {}};
+  EnumChildWindows(dialog, &CollectChild, reinterpret_cast<LPARAM>(&children));
+  for (HWND control : children.list) {
+    const bool box = IsCheckOrRadio(control);
+    if (!box && !IsTextStatic(control)) continue;
+    const int length = GetWindowTextLengthA(control);
+    if (length == 0) continue;
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    GetWindowTextA(control, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    if (text.find('\n') != std::string::npos) continue;
+
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text.data(), length, &extent);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+
+    RECT place = PlaceIn(dialog, control);
+    const int width = place.right - place.left;
+    if (box) {
+      // The box and the gap before its text come first.
+      extent.cx += GetSystemMetrics(SM_CXMENUCHECK) + metrics.tmAveCharWidth;
+      if (extent.cx > width) {
+        SetWindowPos(control, nullptr, 0, 0, extent.cx, place.bottom - place.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      continue;
+    }
+    if (place.bottom - place.top >= 2 * metrics.tmHeight || extent.cx <= width) continue;
+    const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
+    SetWindowLongPtrA(control, GWL_STYLE, (style & ~SS_TYPEMASK) | SS_LEFTNOWORDWRAP);
+    SetWindowPos(control, nullptr, 0, 0, extent.cx, place.bottom - place.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int right = place.left + extent.cx;
+    for (HWND other : children.list) {
+      if (other == control || !IsTextStatic(other)) continue;
+      const RECT at = PlaceIn(dialog, other);
+      if (at.top == place.top && at.left >= place.right - 1 && at.left <= right) {
+        SetWindowPos(other, nullptr, right + 2, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+    }
+    InvalidateRect(dialog, nullptr, TRUE);
+  }
 }
 
 SIZE DialogBaseUnits(HWND dialog) {

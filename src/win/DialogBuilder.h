@@ -32,6 +32,12 @@ std::string WindowsLines(std::string_view text);
 // dialog with a close box.
 std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& layout, bool mainWindow);
 
+// A static text of one line (kept to one line), a check box or a radio button takes the
+// width its text needs (the desktop's font may be wider than the one the template was
+// measured in); a text to the right of a widened one on the same line moves over so that
+// the two stay clear of each other.
+void FitOneLineTexts(HWND dialog);
+
 // The dialog's base units (the average width and height of its font in pixels), as
 // MapDialogRect converts with.
 SIZE DialogBaseUnits(HWND dialog);

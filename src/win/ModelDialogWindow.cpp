@@ -118,6 +118,7 @@ void ModelDialogWindow::Created() {
       SendMessageA(Control(control.id), WM_SETFONT, reinterpret_cast<WPARAM>(look_.stepHeading), FALSE);
     }
   }
+  FitOneLineTexts(window_);
   model_.Init();
   if (!model_.Ended()) model_.Activate();
   Refresh();
