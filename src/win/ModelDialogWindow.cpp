@@ -211,7 +211,8 @@ void ModelDialogWindow::Refresh() {
     if (state.stepHeadingFont && look_.stepHeading) {
       SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(look_.stepHeading), TRUE);
     }
-    const bool shown = IsWindowVisible(control) != FALSE;
+    // Its own visibility: the dialog itself is not shown yet while it is laid out.
+    const bool shown = (GetWindowLongPtrA(control, GWL_STYLE) & WS_VISIBLE) != 0;
     if (shown != state.visible) ShowWindow(control, state.visible ? SW_SHOWNA : SW_HIDE);
   }
 
@@ -284,7 +285,7 @@ void ModelDialogWindow::WriteBack() {
     ControlState& state = model_.Control(id);
     if (!known) {
       state.kind = kind;
-      state.visible = IsWindowVisible(control) != FALSE;
+      state.visible = (GetWindowLongPtrA(control, GWL_STYLE) & WS_VISIBLE) != 0;
       state.enabled = IsWindowEnabled(control) != FALSE;
     }
     if (kind == ControlKind::Edit) {

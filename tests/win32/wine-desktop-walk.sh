@@ -83,12 +83,22 @@ WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
 
 # The walk, on a display of its own. Wine's server is started inside, so that wine's
 # desktop process finds the display.
+walk_once() {
+  timeout --kill-after=10 "$walk_limit" \
+    xvfb-run -a -s "-screen 0 1024x768x24" \
+    env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    wine "$work/program/velunor-updater-walk.exe" "$(winepath_of "$here/walks/$walk.walk")" \
+    "$(winepath_of "$shots")" 60 >"$work/walk.out" 2>&1 </dev/null
+}
 status=0
-timeout --kill-after=10 "$walk_limit" \
-  xvfb-run -a -s "-screen 0 1024x768x24" \
-  env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-  wine "$work/program/velunor-updater-walk.exe" "$(winepath_of "$here/walks/$walk.walk")" \
-  "$(winepath_of "$shots")" 60 >"$work/walk.out" 2>&1 </dev/null || status=$?
+walk_once || status=$?
+# xvfb-run -a can lose the race for a display number to another X server starting at the
+# same moment; that start, and only that, is tried once more.
+if [ "$status" -ne 0 ] && grep -q 'Xvfb failed to start' "$work/walk.out"; then
+  sleep 2
+  status=0
+  walk_once || status=$?
+fi
 [ "$status" -ne 124 ] || fail "the walk did not end within $walk_limit s"
 [ "$status" -eq 0 ] || fail "the walk ended with status $status"
 grep -q '^walk: all steps done' "$work/walk.out" || fail "the walk did not take all its steps"
