@@ -4,7 +4,8 @@
 # test's own, and velunor-updater-walk.exe (velunor-updater with a driver pressing its
 # buttons from walks/WALK.walk) completing the update. Checked: the walk's end and exit
 # status, the simulator's dump (one program write, the instrument's serial number) and, for
-# the production walk, the saved COD file and its report. The screenshots the walk takes
+# the production walk, the saved COD file and its report; the choose-file walk takes the
+# update from the open-file dialog. The screenshots the walk takes
 # go to SHOT-FOLDER as BMP files.
 #
 #   wine-desktop-walk.sh WALK UPDATER-WALK.exe HOST-PLC-SIM HOST-DEMO-COD WINEPREFIX SHOT-FOLDER
@@ -62,6 +63,11 @@ cp "$exe" "$work/program/velunor-updater-walk.exe"
 "$democod" "$work/instrument.cod" --size 3000 --serial 2345 --seed 14 --dm 21=300
 "$democod" "$work/program/velunor-updater-walk.cod" --size 3000 --serial 5555 --seed 9
 cp "$work/program/velunor-updater-walk.cod" "$work/program/KVR100/KVR_FFFF.COD"
+# Without the autostart file the operator chooses the update in the open-file dialog, which
+# starts in the current folder.
+if [ "$walk" = choose-file ]; then
+  mv "$work/program/velunor-updater-walk.cod" "$work/program/update.cod"
+fi
 printf 'program %s\nrunning 1\n' "$work/instrument.cod" >"$work/plc.state"
 
 "$sim" --pty "$work/plc-link" --state "$work/plc.state" --dump "$work/plc.dump" >"$work/sim.out" 2>&1 &
@@ -84,6 +90,7 @@ WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
 # The walk, on a display of its own. Wine's server is started inside, so that wine's
 # desktop process finds the display.
 walk_once() {
+  cd "$work/program"
   timeout --kill-after=10 "$walk_limit" \
     xvfb-run -a -s "-screen 0 1024x768x24" \
     env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
