@@ -182,6 +182,15 @@ bool WalkDriver::Ready(const WalkStep& step) const {
 }
 
 bool WalkDriver::TryStep(const WalkStep& step) {
+  if (step.action == "menushot") {
+    // A popup menu open on the program's window, photographed and then closed.
+    HWND menu = FindWindowA("#32768", nullptr);
+    if (menu == nullptr || !IsWindowVisible(menu)) return false;
+    if (++settleTicks_ < kShotSettleTicks) return false;
+    if (!SaveShot(menu, step.argument)) Fail(step, "the screenshot could not be written");
+    EndMenu();
+    return true;
+  }
   HWND target = FindTarget(step.caption, step.action == "menu" ? 0 : step.id);
   if (target == nullptr) return false;
   HWND control = step.id != 0 ? GetDlgItem(target, step.id) : nullptr;
@@ -203,6 +212,10 @@ bool WalkDriver::TryStep(const WalkStep& step) {
   }
   if (action == "expect") {
     return control != nullptr && Unfolded(WindowText(control)) == step.argument;
+  }
+  if (action == "context") {
+    PostMessageA(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), MAKELPARAM(-1, -1));
+    return true;
   }
   if (action == "menu") {
     PostMessageA(target, WM_SYSCOMMAND, static_cast<WPARAM>(step.id), 0);

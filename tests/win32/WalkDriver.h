@@ -16,6 +16,7 @@
 //   menu COMMAND        choose a system menu item     shot ID NAME    save NAME.bmp (ID: 0,
 //                                                                     or a control it shows)
 //   close ID            close the window              optional-click ID  press if there, else go on
+//   context             open the context menu         menushot 0 NAME  save the open menu, close it
 #pragma once
 
 #include <windows.h>
