@@ -1,0 +1,45 @@
+// src/win/DialogBuilder.h
+//
+// Turns one of the core's templates (core/DialogTemplates.h) into an in-memory Win32 dialog
+// template (DLGTEMPLATEEX), so that Windows itself places every control at the template's
+// dialog units in "MS Shell Dlg 2" 8 pt. Pictures, fonts and the texts of run-time controls
+// are set after creation (ApplyTemplateExtras). The buffer is what DialogBoxIndirectParamA
+// and CreateDialogIndirectParamA take.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/ControlIds.h"
+#include "core/DialogTemplates.h"
+
+namespace velunor::win {
+
+// The window class a control kind is made of, and its styles.
+struct ControlClass {
+  const char* className;
+  DWORD style;
+};
+ControlClass ClassOf(ControlKind kind);
+
+// The template's texts use a lone CR between lines; Windows' controls want CR LF.
+std::string WindowsLines(std::string_view text);
+
+// `mainWindow`: a top-level window with a minimize box and a system menu; otherwise a
+// dialog with a close box.
+std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& layout, bool mainWindow);
+
+// A static text of one line (kept to one line), a check box or a radio button takes the
+// width its text needs (the desktop's font may be wider than the one the template was
+// measured in); a text to the right of a widened one on the same line moves over so that
+// the two stay clear of each other.
+void FitOneLineTexts(HWND dialog);
+
+// The dialog's base units (the average width and height of its font in pixels), as
+// MapDialogRect converts with.
+SIZE DialogBaseUnits(HWND dialog);
+
+}  // namespace velunor::win

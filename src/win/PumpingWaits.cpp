@@ -1,0 +1,55 @@
+#include "win/PumpingWaits.h"
+
+#include <algorithm>
+
+namespace velunor::win {
+
+namespace {
+
+class PumpingPort final : public SerialPort {
+ public:
+  PumpingPort(std::unique_ptr<SerialPort> inner, Clock& clock, Pump pump)
+      : inner_(std::move(inner)), clock_(clock), pump_(std::move(pump)) {}
+
+  void Write(std::span<const std::uint8_t> bytes) override { inner_->Write(bytes); }
+  std::size_t Read(std::span<std::uint8_t> into) override { return inner_->Read(into); }
+  std::size_t BytesWaiting() override { return inner_->BytesWaiting(); }
+  void Purge(unsigned what) override { inner_->Purge(what); }
+  void SetBreak(bool on) override { inner_->SetBreak(on); }
+
+  bool WaitReadable(std::uint32_t timeoutMs) override {
+    const std::uint32_t start = clock_.TickCount();
+    for (;;) {
+      if (pump_) pump_();
+      const std::uint32_t elapsed = clock_.TickCount() - start;
+      const std::uint32_t remaining = elapsed >= timeoutMs ? 0 : timeoutMs - elapsed;
+      if (inner_->WaitReadable(std::min(remaining, kPumpSliceMs))) return true;
+      if (remaining <= kPumpSliceMs) return false;
+    }
+  }
+
+ private:
+  std::unique_ptr<SerialPort> inner_;
+  Clock& clock_;
+  Pump pump_;
+};
+
+}  // namespace
+
+void PumpingClock::Sleep(std::uint32_t ms) {
+  std::uint32_t remaining = ms;
+  do {
+    if (pump_) pump_();
+    const std::uint32_t slice = std::min(remaining, kPumpSliceMs);
+    inner_.Sleep(slice);
+    remaining -= slice;
+  } while (remaining > 0);
+}
+
+std::unique_ptr<SerialPort> PumpingPortOpener::Open(const std::string& name, std::string& reason) {
+  std::unique_ptr<SerialPort> port = inner_.Open(name, reason);
+  if (!port) return nullptr;
+  return std::make_unique<PumpingPort>(std::move(port), clock_, pump_);
+}
+
+}  // namespace velunor::win

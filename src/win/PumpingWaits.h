@@ -1,0 +1,50 @@
+// src/win/PumpingWaits.h
+//
+// The core waits in two ways: Clock::Sleep and SerialPort::WaitReadable. These wrappers sit
+// between the core and the real clock and ports, so that every wait lets the thread's
+// messages run (the InputGate drops the operator's input meanwhile) and the status line and
+// progress bar move during long operations. A long wait is cut into slices of at most
+// kPumpSliceMs; the total time waited and every result are those of the wrapped clock and
+// port.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Clock.h"
+#include "core/SerialPort.h"
+
+namespace velunor::win {
+
+inline constexpr std::uint32_t kPumpSliceMs = 20;
+
+using Pump = std::function<void()>;
+
+class PumpingClock final : public Clock {
+ public:
+  PumpingClock(Clock& inner, Pump pump) : inner_(inner), pump_(std::move(pump)) {}
+  std::uint32_t TickCount() override { return inner_.TickCount(); }
+  void Sleep(std::uint32_t ms) override;
+
+ private:
+  Clock& inner_;
+  Pump pump_;
+};
+
+class PumpingPortOpener final : public PortOpener {
+ public:
+  PumpingPortOpener(PortOpener& inner, Clock& clock, Pump pump)
+      : inner_(inner), clock_(clock), pump_(std::move(pump)) {}
+  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
+  std::vector<std::string> CandidatePorts() override { return inner_.CandidatePorts(); }
+
+ private:
+  PortOpener& inner_;
+  Clock& clock_;
+  Pump pump_;
+};
+
+}  // namespace velunor::win

@@ -1,0 +1,236 @@
+#include "win/WinDesktop.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/ControlIds.h"
+#include "core/MessageBoxAnswers.h"
+#include "win/DialogBuilder.h"
+#include "win/InputGate.h"
+
+namespace velunor::win {
+
+namespace {
+
+UINT ButtonStyle(MbButtons buttons) {
+  switch (buttons) {
+    case MbButtons::Ok: return MB_OK;
+    case MbButtons::OkCancel: return MB_OKCANCEL;
+    case MbButtons::YesNo: return MB_YESNO;
+    case MbButtons::YesNoCancel: return MB_YESNOCANCEL;
+    case MbButtons::AbortRetryIgnore: return MB_ABORTRETRYIGNORE;
+  }
+  return MB_OK;
+}
+
+UINT IconStyle(MbIcon icon) {
+  switch (icon) {
+    case MbIcon::None: return 0;
+    case MbIcon::Information: return MB_ICONINFORMATION;
+    case MbIcon::Warning: return MB_ICONWARNING;
+    case MbIcon::Error: return MB_ICONERROR;
+    case MbIcon::Question: return MB_ICONQUESTION;
+  }
+  return 0;
+}
+
+std::string WindowText(HWND window) {
+  const int length = GetWindowTextLengthA(window);
+  std::string text(static_cast<std::size_t>(std::max(0, length)) + 1, '\0');
+  const int copied = GetWindowTextA(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(std::max(0, copied)));
+  return text;
+}
+
+std::string WithSlashes(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+std::string WithBackslashes(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+}  // namespace
+
+WinDesktop::WinDesktop(HWND mainWindow, const DialogLook& look, InputGate& gate)
+    : main_(mainWindow), look_(look), gate_(gate) {}
+
+HWND WinDesktop::Owner(MbOwner owner) const {
+  switch (owner) {
+    case MbOwner::MainWindow: return main_;
+    case MbOwner::Dialog: {
+      // The modal dialog open at the time is the thread's active window.
+      HWND active = GetActiveWindow();
+      return openDialogs_ > 0 && active != nullptr ? active : main_;
+    }
+    case MbOwner::None: return nullptr;
+  }
+  return main_;
+}
+
+int WinDesktop::MessageBox(const MessageBoxRequest& request) {
+  UINT style = ButtonStyle(request.buttons) | IconStyle(request.icon);
+  HWND owner = Owner(request.owner);
+  if (owner == nullptr) style |= MB_TASKMODAL;
+  // A hidden owner would keep the box out of sight.
+  if (owner != nullptr && !IsWindowVisible(owner)) owner = nullptr, style |= MB_TASKMODAL;
+  const std::string text = WindowsLines(request.text);
+  const int answer = ::MessageBoxA(owner, text.c_str(), request.caption.c_str(), style);
+  for (const BoxButton& button : ButtonsOf(request.buttons)) {
+    if (button.result == answer) return answer;
+  }
+  // The box could not be shown: it takes the answer nobody gives.
+  return SafeAnswer(request);
+}
+
+int WinDesktop::RunModalDialog(DialogModel& dialog) {
+  ModelDialogWindow window(dialog, look_, &gate_);
+  HWND owner = IsWindowVisible(main_) ? main_ : nullptr;
+  ++openDialogs_;
+  const int result = window.RunModal(owner);
+  --openDialogs_;
+  return result;
+}
+
+OpenFileResult WinDesktop::OpenFile(const OpenFileRequest& request) {
+  std::string filters;
+  for (const FileFilter& filter : request.filters) {
+    filters += filter.name;
+    filters += '\0';
+    filters += filter.pattern;
+    filters += '\0';
+  }
+  filters += '\0';
+  std::string file = WithBackslashes(request.initialPath);
+  file.resize(std::max<std::size_t>(file.size() + 1, MAX_PATH * 4), '\0');
+
+  OPENFILENAMEA dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = IsWindowVisible(main_) ? main_ : nullptr;
+  dialog.lpstrFilter = request.filters.empty() ? nullptr : filters.c_str();
+  dialog.nFilterIndex = static_cast<DWORD>(request.selectedFilter + 1);
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
+  dialog.lpstrDefExt = request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str();
+  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+
+  OpenFileResult result;
+  if (!GetOpenFileNameA(&dialog)) {
+    result.extendedError = CommDlgExtendedError();
+    return result;
+  }
+  result.chosen = true;
+  result.path = WithDefaultExtension(WithSlashes(file.c_str()), request.defaultExtension);
+  return result;
+}
+
+void WinDesktop::SetElementText(int controlId, std::string_view text) {
+  if (controlId == ctl::kSidePicture || controlId == ctl::kSmallPicture) return;
+  if (HWND element = Element(controlId)) {
+    const std::string lines = WindowsLines(text);
+    SetWindowTextA(element, lines.c_str());
+  }
+}
+
+void WinDesktop::ShowElement(int controlId, bool shown) {
+  if (HWND element = Element(controlId)) ShowWindow(element, shown ? SW_SHOWNA : SW_HIDE);
+}
+
+void WinDesktop::EnableElement(int controlId, bool enabled) {
+  HWND element = Element(controlId);
+  if (element == nullptr) return;
+  EnableWindow(element, enabled ? TRUE : FALSE);
+  // Disabling Next during an operation moves the keyboard focus on to Cancel; when Next
+  // comes back, so does the focus, so that Enter never ends the program unasked.
+  if (controlId == ctl::kNext && enabled) {
+    HWND focused = GetFocus();
+    if (focused == nullptr || focused == Element(ctl::kCancel) || !IsWindowVisible(focused) ||
+        GetAncestor(focused, GA_ROOT) != main_) {
+      SendMessageA(main_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(element), TRUE);
+    }
+  }
+}
+
+void WinDesktop::SetProgressRange(int low, int high) {
+  SendMessageA(Element(ctl::kProgressBar), PBM_SETRANGE32, static_cast<WPARAM>(low),
+               static_cast<LPARAM>(std::max(low, high)));
+}
+
+void WinDesktop::SetProgressPosition(int position) {
+  HWND bar = Element(ctl::kProgressBar);
+  const int low = static_cast<int>(SendMessageA(bar, PBM_GETRANGE, TRUE, 0));
+  const int high = static_cast<int>(SendMessageA(bar, PBM_GETRANGE, FALSE, 0));
+  SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(std::clamp(position, low, std::max(low, high))), 0);
+}
+
+void WinDesktop::ClearPortList() {
+  HWND box = Element(ctl::kPortBox);
+  SendMessageA(box, CB_RESETCONTENT, 0, 0);
+  SetWindowTextA(box, "");
+}
+
+int WinDesktop::AddPortListItem(std::string_view item) {
+  const std::string text(item);
+  return static_cast<int>(
+      SendMessageA(Element(ctl::kPortBox), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+void WinDesktop::SelectPortListItem(int index) {
+  HWND box = Element(ctl::kPortBox);
+  const int count = static_cast<int>(SendMessageA(box, CB_GETCOUNT, 0, 0));
+  SendMessageA(box, CB_SETCURSEL, index >= 0 && index < count ? static_cast<WPARAM>(index)
+                                                              : static_cast<WPARAM>(-1), 0);
+}
+
+void WinDesktop::SetPortBoxText(std::string_view text) {
+  const std::string value(text);
+  SetWindowTextA(Element(ctl::kPortBox), value.c_str());
+}
+
+std::string WinDesktop::PortBoxText() { return WindowText(Element(ctl::kPortBox)); }
+
+std::vector<std::string> WinDesktop::PortListItems() {
+  HWND box = Element(ctl::kPortBox);
+  std::vector<std::string> items;
+  const int count = static_cast<int>(SendMessageA(box, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    const int length = static_cast<int>(SendMessageA(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
+    std::string item(static_cast<std::size_t>(std::max(0, length)) + 1, '\0');
+    SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
+    item.resize(static_cast<std::size_t>(std::max(0, length)));
+    items.push_back(item);
+  }
+  return items;
+}
+
+void WinDesktop::SetWindowTitle(std::string_view title) {
+  const std::string text(title);
+  SetWindowTextA(main_, text.c_str());
+}
+
+void WinDesktop::ShowMainWindow(bool shown) { ShowWindow(main_, shown ? SW_SHOWNORMAL : SW_HIDE); }
+
+void WinDesktop::RepaintMainWindow() {
+  if (IsWindowVisible(main_)) RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  gate_.PumpMessages();
+}
+
+CursorKind WinDesktop::SetCursor(CursorKind cursor) {
+  const CursorKind previous = cursor_;
+  cursor_ = cursor;
+  ::SetCursor(LoadCursorA(nullptr, cursor == CursorKind::Wait ? IDC_WAIT : IDC_ARROW));
+  return previous;
+}
+
+void WinDesktop::OpenDocument(const std::string& path) {
+  ShellExecuteA(main_, "open", WithBackslashes(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace velunor::win

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The Windows desktop wizard walked through under wine on a virtual X display (Xvfb): the
+# Linux velunor-plc-sim on a pseudo-terminal registered as COM7 in a wine prefix of this
+# test's own, and velunor-updater-walk.exe (velunor-updater with a driver pressing its
+# buttons from walks/WALK.walk) completing the update. Checked: the walk's end and exit
+# status, the simulator's dump (one program write, the instrument's serial number) and, for
+# the production walk, the saved COD file and its report; the choose-file walk takes the
+# update from the open-file dialog. The screenshots the walk takes
+# go to SHOT-FOLDER as BMP files.
+#
+#   wine-desktop-walk.sh WALK UPDATER-WALK.exe HOST-PLC-SIM HOST-DEMO-COD WINEPREFIX SHOT-FOLDER
+#
+# Exits 77 (skipped) when the Linux tools or Xvfb are missing.
+set -euo pipefail
+
+walk=$1
+exe=$2
+sim=$3
+democod=$4
+prefix=$5
+shots=$6
+here=$(cd "$(dirname "$0")" && pwd)
+winerun="$here/../../scripts/wine-run"
+# Every wine run and the whole walk have a hard limit, so a window nobody closes cannot
+# hang the suite.
+walk_limit=240
+
+for tool in "$sim" "$democod"; do
+  if [ ! -x "$tool" ]; then
+    echo "skipped: $tool is not built (build the default preset first)"
+    exit 77
+  fi
+done
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "skipped: xvfb-run is not installed (scripts/setup --windows)"
+  exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/velunor-wine-desktop-XXXXXX")
+sim_pid=
+cleanup() {
+  if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  for file in "$work"/*.out; do echo "--- $file" >&2; cat "$file" >&2; done
+  exit 1
+}
+
+export VELUNOR_WINEPREFIX="$prefix"
+run() { timeout 180 "$winerun" "$@"; }
+# A Linux path as the Windows programs see it (wine's drive Z: is /).
+winepath_of() { printf 'Z:%s' "$1"; }
+
+# The instrument's program; the update beside the program as its autostart file and, for
+# production, as the model folder's base file.
+mkdir -p "$work/program/KVR100" "$shots"
+cp "$exe" "$work/program/velunor-updater-walk.exe"
+"$democod" "$work/instrument.cod" --size 3000 --serial 2345 --seed 14 --dm 21=300
+"$democod" "$work/program/velunor-updater-walk.cod" --size 3000 --serial 5555 --seed 9
+cp "$work/program/velunor-updater-walk.cod" "$work/program/KVR100/KVR_FFFF.COD"
+# Without the autostart file the operator chooses the update in the open-file dialog, which
+# starts in the current folder.
+if [ "$walk" = choose-file ]; then
+  mv "$work/program/velunor-updater-walk.cod" "$work/program/update.cod"
+fi
+printf 'program %s\nrunning 1\n' "$work/instrument.cod" >"$work/plc.state"
+
+"$sim" --pty "$work/plc-link" --state "$work/plc.state" --dump "$work/plc.dump" >"$work/sim.out" 2>&1 &
+sim_pid=$!
+for _ in $(seq 1 100); do
+  grep -q '^ready' "$work/sim.out" 2>/dev/null && break
+  kill -0 "$sim_pid" 2>/dev/null || fail "the simulator did not start"
+  sleep 0.05
+done
+grep -q '^ready' "$work/sim.out" || fail "the simulator is not ready"
+device=$(readlink -f "$work/plc-link")
+
+# COM7 is the simulator's line; wine draws the windows' captions and frames itself, since
+# no window manager runs on the virtual display; the settings start empty.
+run reg add 'HKLM\Software\Wine\Ports' /v COM7 /d "$device" /f >/dev/null
+run reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null
+run reg delete 'HKCU\Software\Velunor\VelunorUpdater' /f >/dev/null 2>&1 || true
+WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+
+# The walk, on a display of its own. Wine's server is started inside, so that wine's
+# desktop process finds the display.
+walk_once() {
+  cd "$work/program"
+  timeout --kill-after=10 "$walk_limit" \
+    xvfb-run -a -s "-screen 0 1024x768x24" \
+    env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    wine "$work/program/velunor-updater-walk.exe" "$(winepath_of "$here/walks/$walk.walk")" \
+    "$(winepath_of "$shots")" 60 >"$work/walk.out" 2>&1 </dev/null
+}
+status=0
+walk_once || status=$?
+# xvfb-run -a can lose the race for a display number to another X server starting at the
+# same moment; that start, and only that, is tried once more.
+if [ "$status" -ne 0 ] && grep -q 'Xvfb failed to start' "$work/walk.out"; then
+  sleep 2
+  status=0
+  walk_once || status=$?
+fi
+[ "$status" -ne 124 ] || fail "the walk did not end within $walk_limit s"
+[ "$status" -eq 0 ] || fail "the walk ended with status $status"
+grep -q '^walk: all steps done' "$work/walk.out" || fail "the walk did not take all its steps"
+grep -qx 'writes 1' "$work/plc.dump" || fail "the PLC did not take one program write"
+grep -qx 'dm 109 2345' "$work/plc.dump" || fail "the serial number is not the instrument's"
+if [ "$walk" = production ]; then
+  [ -f "$work/program/KVR100/KVR_2345.COD" ] || fail "no saved KVR100/KVR_2345.COD"
+  [ -f "$work/program/KVR100/KVR_2345.htm" ] || fail "no programming report"
+  grep -q 'ACME Labs' "$work/program/KVR100/KVR_2345.htm" || fail "the report lacks the customer"
+fi
+echo "wine desktop walk '$walk' completed; screenshots in $shots"
