@@ -10,8 +10,6 @@ class QWidget;
 
 namespace velunor::gui {
 
-inline constexpr const char* kAboutMakerLine = "Copyright (C) 2005 Velunor";
-
 // "Velunor Downloader\nVersion: 4.7.0.0\nCopyright (C) 2005 Velunor"
 QString AboutText();
 

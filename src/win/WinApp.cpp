@@ -30,7 +30,6 @@ namespace velunor::win {
 
 namespace {
 
-constexpr const char* kAboutMakerLine = "Copyright (C) 2005 Velunor";
 // An Options window that has ended asks the main window to free it (lParam: the window).
 constexpr UINT kOptionsEnded = WM_APP + 1;
 // For the heading font: its cell height for the templates' font, 13 pixels high.
