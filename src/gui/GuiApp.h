@@ -22,9 +22,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/PumpingWaits.h"
 #include "gui/GuiFonts.h"
 #include "gui/InputGate.h"
-#include "gui/PumpingWaits.h"
 
 namespace velunor {
 struct Session;

@@ -14,6 +14,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 
+#include "app/PumpingWaits.h"
 #include "app/RunRecord.h"
 #include "app/Wizard.h"
 #include "app/WizardDialogs.h"
@@ -25,7 +26,6 @@
 #include "gui/GuiOptions.h"
 #include "gui/InputGate.h"
 #include "gui/MainWindow.h"
-#include "gui/PumpingWaits.h"
 #include "log/EventLog.h"
 #include "platform/CaptureFile.h"
 #include "platform/PosixClock.h"
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   using namespace velunor;
   gui::InputGate gate;
   PosixClock realClock;
-  gui::PumpingClock clock(realClock, [&gate] { gate.PumpEvents(); });
+  PumpingClock clock(realClock, [&gate] { gate.PumpEvents(); });
   PosixPortOpener systemPorts;
   // The capture file: --capture FILE, else $VELUNOR_CAPTURE.
   const char* captureVariable = std::getenv("VELUNOR_CAPTURE");
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     capturingPorts.emplace(systemPorts, realClock, *captureFile);
   }
   PortOpener& linePorts = capturingPorts ? static_cast<PortOpener&>(*capturingPorts) : systemPorts;
-  gui::PumpingPortOpener ports(linePorts, clock, [&gate] { gate.PumpEvents(); });
+  PumpingPortOpener ports(linePorts, clock, [&gate] { gate.PumpEvents(); });
   SettingsFile settings(DefaultSettingsPath());
   PosixFileStore files;
   Session session(clock, settings, ports, files, PosixPlatform());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/OptionsDialog.h"
+#include "app/PumpingWaits.h"
 #include "app/RunRecord.h"
 #include "app/Verify.h"
 #include "app/Wizard.h"
@@ -23,7 +24,6 @@
 #include "platform/NativePlatform.h"
 #include "win/Artwork.h"
 #include "win/DialogBuilder.h"
-#include "win/PumpingWaits.h"
 #include "win/WinDesktop.h"
 
 namespace velunor::win {

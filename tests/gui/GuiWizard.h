@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "PlcHarness.h"
+#include "app/PumpingWaits.h"
 #include "app/WizardDialogs.h"
 #include "core/Session.h"
 #include "gui/GuiApp.h"
 #include "gui/InputGate.h"
-#include "gui/PumpingWaits.h"
 
 namespace velunor::gui {
 class ModelDialog;
@@ -90,8 +90,8 @@ struct GuiWizard {
 
   PlcHarness plc;
   gui::InputGate gate;
-  gui::PumpingClock clock;
-  gui::PumpingPortOpener ports;
+  PumpingClock clock;
+  PumpingPortOpener ports;
   Session session;
   WizardDialogs dialogs{session};
   gui::GuiApp app;

@@ -1,7 +1,7 @@
-// src/gui/PumpingWaits.h
+// src/app/PumpingWaits.h
 //
 // The core waits in two ways: Clock::Sleep and SerialPort::WaitReadable. The desktop front
-// end puts these wrappers between the core and the real clock and ports, so that every wait
+// ends put these wrappers between the core and the real clock and ports, so that every wait
 // lets the event queue run (the InputGate drops the operator's input meanwhile) and the
 // status line and progress bar move during long operations. A long wait is cut into slices
 // of at most kPumpSliceMs; the total time waited and every result are those of the wrapped
@@ -15,7 +15,7 @@
 #include "core/Clock.h"
 #include "core/SerialPort.h"
 
-namespace velunor::gui {
+namespace velunor {
 
 inline constexpr std::uint32_t kPumpSliceMs = 20;
 
@@ -45,4 +45,4 @@ class PumpingPortOpener final : public PortOpener {
   Pump pump_;
 };
 
-}  // namespace velunor::gui
+}  // namespace velunor

@@ -1,8 +1,8 @@
-#include "win/PumpingWaits.h"
+#include "app/PumpingWaits.h"
 
 #include <algorithm>
 
-namespace velunor::win {
+namespace velunor {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::unique_ptr<SerialPort> PumpingPortOpener::Open(const std::string& name, std
   return std::make_unique<PumpingPort>(std::move(port), clock_, pump_);
 }
 
-}  // namespace velunor::win
+}  // namespace velunor
