@@ -2,20 +2,16 @@
 
 #include <algorithm>
 
+#include "core/ForwardingPort.h"
+
 namespace velunor {
 
 namespace {
 
-class PumpingPort final : public SerialPort {
+class PumpingPort final : public ForwardingPort {
  public:
   PumpingPort(std::unique_ptr<SerialPort> inner, Clock& clock, Pump pump)
-      : inner_(std::move(inner)), clock_(clock), pump_(std::move(pump)) {}
-
-  void Write(std::span<const std::uint8_t> bytes) override { inner_->Write(bytes); }
-  std::size_t Read(std::span<std::uint8_t> into) override { return inner_->Read(into); }
-  std::size_t BytesWaiting() override { return inner_->BytesWaiting(); }
-  void Purge(unsigned what) override { inner_->Purge(what); }
-  void SetBreak(bool on) override { inner_->SetBreak(on); }
+      : ForwardingPort(std::move(inner)), clock_(clock), pump_(std::move(pump)) {}
 
   bool WaitReadable(std::uint32_t timeoutMs) override {
     const std::uint32_t start = clock_.TickCount();
@@ -23,13 +19,12 @@ class PumpingPort final : public SerialPort {
       if (pump_) pump_();
       const std::uint32_t elapsed = clock_.TickCount() - start;
       const std::uint32_t remaining = elapsed >= timeoutMs ? 0 : timeoutMs - elapsed;
-      if (inner_->WaitReadable(std::min(remaining, kPumpSliceMs))) return true;
+      if (inner().WaitReadable(std::min(remaining, kPumpSliceMs))) return true;
       if (remaining <= kPumpSliceMs) return false;
     }
   }
 
  private:
-  std::unique_ptr<SerialPort> inner_;
   Clock& clock_;
   Pump pump_;
 };

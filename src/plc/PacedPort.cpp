@@ -14,7 +14,7 @@ std::uint32_t WireTimeMs(std::size_t count) {
 
 void PacedPort::Write(std::span<const std::uint8_t> bytes) {
   const std::uint32_t began = clock_.TickCount();
-  inner_->Write(bytes);
+  ForwardingPort::Write(bytes);
   const std::uint32_t wire = WireTimeMs(bytes.size());
   // The port may have waited part of it (a draining UART waits all of it).
   for (std::uint32_t elapsed = clock_.TickCount() - began; elapsed < wire;

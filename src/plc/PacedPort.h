@@ -15,27 +15,21 @@
 #include <memory>
 
 #include "core/Clock.h"
-#include "core/SerialPort.h"
+#include "core/ForwardingPort.h"
 
 namespace velunor {
 
 // The wire time of `count` bytes in whole milliseconds, rounded up.
 std::uint32_t WireTimeMs(std::size_t count);
 
-class PacedPort final : public SerialPort {
+class PacedPort final : public ForwardingPort {
  public:
   PacedPort(std::unique_ptr<SerialPort> inner, Clock& clock)
-      : inner_(std::move(inner)), clock_(clock) {}
+      : ForwardingPort(std::move(inner)), clock_(clock) {}
 
   void Write(std::span<const std::uint8_t> bytes) override;
-  std::size_t Read(std::span<std::uint8_t> into) override { return inner_->Read(into); }
-  std::size_t BytesWaiting() override { return inner_->BytesWaiting(); }
-  bool WaitReadable(std::uint32_t timeoutMs) override { return inner_->WaitReadable(timeoutMs); }
-  void Purge(unsigned what) override { inner_->Purge(what); }
-  void SetBreak(bool on) override { inner_->SetBreak(on); }
 
  private:
-  std::unique_ptr<SerialPort> inner_;
   Clock& clock_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "LineModel.h"
 #include "PlcHarness.h"
+#include "core/ForwardingPort.h"
 #include "plc/BlockProtocol.h"
 #include "plc/PacedPort.h"
 #include "plc/SerialLink.h"
@@ -34,22 +35,16 @@ TEST(HostWrites, NeverOutrunTheWire) {
 }
 
 // A port whose write waits for the wire itself, as tcdrain on a real UART does.
-class DrainingPort final : public SerialPort {
+class DrainingPort final : public ForwardingPort {
  public:
   DrainingPort(std::unique_ptr<SerialPort> inner, Clock& clock)
-      : inner_(std::move(inner)), clock_(clock) {}
+      : ForwardingPort(std::move(inner)), clock_(clock) {}
   void Write(std::span<const std::uint8_t> bytes) override {
-    inner_->Write(bytes);
+    ForwardingPort::Write(bytes);
     clock_.Sleep(WireTimeMs(bytes.size()));
   }
-  std::size_t Read(std::span<std::uint8_t> into) override { return inner_->Read(into); }
-  std::size_t BytesWaiting() override { return inner_->BytesWaiting(); }
-  bool WaitReadable(std::uint32_t timeoutMs) override { return inner_->WaitReadable(timeoutMs); }
-  void Purge(unsigned what) override { inner_->Purge(what); }
-  void SetBreak(bool on) override { inner_->SetBreak(on); }
 
  private:
-  std::unique_ptr<SerialPort> inner_;
   Clock& clock_;
 };
 
