@@ -20,39 +20,18 @@ democod=$4
 prefix=$5
 shots=$6
 here=$(cd "$(dirname "$0")" && pwd)
-winerun="$here/../../scripts/wine-run"
 # Every wine run and the whole walk have a hard limit, so a window nobody closes cannot
 # hang the suite.
 walk_limit=240
 
-for tool in "$sim" "$democod"; do
-  if [ ! -x "$tool" ]; then
-    echo "skipped: $tool is not built (build the default preset first)"
-    exit 77
-  fi
-done
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "skipped: xvfb-run is not installed (scripts/setup --windows)"
   exit 77
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/velunor-wine-desktop-XXXXXX")
-sim_pid=
-cleanup() {
-  if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
-  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=wine-test-common.sh
+source "$here/wine-test-common.sh"
 
-fail() {
-  echo "FAILED: $*" >&2
-  for file in "$work"/*.out; do echo "--- $file" >&2; cat "$file" >&2; done
-  exit 1
-}
-
-export VELUNOR_WINEPREFIX="$prefix"
-run() { timeout 180 "$winerun" "$@"; }
 # A Linux path as the Windows programs see it (wine's drive Z: is /).
 winepath_of() { printf 'Z:%s' "$1"; }
 
@@ -68,17 +47,7 @@ cp "$work/program/velunor-updater-walk.cod" "$work/program/KVR100/KVR_FFFF.COD"
 if [ "$walk" = choose-file ]; then
   mv "$work/program/velunor-updater-walk.cod" "$work/program/update.cod"
 fi
-printf 'program %s\nrunning 1\n' "$work/instrument.cod" >"$work/plc.state"
-
-"$sim" --pty "$work/plc-link" --state "$work/plc.state" --dump "$work/plc.dump" >"$work/sim.out" 2>&1 &
-sim_pid=$!
-for _ in $(seq 1 100); do
-  grep -q '^ready' "$work/sim.out" 2>/dev/null && break
-  kill -0 "$sim_pid" 2>/dev/null || fail "the simulator did not start"
-  sleep 0.05
-done
-grep -q '^ready' "$work/sim.out" || fail "the simulator is not ready"
-device=$(readlink -f "$work/plc-link")
+start_simulator
 
 # COM7 is the simulator's line; wine draws the windows' captions and frames itself, since
 # no window manager runs on the virtual display; the settings start empty.

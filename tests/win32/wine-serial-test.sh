@@ -16,49 +16,16 @@ sim=$2
 democod=$3
 prefix=$4
 here=$(cd "$(dirname "$0")" && pwd)
-winerun="$here/../../scripts/wine-run"
 
-for tool in "$sim" "$democod"; do
-  if [ ! -x "$tool" ]; then
-    echo "skipped: $tool is not built (build the default preset first)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/velunor-wine-serial-XXXXXX")
-sim_pid=
-cleanup() {
-  if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
-  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*" >&2
-  for file in "$work"/*.out; do echo "--- $file" >&2; cat "$file" >&2; done
-  exit 1
-}
-
-export VELUNOR_WINEPREFIX="$prefix"
-run() { timeout 180 "$winerun" "$@"; }
+# shellcheck source=wine-test-common.sh
+source "$here/wine-test-common.sh"
 
 # The instrument's program, and the update beside the program as its autostart file.
 mkdir -p "$work/program"
 cp "$exe" "$work/program/velunor-updater-cli.exe"
 "$democod" "$work/instrument.cod" --size 3000 --serial 2345 --seed 14 --dm 21=300
 "$democod" "$work/program/velunor-updater-cli.cod" --size 3000 --serial 5555 --seed 9
-printf 'program %s\nrunning 1\n' "$work/instrument.cod" >"$work/plc.state"
-
-"$sim" --pty "$work/plc-link" --state "$work/plc.state" --dump "$work/plc.dump" >"$work/sim.out" 2>&1 &
-sim_pid=$!
-for _ in $(seq 1 100); do
-  grep -q '^ready' "$work/sim.out" 2>/dev/null && break
-  kill -0 "$sim_pid" 2>/dev/null || fail "the simulator did not start"
-  sleep 0.05
-done
-grep -q '^ready' "$work/sim.out" || fail "the simulator is not ready"
-device=$(readlink -f "$work/plc-link")
+start_simulator
 
 # Wine maps its COM ports from this key when its server starts: register, then restart.
 run reg add 'HKLM\Software\Wine\Ports' /v COM7 /d "$device" /f >/dev/null
