@@ -107,7 +107,6 @@ struct SessionState {
   bool assignSerial = false;
   bool overwriteSettings = true;
 
-  const void* optionsWindow = nullptr;      // the Options window last opened (front end's)
   WizardState wizardState = WizardState::Port;
   std::string operatorName;
 

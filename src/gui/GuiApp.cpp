@@ -6,7 +6,6 @@
 
 #include "app/OptionsDialog.h"
 #include "app/Verify.h"
-#include "app/Wizard.h"
 #include "app/WizardPages.h"
 #include "core/Session.h"
 #include "gui/AboutBox.h"
@@ -31,11 +30,8 @@ GuiApp::GuiApp(Session& session, InputGate& gate)
           [this] { desktop_->OpenDocument(session_.state.reportPath); });
   connect(window_.get(), &MainWindow::aboutRequested, this, &GuiApp::ShowAbout);
   connect(window_.get(), &MainWindow::optionsRequested, this, &GuiApp::OpenOptions);
-  connect(window_.get(), &MainWindow::verifyRequested, this, [this] {
-    if (gate_.Busy()) return;
-    InputGate::BusyScope busy(gate_);
-    VerifyFromMenu(session_);
-  });
+  connect(window_.get(), &MainWindow::verifyRequested, this,
+          [this] { RunWhenIdle(gate_, [this] { VerifyFromMenu(session_); }); });
   connect(window_.get(), &MainWindow::closed, this, &GuiApp::ended);
 }
 
@@ -51,20 +47,14 @@ void GuiApp::Start() {
   window_->activateWindow();
 }
 
-void GuiApp::PressNext() {
-  if (gate_.Busy()) return;
-  InputGate::BusyScope busy(gate_);
-  window_->SetOperationRunning(true);
-  WizardNext(session_);
-  window_->SetOperationRunning(false);
-}
+void GuiApp::PressNext() { RunWizardStep(WizardButton::Next); }
 
-void GuiApp::PressBack() {
-  if (gate_.Busy()) return;
-  InputGate::BusyScope busy(gate_);
-  window_->SetOperationRunning(true);
-  WizardBack(session_);
-  window_->SetOperationRunning(false);
+void GuiApp::PressBack() { RunWizardStep(WizardButton::Back); }
+
+// Next and Back are locked while the step runs, and given back their state after it.
+void GuiApp::RunWizardStep(WizardButton button) {
+  PressWizardButton(session_, gate_, button,
+                    [this](bool running) { window_->SetOperationRunning(running); });
 }
 
 void GuiApp::ShowAbout() { ShowAboutBox(window_.get()); }
@@ -76,11 +66,7 @@ void GuiApp::OpenOptions() {
   options->setModal(false);
   gate_.Guard(options);
   optionsWindows_.emplace_back(options);
-  session_.state.optionsWindow = options;
-  connect(options, &QDialog::finished, this, [this, options](int) {
-    if (session_.state.optionsWindow == options) session_.state.optionsWindow = nullptr;
-    options->deleteLater();
-  });
+  connect(options, &QDialog::finished, this, [options](int) { options->deleteLater(); });
   if (options->OpenModel()) {
     // A second Options window opens down and right of the one before, not over it.
     const std::vector<ModelDialog*> open = OptionsWindows();

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/PumpingWaits.h"
+#include "app/WizardPress.h"
 #include "gui/GuiFonts.h"
 #include "gui/InputGate.h"
 
@@ -66,6 +67,8 @@ class GuiApp : public QObject {
   void ended();   // the main window was closed: the program ends
 
  private:
+  void RunWizardStep(WizardButton button);
+
   Session& session_;
   GuiFonts fonts_;
   InputGate& gate_;

@@ -45,11 +45,10 @@ InputGate::~InputGate() {
   if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
 }
 
-InputGate::BusyScope::~BusyScope() {
+void InputGate::ScopeEnding(bool outermost) {
   // Input that was queued before the operation ended is still the operation's: let it reach
   // the filter now, while the gate is still closed.
-  if (gate_.busyDepth_ == 1) gate_.PumpEvents();
-  --gate_.busyDepth_;
+  if (outermost) PumpEvents();
 }
 
 void InputGate::Guard(QWidget* window) {
@@ -60,7 +59,7 @@ void InputGate::Guard(QWidget* window) {
 }
 
 void InputGate::PumpEvents() {
-  if (busyDepth_ == 0) return;   // outside an operation the event loop is already running
+  if (!Busy()) return;   // outside an operation the event loop is already running
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
@@ -82,7 +81,7 @@ bool InputGate::IsGuarded(QObject* receiver) const {
 }
 
 bool InputGate::eventFilter(QObject* watched, QEvent* event) {
-  if (busyDepth_ > 0 && IsOperatorInput(event) && IsGuarded(watched)) {
+  if (Busy() && IsOperatorInput(event) && IsGuarded(watched)) {
     ++dropped_;
     event->ignore();   // a dropped close request must not close the window
     return true;

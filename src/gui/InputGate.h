@@ -7,7 +7,8 @@
 // never start the transfer afterwards. Modal dialogs and message boxes opened by the
 // operation are other windows and take input as usual.
 //
-// One gate per application object, installed as its event filter. Busy scopes nest.
+// One gate per application object, installed as its event filter. Its busy scopes
+// (BusyDepth::Scope) nest.
 #pragma once
 
 #include <QtCore/QObject>
@@ -16,9 +17,11 @@
 
 #include <vector>
 
+#include "app/BusyDepth.h"
+
 namespace velunor::gui {
 
-class InputGate : public QObject {
+class InputGate : public QObject, public BusyDepth {
   Q_OBJECT
 
  public:
@@ -28,32 +31,20 @@ class InputGate : public QObject {
   // The windows whose input is dropped while busy.
   void Guard(QWidget* window);
 
-  bool Busy() const { return busyDepth_ > 0; }
   int DroppedEvents() const { return dropped_; }
 
   // While busy: lets queued events run (paints, layout, timers) with the guarded windows'
   // input dropped. Outside a busy scope it does nothing.
   void PumpEvents();
 
-  class BusyScope {
-   public:
-    explicit BusyScope(InputGate& gate) : gate_(gate) { ++gate_.busyDepth_; }
-    ~BusyScope();
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-   private:
-    InputGate& gate_;
-  };
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void ScopeEnding(bool outermost) override;
 
  private:
   bool IsGuarded(QObject* receiver) const;
 
   std::vector<QPointer<QWidget>> guarded_;
-  int busyDepth_ = 0;
   int dropped_ = 0;
 };
 

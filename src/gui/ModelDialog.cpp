@@ -65,9 +65,9 @@ class PlaceCheckBox final : public QCheckBox {
 
 ModelDialog::ModelDialog(DialogModel& model, const GuiFonts& fonts, QWidget* owner, InputGate* gate)
     : QDialog(owner),
+      DrawnDialog(model, gate),
       model_(model),
       fonts_(fonts),
-      gate_(gate),
       templateId_(model.TemplateId()),
       units_(fonts.dialog) {
   Build();
@@ -76,10 +76,10 @@ ModelDialog::ModelDialog(DialogModel& model, const GuiFonts& fonts, QWidget* own
 ModelDialog::ModelDialog(std::unique_ptr<DialogModel> model, const GuiFonts& fonts, QWidget* owner,
                          InputGate* gate)
     : QDialog(owner),
+      DrawnDialog(*model, gate),
       ownedModel_(std::move(model)),
       model_(*ownedModel_),
       fonts_(fonts),
-      gate_(gate),
       templateId_(model_.TemplateId()),
       units_(fonts.dialog) {
   Build();
@@ -299,34 +299,20 @@ void ModelDialog::WriteBack() {
   }
 }
 
-void ModelDialog::Press(int controlId) {
-  if (finishing_) return;
-  WriteBack();
-  if (gate_) {
-    InputGate::BusyScope busy(*gate_);
-    model_.Command(controlId);
-  } else {
-    model_.Command(controlId);
-  }
-  Refresh();
+void ModelDialog::AfterPress(int controlId) {
   // A new page of the configuration wizard: the focus starts on its first option.
   if (templateId_ == kConfigDialogTemplate &&
       (controlId == kConfigNextId || controlId == kConfigBackId)) {
     FocusFirstOption();
   }
-  FinishIfEnded();
 }
 
-void ModelDialog::FinishIfEnded() {
-  if (!model_.Ended() || finishing_) return;
-  finishing_ = true;
-  done(model_.Result());
-}
+void ModelDialog::Finish(int result) { done(result); }
 
 void ModelDialog::reject() { Press(kDialogCancelId); }
 
 void ModelDialog::closeEvent(QCloseEvent* event) {
-  if (finishing_) {
+  if (Finishing()) {
     event->accept();
     return;
   }
@@ -341,7 +327,7 @@ void ModelDialog::closeEvent(QCloseEvent* event) {
 }
 
 bool ModelDialog::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate && !finishing_) {
+  if (event->type() == QEvent::WindowActivate && !Finishing()) {
     WriteBack();
     model_.Activate();
     Refresh();

@@ -4,8 +4,8 @@
 // the core's DialogModel: it lays the template's controls out in dialog units, shows for
 // each control with an id what the model says (text, visible, enabled, ticked, step-heading
 // font), adds the controls the model makes at run time at their pixel places, and passes
-// the operator's actions back: before every press it writes the typed texts and ticks into
-// the model, then calls Command with the button's id (Enter presses the default button, Esc
+// the operator's actions back: a press goes through DrawnDialog (the typed texts and ticks
+// into the model, then Command with the button's id; Enter presses the default button, Esc
 // presses Cancel, kDialogCancelId), the title bar's close box calls Close. When the model
 // has ended, the window closes and finished(Result()) is emitted. It decides nothing itself.
 #pragma once
@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/DrawnDialog.h"
 #include "core/DialogModel.h"
 #include "gui/DialogUnits.h"
 #include "gui/GuiFonts.h"
@@ -24,7 +25,7 @@ namespace velunor::gui {
 
 class InputGate;
 
-class ModelDialog : public QDialog {
+class ModelDialog : public QDialog, private DrawnDialog {
   Q_OBJECT
 
  public:
@@ -46,7 +47,7 @@ class ModelDialog : public QDialog {
   QWidget* ControlWidget(int id) const;   // nullptr when the dialog has no such control
 
   // Presses a control as a click on it would (used by the window itself and by tests).
-  void Press(int controlId);
+  using DrawnDialog::Press;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -58,20 +59,19 @@ class ModelDialog : public QDialog {
   void Build();
   QWidget* MakeControl(int id, ControlKind kind, const QString& text, const QRect& place,
                        bool stepHeading);
-  void Refresh();
-  void WriteBack();
-  void FinishIfEnded();
+  void Refresh() override;
+  void WriteBack() override;
+  void AfterPress(int controlId) override;
+  void Finish(int result) override;
 
   std::unique_ptr<DialogModel> ownedModel_;
   DialogModel& model_;
   const GuiFonts& fonts_;
-  InputGate* gate_;
   int templateId_;
   DialogUnits units_;
   std::map<int, QWidget*> controls_;
   std::map<int, ControlKind> kinds_;
   std::vector<int> order_;   // the controls' ids in template order
-  bool finishing_ = false;
 };
 
 }  // namespace velunor::gui

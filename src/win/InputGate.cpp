@@ -14,13 +14,15 @@ bool IsInput(UINT message) {
 
 }  // namespace
 
-InputGate::BusyScope::~BusyScope() {
+void InputGate::ScopeEnding(bool) {
   // Input that arrived during the last stretch of the operation is dropped as well.
-  gate_.DropGuardedInput();
-  if (--gate_.busyDepth_ == 0 && gate_.quitRequested_) {
-    gate_.quitRequested_ = false;
-    PostQuitMessage(gate_.quitCode_);
-  }
+  DropGuardedInput();
+}
+
+void InputGate::Idle() {
+  if (!quitRequested_) return;
+  quitRequested_ = false;
+  PostQuitMessage(quitCode_);
 }
 
 void InputGate::Guard(HWND window) {
@@ -60,7 +62,7 @@ void InputGate::PumpMessages() {
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
-      // The program ends once the operation is over (see BusyScope).
+      // The program ends once the operation is over (see Idle).
       quitRequested_ = true;
       quitCode_ = static_cast<int>(message.wParam);
       continue;

@@ -6,21 +6,23 @@
 // window or an Options window during that time are removed from the queue and dropped, not
 // held back: a click on Next made while the preparation runs must never start the transfer
 // afterwards. Message boxes and the modal dialogs an operation opens are other windows and
-// take input as usual.
+// take input as usual. Busy scopes (BusyDepth::Scope) nest; the program's quit that comes
+// during one waits until the last has ended.
 #pragma once
 
 #include <windows.h>
 
 #include <vector>
 
+#include "app/BusyDepth.h"
+
 namespace velunor::win {
 
-class InputGate {
+class InputGate : public BusyDepth {
  public:
   void Guard(HWND window);
   void Unguard(HWND window);
 
-  bool Busy() const { return busyDepth_ > 0; }
   int DroppedMessages() const { return dropped_; }
 
   // While busy: dispatches the pending messages, the guarded windows' input dropped.
@@ -30,23 +32,15 @@ class InputGate {
   // Hands a message to the dialog it belongs to (Tab, Enter, Esc) or dispatches it.
   void Dispatch(MSG& message) const;
 
-  class BusyScope {
-   public:
-    explicit BusyScope(InputGate& gate) : gate_(gate) { ++gate_.busyDepth_; }
-    ~BusyScope();
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-   private:
-    InputGate& gate_;
-  };
+ protected:
+  void ScopeEnding(bool outermost) override;
+  void Idle() override;
 
  private:
   bool IsGuarded(HWND target) const;
   void DropGuardedInput();
 
   std::vector<HWND> guarded_;
-  int busyDepth_ = 0;
   int dropped_ = 0;
   bool quitRequested_ = false;
   int quitCode_ = 0;

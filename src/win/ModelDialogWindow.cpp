@@ -8,6 +8,7 @@
 #include "core/DialogTemplates.h"
 #include "win/DialogBuilder.h"
 #include "win/InputGate.h"
+#include "win/WindowText.h"
 
 namespace velunor::win {
 
@@ -22,14 +23,6 @@ constexpr DialogTemplate kNoTemplate{0, "", 330, 222, false, {}};
 const DialogTemplate& TemplateFor(int templateId) {
   const DialogTemplate* found = FindDialogTemplate(templateId);
   return found ? *found : kNoTemplate;
-}
-
-std::string WindowText(HWND window) {
-  const int length = GetWindowTextLengthA(window);
-  std::string text(static_cast<std::size_t>(std::max(0, length)) + 1, '\0');
-  const int copied = GetWindowTextA(window, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(std::max(0, copied)));
-  return text;
 }
 
 // The core's texts have a lone CR between lines; an edit field gives back CR LF.
@@ -53,11 +46,11 @@ bool IsButton(ControlKind kind) {
 }  // namespace
 
 ModelDialogWindow::ModelDialogWindow(DialogModel& model, const DialogLook& look, InputGate* gate)
-    : model_(model), look_(look), gate_(gate) {}
+    : DrawnDialog(model, gate), model_(model), look_(look) {}
 
 ModelDialogWindow::ModelDialogWindow(std::unique_ptr<DialogModel> model, const DialogLook& look,
                                      InputGate* gate)
-    : ownedModel_(std::move(model)), model_(*ownedModel_), look_(look), gate_(gate) {}
+    : DrawnDialog(*model, gate), ownedModel_(std::move(model)), model_(*ownedModel_), look_(look) {}
 
 ModelDialogWindow::~ModelDialogWindow() {
   if (modeless_ && window_ != nullptr) {
@@ -122,9 +115,8 @@ void ModelDialogWindow::Created() {
   model_.Init();
   if (!model_.Ended()) model_.Activate();
   Refresh();
-  if (model_.Ended() && !modeless_) {
-    finishing_ = true;
-    EndDialog(window_, model_.Result());
+  if (!modeless_ && model_.Ended()) {
+    FinishIfEnded();
     return;
   }
   // The first control that takes the keyboard focus has it, as a dialog's first tab stop.
@@ -145,14 +137,14 @@ INT_PTR ModelDialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_CLOSE:
-      if (finishing_) return TRUE;
+      if (Finishing()) return TRUE;
       WriteBack();
       model_.Close();
       Refresh();
       FinishIfEnded();
       return TRUE;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && !finishing_ && window_ != nullptr) {
+      if (LOWORD(wParam) != WA_INACTIVE && !Finishing() && window_ != nullptr) {
         WriteBack();
         model_.Activate();
         Refresh();
@@ -172,6 +164,7 @@ INT_PTR ModelDialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void ModelDialogWindow::Refresh() {
+  if (window_ == nullptr) return;   // a press whose window has gone meanwhile
   const SIZE base = DialogBaseUnits(window_);
   HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageA(window_, WM_GETFONT, 0, 0));
   // Controls the model made at run time appear at their pixel places.
@@ -297,27 +290,12 @@ void ModelDialogWindow::WriteBack() {
   }
 }
 
-void ModelDialogWindow::Press(int controlId) {
-  if (finishing_) return;
-  WriteBack();
-  if (gate_) {
-    InputGate::BusyScope busy(*gate_);
-    model_.Command(controlId);
-  } else {
-    model_.Command(controlId);
-  }
+void ModelDialogWindow::Finish(int result) {
   if (window_ == nullptr) return;
-  Refresh();
-  FinishIfEnded();
-}
-
-void ModelDialogWindow::FinishIfEnded() {
-  if (!model_.Ended() || finishing_) return;
-  finishing_ = true;
   if (modeless_) {
     if (ended_) ended_();   // may destroy this object
   } else {
-    EndDialog(window_, model_.Result());
+    EndDialog(window_, result);
   }
 }
 

@@ -1,9 +1,9 @@
 // src/win/ModelDialogWindow.h
 //
 // A DialogModel (dialogs 104 to 107) drawn as a Win32 dialog made from its template at run
-// time. The window shows what the model's controls hold (Refresh), writes what the operator
-// typed or ticked back before every press (WriteBack), forwards the buttons' presses to
-// Command (Enter presses the default button, Esc is Cancel, kDialogCancelId) and the close
+// time. The window shows what the model's controls hold (Refresh), passes the buttons'
+// presses through DrawnDialog (what the operator typed or ticked is written back, then
+// Command; Enter presses the default button, Esc is Cancel, kDialogCancelId) and the close
 // box to Close, and ends once the model has. Controls the model makes at run time (the
 // parameter rows) are created at their pixel places, scaled from the templates' own font to
 // this dialog's. Modal dialogs run in DialogBoxIndirectParamA; the Options window is
@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "app/DrawnDialog.h"
 #include "core/DialogModel.h"
 
 namespace velunor::win {
@@ -27,7 +28,7 @@ struct DialogLook {
   std::function<bool()> waitCursor;   // true while the wait cursor is up
 };
 
-class ModelDialogWindow {
+class ModelDialogWindow : private DrawnDialog {
  public:
   ModelDialogWindow(DialogModel& model, const DialogLook& look, InputGate* gate);
   ModelDialogWindow(std::unique_ptr<DialogModel> model, const DialogLook& look, InputGate* gate);
@@ -48,19 +49,16 @@ class ModelDialogWindow {
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Created();
-  void Refresh();
-  void WriteBack();
-  void Press(int controlId);
-  void FinishIfEnded();
+  void Refresh() override;
+  void WriteBack() override;
+  void Finish(int result) override;
   void FitOptionsLogBox();
   HWND Control(int id) const { return GetDlgItem(window_, id); }
 
   std::unique_ptr<DialogModel> ownedModel_;
   DialogModel& model_;
   DialogLook look_;
-  InputGate* gate_;
   bool modeless_ = false;
-  bool finishing_ = false;
   HWND window_ = nullptr;
   std::function<void()> ended_;
   std::map<int, ControlKind> kinds_;   // every control with an id, as made

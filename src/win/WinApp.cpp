@@ -14,6 +14,7 @@
 #include "app/Wizard.h"
 #include "app/WizardDialogs.h"
 #include "app/WizardPages.h"
+#include "app/WizardPress.h"
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
 #include "core/LineCapture.h"
@@ -143,17 +144,9 @@ int WinApp::Run() {
   return got == 0 ? static_cast<int>(message.wParam) : 1;
 }
 
-void WinApp::PressNext() {
-  if (gate_.Busy()) return;
-  InputGate::BusyScope busy(gate_);
-  WizardNext(session_);
-}
+void WinApp::PressNext() { PressWizardButton(session_, gate_, WizardButton::Next); }
 
-void WinApp::PressBack() {
-  if (gate_.Busy()) return;
-  InputGate::BusyScope busy(gate_);
-  WizardBack(session_);
-}
+void WinApp::PressBack() { PressWizardButton(session_, gate_, WizardButton::Back); }
 
 void WinApp::ShowAbout() {
   MessageBoxA(main_, AboutText().c_str(), AboutCaption().c_str(), MB_OK | MB_ICONINFORMATION);
@@ -168,7 +161,6 @@ void WinApp::OpenOptions() {
   });
   if (shown == nullptr) return;
   gate_.Guard(shown);
-  session_.state.optionsWindow = window;
   optionsWindows_.push_back(std::move(options));
 }
 
@@ -196,9 +188,7 @@ void WinApp::ShowContextMenu(POINT at) {
 }
 
 void WinApp::Verify() {
-  if (gate_.Busy()) return;
-  InputGate::BusyScope busy(gate_);
-  VerifyFromMenu(session_);
+  RunWhenIdle(gate_, [this] { VerifyFromMenu(session_); });
 }
 
 INT_PTR CALLBACK WinApp::MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -261,7 +251,6 @@ INT_PTR WinApp::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     case kOptionsEnded: {
       auto* ended = reinterpret_cast<ModelDialogWindow*>(lParam);
-      if (session_.state.optionsWindow == ended) session_.state.optionsWindow = nullptr;
       gate_.Unguard(ended->window());
       optionsWindows_.erase(std::remove_if(optionsWindows_.begin(), optionsWindows_.end(),
                                            [ended](const auto& w) { return w.get() == ended; }),

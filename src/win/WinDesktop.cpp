@@ -11,6 +11,7 @@
 #include "core/MessageBoxAnswers.h"
 #include "win/DialogBuilder.h"
 #include "win/InputGate.h"
+#include "win/WindowText.h"
 
 namespace velunor::win {
 
@@ -36,14 +37,6 @@ UINT IconStyle(MbIcon icon) {
     case MbIcon::Question: return MB_ICONQUESTION;
   }
   return 0;
-}
-
-std::string WindowText(HWND window) {
-  const int length = GetWindowTextLengthA(window);
-  std::string text(static_cast<std::size_t>(std::max(0, length)) + 1, '\0');
-  const int copied = GetWindowTextA(window, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(std::max(0, copied)));
-  return text;
 }
 
 std::string WithSlashes(std::string path) {

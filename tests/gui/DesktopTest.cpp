@@ -239,7 +239,7 @@ TEST(GuiOptions, ServiceCodeRevealsDownloadWhichReadsTheProgramIntoAFile) {
   options->close();
   EXPECT_FALSE(options->isVisible());
   EXPECT_FALSE(w.session.state.productionMode);
-  EXPECT_EQ(w.session.state.optionsWindow, nullptr);
+  EXPECT_TRUE(w.app.OptionsWindows().empty());
 }
 
 TEST(GuiOptions, TwoWindowsTheFlagsOfTheOneConfirmedLast) {
@@ -249,7 +249,8 @@ TEST(GuiOptions, TwoWindowsTheFlagsOfTheOneConfirmedLast) {
   ASSERT_EQ(w.app.OptionsWindows().size(), 2u);
   gui::ModelDialog* first = w.app.OptionsWindows()[0];
   gui::ModelDialog* second = w.app.OptionsWindows()[1];
-  EXPECT_EQ(w.session.state.optionsWindow, second);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), second);   // the one opened last
   // The second opens down and right of the first, not over it.
   EXPECT_GT(second->x(), first->x());
   EXPECT_GT(second->y(), first->y());
