@@ -12,7 +12,7 @@
 
 #include "CodTestFiles.h"
 #include "image/CodFile.h"
-#include "image/SaveCod.h"
+#include "update/SaveModifiedCod.h"
 
 namespace velunor::test {
 namespace {

@@ -5,6 +5,7 @@
 #include "CodTestFiles.h"
 #include "image/CodFile.h"
 #include "image/SerialPatch.h"
+#include "update/SerialNumberQuestion.h"
 #include "log/LogKeys.h"
 #include "log/StatusTexts.h"
 
