@@ -199,8 +199,10 @@ VerifyResult VerifyProgram(Session& session, const std::string& portName,
   } else {
     LogEvent(session, EV_ERROR, "Verify", "Cannot read " + codPath);
   }
-  if (OpenAndGreet(session)) DownloadProgram(session, state.portName, kReadingStepStatus);
-  if (state.readBackLength > static_cast<std::size_t>(kReadBackFrameBytes)) {
+  const ReadBack read = OpenAndGreet(session)
+                            ? DownloadProgram(session, state.portName, kReadingStepStatus)
+                            : ReadBack::NoPort;
+  if (read == ReadBack::Whole || read == ReadBack::Damaged) {
     const CodBytes plc = PlcCodBytes(state);
     result.plcProgramBytes = static_cast<int>(plc.size()) - 1;
     if (result.fileProgramBytes >= 0) Compare(plc, file, result);
