@@ -1,12 +1,102 @@
 #include "app/ServiceDownload.h"
 
+#include <cstdint>
+#include <string>
+
 #include "app/RunRecord.h"
 #include "core/ControlIds.h"
 #include "core/Session.h"
-#include "update/RunOutcome.h"
+#include "log/EventLog.h"
+#include "log/LogKeys.h"
 #include "plc/ProgramReadBack.h"
+#include "update/RunOutcome.h"
 
 namespace velunor {
+
+namespace {
+
+constexpr std::uint8_t kCodLeadingByte = 0x02;
+
+// The COD file of the answer in ReadBackBuffer: 02 and the answer's bytes 5 .. n-3.
+std::string CodFileOfReadBack(const SessionState& state) {
+  const int n = static_cast<int>(state.readBackLength);
+  std::string bytes;
+  if (n <= kReadBackFrameBytes) return bytes;
+  bytes.reserve(static_cast<std::size_t>(n - kReadBackFrameBytes));
+  bytes.push_back(static_cast<char>(kCodLeadingByte));
+  for (int k = 5; k <= n - 3; ++k) bytes.push_back(static_cast<char>(state.ReadBackBuffer[k]));
+  return bytes;
+}
+
+// "No program received from the PLC!" (or another reason), the separator, "<path> was not
+// changed."
+std::string NotChangedText(const char* reason, const std::string& path, const char* separator) {
+  return std::string(reason) + separator + path + " was not changed.";
+}
+
+// The level-0 event and the warning box of a download that leaves data.upd as it was.
+DownloadResult TellNotChanged(Session& session, DownloadResult result, const char* reason,
+                              const std::string& path) {
+  LogEvent(session, EV_ERROR, "Download", NotChangedText(reason, path, " "));
+  session.desktop().MessageBox({NotChangedText(reason, path, "\n"), kAppTitle, MbButtons::Ok,
+                                MbIcon::Warning, MbOwner::MainWindow});
+  return result;
+}
+
+// The run record's heading and word for each way a download ends.
+RunEnd EndOf(const SessionState& state, DownloadResult result) {
+  RunEnd end{kRunDownload, kOperationCompleteText, outcome::kOk, false};
+  switch (result) {
+    case DownloadResult::NoPort:
+      end.heading = "Cannot Open " + state.portName + "!";
+      end.outcome = outcome::kNoPort;
+      break;
+    case DownloadResult::NothingReceived:
+      end.heading = kNothingReceivedText;
+      end.outcome = outcome::kNothingReceived;
+      break;
+    case DownloadResult::Damaged:
+      end.heading = kDamagedProgramText;
+      end.outcome = outcome::kDamagedAnswer;
+      break;
+    case DownloadResult::WriteFailed:
+      end.heading = kWriteFailedText;
+      end.outcome = outcome::kSaveError;
+      break;
+    case DownloadResult::Written:
+      break;
+  }
+  return end;
+}
+
+}  // namespace
+
+DownloadResult DownloadToDataUpd(Session& session, const std::string& portName) {
+  const ReadBack read = DownloadProgram(session, portName, kDownloadStatus);
+  if (read == ReadBack::NoPort) return DownloadResult::NoPort;
+
+  // An empty, cut or damaged answer in place of the previous download would lose that
+  // program, and "complete" would be untrue.
+  const std::string path = session.RootFile("data.upd");
+  if (read == ReadBack::NothingReceived) {
+    return TellNotChanged(session, DownloadResult::NothingReceived, kNothingReceivedText, path);
+  }
+  if (read == ReadBack::Damaged) {
+    return TellNotChanged(session, DownloadResult::Damaged, kDamagedProgramText, path);
+  }
+  const std::string bytes = CodFileOfReadBack(session.state);
+  session.files.EnsureFolder(session.platform.rootFolder);
+  if (!session.files.ReplaceFile(path, bytes)) {
+    LogEvent(session, EV_ERROR, "CreateFile", "INVALID_HANDLE_VALUE");
+    return TellNotChanged(session, DownloadResult::WriteFailed, kWriteFailedText, path);
+  }
+  LogEvent(session, EV_INFO, "Writing COD file", kNoText,
+           static_cast<int>(session.state.readBackLength) - kReadBackFrameBytes);
+  session.desktop().MessageBox({std::string(kOperationCompleteText) + "\n" + path + kWrittenText,
+                                kAppTitle, MbButtons::Ok, MbIcon::Information, MbOwner::MainWindow});
+  LogEvent(session, EV_INFO, key::kMessage, "Download complete");
+  return DownloadResult::Written;
+}
 
 bool RunServiceDownload(Session& session, const std::string& portName) {
   Desktop& desktop = session.desktop();
@@ -20,29 +110,14 @@ bool RunServiceDownload(Session& session, const std::string& portName) {
     desktop.SetProgressPosition(0);
     desktop.ShowElement(ctl::kProgressBar, true);
   }
-  state.readingStep = false;
   state.portName = portName.substr(0, kPortNameCapacity);
   state.readBackLength = 0;
   BeginRun(session);
-  const bool written = DownloadProgram(session);
+  const DownloadResult result = DownloadToDataUpd(session, state.portName);
   if (barHidden) desktop.ShowElement(ctl::kProgressBar, false);
   desktop.SetCursor(previous);
-  const bool programCameBack = state.readBackLength > static_cast<std::size_t>(kReadBackFrameBytes);
-  RunEnd end{kRunDownload, kOperationCompleteText, outcome::kOk, false};
-  if (state.portHandle == nullptr) {
-    end.heading = "Cannot Open " + state.portName + "!";
-    end.outcome = outcome::kNoPort;
-  } else if (!programCameBack) {
-    end.heading = kNothingReceivedText;
-    end.outcome = outcome::kNothingReceived;
-  } else if (!written) {
-    const bool whole = ReadBackAnswerWhole(
-        std::span<const std::uint8_t>(state.ReadBackBuffer.data(), state.readBackLength));
-    end.heading = whole ? kWriteFailedText : kDamagedProgramText;
-    end.outcome = whole ? outcome::kSaveError : outcome::kDamagedAnswer;
-  }
-  FinishRun(session, end);
-  return written;
+  FinishRun(session, EndOf(state, result));
+  return result == DownloadResult::Written;
 }
 
 }  // namespace velunor

@@ -171,7 +171,7 @@ std::string ReportText(const Session& session, const std::string& codPath, const
 bool OpenAndGreet(Session& session) {
   SessionState& state = session.state;
   state.portHandle.reset();
-  state.portHandle = PLCOpenComport(session);
+  state.portHandle = PLCOpenComport(session, state.portName);
   if (!state.portHandle) return false;
   std::fill(state.ReplyBuffer.begin(), state.ReplyBuffer.end(), std::uint8_t{0});
   SendCq(session, "Read E1");
@@ -180,8 +180,10 @@ bool OpenAndGreet(Session& session) {
 
 }  // namespace
 
-VerifyResult VerifyProgram(Session& session, const std::string& codPath) {
+VerifyResult VerifyProgram(Session& session, const std::string& portName,
+                           const std::string& codPath) {
   SessionState& state = session.state;
+  state.portName = portName.substr(0, kPortNameCapacity);
   BeginRun(session);
   state.errorCount = 0;
   state.warningCount = 0;
@@ -197,12 +199,10 @@ VerifyResult VerifyProgram(Session& session, const std::string& codPath) {
   } else {
     LogEvent(session, EV_ERROR, "Verify", "Cannot read " + codPath);
   }
-  if (OpenAndGreet(session)) {
-    state.readingStep = true;   // the read-back only: no data.upd
-    DownloadProgram(session);
-    state.readingStep = false;
-  }
-  if (state.readBackLength > static_cast<std::size_t>(kReadBackFrameBytes)) {
+  const ReadBack read = OpenAndGreet(session)
+                            ? DownloadProgram(session, state.portName, kReadingStepStatus)
+                            : ReadBack::NoPort;
+  if (read == ReadBack::Whole || read == ReadBack::Damaged) {
     const CodBytes plc = PlcCodBytes(state);
     result.plcProgramBytes = static_cast<int>(plc.size()) - 1;
     if (result.fileProgramBytes >= 0) Compare(plc, file, result);
@@ -242,9 +242,8 @@ void VerifyFromMenu(Session& session) {
   request.defaultExtension = "cod";
   const OpenFileResult chosen = desktop.OpenFile(request);
   if (!chosen.chosen) return;
-  session.state.portName = desktop.PortBoxText().substr(0, kPortNameCapacity);
   const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
-  VerifyProgram(session, chosen.path);
+  VerifyProgram(session, desktop.PortBoxText(), chosen.path);
   desktop.SetCursor(previous);
 }
 

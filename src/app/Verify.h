@@ -46,8 +46,9 @@ inline constexpr const char* kPerUnitVerdict = "same program, these per-unit val
 inline constexpr const char* kDiffersVerdict = "program differs";
 inline constexpr const char* kUnreadableVerdict = "PLC program cannot be read";
 
-// Verifies the PLC on state.portName against the COD file at codPath.
-VerifyResult VerifyProgram(Session& session, const std::string& codPath);
+// Verifies the PLC on the named port against the COD file at codPath.
+VerifyResult VerifyProgram(Session& session, const std::string& portName,
+                           const std::string& codPath);
 
 // The menu entry, on the port page only: the port from the port box, the COD file from the open-file dialog
 // (nothing happens when it is cancelled), then VerifyProgram.

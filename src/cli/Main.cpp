@@ -46,8 +46,7 @@ int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpen
 int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
   if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
   desktop.Print("Port: " + desktop.PortBoxText());
-  session.state.portName = desktop.PortBoxText().substr(0, kPortNameCapacity);
-  return VerifyExitStatus(VerifyProgram(session, *options.verify));
+  return VerifyExitStatus(VerifyProgram(session, desktop.PortBoxText(), *options.verify));
 }
 
 int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener& ports,

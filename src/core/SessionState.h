@@ -96,10 +96,11 @@ struct SessionState {
   SessionState(const SessionState&) = delete;
   SessionState& operator=(const SessionState&) = delete;
 
-  // Serial port.
+  // Serial port. portName is the port of the run, as the wizard took it from the port box
+  // or the service download and the verify were given it: what a run record and a silent
+  // PLC's box name.
   std::string portName;
   std::unique_ptr<SerialPort> portHandle;   // null is the invalid handle
-  bool readingStep = false;
 
   // Option flags (not stored between runs).
   bool logToFile = false;

@@ -3,14 +3,12 @@
 #include <climits>
 #include <string>
 
-#include "core/ControlIds.h"
 #include "core/Session.h"
 #include "image/CodFile.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
 #include "log/Format.h"
 #include "log/LogKeys.h"
-#include "log/StatusTexts.h"
 
 namespace velunor {
 
@@ -42,8 +40,6 @@ constexpr int kT48MatchIndex = kT48ImageIndex - 1;
 
 constexpr const char* kNotFoundLineFormat = "%s - Not found in COD file\r\n";
 constexpr const char* kParamLineFormat = "%s = %5d, (%d @ 0x%04X)\r\n";
-// The status line while the operator edits the parameters in dialog 107.
-constexpr const char* kEditingStatus = "KVR Parameters Editing";
 
 }  // namespace
 
@@ -103,21 +99,6 @@ void BuildParamTable(Session& session) {
     t48.value = ImageWord(state, kT48ImageIndex);
   }
   state.paramCount = base + 1;
-}
-
-bool EditParameters(Session& session) {
-  LogEvent(session, EV_INFO, key::kMessage, kEditingStatus);
-  Desktop& desktop = session.desktop();
-  desktop.ShowMainWindow(false);
-  if (RunDialog(session, kParamDialogTemplate) == kParamNextId) {
-    desktop.ShowMainWindow(true);
-    desktop.RepaintMainWindow();
-    return true;
-  }
-  // The front ends have no last-error code of their own to give.
-  LogEvent(session, EV_RECEIVE, "GetLastError", kNoText, 0);
-  LogEvent(session, EV_INFO, key::kMessage, kStoppedByUserText);
-  return false;
 }
 
 void ApplyParamTable(Session& session) {

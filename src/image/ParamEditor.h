@@ -2,10 +2,9 @@
 //
 // The production parameter editor. BuildParamTable finds the editable DM words in the
 // image (9 rows, 11 for the model value 4 of the configuration pages) and adds the T48
-// preset as the last row, at its fixed place. EditParameters runs dialog 107 (its
-// procedure is app/ParamDialog.h) through the session's dialog factory; ApplyParamTable
-// writes the edited values into the image and records every found row in the report's
-// parameter table and in the ChangeList.
+// preset as the last row, at its fixed place; the operator edits the table in dialog 107
+// (update/EditParameters.h). ApplyParamTable writes the edited values into the image and
+// records every found row in the report's parameter table and in the ChangeList.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +15,6 @@ namespace velunor {
 struct Session;
 
 void BuildParamTable(Session& session);
-// True when the operator confirmed the dialog with Next.
-bool EditParameters(Session& session);
 void ApplyParamTable(Session& session);
 
 // The integer a typed text begins with: leading blanks skipped, an optional sign, decimal

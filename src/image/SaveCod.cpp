@@ -18,23 +18,6 @@ namespace {
 constexpr std::size_t kSystemMessageCapacity = 255;
 constexpr std::uint8_t kCodLeadingByte = 0x02;
 
-// Creates the model folder; false when the operator cancels at the error box.
-bool CreateModelFolder(Session& session, const std::string& folder) {
-  std::string message;
-  const FolderCreation created = session.files.CreateFolder(folder, message);
-  if (created == FolderCreation::Created) {
-    LogEvent(session, EV_INFO, "Folder Created", folder);
-    return true;
-  }
-  if (message.size() > kSystemMessageCapacity) message.resize(kSystemMessageCapacity);
-  LogEvent(session, EV_INFO, message, folder);
-  if (created == FolderCreation::AlreadyExists) return true;
-  const std::string text = message + "\r\n Error during creating folder: \r\n" + folder;
-  const int answer = session.desktop().MessageBox(
-      {text, kFolderErrorCaption, MbButtons::OkCancel, MbIcon::Warning, MbOwner::MainWindow});
-  return answer != kIdCancel;
-}
-
 // The files a save writes into a model folder: "KVR_<serial>.COD", "KVR_<serial>.htm" and
 // "preview.htm".
 bool IsSavedFileName(std::string_view name) {
@@ -53,11 +36,25 @@ bool IsSavedFileName(std::string_view name) {
 
 }  // namespace
 
-bool SaveModifiedCod(Session& session) {
+ModelFolder CreateModelFolder(Session& session) {
   SessionState& state = session.state;
   const std::string folder = ModelFolderPath(state);
   state.reportFolder = folder;
-  if (!CreateModelFolder(session, folder)) return false;
+  std::string message;
+  const FolderCreation created = session.files.CreateFolder(folder, message);
+  if (created == FolderCreation::Created) {
+    LogEvent(session, EV_INFO, "Folder Created", folder);
+    return {};
+  }
+  if (message.size() > kSystemMessageCapacity) message.resize(kSystemMessageCapacity);
+  LogEvent(session, EV_INFO, message, folder);
+  if (created == FolderCreation::AlreadyExists) return {};
+  return {false, message + "\r\n Error during creating folder: \r\n" + folder};
+}
+
+void WriteModifiedCod(Session& session) {
+  SessionState& state = session.state;
+  const std::string folder = ModelFolderPath(state);
   // A save killed midway leaves its temporary file behind; this save clears them away.
   session.files.RemoveStaleTemporaries(folder, IsSavedFileName);
 
@@ -80,7 +77,6 @@ bool SaveModifiedCod(Session& session) {
     LogEvent(session, EV_INFO, "@Modified COD file saved as", name);
   }
   WriteReport(session, "preview.htm", kCodModificationsTitle);
-  return true;
 }
 
 }  // namespace velunor

@@ -1,19 +1,27 @@
 // src/image/SaveCod.h
 //
-// Saving the modified COD file in production mode: the program bytes of the sealed image,
-// behind the leading byte 0x02, go to "KVR_<serial>.COD" in the instrument's model folder
-// (created when missing), which becomes the report folder; then the report gathered so far
-// is written there as "preview.htm". The file is replaced atomically, so a failed write
-// leaves the previous file as it was; it is reported as a file that could not be created.
+// Saving the modified COD file in production mode, in two steps. CreateModelFolder makes
+// the instrument's model folder the report folder and creates it when missing; a folder
+// that cannot be created comes back with the text that says why. WriteModifiedCod then
+// writes the program bytes of the sealed image, behind the leading byte 0x02, to
+// "KVR_<serial>.COD" there, and the report gathered so far as "preview.htm". The file is
+// replaced atomically, so a failed write leaves the previous file as it was; it is reported
+// as a file that could not be created. Nothing here asks: whether to go on after a folder
+// error is the preparation's question (update/SaveModifiedCod.h).
 #pragma once
+
+#include <string>
 
 namespace velunor {
 
 struct Session;
 
-// False only when the operator cancels at the folder error box.
-bool SaveModifiedCod(Session& session);
+struct ModelFolder {
+  bool usable = true;      // created now or there already
+  std::string errorText;   // when not usable: the system's reason and the folder
+};
 
-inline constexpr const char* kFolderErrorCaption = "Creating Fodler";
+ModelFolder CreateModelFolder(Session& session);
+void WriteModifiedCod(Session& session);
 
 }  // namespace velunor

@@ -2,26 +2,33 @@
 //
 // The serial-number patch: the program loads the instrument's serial number as the constant
 // of an instruction writing DM109 (in older programs DM9), in a 0x17 or a 0x18 form.
-// PatchSerialNumber finds the first of the four forms present and writes serialNumber into
-// its constant. A file holding a placeholder (5555, 5999) or the same number is written
-// without a question; another real number is written only after the operator agrees, and
-// "No" keeps the file's number (serialNumber then takes it). Production mode always writes.
+// FindSerialPatch finds the first of the four forms present and says what writing
+// serialNumber there would mean: a file holding a placeholder (5555, 5999) or the same
+// number is written without a question, another real number only after the operator agrees
+// (production mode always writes). ApplySerialPatch writes it. Nothing here asks: the
+// preparation (update/SerialNumberQuestion.h) puts the question.
 #pragma once
 
-#include <string>
+#include <cstdint>
 
 namespace velunor {
 
 struct Session;
 
-// False only when the operator cancels the programming at the question.
-bool PatchSerialNumber(Session& session);
+struct SerialPatchPlan {
+  int position = -1;               // COD file offset of the instruction's first byte; -1: none
+  std::uint16_t fileSerial = 0;    // the number the file holds there
+  bool needsConfirmation = false;  // another instrument's number would be overwritten
+};
 
-// The question asked when the file holds another real serial number; `position` is the
-// COD file offset of the instruction's first byte.
-std::string SerialQuestionText(int serialNumber, int position, int fileSerial);
+// Logs each form not found before the next is tried and, once one is found, the file's
+// number ("S/N in COD file").
+SerialPatchPlan FindSerialPatch(Session& session);
 
-inline constexpr const char* kSerialSkippedText = "Modification of serial number is skipped";
+// Writes serialNumber into the instruction of a plan that found one, and records it in the
+// report and the ChangeList.
+void ApplySerialPatch(Session& session, const SerialPatchPlan& plan);
+
 inline constexpr const char* kPressTransferLine = "\r\nPress \"Transfer\" button to continue";
 
 }  // namespace velunor

@@ -9,8 +9,7 @@
 
 namespace velunor {
 
-std::unique_ptr<SerialPort> PLCOpenComport(Session& session) {
-  const std::string& name = session.state.portName;
+std::unique_ptr<SerialPort> PLCOpenComport(Session& session, const std::string& name) {
   LogEvent(session, EV_INFO, "COM port", name);
   std::string reason;
   std::unique_ptr<SerialPort> port = session.ports.Open(name, reason);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "core/SerialPort.h"
 
@@ -19,9 +20,10 @@ namespace velunor {
 
 struct Session;
 
-// Opens state.portName through session.ports. Logs "COM port" first; on failure the
-// opener's reason as "Open COM port error" (level 2), then "Cannot Open %s!" (level 0).
-std::unique_ptr<SerialPort> PLCOpenComport(Session& session);
+// Opens the port of that name, as written, through session.ports. Logs "COM port" first; on
+// failure the opener's reason as "Open COM port error" (level 2), then "Cannot Open %s!"
+// (level 0).
+std::unique_ptr<SerialPort> PLCOpenComport(Session& session, const std::string& name);
 
 // True as soon as a received byte waits; false after timeoutMs without one, logging
 // "WaitForByte()" / "TIMEOUT" at level 2. A byte arriving later stays for the next read.

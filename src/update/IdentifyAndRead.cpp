@@ -140,7 +140,7 @@ bool IdentifyAndRead(Session& session) {
   state.errorCount = 0;
   state.warningCount = 0;
   state.portHandle.reset();
-  state.portHandle = PLCOpenComport(session);
+  state.portHandle = PLCOpenComport(session, state.portName);
   if (!state.portHandle) {
     state.runOutcome = outcome::kNoPort;
     return false;
@@ -159,9 +159,7 @@ bool IdentifyAndRead(Session& session) {
 
   // Step 1 of 2: the PLC's current program, as a safety check.
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
-  state.readingStep = true;
-  if (!state.productionMode) DownloadProgram(session);
-  state.readingStep = false;
+  if (!state.productionMode) DownloadProgram(session, state.portName, kReadingStepStatus);
   LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
 
   const std::string counts =

@@ -4,11 +4,12 @@
 #include "image/CarryOver.h"
 #include "image/CodFile.h"
 #include "image/ParamEditor.h"
-#include "image/SaveCod.h"
-#include "image/SerialPatch.h"
+#include "update/EditParameters.h"
 #include "update/IdentifyAndRead.h"
 #include "update/RunOutcome.h"
+#include "update/SaveModifiedCod.h"
 #include "update/SelectCodFile.h"
+#include "update/SerialNumberQuestion.h"
 
 namespace velunor {
 

@@ -11,6 +11,7 @@
 #include "core/ControlIds.h"
 #include "core/SettingNames.h"
 #include "log/EventLog.h"
+#include "plc/ProgramReadBack.h"
 
 namespace velunor::test {
 namespace {
@@ -107,7 +108,6 @@ TEST(OptionsDialog, DownloadReadsThePlcProgramIntoDataUpd) {
   const std::vector<std::uint8_t> program = cod.Build();
   plc.LoadProgram(program);
   plc.state().portName = "";
-  plc.state().readingStep = true;
   plc.t.desktop.portBoxText = "SV";
 
   OptionsDialog dialog(plc.session());
@@ -119,7 +119,8 @@ TEST(OptionsDialog, DownloadReadsThePlcProgramIntoDataUpd) {
 
   EXPECT_FALSE(dialog.Ended());
   EXPECT_EQ(plc.state().portName, PlcHarness::kPortName);
-  EXPECT_FALSE(plc.state().readingStep);
+  // A download, not the reading step of a preparation.
+  EXPECT_EQ(plc.t.desktop.statusHistory.front(), kDownloadStatus);
   EXPECT_EQ(plc.t.desktop.progressHigh, 300);
   EXPECT_EQ(plc.t.desktop.cursor, CursorKind::Normal);
   EXPECT_EQ(ReadFileBytes(plc.t.RootFile("data.upd")),

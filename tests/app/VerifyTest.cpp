@@ -51,10 +51,9 @@ TEST(Verify, VerdictsPerUnitWordsAndSizes) {
     SCOPED_TRACE(c.name);
     PlcHarness plc;
     plc.LoadProgram(UnitProgram().Build());
-    plc.state().portName = PlcHarness::kPortName;
     const std::string path = PutCodFile(plc.t, "check.cod", c.file);
 
-    const VerifyResult result = VerifyProgram(plc.session(), path);
+    const VerifyResult result = VerifyProgram(plc.session(), PlcHarness::kPortName, path);
     EXPECT_EQ(result.verdict, c.verdict) << result.text;
     EXPECT_EQ(VerifyExitStatus(result), c.exitStatus);
     EXPECT_EQ(result.plcProgramBytes, 2047);
@@ -77,9 +76,9 @@ TEST(Verify, VerdictsPerUnitWordsAndSizes) {
 TEST(Verify, TheReportShowsThreeParts) {
   PlcHarness plc;
   plc.LoadProgram(UnitProgram().Build());
-  plc.state().portName = PlcHarness::kPortName;
   SyntheticCod factory = FactoryProgram();
-  const VerifyResult result = VerifyProgram(plc.session(), PutCodFile(plc.t, "f.cod", factory));
+  const VerifyResult result =
+      VerifyProgram(plc.session(), PlcHarness::kPortName, PutCodFile(plc.t, "f.cod", factory));
   const std::string& text = result.text;
   EXPECT_NE(text.find("Program: same program, these per-unit values\n"), std::string::npos) << text;
   EXPECT_NE(text.find("  serial number at " + std::to_string(factory.SerialOffset() + 1) +
@@ -100,9 +99,8 @@ TEST(Verify, TheReportShowsThreeParts) {
 TEST(Verify, NothingThatChangesThePlcGoesOnTheLine) {
   PlcHarness plc;
   plc.LoadProgram(UnitProgram().Build());
-  plc.state().portName = PlcHarness::kPortName;
   SyntheticCod factory = FactoryProgram();
-  VerifyProgram(plc.session(), PutCodFile(plc.t, "f.cod", factory));
+  VerifyProgram(plc.session(), PlcHarness::kPortName, PutCodFile(plc.t, "f.cod", factory));
 
   ASSERT_FALSE(plc.peer.blocksReceived.empty());
   for (const auto& block : plc.peer.blocksReceived) {
@@ -122,9 +120,9 @@ TEST(Verify, ASilentPlcCannotBeRead) {
   PlcHarness plc;
   plc.LoadProgram(UnitProgram().Build());
   plc.GoSilent();
-  plc.state().portName = PlcHarness::kPortName;
   SyntheticCod file = UnitProgram();
-  const VerifyResult result = VerifyProgram(plc.session(), PutCodFile(plc.t, "u.cod", file));
+  const VerifyResult result =
+      VerifyProgram(plc.session(), PlcHarness::kPortName, PutCodFile(plc.t, "u.cod", file));
   EXPECT_EQ(result.verdict, VerifyVerdict::Unreadable);
   EXPECT_EQ(VerifyExitStatus(result), 1);
   EXPECT_NE(result.text.find("Sizes: PLC - program bytes, file 2047 program bytes"), std::string::npos)

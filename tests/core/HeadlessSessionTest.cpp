@@ -12,9 +12,9 @@
 #include "core/ControlIds.h"
 #include "core/MessageBoxAnswers.h"
 #include "image/CodFile.h"
-#include "image/SaveCod.h"
-#include "image/SerialPatch.h"
 #include "update/IdentifyAndRead.h"
+#include "update/SaveModifiedCod.h"
+#include "update/SerialNumberQuestion.h"
 
 namespace velunor::test {
 namespace {

@@ -33,8 +33,9 @@
 #include "image/CodFile.h"
 #include "image/ModelFolders.h"
 #include "image/ParamEditor.h"
-#include "image/SaveCod.h"
-#include "image/SerialPatch.h"
+#include "update/EditParameters.h"
+#include "update/SaveModifiedCod.h"
+#include "update/SerialNumberQuestion.h"
 
 using namespace velunor;
 

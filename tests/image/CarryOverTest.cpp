@@ -7,7 +7,8 @@
 #include "image/CarryOver.h"
 #include "image/CodFile.h"
 #include "image/ParamEditor.h"
-#include "image/SerialPatch.h"
+#include "update/EditParameters.h"
+#include "update/SerialNumberQuestion.h"
 
 namespace velunor::test {
 namespace {

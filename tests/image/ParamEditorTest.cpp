@@ -9,6 +9,7 @@
 #include "core/ControlIds.h"
 #include "image/CodFile.h"
 #include "image/ParamEditor.h"
+#include "update/EditParameters.h"
 #include "log/StatusTexts.h"
 
 namespace velunor::test {

@@ -13,6 +13,7 @@
 #include "CodTestFiles.h"
 #include "image/CodFile.h"
 #include "image/SaveCod.h"
+#include "update/SaveModifiedCod.h"
 
 namespace velunor::test {
 namespace {
@@ -145,6 +146,26 @@ TEST(SaveModifiedCod, AFolderThatCannotBeCreated) {
     EXPECT_EQ(s.t.state().warningCount, answer == kIdOk ? 1 : 0);
     EXPECT_EQ(s.t.state().reportFolder, folder);
     EXPECT_TRUE(FolderEntries(s.t.programDir.path()) == std::vector<std::string>{"source.cod"});
+  }
+}
+
+// The folder step says why a folder cannot be made, in the text the preparation then shows,
+// and asks nothing itself.
+TEST(CreateModelFolder, SaysWhyWithoutAsking) {
+  struct Case { const char* name; const char* exeFolder; bool usable; };
+  const Case cases[] = {{"new folder", "", true}, {"there already", "", true},
+                        {"parent missing", "missing/", false}};
+  Saver s(2345);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.t.state().exeFolder = s.t.programDir.path() + c.exeFolder;
+    const std::string folder = s.t.state().exeFolder + "KVR100/";
+    const ModelFolder made = CreateModelFolder(s.t.session);
+    EXPECT_EQ(made.usable, c.usable);
+    const std::string why = "No such file or directory\r\n Error during creating folder: \r\n";
+    EXPECT_EQ(made.errorText, c.usable ? "" : why + folder);
+    EXPECT_EQ(s.t.state().reportFolder, folder);
+    EXPECT_TRUE(s.t.desktop.boxes.empty());
   }
 }
 

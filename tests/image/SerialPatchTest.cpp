@@ -5,6 +5,7 @@
 #include "CodTestFiles.h"
 #include "image/CodFile.h"
 #include "image/SerialPatch.h"
+#include "update/SerialNumberQuestion.h"
 #include "log/LogKeys.h"
 #include "log/StatusTexts.h"
 
@@ -130,6 +131,37 @@ TEST(PatchSerialNumber, DecisionTable) {
       EXPECT_EQ(skip.icon, MbIcon::Warning);
       EXPECT_EQ(skip.owner, MbOwner::None);
     }
+  }
+}
+
+// The plan alone changes nothing and asks nothing: it names the place, the file's number
+// and whether the operator must agree, exactly where the whole step asks.
+TEST(FindSerialPatch, PlansWithoutAsking) {
+  for (const auto& c : kSerialCases) {
+    SCOPED_TRACE(c.name);
+    TestSession t;
+    SyntheticCod cod;
+    cod.serialForm = c.form;
+    cod.serial = static_cast<std::uint16_t>(c.fileSerial);
+    cod.serialOffset = kSerialAt;
+    cod.dms.erase(9);
+    PutCodFile(t, "a.cod", cod);
+    ASSERT_TRUE(LoadCodFile(t.session));
+    SetMode(t.state(), c.mode);
+    t.state().serialNumber = c.instrument;
+
+    const SerialPatchPlan plan = FindSerialPatch(t.session);
+
+    const bool found = c.form != SerialForm::None;
+    EXPECT_EQ(plan.position, found ? kSerialAt : -1);
+    if (found) {
+      EXPECT_EQ(plan.fileSerial, c.fileSerial);
+      EXPECT_EQ(ImageWordAt(t, kWordIndex), c.fileSerial);
+    }
+    EXPECT_EQ(plan.needsConfirmation, c.answer != kNoAnswer);
+    EXPECT_TRUE(t.desktop.boxes.empty());
+    EXPECT_EQ(t.state().serialNumber, c.instrument);
+    EXPECT_EQ(t.state().ChangeList, "");
   }
 }
 

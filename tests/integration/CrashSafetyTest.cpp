@@ -16,8 +16,8 @@
 #include "TempDir.h"
 #include "TestSession.h"
 #include "image/CodFile.h"
-#include "image/SaveCod.h"
-#include "image/SerialPatch.h"
+#include "update/SaveModifiedCod.h"
+#include "update/SerialNumberQuestion.h"
 
 namespace velunor {
 namespace {

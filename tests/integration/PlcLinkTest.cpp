@@ -124,8 +124,7 @@ TEST(PlcLink, TalksToTheSimulatorOverAPseudoTerminal) {
 
   RealSession real;
   SessionState& state = real.session.state;
-  state.portName = link;
-  state.portHandle = PLCOpenComport(real.session);
+  state.portHandle = PLCOpenComport(real.session, link);
   ASSERT_TRUE(state.portHandle);
 
   EXPECT_TRUE(GreetingTest(real.session));
@@ -143,7 +142,7 @@ TEST(PlcLink, TalksToTheSimulatorOverAPseudoTerminal) {
   std::string reason;
   EXPECT_EQ(real.ports.Open(link, reason), nullptr);
   EXPECT_NE(reason.find("in use by another program"), std::string::npos) << reason;
-  EXPECT_EQ(PLCOpenComport(real.session), nullptr);
+  EXPECT_EQ(PLCOpenComport(real.session, link), nullptr);
   EXPECT_EQ(state.errorCount, 1);
 
   ClosePort(real.session);

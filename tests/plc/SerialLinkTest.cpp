@@ -8,15 +8,15 @@
 namespace velunor::test {
 namespace {
 
-TEST(PLCOpenComport, OpensThePortNamedInTheStateAndLogsIt) {
+TEST(PLCOpenComport, OpensThePortItIsGivenAndLogsIt) {
   PlcHarness plc;
-  plc.state().portName = "\\\\.\\COM12";   // opened as written, no change to the text
+  const std::string portName = "\\\\.\\COM12";   // opened as written, no change to the text
   std::string opened;
   plc.t.ports.open = [&](const std::string& name, std::string&) -> std::unique_ptr<SerialPort> {
     opened = name;
     return std::make_unique<SimLink>(plc.t.clock, plc.peer);
   };
-  auto port = PLCOpenComport(plc.session());
+  auto port = PLCOpenComport(plc.session(), portName);
   ASSERT_NE(port, nullptr);
   EXPECT_EQ(opened, "\\\\.\\COM12");
   const auto log = plc.Log();
@@ -31,7 +31,7 @@ TEST(PLCOpenComport, OpensThePortNamedInTheStateAndLogsIt) {
 TEST(PLCOpenComport, RefusedOpenLogsTheReasonThenCannotOpen) {
   PlcHarness plc;
   plc.RefuseOpen("Permission denied - add the user to the dialout group and log in again");
-  EXPECT_EQ(PLCOpenComport(plc.session()), nullptr);
+  EXPECT_EQ(PLCOpenComport(plc.session(), PlcHarness::kPortName), nullptr);
   const auto log = plc.Log();
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[1].mark, ' ');
@@ -50,7 +50,7 @@ TEST(PLCOpenComport, AToleratedRefusalOfTheOpenerIsLoggedAndThePortUsed) {
     reason = "Even parity refused (The parameter is incorrect.); the line stays 8N1";
     return std::make_unique<SimLink>(plc.t.clock, plc.peer);
   };
-  ASSERT_NE(PLCOpenComport(plc.session()), nullptr);
+  ASSERT_NE(PLCOpenComport(plc.session(), PlcHarness::kPortName), nullptr);
   const auto log = plc.Log();
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[1].mark, ' ');
@@ -64,11 +64,11 @@ TEST(PLCOpenComport, SecondOpenOfAnOpenPortIsRefused) {
   PlcHarness plc;
   plc.OpenPort();
   ASSERT_TRUE(plc.state().portHandle);
-  EXPECT_EQ(PLCOpenComport(plc.session()), nullptr);
+  EXPECT_EQ(PLCOpenComport(plc.session(), PlcHarness::kPortName), nullptr);
   EXPECT_TRUE(plc.Logged("Open COM port error"));
   ClosePort(plc.session());
   EXPECT_FALSE(plc.state().portHandle);
-  EXPECT_NE(PLCOpenComport(plc.session()), nullptr);
+  EXPECT_NE(PLCOpenComport(plc.session(), PlcHarness::kPortName), nullptr);
 }
 
 TEST(WaitForByte, ByteAlreadyWaitingReturnsAtOnceWithoutALogLine) {

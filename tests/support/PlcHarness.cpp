@@ -68,7 +68,14 @@ void PlcHarness::LoadProgram(const std::vector<std::uint8_t>& cod) {
   peer.Start();
 }
 
-void PlcHarness::OpenPort() { state().portHandle = PLCOpenComport(session()); }
+void PlcHarness::AnswerReadBackWith(const std::vector<std::uint8_t>& answer) {
+  for (int k = 0; k < 7; ++k) peer.AnswerNextBlockWith(RawAnswer{});
+  RawAnswer program;
+  program.onAck = {{{0, BuildPacket(0, answer)}}, {{0, {kEot}}}};
+  peer.AnswerNextBlockWith(program);
+}
+
+void PlcHarness::OpenPort() { state().portHandle = PLCOpenComport(session(), state().portName); }
 
 std::vector<std::uint8_t> PlcHarness::Exchange(const std::vector<std::uint8_t>& payload,
                                                int capacity) {

@@ -69,9 +69,11 @@ class PlcHarness {
   void AnswerWithRawPacket(std::vector<std::uint8_t> afterSoh) {
     peer.AnswerWithRawPacket(std::move(afterSoh));
   }
+  // The first seven commands of a read-back get no answer packets; the eighth gets `answer`.
+  void AnswerReadBackWith(const std::vector<std::uint8_t>& answer);
 
   // The host side, as the updater does it.
-  void OpenPort();   // state.portHandle = PLCOpenComport(session())
+  void OpenPort();   // state.portHandle = PLCOpenComport(session(), state.portName)
   // One PLCSession on state.portHandle (opened first if needed); the answer bytes stored.
   std::vector<std::uint8_t> Exchange(const std::vector<std::uint8_t>& payload,
                                      int capacity = 20000);

@@ -22,12 +22,12 @@
 #include "app/ConfigDialog.h"
 #include "app/OptionsDialog.h"
 #include "app/SerialDialog.h"
+#include "app/ServiceDownload.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 #include "core/ControlIds.h"
 #include "image/ParamEditor.h"
 #include "log/EventLog.h"
-#include "plc/ProgramReadBack.h"
 
 namespace velunor::test {
 namespace {
@@ -138,7 +138,6 @@ struct Rig {
   }
 
   void ServiceDownload() {
-    plc.state().readingStep = true;
     desktop.portBoxText = "SV";
     OptionsDialog dialog(plc.session());
     dialog.Init();

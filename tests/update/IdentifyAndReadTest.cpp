@@ -9,6 +9,7 @@
 #include "PlcHarness.h"
 #include "SyntheticCod.h"
 #include "app/SerialDialog.h"
+#include "app/ServiceDownload.h"
 #include "core/ControlIds.h"
 #include "update/IdentifyAndRead.h"
 
@@ -80,12 +81,14 @@ TEST(IdentifyAndRead, StatusLineSteps) {
     at = std::find(at, history.end(), step);
     EXPECT_NE(at, history.end()) << step;
   }
-  EXPECT_FALSE(r.plc.state().readingStep);
   EXPECT_TRUE(r.plc.state().portHandle);
   EXPECT_TRUE(r.plc.t.desktop.dialogsRun.empty());
   // The exchange ends with CQ.
   const auto writes = r.plc.Writes();
   EXPECT_EQ(std::string(writes.back().begin(), writes.back().end()), "CQ\r");
+  // The reading step leaves nothing behind: a service download afterwards saves data.upd.
+  EXPECT_EQ(DownloadToDataUpd(r.plc.session(), PlcHarness::kPortName), DownloadResult::Written);
+  EXPECT_EQ(r.plc.t.desktop.statusHistory.back(), "Download complete");
 }
 
 struct SerialCase {
