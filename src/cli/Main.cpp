@@ -1,6 +1,6 @@
 // velunor-updater-cli: the update wizard in a terminal, on the same core as the desktop.
 // The command line, one Run on this machine's clock, ports and settings with the terminal as
-// its desktop, and one of the three roads (cli/RunRoads.h).
+// its desktop, and one of its roads (cli/RunRoads.h).
 
 #include <unistd.h>
 
@@ -20,10 +20,9 @@
 #include "core/Version.h"
 #include "launch/Run.h"
 
-namespace velunor::cli {
-namespace {
-
-int RunProgram(int argc, char** argv) {
+int main(int argc, char** argv) {
+  using namespace velunor;
+  using namespace velunor::cli;
   const CliParseResult parsed = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::cerr << "velunor-updater-cli: " << parsed.error << "\n"
@@ -31,12 +30,8 @@ int RunProgram(int argc, char** argv) {
     return kExitUsage;
   }
   const CliOptions& options = parsed.options;
-  if (options.help) {
-    std::cout << CliHelpText();
-    return kExitSucceeded;
-  }
-  if (options.version) {
-    std::cout << "velunor-updater-cli " << GetVersionString() << "\n";
+  if (options.help || options.version) {
+    std::cout << (options.help ? CliHelpText() : "velunor-updater-cli " + GetVersionString() + "\n");
     return kExitSucceeded;
   }
 
@@ -60,33 +55,16 @@ int RunProgram(int argc, char** argv) {
   session.AttachDesktop(desktop);
 
   InitMainWindow(session);
-  if (options.listPorts) {
-    for (const auto& name : desktop.PortListItems()) std::cout << name << "\n";
-    return kExitSucceeded;
-  }
+  if (options.listPorts) return ListPorts(desktop, std::cout);
   // From here on a port that does not open is reported on the screen with its reason and
   // hint, not only in the log.
   ports->Listen([&desktop](const std::string& name, const std::string& reason) {
     desktop.Print("Cannot Open " + name + "! " + reason);
   });
-  int status = kExitNotComplete;
-  if (options.download) {
-    status = RunDownload(session, desktop, *ports, *options.port);
-  } else if (options.verify) {
-    status = RunVerify(session, desktop, options);
-  } else {
-    status = RunWizard(session, desktop, *ports, options);
-  }
+  const int status = options.download ? RunDownload(session, desktop, *ports, *options.port)
+                     : options.verify ? RunVerify(session, desktop, options)
+                                      : RunWizard(session, desktop, *ports, options);
   run->Close();
-  const SessionState& state = session.state;
-  if (!state.runRecordProblem.empty()) {
-    std::cerr << "velunor-updater-cli: " << state.runRecordProblem << "\n";
-  }
-  if (options.json && !state.runRecord.empty()) std::cout << state.runRecord << "\n";
+  PrintRunRecord(session.state, options, std::cout, std::cerr);
   return status;
 }
-
-}  // namespace
-}  // namespace velunor::cli
-
-int main(int argc, char** argv) { return velunor::cli::RunProgram(argc, argv); }

@@ -83,4 +83,15 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
   return succeeded ? kExitSucceeded : kExitNotComplete;
 }
 
+int ListPorts(TerminalDesktop& desktop, std::ostream& out) {
+  for (const auto& name : desktop.PortListItems()) out << name << "\n";
+  return kExitSucceeded;
+}
+
+void PrintRunRecord(const SessionState& state, const CliOptions& options, std::ostream& out,
+                    std::ostream& errors) {
+  if (!state.runRecordProblem.empty()) errors << "velunor-updater-cli: " << state.runRecordProblem << "\n";
+  if (options.json && !state.runRecord.empty()) out << state.runRecord << "\n";
+}
+
 }  // namespace velunor::cli

@@ -6,12 +6,14 @@
 // gives the program's exit status; closing the run is the caller's.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "cli/CliOptions.h"
 
 namespace velunor {
 struct Session;
+struct SessionState;
 }
 
 namespace velunor::cli {
@@ -32,5 +34,13 @@ int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpen
                 const std::string& port);
 
 int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& options);
+
+// --list-ports: the port page's list, one name a line.
+int ListPorts(TerminalDesktop& desktop, std::ostream& out);
+
+// After the run is closed: a run record that could not be written goes to `errors`, and
+// with --json the record to `out`.
+void PrintRunRecord(const SessionState& state, const CliOptions& options, std::ostream& out,
+                    std::ostream& errors);
 
 }  // namespace velunor::cli
