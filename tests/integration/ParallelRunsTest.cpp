@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,6 +137,8 @@ struct ParallelCase {
   const char* name;
   bool production;
 };
+
+void PrintTo(const ParallelCase& c, std::ostream* out) { *out << c.name; }
 
 class ParallelRuns : public ::testing::TestWithParam<ParallelCase> {};
 
