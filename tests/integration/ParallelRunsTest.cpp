@@ -83,7 +83,6 @@ class Bench {
     // question takes No and the update goes on.
     desktop_.AnswerBox(kIdNo);
   }
-  ~Bench() { run_.reset(); }
 
   bool ready() const { return plc_->ready() && run_ != nullptr; }
   const std::string& link() const { return plc_->link(); }
@@ -127,6 +126,7 @@ class Bench {
 
   std::string folder_;
   int serial_;
+  // The run goes first, while its desktop and its simulator are still there.
   std::optional<SimulatedPlc> plc_;
   test::ScriptedDesktop desktop_;
   std::unique_ptr<Run> run_;
