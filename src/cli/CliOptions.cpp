@@ -1,28 +1,22 @@
 #include "cli/CliOptions.h"
 
 #include "app/CommandLine.h"
+#include "app/CommonOptions.h"
 
 namespace velunor::cli {
 
 CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   CliParseResult result;
   CliOptions& options = result.options;
-  const CommandLineOption known[] = {
-      {"--port", &options.port},
+  const CommandLineOption own[] = {
       {"--operator", &options.operatorName},
-      {"--capture", &options.capture},
       {"--verify", &options.verify},
       {"--json", nullptr, &options.json},
-      {"--log", nullptr, &options.log},
-      {"--production", nullptr, &options.production},
       {"--assign-serial", nullptr, &options.assignSerial},
-      {"--keep-settings", nullptr, &options.keepSettings},
       {"--download", nullptr, &options.download},
       {"--list-ports", nullptr, &options.listPorts},
-      {"--version", nullptr, &options.version},
-      {"--help", nullptr, &options.help, "-h"},
   };
-  result.error = ParseCommandLine(arguments, known);
+  result.error = ParseCommandLine(arguments, WithCommonOptions(options, own));
   if (!result.error.empty()) return result;
   if (options.download && !options.port) result.error = "--download needs --port NAME";
   if (options.download && options.verify) result.error = "--download and --verify exclude each other";
@@ -49,7 +43,7 @@ Options:
   --download        service download: read the PLC's program into data.upd and end
   --list-ports      print the ports the port page offers and end
   --capture FILE    record the line in FILE: bytes both ways and port operations with
-                    millisecond times (format in docs/capture.md)
+                    millisecond times (format in docs/capture.md); also $VELUNOR_CAPTURE
   --verify FILE.COD read the PLC's program back and compare it with the COD file, writing
                     nothing to the PLC; exit 0 when identical or only per-unit words
                     differ, 1 when the program differs or cannot be read

@@ -8,22 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "app/CommonOptions.h"
+
 namespace velunor::cli {
 
-struct CliOptions {
-  std::optional<std::string> port;
+// The options every program shares (app/CommonOptions.h) and the terminal's own.
+struct CliOptions : CommonOptions {
   std::optional<std::string> operatorName;
-  std::optional<std::string> capture;     // file recording the line
   std::optional<std::string> verify;      // COD file to compare the PLC's program with
   bool json = false;                      // the run record as the last line of output
-  bool log = false;
-  bool production = false;
   bool assignSerial = false;
-  bool keepSettings = false;
   bool download = false;
   bool listPorts = false;
-  bool version = false;
-  bool help = false;
 };
 
 struct CliParseResult {

@@ -1,23 +1,27 @@
 #include "gui/GuiOptions.h"
 
 #include "app/CommandLine.h"
+#include "app/CommonOptions.h"
 
 namespace velunor::gui {
 
 GuiParseResult ParseGuiOptions(const std::vector<std::string>& arguments) {
   GuiParseResult result;
-  GuiOptions& options = result.options;
-  const CommandLineOption known[] = {
-      {"--port", &options.port},
-      {"--capture", &options.capture},
-      {"--log", nullptr, &options.log},
-      {"--production", nullptr, &options.production},
-      {"--keep-settings", nullptr, &options.keepSettings},
-      {"--version", nullptr, &options.version},
-      {"--help", nullptr, &options.help, "-h"},
-  };
-  result.error = ParseCommandLine(arguments, known);
+  result.error = ParseCommandLine(arguments, WithCommonOptions(result.options));
   return result;
+}
+
+std::vector<std::string> ArgumentsWithoutQtOptions(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int k = 1; k < argc; ++k) {
+    const std::string argument = argv[k];
+    if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-' && argument != "-h") {
+      if (k + 1 < argc) ++k;
+      continue;
+    }
+    arguments.push_back(argument);
+  }
+  return arguments;
 }
 
 std::string GuiHelpText() {

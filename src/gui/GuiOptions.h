@@ -1,25 +1,18 @@
 // src/gui/GuiOptions.h
 //
-// The command line of velunor-updater: the options of the terminal wizard that make sense
-// on the desktop (the port preselected, the log, production mode, carry-over mode, the line
-// capture), and --help and --version. Parsing never exits; wrong usage comes back as an error text.
+// The command line of velunor-updater: the options every program shares (app/CommonOptions.h:
+// the port preselected, the log, production mode, carry-over mode, the line capture, --help
+// and --version) and no others. Parsing never exits; wrong usage comes back as an error text.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/CommonOptions.h"
+
 namespace velunor::gui {
 
-struct GuiOptions {
-  std::optional<std::string> port;
-  std::optional<std::string> capture;   // record the line into this file
-  bool log = false;
-  bool production = false;
-  bool keepSettings = false;
-  bool version = false;
-  bool help = false;
-};
+using GuiOptions = CommonOptions;
 
 struct GuiParseResult {
   GuiOptions options;
@@ -28,6 +21,10 @@ struct GuiParseResult {
 
 // Qt's own options (-platform, -display, ...) are not among the arguments given here.
 GuiParseResult ParseGuiOptions(const std::vector<std::string>& arguments);
+
+// The program's arguments without Qt's own options (a single dash, and the value after it),
+// which are left to Qt; "-h" stays.
+std::vector<std::string> ArgumentsWithoutQtOptions(int argc, char** argv);
 
 std::string GuiHelpText();
 

@@ -1,28 +1,31 @@
 // velunor-updater.exe: the desktop wizard on Win32, on the same core as the other front ends.
+// The command line (the options every program shares), then the wizard's message loop.
 #include <windows.h>
 
-#include <cstring>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "core/SessionState.h"
 #include "core/Version.h"
-#include "win/WinApp.h"
+#include "win/DesktopWizard.h"
+#include "win/WinOptions.h"
 
-namespace {
-
-// "--version" writes to the console the program was started from.
-bool PrintVersionIfAsked(const char* commandLine) {
-  if (commandLine == nullptr || std::strstr(commandLine, "--version") == nullptr) return false;
-  AttachConsole(ATTACH_PARENT_PROCESS);
-  const std::string text = "velunor-updater " + velunor::GetVersionString() + "\n";
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
-            nullptr);
-  return true;
-}
-
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
-  if (PrintVersionIfAsked(commandLine)) return 0;
-  return velunor::win::RunDesktopWizard(nullptr);
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  using namespace velunor::win;
+  const WinParseResult parsed = ParseWinOptions(std::vector<std::string>(__argv + 1, __argv + __argc));
+  if (!parsed.error.empty()) {
+    MessageBoxA(nullptr, WinUsageErrorText(parsed.error).c_str(), velunor::kAppTitle,
+                MB_OK | MB_ICONERROR);
+    return 2;
+  }
+  if (parsed.options.help) {
+    WriteToParentConsole(WinHelpText());
+    return 0;
+  }
+  if (parsed.options.version) {
+    WriteToParentConsole("velunor-updater " + velunor::GetVersionString() + "\n");
+    return 0;
+  }
+  return RunDesktopWizard(parsed.options, nullptr);
 }

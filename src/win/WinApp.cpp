@@ -3,26 +3,17 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "app/OptionsDialog.h"
-#include "app/PumpingWaits.h"
-#include "app/RunRecord.h"
 #include "app/Verify.h"
 #include "app/Wizard.h"
-#include "app/WizardDialogs.h"
 #include "app/WizardPages.h"
 #include "app/WizardPress.h"
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
-#include "core/LineCapture.h"
 #include "core/Session.h"
 #include "core/Version.h"
-#include "log/EventLog.h"
-#include "platform/CaptureFile.h"
-#include "platform/NativePlatform.h"
 #include "win/Artwork.h"
 #include "win/DialogBuilder.h"
 #include "win/WinDesktop.h"
@@ -260,48 +251,6 @@ INT_PTR WinApp::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return FALSE;
   }
-}
-
-int RunDesktopWizard(const std::function<void(WinApp&)>& started) {
-  InputGate gate;
-  NativeClock realClock;
-  PumpingClock clock(realClock, [&gate] { gate.PumpMessages(); });
-  NativePortOpener systemPorts;
-  // $VELUNOR_CAPTURE records the line; a capture that cannot be made stops the program
-  // before it touches the line.
-  const char* capturePath = std::getenv("VELUNOR_CAPTURE");
-  std::optional<CaptureFile> captureFile;
-  std::optional<CapturingPortOpener> capturingPorts;
-  if (capturePath != nullptr && *capturePath != '\0') {
-    captureFile.emplace(capturePath);
-    if (!captureFile->ok()) {
-      const std::string text =
-          std::string("Cannot write the capture ") + capturePath + ": " + captureFile->error();
-      MessageBoxA(nullptr, text.c_str(), kAppTitle, MB_OK | MB_ICONERROR);
-      return 2;
-    }
-    capturingPorts.emplace(systemPorts, realClock, *captureFile);
-  }
-  PortOpener& linePorts =
-      capturingPorts ? static_cast<PortOpener&>(*capturingPorts) : static_cast<PortOpener&>(systemPorts);
-  PumpingPortOpener ports(linePorts, clock, [&gate] { gate.PumpMessages(); });
-  const std::unique_ptr<SettingsStore> settings = NativeSettingsStore();
-  NativeFileStore files;
-  Session session(clock, *settings, ports, files, NativePlatform());
-  WizardDialogs dialogs(session);
-  session.AttachDialogs(dialogs);
-
-  int exitCode = 0;
-  {
-    WinApp wizard(session, gate);
-    wizard.Start();
-    if (started) started(wizard);
-    exitCode = wizard.Run();
-  }
-  session.state.portHandle.reset();
-  FinishOpenRun(session, kNotCompleteHeading);
-  CloseLogFile(session);
-  return exitCode;
 }
 
 }  // namespace velunor::win

@@ -7,15 +7,10 @@
 // the report) and opens the About box and the modeless Options windows. Next, Back and the
 // Options window's buttons run inside a busy scope of the gate, so the input meant for these
 // windows while an operation runs is dropped.
-//
-// RunDesktopWizard is the whole program: the session on the real clock, the registry and
-// the COM ports, each wait pumping the thread's messages, and the message loop until the
-// main window is closed. `started`, when set, is called once the main window shows.
 #pragma once
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,7 +68,5 @@ class WinApp {
   std::unique_ptr<WinDesktop> desktop_;
   std::vector<std::unique_ptr<ModelDialogWindow>> optionsWindows_;
 };
-
-int RunDesktopWizard(const std::function<void(WinApp&)>& started);
 
 }  // namespace velunor::win

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "WalkDriver.h"
-#include "win/WinApp.h"
+#include "win/DesktopWizard.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -26,5 +26,5 @@ int main(int argc, char** argv) {
   const unsigned timeoutSeconds = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 60;
   velunor::win::WalkDriver driver(velunor::win::ParseWalkScript(text.str()), argv[2],
                                   timeoutSeconds * 1000);
-  return velunor::win::RunDesktopWizard([&driver](velunor::win::WinApp&) { driver.Start(); });
+  return velunor::win::RunDesktopWizard({}, [&driver](velunor::win::WinApp&) { driver.Start(); });
 }

@@ -1,0 +1,25 @@
+#include "app/CommonOptions.h"
+
+namespace velunor {
+
+std::vector<CommandLineOption> WithCommonOptions(CommonOptions& options,
+                                                 std::span<const CommandLineOption> own) {
+  std::vector<CommandLineOption> table = {
+      {"--port", &options.port},
+      {"--capture", &options.capture},
+      {"--log", nullptr, &options.log},
+      {"--production", nullptr, &options.production},
+      {"--keep-settings", nullptr, &options.keepSettings},
+      {"--version", nullptr, &options.version},
+      {"--help", nullptr, &options.help, "-h"},
+  };
+  table.insert(table.end(), own.begin(), own.end());
+  return table;
+}
+
+std::string CapturePath(const CommonOptions& options, const char* captureVariable) {
+  if (options.capture) return *options.capture;
+  return captureVariable != nullptr ? captureVariable : "";
+}
+
+}  // namespace velunor

@@ -1,0 +1,38 @@
+// src/app/CommonOptions.h
+//
+// The options every program takes, in one table: --port, --log, --production,
+// --keep-settings, --capture, --version and --help (-h). A program parses its command line
+// with this table followed by its own options, so each shared name means the same in every
+// program. The capture rule is here as well, without reading the environment: the caller
+// passes $VELUNOR_CAPTURE in.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace velunor {
+
+struct CommonOptions {
+  std::optional<std::string> port;      // preselected on the port page
+  std::optional<std::string> capture;   // file recording the line
+  bool log = false;
+  bool production = false;
+  bool keepSettings = false;            // carry-over mode
+  bool version = false;
+  bool help = false;
+};
+
+// The shared options, pointing into `options`, followed by the program's own.
+std::vector<CommandLineOption> WithCommonOptions(CommonOptions& options,
+                                                 std::span<const CommandLineOption> own = {});
+
+// The file the line is recorded into: --capture FILE when given, else `captureVariable`
+// ($VELUNOR_CAPTURE, may be null). Empty means no capture, so "--capture=" turns off a
+// capture the environment asks for.
+std::string CapturePath(const CommonOptions& options, const char* captureVariable);
+
+}  // namespace velunor

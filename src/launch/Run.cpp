@@ -1,0 +1,84 @@
+#include "launch/Run.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "app/RunRecord.h"
+#include "app/Wizard.h"
+#include "app/WizardDialogs.h"
+#include "core/LineCapture.h"
+#include "core/Session.h"
+#include "log/EventLog.h"
+#include "platform/CaptureFile.h"
+#include "platform/NativePlatform.h"
+
+namespace velunor {
+
+// In the order they are built; each one is built from those before it and outlives those
+// after it, so the session closes its port while the capture still records.
+struct Run::Parts {
+  NativeClock realClock;
+  std::optional<PumpingClock> pumpingClock;
+  std::unique_ptr<SettingsStore> settings;
+  NativePortOpener systemPorts;
+  std::optional<CaptureFile> captureFile;
+  std::optional<CapturingPortOpener> capturingPorts;
+  std::optional<PumpingPortOpener> pumpingPorts;
+  NativeFileStore files;
+  std::optional<Session> session;
+  std::optional<WizardDialogs> dialogs;
+};
+
+RunSetup SetupFromOptions(const CommonOptions& options) {
+  RunSetup setup;
+  setup.capturePath = CapturePath(options, std::getenv("VELUNOR_CAPTURE"));
+  setup.logToFile = options.log;
+  setup.productionMode = options.production;
+  setup.overwriteSettings = !options.keepSettings;
+  return setup;
+}
+
+std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
+  auto parts = std::make_unique<Parts>();
+  Clock* clock = &parts->realClock;
+  if (setup.pump) clock = &parts->pumpingClock.emplace(parts->realClock, setup.pump);
+
+  PortOpener* ports = &parts->systemPorts;
+  if (!setup.capturePath.empty()) {
+    parts->captureFile.emplace(setup.capturePath);
+    if (!parts->captureFile->ok()) {
+      captureError = parts->captureFile->error();
+      return nullptr;
+    }
+    ports = &parts->capturingPorts.emplace(*ports, parts->realClock, *parts->captureFile);
+  }
+  if (setup.pump) ports = &parts->pumpingPorts.emplace(*ports, *clock, setup.pump);
+  if (setup.wrapPorts) ports = &setup.wrapPorts(*ports);
+
+  parts->settings = setup.settings ? std::move(setup.settings) : NativeSettingsStore();
+  Session& session =
+      parts->session.emplace(*clock, *parts->settings, *ports, parts->files,
+                             setup.platform ? std::move(*setup.platform) : NativePlatform());
+  session.AttachDialogs(parts->dialogs.emplace(session));
+
+  SessionState& state = session.state;
+  state.logToFile = setup.logToFile;
+  state.productionMode = setup.productionMode;
+  state.assignSerial = setup.assignSerial;
+  state.overwriteSettings = setup.overwriteSettings;
+  return std::unique_ptr<Run>(new Run(std::move(parts)));
+}
+
+Run::Run(std::unique_ptr<Parts> parts) : parts_(std::move(parts)), session_(&*parts_->session) {}
+
+Run::~Run() { Close(); }
+
+void Run::Close() {
+  if (closed_) return;
+  closed_ = true;
+  session_->state.portHandle.reset();
+  FinishOpenRun(*session_, kNotCompleteHeading);
+  CloseLogFile(*session_);
+}
+
+}  // namespace velunor

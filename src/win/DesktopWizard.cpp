@@ -1,0 +1,34 @@
+#include "win/DesktopWizard.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "core/Session.h"
+#include "launch/Run.h"
+#include "win/InputGate.h"
+#include "win/WinApp.h"
+
+namespace velunor::win {
+
+int RunDesktopWizard(const WinOptions& options, const std::function<void(WinApp&)>& started) {
+  InputGate gate;
+  RunSetup setup = SetupFromOptions(options);
+  setup.pump = [&gate] { gate.PumpMessages(); };
+  const std::string capturePath = setup.capturePath;
+  std::string captureError;
+  const std::unique_ptr<Run> run = Run::Open(std::move(setup), captureError);
+  if (!run) {
+    const std::string text = "Cannot write the capture " + capturePath + ": " + captureError;
+    MessageBoxA(nullptr, text.c_str(), kAppTitle, MB_OK | MB_ICONERROR);
+    return 2;
+  }
+  WinApp wizard(run->session(), gate);
+  wizard.Start();
+  if (options.port) run->session().desktop().SetPortBoxText(*options.port);
+  if (started) started(wizard);
+  return wizard.Run();
+}
+
+}  // namespace velunor::win

@@ -1,0 +1,64 @@
+// The options every program shares: one table with each program's own added after it, and
+// the rule that picks the capture file.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/CommonOptions.h"
+
+namespace velunor {
+namespace {
+
+struct CaptureCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* captureVariable;   // $VELUNOR_CAPTURE, null when unset
+  std::string path;              // "" for no capture
+};
+
+const CaptureCase kCaptureCases[] = {
+    {"neither", {}, nullptr, ""},
+    {"variable_alone", {}, "field.capture", "field.capture"},
+    {"option_alone", {"--capture", "line.capture"}, nullptr, "line.capture"},
+    {"option_before_variable", {"--capture=line.capture"}, "field.capture", "line.capture"},
+    {"empty_option_turns_the_variable_off", {"--capture="}, "field.capture", ""},
+    {"empty_variable", {}, "", ""},
+};
+
+void PrintTo(const CaptureCase& c, std::ostream* out) { *out << c.name; }
+
+class CapturePathTest : public ::testing::TestWithParam<CaptureCase> {};
+
+TEST_P(CapturePathTest, OptionElseVariable) {
+  const CaptureCase& c = GetParam();
+  CommonOptions options;
+  ASSERT_EQ(ParseCommandLine(c.arguments, WithCommonOptions(options)), "");
+  EXPECT_EQ(CapturePath(options, c.captureVariable), c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, CapturePathTest, ::testing::ValuesIn(kCaptureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommonOptions, SharedAndOwnOptionsParseTogether) {
+  CommonOptions options;
+  bool json = false;
+  std::optional<std::string> operatorName;
+  const CommandLineOption own[] = {{"--json", nullptr, &json}, {"--operator", &operatorName}};
+  const std::vector<std::string> arguments = {"--port", "COM3", "--json", "--log", "--production",
+                                              "--keep-settings", "--operator=Anna", "-h", "--version"};
+  ASSERT_EQ(ParseCommandLine(arguments, WithCommonOptions(options, own)), "");
+  EXPECT_EQ(options.port, "COM3");
+  EXPECT_TRUE(options.log && options.production && options.keepSettings);
+  EXPECT_TRUE(options.help && options.version);
+  EXPECT_TRUE(json);
+  EXPECT_EQ(operatorName, "Anna");
+
+  CommonOptions shared;
+  EXPECT_EQ(ParseCommandLine({"--json"}, WithCommonOptions(shared)), "unknown argument: --json");
+}
+
+}  // namespace
+}  // namespace velunor
