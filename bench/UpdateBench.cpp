@@ -38,8 +38,8 @@
 #include "core/SettingsStore.h"
 #include "log/EventLog.h"
 #include "plc/BlockProtocol.h"
-#include "platform/PosixClock.h"
-#include "platform/PosixPlatform.h"
+#include "platform/posix/PosixClock.h"
+#include "platform/posix/PosixPlatform.h"
 
 namespace velunor {
 namespace {

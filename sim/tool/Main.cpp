@@ -34,8 +34,8 @@
 #include "CaptureReplay.h"
 #include "PlcPeer.h"
 #include "PlcStateFile.h"
-#include "platform/PosixLineSettings.h"
-#include "platform/PosixPlatform.h"
+#include "platform/posix/PosixLineSettings.h"
+#include "platform/posix/PosixPlatform.h"
 
 namespace velunor {
 namespace {

@@ -28,9 +28,9 @@
 #include "gui/MainWindow.h"
 #include "log/EventLog.h"
 #include "platform/CaptureFile.h"
-#include "platform/PosixClock.h"
-#include "platform/PosixPlatform.h"
-#include "platform/PosixSerialPort.h"
+#include "platform/posix/PosixClock.h"
+#include "platform/posix/PosixPlatform.h"
+#include "platform/posix/PosixSerialPort.h"
 #include "platform/SettingsFile.h"
 
 namespace {

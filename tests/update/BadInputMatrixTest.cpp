@@ -36,7 +36,7 @@
 #include "log/EventLog.h"
 #include "log/Settings.h"
 #include "log/StatusTexts.h"
-#include "platform/PosixSerialPort.h"
+#include "platform/posix/PosixSerialPort.h"
 #include "platform/SettingsFile.h"
 #include "update/SelectCodFile.h"
 

@@ -1,4 +1,4 @@
-#include "platform/PosixSerialPort.h"
+#include "platform/posix/PosixSerialPort.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,7 +20,7 @@
 #include <fstream>
 
 #include "platform/AtomicFile.h"
-#include "platform/PosixLineSettings.h"
+#include "platform/posix/PosixLineSettings.h"
 
 namespace velunor {
 

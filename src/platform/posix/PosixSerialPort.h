@@ -1,4 +1,4 @@
-// src/platform/PosixSerialPort.h
+// src/platform/posix/PosixSerialPort.h
 //
 // The serial port on a POSIX terminal device. PosixPortOpener opens a name exclusively:
 // read-write, no controlling terminal, close-on-exec; the name must be a terminal; a UUCP

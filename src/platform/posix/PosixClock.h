@@ -1,4 +1,4 @@
-// src/platform/PosixClock.h
+// src/platform/posix/PosixClock.h
 //
 // The real clock: CLOCK_MONOTONIC in milliseconds, nanosleep.
 #pragma once
