@@ -31,9 +31,9 @@
 #include <string>
 #include <vector>
 
-#include "CaptureReplay.h"
-#include "PlcPeer.h"
-#include "PlcStateFile.h"
+#include "sim/CaptureReplay.h"
+#include "sim/PlcPeer.h"
+#include "sim/PlcStateFile.h"
 #include "platform/posix/PosixLineSettings.h"
 #include "platform/posix/PosixPlatform.h"
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "SimClock.h"
+#include "sim/SimClock.h"
 #include "core/Desktop.h"
 #include "core/SerialPort.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PlcHarness.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "TempDir.h"
 #include "log/LogKeys.h"
 #include "plc/BlockProtocol.h"

@@ -22,7 +22,7 @@
 
 #include "CodTestFiles.h"
 #include "PlcHarness.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "TestSession.h"
 #include "app/ConfigDialog.h"
 #include "app/SerialDialog.h"
