@@ -147,6 +147,19 @@ int FuzzDesktop::RunModalDialog(DialogModel& dialog) {
   return dialog.Result();
 }
 
+void ApplySessionChoice(test::TestSession& t, FuzzDesktop& desktop, const SessionChoice& choice) {
+  if (choice.noDesktop) {
+    t.session.DetachDesktop();
+  } else {
+    t.session.AttachDesktop(desktop);
+  }
+  if (choice.logToFile) {
+    t.state().logToFile = true;
+    t.state().logStream = NullLogStream();
+  }
+  if (choice.msBeforeWrap != 0) t.clock.Advance(0xFFFFFFFFull - choice.msBeforeWrap);
+}
+
 void UseMemoryTempFolder() {
   struct stat info {};
   if (std::getenv("TMPDIR") == nullptr && stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode)) {

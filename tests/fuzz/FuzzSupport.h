@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSession.h"
 #include "sim/SimClock.h"
 #include "core/Desktop.h"
 #include "core/SerialPort.h"
@@ -150,6 +151,17 @@ class FuzzDesktop final : public Desktop {
   std::function<void(DialogModel&)> dialogScript;
   int boxesShown = 0;
 };
+
+// The session a target's flag bits choose. Without a front end the session answers on its
+// own (otherwise `desktop` answers); logging goes to a log stream that writes nowhere; a
+// clock started msBeforeWrap before its 32-bit wrap tests the elapsed-time arithmetic
+// across it (0 leaves the clock at its start).
+struct SessionChoice {
+  bool noDesktop = false;
+  bool logToFile = false;
+  std::uint64_t msBeforeWrap = 0;
+};
+void ApplySessionChoice(test::TestSession& t, FuzzDesktop& desktop, const SessionChoice& choice);
 
 // Puts the temporary folders of the test fixtures on /dev/shm when it exists and TMPDIR is
 // not set: each fuzz run makes and removes folders, which costs milliseconds on a disk.

@@ -66,7 +66,4 @@ class PosixPortOpener final : public PortOpener {
 // "ttyS2" before "ttyS10": runs of digits compare as numbers.
 bool NaturalLess(const std::string& a, const std::string& b);
 
-// The operator's text for a refused open: the system's reason and a hint.
-std::string OpenRefusalText(int errorNumber);
-
 }  // namespace velunor
