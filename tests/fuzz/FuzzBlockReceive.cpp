@@ -63,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   test::TestSession t;
   fuzz::FuzzDesktop desktop;
-  fuzz::ApplySessionChoice(t, desktop, {.noDesktop = (flags & 2) != 0,
-                                         .logToFile = (flags & 1) != 0,
-                                         .msBeforeWrap = (flags & 4) != 0 ? 5000u + 700u : 0u});
+  fuzz::SessionChoice choice{.noDesktop = (flags & 2) != 0, .logToFile = (flags & 1) != 0};
+  if ((flags & 4) != 0) choice.tickWrapsInMs = 700;
+  fuzz::ApplySessionChoice(t, desktop, choice);
 
   auto port = std::make_unique<fuzz::ScriptedPort>(t.clock, std::move(script));
   fuzz::ScriptedPort& plc = *port;

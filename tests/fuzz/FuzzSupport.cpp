@@ -157,7 +157,9 @@ void ApplySessionChoice(test::TestSession& t, FuzzDesktop& desktop, const Sessio
     t.state().logToFile = true;
     t.state().logStream = NullLogStream();
   }
-  if (choice.msBeforeWrap != 0) t.clock.Advance(0xFFFFFFFFull - choice.msBeforeWrap);
+  if (choice.tickWrapsInMs) {
+    t.clock.Advance(0xFFFFFFFFull - t.clock.TickCount() - *choice.tickWrapsInMs);
+  }
 }
 
 void UseMemoryTempFolder() {

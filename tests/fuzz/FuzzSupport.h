@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -153,13 +154,13 @@ class FuzzDesktop final : public Desktop {
 };
 
 // The session a target's flag bits choose. Without a front end the session answers on its
-// own (otherwise `desktop` answers); logging goes to a log stream that writes nowhere; a
-// clock started msBeforeWrap before its 32-bit wrap tests the elapsed-time arithmetic
-// across it (0 leaves the clock at its start).
+// own (otherwise `desktop` answers); logging goes to a log stream that writes nowhere; with
+// tickWrapsInMs the clock is moved on until its 32-bit tick count wraps that many ms later,
+// so the elapsed-time arithmetic is tested across the wrap.
 struct SessionChoice {
   bool noDesktop = false;
   bool logToFile = false;
-  std::uint64_t msBeforeWrap = 0;
+  std::optional<std::uint32_t> tickWrapsInMs;
 };
 void ApplySessionChoice(test::TestSession& t, FuzzDesktop& desktop, const SessionChoice& choice);
 
