@@ -26,11 +26,11 @@
 #include <thread>
 #include <vector>
 
-#include "LineModel.h"
-#include "PlcPeer.h"
-#include "SimClock.h"
-#include "SimLink.h"
-#include "SyntheticCod.h"
+#include "sim/LineModel.h"
+#include "sim/PlcPeer.h"
+#include "sim/SimClock.h"
+#include "sim/SimLink.h"
+#include "sim/SyntheticCod.h"
 #include "app/Wizard.h"
 #include "app/WizardDialogs.h"
 #include "app/WizardPages.h"
@@ -38,8 +38,8 @@
 #include "core/SettingsStore.h"
 #include "log/EventLog.h"
 #include "plc/BlockProtocol.h"
-#include "platform/PosixClock.h"
-#include "platform/PosixPlatform.h"
+#include "platform/posix/PosixClock.h"
+#include "platform/posix/PosixPlatform.h"
 
 namespace velunor {
 namespace {

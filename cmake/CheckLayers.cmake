@@ -2,11 +2,14 @@
 # top-level CMakeLists.txt) with SOURCE_DIR and STAMP set; writes STAMP when all is well.
 #
 # The layers, lowest first; each folder may include its own headers and those of the
-# folders listed for it. An include without a folder ("PlcPeer.h") is its own folder's.
+# folders listed for it. plc and image are siblings on log: neither includes the other,
+# and update is the first layer that uses both. Every header is named with its folder
+# ("sim/PlcPeer.h"); an include without one is refused, except the generated header of
+# the build's version.
 set(allowed_core     core)
 set(allowed_log      core log)
 set(allowed_plc      core log plc)
-set(allowed_image    core log plc image)
+set(allowed_image    core log image)
 set(allowed_update   core log plc image update)
 set(allowed_app      core log plc image update app)
 set(allowed_platform core platform)
@@ -14,8 +17,9 @@ set(allowed_launch   core log plc image update app platform launch)
 set(allowed_gui      core log plc image update app gui platform launch)
 set(allowed_cli      core log plc image update app cli platform launch)
 set(allowed_win      core log plc image update app win platform launch)
-set(allowed_sim      core log plc image)
-set(allowed_simtool  core log plc image platform)
+set(allowed_sim      core log plc image sim)
+set(allowed_simtool  core log plc image sim platform)
+set(generated_headers BuildVersion.h)
 
 set(problems "")
 foreach(folder core log plc image update app platform launch gui cli win sim)
@@ -29,12 +33,20 @@ foreach(folder core log plc image update app platform launch gui cli win sim)
     if(folder STREQUAL "sim" AND NOT file MATCHES "/sim/[^/]+$")
       set(layer simtool)
     endif()
-    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+/[^\"]+\"")
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+\"")
     foreach(line ${includes})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"/]+)/.*$" "\\1" target "${line}")
+      file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*$" "\\1" header "${line}")
+      if(NOT header MATCHES "/")
+        list(FIND generated_headers ${header} found)
+        if(found EQUAL -1)
+          string(APPEND problems "  ${shown}: ${line} (name the header with its folder)\n")
+        endif()
+        continue()
+      endif()
+      string(REGEX REPLACE "/.*$" "" target "${header}")
       list(FIND allowed_${layer} ${target} found)
       if(found EQUAL -1)
-        file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
         string(APPEND problems
                "  ${shown}: ${line} (the ${layer} layer may include only: ${allowed_${layer}})\n")
       endif()
@@ -43,6 +55,6 @@ foreach(folder core log plc image update app platform launch gui cli win sim)
 endforeach()
 
 if(problems)
-  message(FATAL_ERROR "Includes that run up the layers:\n${problems}")
+  message(FATAL_ERROR "Includes that run up the layers or name no folder:\n${problems}")
 endif()
 file(WRITE ${STAMP} "ok\n")

@@ -1,4 +1,4 @@
-#include "CaptureReplay.h"
+#include "sim/CaptureReplay.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "LineModel.h"
+#include "sim/LineModel.h"
 
 #include <algorithm>
 

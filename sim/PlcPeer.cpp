@@ -1,4 +1,4 @@
-#include "PlcPeer.h"
+#include "sim/PlcPeer.h"
 
 #include <algorithm>
 #include <cstdio>

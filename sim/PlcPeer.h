@@ -32,7 +32,7 @@
 #include <string_view>
 #include <vector>
 
-#include "LineModel.h"
+#include "sim/LineModel.h"
 
 namespace velunor {
 

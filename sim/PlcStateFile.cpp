@@ -1,4 +1,4 @@
-#include "PlcStateFile.h"
+#include "sim/PlcStateFile.h"
 
 #include <fstream>
 #include <sstream>

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "PlcPeer.h"
+#include "sim/PlcPeer.h"
 #include "core/FileStore.h"
 
 namespace velunor {

@@ -1,4 +1,4 @@
-#include "SimLink.h"
+#include "sim/SimLink.h"
 
 namespace velunor {
 

@@ -17,8 +17,8 @@
 #include <span>
 #include <vector>
 
-#include "PlcPeer.h"
-#include "SimClock.h"
+#include "sim/PlcPeer.h"
+#include "sim/SimClock.h"
 #include "core/SerialPort.h"
 
 namespace velunor {

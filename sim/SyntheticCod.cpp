@@ -1,4 +1,4 @@
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 
 #include <algorithm>
 #include <iterator>

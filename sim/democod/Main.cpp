@@ -11,7 +11,7 @@
 #include <iostream>
 #include <string>
 
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 
 namespace {
 

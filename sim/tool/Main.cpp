@@ -31,11 +31,11 @@
 #include <string>
 #include <vector>
 
-#include "CaptureReplay.h"
-#include "PlcPeer.h"
-#include "PlcStateFile.h"
-#include "platform/PosixLineSettings.h"
-#include "platform/PosixPlatform.h"
+#include "sim/CaptureReplay.h"
+#include "sim/PlcPeer.h"
+#include "sim/PlcStateFile.h"
+#include "platform/posix/PosixLineSettings.h"
+#include "platform/posix/PosixPlatform.h"
 
 namespace velunor {
 namespace {

@@ -1,4 +1,4 @@
-// src/plc/SerialPort.h
+// src/core/SerialPort.h
 //
 // A SerialPort is one opened byte stream to the PLC. Every read returns at once with what
 // has already arrived; waiting is done only by WaitReadable and by the caller's pauses.

@@ -1,4 +1,4 @@
-// src/app/SettingsStore.h
+// src/core/SettingsStore.h
 //
 // The persistent named string values (last port, operators, last customer and comment).
 // Get gives the stored value or nothing when the name is missing or the store cannot be

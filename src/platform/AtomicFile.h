@@ -25,7 +25,4 @@ inline constexpr int kStaleTemporarySeconds = 10;
 void RemoveStaleTemporaryFiles(const std::string& folder,
                                const std::function<bool(std::string_view)>& ours);
 
-// strerror text of an errno value; the one place the platform code words system errors.
-std::string OsError(int errorNumber);
-
 }  // namespace velunor

@@ -16,9 +16,9 @@
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/Win32SerialPort.h"
 #else
-#include "platform/PosixClock.h"
-#include "platform/PosixPlatform.h"
-#include "platform/PosixSerialPort.h"
+#include "platform/posix/PosixClock.h"
+#include "platform/posix/PosixPlatform.h"
+#include "platform/posix/PosixSerialPort.h"
 #include "platform/SettingsFile.h"
 #endif
 

@@ -1,6 +1,7 @@
 #include "plc/BlockProtocol.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/Session.h"
 #include "log/EventLog.h"
@@ -109,31 +110,46 @@ void HandOver(Session& session, SerialPort* port) {
   }
 }
 
-// One pass of the receive phase; false when reception ends after it.
-bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
-  Clock& clock = session.clock;
+// One pass of the receive phase as it goes: when it began (its 1000 ms limit runs from
+// there), whether reception goes on after it, and the running sum of the packet's bytes
+// from its count on, which the check byte brings to 1.
+struct ReceivePassState {
+  std::uint32_t startTick = 0;
   bool carryOn = true;
+  int sum = 0;
+};
 
+// The packet a pass receives, once its header has passed: the count of data bytes (a count
+// of 128 or more is negative: such a packet carries no data and nothing more of it is
+// awaited), how many of its bytes are still to come and how many data bytes it has stored.
+struct IncomingPacket {
+  int dataCount = 0;
+  int missing = 0;
+  int stored = 0;
+};
+
+// Acknowledges what came before and reads the packet type: the first byte that is not a
+// repeated ENQ. When the pass's time runs out first, the time-out is logged, the answer is
+// unsound and reception ends after this pass; the type is then the last byte read, if any.
+std::optional<std::uint8_t> AwaitPacketType(Session& session, SerialPort* port,
+                                            AnswerSink& answer, ReceivePassState& pass) {
+  Clock& clock = session.clock;
   PortPurge(port, kPurgeAll);
   WriteByte(port, kAck);
   LogEvent(session, EV_SEND, kWriteKey, kAckText);
 
-  int sum = 0;
-  const std::uint32_t t0 = clock.TickCount();
+  pass.startTick = clock.TickCount();
   WaitForByte(session, port, kPacketTypeWaitMs);
 
-  // The packet type: the first byte that is not a repeated ENQ.
-  bool haveByte = false;
-  std::uint8_t type = 0;
+  std::optional<std::uint8_t> type;
   for (;;) {
     std::uint8_t byte = 0;
     if (ReadByte(port, byte)) {
       LogEvent(session, EV_RECEIVE, "READ packet type", std::span<const std::uint8_t>(&byte, 1));
-      haveByte = true;
       type = byte;
-      if (type != kEnq) break;
+      if (byte != kEnq) break;
     } else {
-      const std::uint32_t elapsed = clock.TickCount() - t0;
+      const std::uint32_t elapsed = clock.TickCount() - pass.startTick;
       if (elapsed < kPassLimitMs) {
         if (port != nullptr) {
           port->WaitReadable(kPassLimitMs - elapsed);
@@ -143,95 +159,125 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
       }
     }
     // As in WaitForByte, a byte landing as the time runs out is not taken.
-    if (clock.TickCount() - t0 >= kPassLimitMs) {
+    if (clock.TickCount() - pass.startTick >= kPassLimitMs) {
       LogReadTimeout(session);
       answer.sound = false;
-      carryOn = false;
+      pass.carryOn = false;
       break;
     }
   }
+  return type;
+}
 
-  // A line that keeps delivering bytes but no packet (noise, a wrongly wired device) is
-  // given up as a PLC that stops sending: 1000 ms without a packet ends the reception.
-  auto noPacket = [&]() {
-    if (carryOn && clock.TickCount() - answer.lastPacketTick >= kPassLimitMs) {
-      LogReadTimeout(session);
-      return false;
-    }
-    return carryOn;
-  };
-
-  if (haveByte && type == kEot) return false;
-  const bool soundBefore = answer.sound;
-  answer.sound = false;   // until this packet passes both tests
-  if (!haveByte || type != kSoh) {
-    LogEvent(session, EV_WARNING, "Not a data packet", "expected 04 or [01 xx xx ...] ");
-    return noPacket();
+// A line that keeps delivering bytes but no packet (noise, a wrongly wired device) is given
+// up as a PLC that stops sending: 1000 ms without a packet ends the reception.
+bool ContinueWithoutPacket(Session& session, const AnswerSink& answer,
+                           const ReceivePassState& pass) {
+  if (pass.carryOn && session.clock.TickCount() - answer.lastPacketTick >= kPassLimitMs) {
+    LogReadTimeout(session);
+    return false;
   }
+  return pass.carryOn;
+}
 
-  std::uint8_t buffer[kReceiveBufferSize];
-  // A header that comes in pieces (a UART without a FIFO, a USB adapter) is awaited as a
-  // text reply is, until 5 bytes follow the SOH.
+// Reads the bytes after the SOH, up to 13 of them. A header that comes in pieces (a UART
+// without a FIFO, a USB adapter) is awaited as a text reply is, until 5 bytes follow the
+// SOH. True when it passes: 5 bytes at least, and an odd sum of the packet number and its
+// complement; then the header's data bytes are taken into the answer.
+bool ReceiveHeader(Session& session, SerialPort* port, AnswerSink& answer,
+                   ReceivePassState& pass, IncomingPacket& packet) {
+  std::uint8_t header[kHeaderRead];
   const std::size_t h = ReadCompleteReply(
-      session, port, std::span<std::uint8_t>(buffer, kHeaderRead),
+      session, port, std::span<std::uint8_t>(header, kHeaderRead),
       [](std::span<const std::uint8_t> got) { return got.size() >= kHeaderTestBytes; }, true);
-  LogEvent(session, EV_RECEIVE, "READ begining ", std::span<const std::uint8_t>(buffer, h));
-  if (h < kHeaderTestBytes || ((buffer[0] + buffer[1]) % 2) == 0) {
+  LogEvent(session, EV_RECEIVE, "READ begining ", std::span<const std::uint8_t>(header, h));
+  if (h < kHeaderTestBytes || ((header[0] + header[1]) % 2) == 0) {
     LogEvent(session, EV_WARNING, "Header CRC Incorrect",
              "CRC in data packet header  is not correct");
-    return noPacket();
+    return false;
   }
-  answer.lastPacketTick = clock.TickCount();
+  answer.lastPacketTick = session.clock.TickCount();
 
-  // A count of 128 or more is negative: such a packet carries no data and nothing more of
-  // it is awaited.
-  const int n = static_cast<std::int8_t>(buffer[2]);
-  LogEvent(session, EV_DETAIL, "Header CRC Correct. Len=", kNoText, n);
-  const int packetLength = n + 4;
+  packet.dataCount = static_cast<std::int8_t>(header[2]);
+  LogEvent(session, EV_DETAIL, "Header CRC Correct. Len=", kNoText, packet.dataCount);
+  const int packetLength = packet.dataCount + 4;
   const int limit = std::min(static_cast<int>(h), packetLength);
-  int storedHere = 0;
-  for (int k = 2; k < limit; ++k) sum += buffer[k];
-  for (int k = 3; k < limit && storedHere < n; ++k, ++storedHere) answer.Put(buffer[k]);
+  for (int k = 2; k < limit; ++k) pass.sum += header[k];
+  for (int k = 3; k < limit && packet.stored < packet.dataCount; ++k, ++packet.stored) {
+    answer.Put(header[k]);
+  }
+  packet.missing = std::max(0, packetLength - static_cast<int>(h));
+  return true;
+}
 
-  const int missing = std::max(0, packetLength - static_cast<int>(h));
+// Reads the rest of the packet in waits of 50 ms, each ending no later than the pass's
+// limit while bytes are missing. A PLC that stops inside a packet is given up as one that
+// stops between packets: the time-out is logged and reception ends after this pass.
+void ReceiveTail(Session& session, SerialPort* port, AnswerSink& answer,
+                 ReceivePassState& pass, IncomingPacket& packet) {
+  Clock& clock = session.clock;
+  std::uint8_t buffer[kReceiveBufferSize];
   int tail = 0;
   do {
-    LogEvent(session, EV_DETAIL, "Awaiting", kNoText, missing - tail);
-    // While bytes are missing the wait ends no later than the pass's limit.
+    LogEvent(session, EV_DETAIL, "Awaiting", kNoText, packet.missing - tail);
     std::uint32_t wait = kTailWaitMs;
-    if (tail < missing) {
-      const std::uint32_t elapsed = clock.TickCount() - t0;
+    if (tail < packet.missing) {
+      const std::uint32_t elapsed = clock.TickCount() - pass.startTick;
       wait = elapsed < kPassLimitMs ? std::min(kTailWaitMs, kPassLimitMs - elapsed) : 0;
     }
     WaitForByte(session, port, wait);
     const std::size_t want =
-        std::min<std::size_t>(static_cast<std::size_t>(missing - tail), kReceiveBufferSize);
+        std::min<std::size_t>(static_cast<std::size_t>(packet.missing - tail), kReceiveBufferSize);
     const std::size_t got = want > 0 ? PortRead(port, std::span<std::uint8_t>(buffer, want)) : 0;
     for (std::size_t k = 0; k < got; ++k) {
-      sum += buffer[k];
-      if (storedHere < n) {
+      pass.sum += buffer[k];
+      if (packet.stored < packet.dataCount) {
         answer.Put(buffer[k]);
-        ++storedHere;
+        ++packet.stored;
       }
     }
     tail += static_cast<int>(got);
     LogEvent(session, EV_RECEIVE, "READ tail", std::span<const std::uint8_t>(buffer, got));
     LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
-    // A PLC that stops inside a packet is given up as one that stops between packets.
-    if (tail < missing && clock.TickCount() - t0 >= kPassLimitMs) {
+    if (tail < packet.missing && clock.TickCount() - pass.startTick >= kPassLimitMs) {
       LogReadTimeout(session);
-      carryOn = false;
+      pass.carryOn = false;
       break;
     }
-  } while (tail < missing);
+  } while (tail < packet.missing);
+}
 
-  if (sum % 256 == 1) {
+// The check byte brings the packet's sum to 1. The answer stays sound only when it was sound
+// before this packet and the packet came whole.
+void JudgeCheckSum(Session& session, AnswerSink& answer, bool soundBefore,
+                   const ReceivePassState& pass) {
+  if (pass.sum % 256 == 1) {
     LogEvent(session, EV_DETAIL, "CRC CheckSum Correct", kNoText, 0);
-    answer.sound = soundBefore && carryOn;
+    answer.sound = soundBefore && pass.carryOn;
   } else {
-    LogEvent(session, EV_WARNING, "Packet CheckSum is Wrong", kNoText, sum % 256 - 1);
+    LogEvent(session, EV_WARNING, "Packet CheckSum is Wrong", kNoText, pass.sum % 256 - 1);
   }
-  return carryOn;
+}
+
+// One pass of the receive phase: the packet type, the header, the tail and the check sum.
+// False when reception ends after it.
+bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
+  ReceivePassState pass;
+  const std::optional<std::uint8_t> type = AwaitPacketType(session, port, answer, pass);
+  if (type == kEot) return false;
+  const bool soundBefore = answer.sound;
+  answer.sound = false;   // until this packet passes both tests
+  if (type != kSoh) {
+    LogEvent(session, EV_WARNING, "Not a data packet", "expected 04 or [01 xx xx ...] ");
+    return ContinueWithoutPacket(session, answer, pass);
+  }
+  IncomingPacket packet;
+  if (!ReceiveHeader(session, port, answer, pass, packet)) {
+    return ContinueWithoutPacket(session, answer, pass);
+  }
+  ReceiveTail(session, port, answer, pass, packet);
+  JudgeCheckSum(session, answer, soundBefore, pass);
+  return pass.carryOn;
 }
 
 }  // namespace

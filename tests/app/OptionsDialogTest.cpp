@@ -5,7 +5,7 @@
 #include <string>
 
 #include "PlcHarness.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "TestSession.h"
 #include "app/OptionsDialog.h"
 #include "core/ControlIds.h"

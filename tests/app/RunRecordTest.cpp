@@ -13,7 +13,7 @@
 #include "ConfigScript.h"
 #include "MiniJson.h"
 #include "PlcHarness.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "app/ConfigDialog.h"
 #include "app/ParamDialog.h"
 #include "app/RunRecord.h"

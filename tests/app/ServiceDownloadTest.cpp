@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlcHarness.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "TempDir.h"
 #include "app/ServiceDownload.h"
 #include "log/LogKeys.h"

@@ -9,7 +9,7 @@
 #include "CodTestFiles.h"
 #include "MiniJson.h"
 #include "PlcHarness.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "app/RunRecord.h"
 #include "app/Verify.h"
 

@@ -8,7 +8,7 @@
 
 #include "CodTestFiles.h"
 #include "PlcHarness.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "core/ControlIds.h"
 #include "core/MessageBoxAnswers.h"
 #include "image/CodFile.h"

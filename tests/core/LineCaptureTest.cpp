@@ -9,7 +9,7 @@
 
 #include "CodTestFiles.h"
 #include "PlcHarness.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 #include "core/LineCapture.h"

@@ -89,17 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.productionMode = (flags & 0x01) != 0;
   state.assignSerial = (flags & 0x02) != 0;
   state.overwriteSettings = (flags & 0x04) != 0;
-  if ((flags & 0x08) != 0) {
-    state.logToFile = true;
-    state.logStream = fuzz::NullLogStream();
-  }
   if ((flags & 0x10) != 0) state.ConfigPages[0].value = 4;
-  // Without a front end the session answers on its own.
-  if ((flags & 0x40) != 0) {
-    t.session.DetachDesktop();
-  } else {
-    t.session.AttachDesktop(desktop);
-  }
+  fuzz::ApplySessionChoice(t, desktop, {.noDesktop = (flags & 0x40) != 0,
+                                         .logToFile = (flags & 0x08) != 0});
 
   const std::uint16_t word23 = static_cast<std::uint16_t>(option[2] << 8 | option[3]);
   const std::uint8_t serialChoice = option[1] % 14;

@@ -147,6 +147,21 @@ int FuzzDesktop::RunModalDialog(DialogModel& dialog) {
   return dialog.Result();
 }
 
+void ApplySessionChoice(test::TestSession& t, FuzzDesktop& desktop, const SessionChoice& choice) {
+  if (choice.noDesktop) {
+    t.session.DetachDesktop();
+  } else {
+    t.session.AttachDesktop(desktop);
+  }
+  if (choice.logToFile) {
+    t.state().logToFile = true;
+    t.state().logStream = NullLogStream();
+  }
+  if (choice.tickWrapsInMs) {
+    t.clock.Advance(0xFFFFFFFFull - t.clock.TickCount() - *choice.tickWrapsInMs);
+  }
+}
+
 void UseMemoryTempFolder() {
   struct stat info {};
   if (std::getenv("TMPDIR") == nullptr && stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode)) {

@@ -19,11 +19,13 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "SimClock.h"
+#include "TestSession.h"
+#include "sim/SimClock.h"
 #include "core/Desktop.h"
 #include "core/SerialPort.h"
 
@@ -150,6 +152,17 @@ class FuzzDesktop final : public Desktop {
   std::function<void(DialogModel&)> dialogScript;
   int boxesShown = 0;
 };
+
+// The session a target's flag bits choose. Without a front end the session answers on its
+// own (otherwise `desktop` answers); logging goes to a log stream that writes nowhere; with
+// tickWrapsInMs the clock is moved on until its 32-bit tick count wraps that many ms later,
+// so the elapsed-time arithmetic is tested across the wrap.
+struct SessionChoice {
+  bool noDesktop = false;
+  bool logToFile = false;
+  std::optional<std::uint32_t> tickWrapsInMs;
+};
+void ApplySessionChoice(test::TestSession& t, FuzzDesktop& desktop, const SessionChoice& choice);
 
 // Puts the temporary folders of the test fixtures on /dev/shm when it exists and TMPDIR is
 // not set: each fuzz run makes and removes folders, which costs milliseconds on a disk.

@@ -72,17 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   test::TestSession t;
   fuzz::FuzzDesktop desktop;
-  // Without a front end the session answers on its own.
-  if ((flags & 2) != 0) {
-    t.session.DetachDesktop();
-  } else {
-    t.session.AttachDesktop(desktop);
-  }
-  if ((flags & 1) != 0) {
-    t.state().logToFile = true;
-    t.state().logStream = fuzz::NullLogStream();
-  }
-  if ((flags & 4) != 0) t.clock.Advance(0xFFFFFFFFull - 5000 - 300);
+  fuzz::SessionChoice choice{.noDesktop = (flags & 2) != 0, .logToFile = (flags & 1) != 0};
+  if ((flags & 4) != 0) choice.tickWrapsInMs = 300;
+  fuzz::ApplySessionChoice(t, desktop, choice);
   fuzz::ScriptedPort* plc = nullptr;
   if ((flags & 8) == 0) {
     auto port = std::make_unique<fuzz::ScriptedPort>(t.clock, std::move(script));

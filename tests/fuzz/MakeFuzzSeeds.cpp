@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "plc/BlockProtocol.h"
 
 using namespace velunor;

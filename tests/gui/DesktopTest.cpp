@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiWizard.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "TempDir.h"
 #include "core/ControlIds.h"
 #include "gui/AboutBox.h"

@@ -22,7 +22,7 @@
 #include "gui/QtText.h"
 #include "image/ModelFolders.h"
 #include "log/EventLog.h"
-#include "platform/PosixPlatform.h"
+#include "platform/posix/PosixPlatform.h"
 
 namespace velunor::test {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "GuiWizard.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "app/ConfigDialog.h"
 #include "app/WizardPages.h"
 #include "core/ControlIds.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiWizard.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "TempDir.h"
 #include "gui/MainWindow.h"
 

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiWizard.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "app/ParamDialog.h"
 #include "app/WizardPages.h"
 #include "core/ControlIds.h"

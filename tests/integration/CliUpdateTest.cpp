@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Programs.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "TempDir.h"
 
 #if defined(VELUNOR_UPDATER_CLI_PATH) && defined(VELUNOR_PLC_SIM_PATH)

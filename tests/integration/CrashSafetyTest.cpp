@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "TempDir.h"
 #include "TestSession.h"
 #include "image/CodFile.h"

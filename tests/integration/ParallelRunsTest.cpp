@@ -18,7 +18,7 @@
 #include "MiniJson.h"
 #include "Programs.h"
 #include "ScriptedDesktop.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "TempDir.h"
 #include "app/RunRecord.h"
 #include "app/Wizard.h"

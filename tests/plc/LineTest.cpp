@@ -2,7 +2,7 @@
 // own write does, and replies that come in pieces are read once whole.
 #include <gtest/gtest.h>
 
-#include "LineModel.h"
+#include "sim/LineModel.h"
 #include "PlcHarness.h"
 #include "core/ForwardingPort.h"
 #include "plc/BlockProtocol.h"

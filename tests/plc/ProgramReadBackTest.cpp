@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "PlcHarness.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "TempDir.h"
 #include "log/LogKeys.h"
 #include "plc/BlockProtocol.h"

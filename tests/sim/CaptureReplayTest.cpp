@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CaptureReplay.h"
+#include "sim/CaptureReplay.h"
 
 namespace velunor {
 namespace {

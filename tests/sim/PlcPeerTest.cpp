@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "PlcHarness.h"
-#include "PlcPeer.h"
-#include "SyntheticCod.h"
+#include "sim/PlcPeer.h"
+#include "sim/SyntheticCod.h"
 #include "plc/BlockProtocol.h"
 #include "plc/TextCommands.h"
 

@@ -1,8 +1,8 @@
 // The simulated PLC's state file and dump.
 #include <gtest/gtest.h>
 
-#include "PlcStateFile.h"
-#include "SyntheticCod.h"
+#include "sim/PlcStateFile.h"
+#include "sim/SyntheticCod.h"
 #include "TempDir.h"
 #include "platform/NativePlatform.h"
 

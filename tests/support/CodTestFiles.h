@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "TestSession.h"
 
 namespace velunor::test {

@@ -24,7 +24,7 @@
 #include <span>
 #include <string>
 
-#include "SimClock.h"
+#include "sim/SimClock.h"
 #include "core/SerialPort.h"
 
 namespace velunor::test {

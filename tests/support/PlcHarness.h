@@ -34,8 +34,8 @@
 #include <string_view>
 #include <vector>
 
-#include "PlcPeer.h"
-#include "SimLink.h"
+#include "sim/PlcPeer.h"
+#include "sim/SimLink.h"
 #include "TestSession.h"
 
 namespace velunor::test {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "ScriptedDesktop.h"
-#include "SimClock.h"
+#include "sim/SimClock.h"
 #include "TempDir.h"
 #include "app/WizardDialogs.h"
 #include "core/Session.h"

@@ -22,7 +22,7 @@
 
 #include "CodTestFiles.h"
 #include "PlcHarness.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "TestSession.h"
 #include "app/ConfigDialog.h"
 #include "app/SerialDialog.h"
@@ -36,7 +36,7 @@
 #include "log/EventLog.h"
 #include "log/Settings.h"
 #include "log/StatusTexts.h"
-#include "platform/PosixSerialPort.h"
+#include "platform/posix/PosixSerialPort.h"
 #include "platform/SettingsFile.h"
 #include "update/SelectCodFile.h"
 

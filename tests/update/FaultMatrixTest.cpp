@@ -18,7 +18,7 @@
 #include "ConfigScript.h"
 #include "LineFaults.h"
 #include "PlcHarness.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "app/ConfigDialog.h"
 #include "app/OptionsDialog.h"
 #include "app/SerialDialog.h"

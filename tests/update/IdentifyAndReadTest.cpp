@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "PlcHarness.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "app/SerialDialog.h"
 #include "app/ServiceDownload.h"
 #include "core/ControlIds.h"

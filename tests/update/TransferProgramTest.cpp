@@ -8,7 +8,7 @@
 
 #include "CodTestFiles.h"
 #include "PlcHarness.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "core/ControlIds.h"
 #include "image/CodFile.h"
 #include "plc/BlockProtocol.h"

@@ -14,7 +14,7 @@
 #include "CodTestFiles.h"
 #include "ConfigScript.h"
 #include "PlcHarness.h"
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "app/ConfigDialog.h"
 #include "app/SerialDialog.h"
 #include "app/Wizard.h"

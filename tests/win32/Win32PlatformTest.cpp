@@ -14,6 +14,7 @@
 
 #include "TempDir.h"
 #include "platform/AtomicFile.h"
+#include "platform/SystemErrors.h"
 #include "platform/win32/RegistrySettings.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/Win32SerialPort.h"

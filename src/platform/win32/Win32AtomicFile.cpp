@@ -3,13 +3,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <cstring>
-
-#include "platform/win32/Win32Platform.h"
+#include "platform/SystemErrors.h"
 
 namespace velunor {
-
-std::string OsError(int errorNumber) { return std::strerror(errorNumber); }
 
 namespace {
 

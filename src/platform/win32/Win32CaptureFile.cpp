@@ -3,17 +3,18 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
-#include "platform/AtomicFile.h"
 #include "platform/CaptureFile.h"
 
 namespace velunor {
 
-// Binary, so the capture's line ends are the same bytes on every platform.
+// Binary, so the capture's line ends are the same bytes on every platform. The C runtime's
+// _open reports through errno, not GetLastError, so its reason is the runtime's text.
 CaptureFile::CaptureFile(const std::string& path) {
   fd_ = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
               _S_IREAD | _S_IWRITE);
-  if (fd_ < 0) error_ = OsError(errno);
+  if (fd_ < 0) error_ = std::strerror(errno);
 }
 
 CaptureFile::~CaptureFile() {

@@ -6,10 +6,11 @@
 #undef ReplaceFile
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 
 #include "platform/AtomicFile.h"
+#include "platform/EnvironmentPaths.h"
+#include "platform/SystemErrors.h"
 
 namespace velunor {
 
@@ -21,16 +22,6 @@ constexpr const char* kPerUserFolder = "Velunor/VelunorUpdater/";
 // FILETIME counts 100 ns steps from 1601; time_t counts seconds from 1970.
 constexpr unsigned long long kFileTimeOf1970 = 116444736000000000ull;
 constexpr unsigned long long kFileTimeStepsPerSecond = 10000000ull;
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::string(value) : std::string();
-}
-
-std::string WithSlash(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
 
 std::string OwnExecutable() {
   std::string buffer(MAX_PATH, '\0');
@@ -93,7 +84,7 @@ std::string WithForwardSlashes(std::string path) {
   return path;
 }
 
-std::string SystemErrorText(unsigned long errorCode) {
+std::string SystemErrorText(SystemErrorCode errorCode) {
   char* text = nullptr;
   const DWORD length = FormatMessageA(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -109,19 +100,19 @@ std::string SystemErrorText(unsigned long errorCode) {
 
 std::string RootFolderFor(const std::string& rootOverride, bool driveRootWritable,
                           const std::string& localAppData) {
-  if (!rootOverride.empty()) return WithSlash(WithForwardSlashes(rootOverride));
+  if (!rootOverride.empty()) return WithTrailingSlash(WithForwardSlashes(rootOverride));
   if (driveRootWritable || localAppData.empty()) return kDriveRoot;
-  return WithSlash(WithForwardSlashes(localAppData)) + kPerUserFolder;
+  return WithTrailingSlash(WithForwardSlashes(localAppData)) + kPerUserFolder;
 }
 
 Platform Win32Platform() {
   Platform platform;
-  platform.programPath = Env("VELUNOR_PROGRAM_PATH");
+  platform.programPath = EnvironmentValue("VELUNOR_PROGRAM_PATH");
   if (platform.programPath.empty()) platform.programPath = OwnExecutable();
   platform.programPath = WithForwardSlashes(platform.programPath);
-  const std::string rootOverride = Env("VELUNOR_ROOT");
+  const std::string rootOverride = EnvironmentValue("VELUNOR_ROOT");
   platform.rootFolder = RootFolderFor(rootOverride, rootOverride.empty() && DriveRootWritable(),
-                                      Env("LOCALAPPDATA"));
+                                      EnvironmentValue("LOCALAPPDATA"));
   platform.utcNow = [] { return UtcFromTimeT(std::time(nullptr)); };
   return platform;
 }

@@ -28,10 +28,6 @@ std::string RootFolderFor(const std::string& rootOverride, bool driveRootWritabl
 // "\" becomes "/".
 std::string WithForwardSlashes(std::string path);
 
-// The system's text of a Win32 error code (GetLastError), without its line end; the one
-// place the Windows platform code words system errors.
-std::string SystemErrorText(unsigned long errorCode);
-
 // Files are opened in binary mode by the Win32 calls; ReplaceFile is WriteFileAtomically
 // (platform/AtomicFile.h) with MoveFileExA; EnsureFolder is platform/Folders.h.
 class Win32FileStore final : public FileStore {

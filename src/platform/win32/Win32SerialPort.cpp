@@ -3,7 +3,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "platform/win32/Win32Platform.h"
+#include "platform/SystemErrors.h"
 
 namespace velunor {
 
@@ -18,7 +18,7 @@ HANDLE Handle(void* handle) { return static_cast<HANDLE>(handle); }
 
 }  // namespace
 
-std::string PortRefusalText(unsigned long errorCode) {
+std::string PortRefusalText(SystemErrorCode errorCode) {
   const std::string reason = SystemErrorText(errorCode);
   switch (errorCode) {
     case ERROR_ACCESS_DENIED:

@@ -51,7 +51,4 @@ class Win32PortOpener final : public PortOpener {
 // "COM1" .. "COM9", then "\\.\COM10" .. "\\.\COM40".
 std::vector<std::string> Win32PortNames();
 
-// The operator's text for a refused open: the system's text of the error and a hint.
-std::string PortRefusalText(unsigned long errorCode);
-
 }  // namespace velunor

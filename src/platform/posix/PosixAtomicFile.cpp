@@ -8,17 +8,16 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <vector>
 
-namespace velunor {
+#include "platform/SystemErrors.h"
 
-std::string OsError(int errorNumber) { return std::strerror(errorNumber); }
+namespace velunor {
 
 namespace {
 bool Fail(int errorNumber, std::string* reason) {
-  if (reason) *reason = OsError(errorNumber);
+  if (reason) *reason = SystemErrorText(errorNumber);
   return false;
 }
 }  // namespace

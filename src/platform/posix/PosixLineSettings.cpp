@@ -1,4 +1,4 @@
-#include "platform/PosixLineSettings.h"
+#include "platform/posix/PosixLineSettings.h"
 
 #include <termios.h>
 

@@ -1,4 +1,4 @@
-#include "platform/PosixClock.h"
+#include "platform/posix/PosixClock.h"
 
 #include <cerrno>
 #include <ctime>
@@ -13,10 +13,12 @@ std::uint32_t PosixClock::TickCount() {
   return static_cast<std::uint32_t>(ms);
 }
 
-void PosixClock::Sleep(std::uint32_t ms) {
+void SleepMs(std::uint32_t ms) {
   timespec remaining{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
   }
 }
+
+void PosixClock::Sleep(std::uint32_t ms) { SleepMs(ms); }
 
 }  // namespace velunor

@@ -1,4 +1,4 @@
-// src/platform/PosixPlatform.h
+// src/platform/posix/PosixPlatform.h
 //
 // The POSIX facts of the machine: the program path, the root folder and the settings file
 // from the environment, folder creation, and the file store over them.

@@ -1,4 +1,4 @@
-// src/platform/PosixLineSettings.h
+// src/platform/posix/PosixLineSettings.h
 //
 // The line settings of the PLC link on a POSIX terminal device, for the updater and the
 // simulated PLC alike: raw mode (no echo, no line editing, no CR/LF mapping, no software

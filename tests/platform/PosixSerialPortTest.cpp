@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "TempDir.h"
-#include "platform/PosixPlatform.h"
-#include "platform/PosixSerialPort.h"
+#include "platform/posix/PosixPlatform.h"
+#include "platform/posix/PosixSerialPort.h"
 
 namespace velunor::test {
 namespace {

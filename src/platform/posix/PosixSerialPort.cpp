@@ -1,4 +1,4 @@
-#include "platform/PosixSerialPort.h"
+#include "platform/posix/PosixSerialPort.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,7 +8,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,8 +18,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/AtomicFile.h"
-#include "platform/PosixLineSettings.h"
+#include "platform/EnvironmentPaths.h"
+#include "platform/SystemErrors.h"
+#include "platform/posix/PosixClock.h"
+#include "platform/posix/PosixLineSettings.h"
 
 namespace velunor {
 
@@ -33,11 +34,6 @@ const char* const kDevicePrefixes[] = {"ttyUSB", "ttyACM", "ttyAMA", "rfcomm", k
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderPath(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
 }
 
 // The process holding a UUCP lock file (ASCII or binary pid), 0 when none is readable.
@@ -65,7 +61,7 @@ bool LockedByAnother(const std::string& lockFolder, const std::string& name) {
     bases.push_back(BaseName(resolved));
   }
   for (const std::string& base : bases) {
-    const pid_t pid = LockHolder(FolderPath(lockFolder) + "LCK.." + base);
+    const pid_t pid = LockHolder(WithTrailingSlash(lockFolder) + "LCK.." + base);
     if (pid > 0 && pid != getpid() && Alive(pid)) return true;
   }
   return false;
@@ -85,16 +81,10 @@ std::string FirstLine(const std::string& path) {
   return line;
 }
 
-void SleepMs(std::uint32_t ms) {
-  timespec pause{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-  }
-}
-
 }  // namespace
 
-std::string OpenRefusalText(int errorNumber) {
-  const std::string reason = OsError(errorNumber);
+std::string PortRefusalText(SystemErrorCode errorNumber) {
+  const std::string reason = SystemErrorText(errorNumber);
   switch (errorNumber) {
     case EACCES:
     case EPERM:
@@ -122,12 +112,12 @@ PosixPortConfig DefaultPosixPortConfig() {
 std::unique_ptr<SerialPort> PosixPortOpener::Open(const std::string& name, std::string& reason) {
   const int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    reason = OpenRefusalText(errno);
+    reason = PortRefusalText(errno);
     return nullptr;
   }
   auto refuse = [&](int errorNumber) -> std::unique_ptr<SerialPort> {
     close(fd);
-    reason = OpenRefusalText(errorNumber);
+    reason = PortRefusalText(errorNumber);
     return nullptr;
   };
   if (!isatty(fd)) return refuse(ENOTTY);
@@ -142,7 +132,7 @@ std::unique_ptr<SerialPort> PosixPortOpener::Open(const std::string& name, std::
 }
 
 std::vector<std::string> PosixPortOpener::CandidatePorts() {
-  const std::string folder = FolderPath(config_.sysTtyFolder);
+  const std::string folder = WithTrailingSlash(config_.sysTtyFolder);
   std::vector<std::string> names;
   if (DIR* dir = opendir(folder.c_str())) {
     while (dirent* entry = readdir(dir)) {

@@ -1,4 +1,4 @@
-#include "platform/PosixPlatform.h"
+#include "platform/posix/PosixPlatform.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,27 +6,19 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/AtomicFile.h"
+#include "platform/EnvironmentPaths.h"
+#include "platform/SystemErrors.h"
 
 namespace velunor {
 
 namespace {
 
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::string(value) : std::string();
-}
-
-std::string WithSlash(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
-
 std::string HomeFolder() {
-  std::string home = Env("HOME");
+  std::string home = EnvironmentValue("HOME");
   return home.empty() ? std::string("/tmp") : home;
 }
 
@@ -63,9 +55,9 @@ class PosixInputFile final : public InputFile {
 };
 
 std::string DataHome() {
-  std::string data = Env("XDG_DATA_HOME");
+  std::string data = EnvironmentValue("XDG_DATA_HOME");
   if (data.empty()) data = HomeFolder() + "/.local/share";
-  return WithSlash(data);
+  return WithTrailingSlash(data);
 }
 
 // An installed copy: its folder is one the user cannot write, or an installation's bin/
@@ -93,6 +85,8 @@ void PlaceInstalledCopy(Platform& platform) {
 
 }  // namespace
 
+std::string SystemErrorText(SystemErrorCode code) { return std::strerror(code); }
+
 std::unique_ptr<InputFile> PosixFileStore::OpenToRead(const std::string& path) {
   // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below as not regular.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -107,24 +101,24 @@ std::unique_ptr<InputFile> PosixFileStore::OpenToRead(const std::string& path) {
 
 Platform PosixPlatform() {
   Platform platform;
-  platform.programPath = Env("VELUNOR_PROGRAM_PATH");
+  platform.programPath = EnvironmentValue("VELUNOR_PROGRAM_PATH");
   if (platform.programPath.empty()) {
     platform.programPath = OwnExecutable();
     PlaceInstalledCopy(platform);
   }
-  platform.rootFolder = Env("VELUNOR_ROOT");
+  platform.rootFolder = EnvironmentValue("VELUNOR_ROOT");
   if (platform.rootFolder.empty()) platform.rootFolder = DataHome() + "velunor-updater/";
-  platform.rootFolder = WithSlash(platform.rootFolder);
+  platform.rootFolder = WithTrailingSlash(platform.rootFolder);
   platform.utcNow = [] { return UtcFromTimeT(std::time(nullptr)); };
   return platform;
 }
 
 std::string DefaultSettingsPath() {
-  std::string path = Env("VELUNOR_SETTINGS");
+  std::string path = EnvironmentValue("VELUNOR_SETTINGS");
   if (!path.empty()) return path;
-  std::string config = Env("XDG_CONFIG_HOME");
+  std::string config = EnvironmentValue("XDG_CONFIG_HOME");
   if (config.empty()) config = HomeFolder() + "/.config";
-  return WithSlash(config) + "velunor/VelunorUpdater.conf";
+  return WithTrailingSlash(config) + "velunor/VelunorUpdater.conf";
 }
 
 bool EnsureFolder(const std::string& folder) {
@@ -157,7 +151,7 @@ void PosixFileStore::RemoveStaleTemporaries(const std::string& folder,
 FolderCreation PosixFileStore::CreateFolder(const std::string& folder, std::string& systemText) {
   if (mkdir(folder.c_str(), 0755) == 0) return FolderCreation::Created;
   const int error = errno;
-  systemText = OsError(error);
+  systemText = SystemErrorText(error);
   return error == EEXIST ? FolderCreation::AlreadyExists : FolderCreation::Failed;
 }
 
@@ -165,16 +159,16 @@ bool PosixFileStore::AppendToFile(const std::string& path, std::string_view byte
                                   std::string& reason) {
   const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
-    reason = OsError(errno);
+    reason = SystemErrorText(errno);
     return false;
   }
   // One write of the whole text: O_APPEND puts it at the end in one piece.
   const ssize_t written = write(fd, bytes.data(), bytes.size());
   const int writeError = errno;
   bool ok = written == static_cast<ssize_t>(bytes.size());
-  if (!ok) reason = written < 0 ? OsError(writeError) : "short write";
+  if (!ok) reason = written < 0 ? SystemErrorText(writeError) : "short write";
   if (ok && fsync(fd) != 0) {
-    reason = OsError(errno);
+    reason = SystemErrorText(errno);
     ok = false;
   }
   close(fd);

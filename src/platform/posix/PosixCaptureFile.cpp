@@ -3,14 +3,14 @@
 
 #include <cerrno>
 
-#include "platform/AtomicFile.h"
 #include "platform/CaptureFile.h"
+#include "platform/SystemErrors.h"
 
 namespace velunor {
 
 CaptureFile::CaptureFile(const std::string& path) {
   fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd_ < 0) error_ = OsError(errno);
+  if (fd_ < 0) error_ = SystemErrorText(errno);
 }
 
 CaptureFile::~CaptureFile() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "SyntheticCod.h"
+#include "sim/SyntheticCod.h"
 #include "image/Patterns.h"
 
 namespace velunor::test {

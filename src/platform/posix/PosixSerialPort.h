@@ -1,4 +1,4 @@
-// src/platform/PosixSerialPort.h
+// src/platform/posix/PosixSerialPort.h
 //
 // The serial port on a POSIX terminal device. PosixPortOpener opens a name exclusively:
 // read-write, no controlling terminal, close-on-exec; the name must be a terminal; a UUCP
@@ -65,8 +65,5 @@ class PosixPortOpener final : public PortOpener {
 
 // "ttyS2" before "ttyS10": runs of digits compare as numbers.
 bool NaturalLess(const std::string& a, const std::string& b);
-
-// The operator's text for a refused open: the system's reason and a hint.
-std::string OpenRefusalText(int errorNumber);
 
 }  // namespace velunor

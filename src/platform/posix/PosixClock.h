@@ -1,11 +1,16 @@
-// src/platform/PosixClock.h
+// src/platform/posix/PosixClock.h
 //
 // The real clock: CLOCK_MONOTONIC in milliseconds, nanosleep.
 #pragma once
 
+#include <cstdint>
+
 #include "core/Clock.h"
 
 namespace velunor {
+
+// Sleeps the whole time, resuming after a signal; the clock's Sleep and the port's waits.
+void SleepMs(std::uint32_t ms);
 
 class PosixClock final : public Clock {
  public:
