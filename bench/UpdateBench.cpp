@@ -240,13 +240,13 @@ Phases VirtualUpdate(const Files& files, LineModel line) {
   session.AttachDialogs(dialogs);
   BenchDesktop desktop;
   session.AttachDesktop(desktop);
-  session.state.logToFile = true;
+  session.state.options.logToFile = true;
   InitMainWindow(session);
   WizardNext(session);   // the preparation
   WizardNext(session);   // the transfer
   const std::uint32_t endTick = clock.TickCount();
   CloseLogFile(session);
-  if (!session.state.updateSucceeded) {
+  if (!session.state.record.updateSucceeded) {
     std::fprintf(stderr, "%s: the virtual update did not succeed\n", LineModelName(line));
   }
   return PhasesOfLog(root + "updater.log", endTick);

@@ -28,7 +28,7 @@ std::int32_t ChosenOption(const ConfigPage& page) { return page.selected == -1 ?
 }  // namespace
 
 void ComputeFlagWords(SessionState& state) {
-  const auto& pages = state.ConfigPages;
+  const auto& pages = state.wizard.ConfigPages;
   const ModelGroup group = GroupOf(ChosenOption(pages[kModelPage]));
   const bool kivora = group == ModelGroup::Kivora;
   std::uint16_t word3000 = 0;
@@ -86,12 +86,12 @@ void ComputeFlagWords(SessionState& state) {
 
   word3100 |= static_cast<std::uint16_t>(pages[kGasPage].value);
 
-  state.flagWord3000 = word3000;
-  state.flagWord3100 = word3100;
+  state.wizard.flagWord3000 = word3000;
+  state.wizard.flagWord3100 = word3100;
   char text[40];
   std::snprintf(text, sizeof text, "Flags = 0x%04X, 0x%04X", static_cast<unsigned>(word3000),
                 static_cast<unsigned>(word3100));
-  state.flagsText = text;
+  state.wizard.flagsText = text;
 }
 
 void ConfigDialog::Init() {
@@ -102,12 +102,12 @@ void ConfigDialog::Init() {
   title.stepHeadingFont = true;
   title.text.clear();
 
-  ShowConfigPage(session_.state.currentPage);
+  ShowConfigPage(session_.state.wizard.currentPage);
 }
 
 void ConfigDialog::ShowConfigPage(int p) {
   if (p < 0 || p >= kConfigPageCount) return;
-  const ConfigPage& page = session_.state.ConfigPages[p];
+  const ConfigPage& page = session_.state.wizard.ConfigPages[p];
   SetText(kConfigPageTitleId, page.title);
   Control(kConfigBackId).enabled = p != 0;
 
@@ -131,7 +131,7 @@ void ConfigDialog::ShowConfigPage(int p) {
   }
 
   if (p == kResultPage) {
-    SetText(kConfigDescriptionId, session_.state.flagsText);
+    SetText(kConfigDescriptionId, session_.state.wizard.flagsText);
     SetText(kConfigNextId, kConfigLastNextText);
   } else {
     SetText(kConfigNextId, kNextText);
@@ -140,19 +140,19 @@ void ConfigDialog::ShowConfigPage(int p) {
 }
 
 void ConfigDialog::GoTo(int page) {
-  session_.state.currentPage = page;
+  session_.state.wizard.currentPage = page;
   ShowConfigPage(page);
 }
 
 void ConfigDialog::Next() {
   SessionState& state = session_.state;
-  const int p = state.currentPage;
+  const int p = state.wizard.currentPage;
   if (p < 0 || p >= kConfigPageCount) return;
   if (p == kResultPage) {
     EndDialog(kConfigEndNext);
     return;
   }
-  ConfigPage& page = state.ConfigPages[p];
+  ConfigPage& page = state.wizard.ConfigPages[p];
   if (page.kind == OneOf) {
     page.selected = -1;
     for (std::size_t i = 0; i < kConfigRadioIds.size(); ++i) {
@@ -167,13 +167,13 @@ void ConfigDialog::Next() {
     }
   }
 
-  const std::int32_t model = ChosenOption(state.ConfigPages[kModelPage]);
+  const std::int32_t model = ChosenOption(state.wizard.ConfigPages[kModelPage]);
   switch (p) {
     case kModelPage:
       if (model == kModelQpx) {
-        ClearPage(state.ConfigPages[kHandlerPage]);
-        ClearPage(state.ConfigPages[kTypePage]);
-        ClearPage(state.ConfigPages[kGatePage]);
+        ClearPage(state.wizard.ConfigPages[kHandlerPage]);
+        ClearPage(state.wizard.ConfigPages[kTypePage]);
+        ClearPage(state.wizard.ConfigPages[kGatePage]);
         GoTo(kSpeedPage);
       } else {
         GoTo(kHandlerPage);
@@ -181,7 +181,7 @@ void ConfigDialog::Next() {
       break;
     case kHandlerPage:
       if (model == kModelMiravel) {
-        ClearPage(state.ConfigPages[kTypePage]);
+        ClearPage(state.wizard.ConfigPages[kTypePage]);
         GoTo(kGatePage);
       } else {
         GoTo(kTypePage);
@@ -199,9 +199,9 @@ void ConfigDialog::Next() {
 
 void ConfigDialog::Back() {
   SessionState& state = session_.state;
-  const int p = state.currentPage;
+  const int p = state.wizard.currentPage;
   if (p <= 0 || p >= kConfigPageCount) return;
-  const std::int32_t model = ChosenOption(state.ConfigPages[kModelPage]);
+  const std::int32_t model = ChosenOption(state.wizard.ConfigPages[kModelPage]);
   if (p == kGatePage && model == kModelMiravel) {
     GoTo(kHandlerPage);
   } else if (p == kSpeedPage && model == kModelQpx) {

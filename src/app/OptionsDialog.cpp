@@ -26,10 +26,10 @@ void OptionsDialog::Init() {
   SessionState& state = session_.state;
   SetText(kOptionsVersionId, GetVersionString());
   SetText(kOptionsLogId, OptionsLogCheckText(LogFilePath(session_)));
-  SetChecked(kOptionsLogId, state.logToFile);
-  SetChecked(kOptionsProductionId, state.productionMode);
-  SetChecked(kOptionsAssignSerialId, state.assignSerial);
-  SetChecked(kOptionsOverwriteId, state.overwriteSettings);
+  SetChecked(kOptionsLogId, state.options.logToFile);
+  SetChecked(kOptionsProductionId, state.options.productionMode);
+  SetChecked(kOptionsAssignSerialId, state.options.assignSerial);
+  SetChecked(kOptionsOverwriteId, state.options.overwriteSettings);
 }
 
 void OptionsDialog::Ok() {
@@ -40,10 +40,10 @@ void OptionsDialog::Ok() {
     return;
   }
   SessionState& state = session_.state;
-  state.logToFile = Checked(kOptionsLogId);
-  state.productionMode = Checked(kOptionsProductionId);
-  state.assignSerial = Checked(kOptionsAssignSerialId);
-  state.overwriteSettings = Checked(kOptionsOverwriteId);
+  state.options.logToFile = Checked(kOptionsLogId);
+  state.options.productionMode = Checked(kOptionsProductionId);
+  state.options.assignSerial = Checked(kOptionsAssignSerialId);
+  state.options.overwriteSettings = Checked(kOptionsOverwriteId);
   EndDialog(kOptionsEndOk);
 }
 

@@ -24,8 +24,8 @@ void ParamDialog::Init() {
   session_.desktop().SetWindowTitle(kAppTitle);
   Control(kParamHeadingId).stepHeadingFont = true;
 
-  for (int r = 0; r < state.paramCount; ++r) {
-    const ParamEntry& entry = state.ParamTable[r];
+  for (int r = 0; r < state.image.paramCount; ++r) {
+    const ParamEntry& entry = state.image.ParamTable[r];
     const int y = kRowTop + kRowPitch * r;
     ControlState& edit = Control(kParamEditIdBase + r);
     edit.kind = ControlKind::Edit;
@@ -45,7 +45,7 @@ void ParamDialog::Init() {
 }
 
 int ParamDialog::RefusedEdit() {
-  for (int r = 0; r < session_.state.paramCount; ++r) {
+  for (int r = 0; r < session_.state.image.paramCount; ++r) {
     const int id = kParamEditIdBase + r;
     const std::string_view typed = std::string_view(Text(id)).substr(0, kTypedTextCapacity);
     if (Control(id).enabled && !TypedTextIsNumber(typed)) return id;
@@ -55,9 +55,9 @@ int ParamDialog::RefusedEdit() {
 
 void ParamDialog::ReadRows() {
   SessionState& state = session_.state;
-  for (int r = 0; r < state.paramCount; ++r) {
+  for (int r = 0; r < state.image.paramCount; ++r) {
     const std::string& typed = Text(kParamEditIdBase + r);
-    state.ParamTable[r].value =
+    state.image.ParamTable[r].value =
         ParseTypedInteger(std::string_view(typed).substr(0, kTypedTextCapacity));
   }
 }
@@ -79,7 +79,7 @@ void ParamDialog::Command(int controlId) {
       EndDialog(kParamCancelId);
       break;
     case kParamMoreInfoId:
-      session_.desktop().MessageBox({session_.state.ChangeList, kMoreInfoCaption, MbButtons::Ok,
+      session_.desktop().MessageBox({session_.state.image.ChangeList, kMoreInfoCaption, MbButtons::Ok,
                                      MbIcon::Information, MbOwner::Dialog});
       break;
     default:

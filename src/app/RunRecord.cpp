@@ -96,68 +96,68 @@ std::string JsonString(const std::string& latin1) {
 
 void BeginRun(Session& session) {
   SessionState& state = session.state;
-  state.runStartedAt = Now(session);
-  state.runStartTick = session.clock.TickCount();
-  state.runOutcome.clear();
-  state.runRecord.clear();
+  state.record.runStartedAt = Now(session);
+  state.record.runStartTick = session.clock.TickCount();
+  state.record.runOutcome.clear();
+  state.record.runRecord.clear();
 }
 
 bool FinishRun(Session& session, const RunEnd& end) {
   SessionState& state = session.state;
-  if (state.runStartedAt.empty()) BeginRun(session);
-  const std::uint32_t durationMs = session.clock.TickCount() - state.runStartTick;
+  if (state.record.runStartedAt.empty()) BeginRun(session);
+  const std::uint32_t durationMs = session.clock.TickCount() - state.record.runStartTick;
 
   std::vector<std::uint8_t> cod;
-  const bool codRead = ReadWhole(session, state.codFilePath, cod);
+  const bool codRead = ReadWhole(session, state.image.codFilePath, cod);
   std::string imageHash = "null";
-  if (end.imageSent && state.codByteCount > 0) {
-    const std::size_t frame = std::min(static_cast<std::size_t>(state.codByteCount) + 5,
-                                       state.ProgramImage.size());
-    imageHash = "\"" + Sha256Hex(std::span(state.ProgramImage.data(), frame)) + "\"";
+  if (end.imageSent && state.image.codByteCount > 0) {
+    const std::size_t frame = std::min(static_cast<std::size_t>(state.image.codByteCount) + 5,
+                                       state.image.ProgramImage.size());
+    imageHash = "\"" + Sha256Hex(std::span(state.image.ProgramImage.data(), frame)) + "\"";
   }
 
   std::vector<std::string> fields = {
       Field("kind", JsonString(end.kind)),
-      Field("start", JsonString(state.runStartedAt)),
+      Field("start", JsonString(state.record.runStartedAt)),
       Field("end", JsonString(Now(session))),
       Field("durationMs", std::to_string(durationMs)),
-      Field("port", JsonString(state.portName)),
+      Field("port", JsonString(state.link.portName)),
       Field("version", JsonString(GetVersionString())),
-      Field("mode", std::string("{\"production\":") + Bool(state.productionMode) +
-                        ",\"assignSerial\":" + Bool(state.assignSerial) +
-                        ",\"overwriteSettings\":" + Bool(state.overwriteSettings) +
-                        ",\"log\":" + Bool(state.logToFile) + "}"),
-      Field("operator", JsonString(state.operatorName)),
-      Field("serial", std::to_string(state.serialNumber)),
-      Field("codPath", state.codFilePath.empty() ? "null" : JsonString(state.codFilePath)),
+      Field("mode", std::string("{\"production\":") + Bool(state.options.productionMode) +
+                        ",\"assignSerial\":" + Bool(state.options.assignSerial) +
+                        ",\"overwriteSettings\":" + Bool(state.options.overwriteSettings) +
+                        ",\"log\":" + Bool(state.options.logToFile) + "}"),
+      Field("operator", JsonString(state.wizard.operatorName)),
+      Field("serial", std::to_string(state.readings.serialNumber)),
+      Field("codPath", state.image.codFilePath.empty() ? "null" : JsonString(state.image.codFilePath)),
       Field("codSize", codRead ? std::to_string(cod.size()) : "null"),
       Field("codSha256", codRead ? "\"" + Sha256Hex(cod) + "\"" : "null"),
       Field("imageSha256", imageHash),
       Field("heading", JsonString(end.heading)),
       Field("outcome", JsonString(end.outcome)),
-      Field("errors", std::to_string(state.errorCount)),
-      Field("warnings", std::to_string(state.warningCount)),
-      Field("changes", ChangeLines(state.ChangeList)),
-      Field("report", state.reportPath.empty() ? "null" : JsonString(state.reportPath)),
+      Field("errors", std::to_string(state.readings.errorCount)),
+      Field("warnings", std::to_string(state.readings.warningCount)),
+      Field("changes", ChangeLines(state.image.ChangeList)),
+      Field("report", state.report.reportPath.empty() ? "null" : JsonString(state.report.reportPath)),
   };
   std::string record = "{";
   for (const std::string& field : fields) record += (record.size() > 1 ? "," : "") + field;
   record += "}";
-  state.runRecord = record;
-  state.runRecordProblem.clear();
-  state.runStartedAt.clear();
+  state.record.runRecord = record;
+  state.record.runRecordProblem.clear();
+  state.record.runStartedAt.clear();
 
   const std::string path = session.RootFile(kRunsFileName);
   std::string reason;
   session.files.EnsureFolder(session.platform.rootFolder);
   if (session.files.AppendToFile(path, record + "\n", reason)) return true;
-  state.runRecordProblem = "Cannot append to " + path + ": " + reason;
-  LogEvent(session, EV_WARNING, "Run record", state.runRecordProblem);
+  state.record.runRecordProblem = "Cannot append to " + path + ": " + reason;
+  LogEvent(session, EV_WARNING, "Run record", state.record.runRecordProblem);
   return false;
 }
 
 void FinishOpenRun(Session& session, const std::string& heading) {
-  if (session.state.runStartedAt.empty()) return;
+  if (session.state.record.runStartedAt.empty()) return;
   FinishRun(session, {kRunUpdate, heading, outcome::kCancelled, false});
 }
 

@@ -3,7 +3,7 @@
 // The record of every run: each update, service download and verify appends one JSON
 // object as a line to runs.jsonl in the root folder (fields in docs/runs.md). BeginRun
 // notes the start; FinishRun builds the record from the session's state, keeps it as
-// state.runRecord and appends it in one flushed write. A line that cannot be written is
+// state.record.runRecord and appends it in one flushed write. A line that cannot be written is
 // logged as a warning and reported by the return value; it never stops the run.
 #pragma once
 
@@ -28,7 +28,7 @@ struct RunEnd {
 
 void BeginRun(Session& session);
 
-// True when the line was appended (state.runRecord is set either way).
+// True when the line was appended (state.record.runRecord is set either way).
 bool FinishRun(Session& session, const RunEnd& end);
 
 // A run begun and never finished (the operator left at the transfer page, the window was

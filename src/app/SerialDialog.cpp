@@ -39,30 +39,30 @@ void SerialDialog::Init() {
 }
 
 void SerialDialog::Activate() {
-  for (int id : kCustomerElements) Control(id).visible = session_.state.productionMode;
+  for (int id : kCustomerElements) Control(id).visible = session_.state.options.productionMode;
 }
 
 void SerialDialog::Next() {
   SessionState& state = session_.state;
   const std::string typed = Text(kSerialEditId).substr(0, kSerialTextCapacity);
   if (typed.empty()) {
-    state.enteredSerial = 0;
+    state.wizard.enteredSerial = 0;
     return;
   }
-  state.enteredSerial = ParseTypedInteger(typed);
-  const bool close = state.enteredSerial != 0;
+  state.wizard.enteredSerial = ParseTypedInteger(typed);
+  const bool close = state.wizard.enteredSerial != 0;
 
   LogEvent(session_, EV_INFO, key::kReportComment, "Kivora Identification");
   LogEvent(session_, EV_INFO, key::kReportComment, typed);
-  state.customerText = Text(kCustomerEditId).substr(0, kCustomerTextCapacity);
-  state.commentText = Text(kCommentEditId).substr(0, kCustomerTextCapacity);
-  if (!state.customerText.empty()) {
-    LogRow(session_, "Customer", state.customerText);
-    WriteSetting(session_, setting::kLastCustomer, state.customerText);
+  state.wizard.customerText = Text(kCustomerEditId).substr(0, kCustomerTextCapacity);
+  state.wizard.commentText = Text(kCommentEditId).substr(0, kCustomerTextCapacity);
+  if (!state.wizard.customerText.empty()) {
+    LogRow(session_, "Customer", state.wizard.customerText);
+    WriteSetting(session_, setting::kLastCustomer, state.wizard.customerText);
   }
-  if (!state.commentText.empty()) {
-    LogRow(session_, "Comment", state.commentText);
-    WriteSetting(session_, setting::kLastComment, state.commentText);
+  if (!state.wizard.commentText.empty()) {
+    LogRow(session_, "Comment", state.wizard.commentText);
+    WriteSetting(session_, setting::kLastComment, state.wizard.commentText);
   }
   LogEvent(session_, EV_INFO, key::kReportEndTable, "");
 

@@ -19,12 +19,12 @@ constexpr std::uint8_t kCodLeadingByte = 0x02;
 
 // The COD file of the answer in ReadBackBuffer: 02 and the answer's bytes 5 .. n-3.
 std::string CodFileOfReadBack(const SessionState& state) {
-  const int n = static_cast<int>(state.readBackLength);
+  const int n = static_cast<int>(state.link.readBackLength);
   std::string bytes;
   if (n <= kReadBackFrameBytes) return bytes;
   bytes.reserve(static_cast<std::size_t>(n - kReadBackFrameBytes));
   bytes.push_back(static_cast<char>(kCodLeadingByte));
-  for (int k = 5; k <= n - 3; ++k) bytes.push_back(static_cast<char>(state.ReadBackBuffer[k]));
+  for (int k = 5; k <= n - 3; ++k) bytes.push_back(static_cast<char>(state.link.ReadBackBuffer[k]));
   return bytes;
 }
 
@@ -48,7 +48,7 @@ RunEnd EndOf(const SessionState& state, DownloadResult result) {
   RunEnd end{kRunDownload, kOperationCompleteText, outcome::kOk, false};
   switch (result) {
     case DownloadResult::NoPort:
-      end.heading = "Cannot Open " + state.portName + "!";
+      end.heading = "Cannot Open " + state.link.portName + "!";
       end.outcome = outcome::kNoPort;
       break;
     case DownloadResult::NothingReceived:
@@ -91,7 +91,7 @@ DownloadResult DownloadToDataUpd(Session& session, const std::string& portName) 
     return TellNotChanged(session, DownloadResult::WriteFailed, kWriteFailedText, path);
   }
   LogEvent(session, EV_INFO, "Writing COD file", kNoText,
-           static_cast<int>(session.state.readBackLength) - kReadBackFrameBytes);
+           static_cast<int>(session.state.link.readBackLength) - kReadBackFrameBytes);
   session.desktop().MessageBox({std::string(kOperationCompleteText) + "\n" + path + kWrittenText,
                                 kAppTitle, MbButtons::Ok, MbIcon::Information, MbOwner::MainWindow});
   LogEvent(session, EV_INFO, key::kMessage, "Download complete");
@@ -104,16 +104,16 @@ bool RunServiceDownload(Session& session, const std::string& portName) {
   const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
   desktop.SetProgressRange(0, 300);
   // The port page has no bar of its own: it is shown for the download's length.
-  const bool barHidden = state.wizardState == WizardState::Port ||
-                         state.wizardState == WizardState::Operator;
+  const bool barHidden = state.wizard.wizardState == WizardState::Port ||
+                         state.wizard.wizardState == WizardState::Operator;
   if (barHidden) {
     desktop.SetProgressPosition(0);
     desktop.ShowElement(ctl::kProgressBar, true);
   }
-  state.portName = portName.substr(0, kPortNameCapacity);
-  state.readBackLength = 0;
+  state.link.portName = portName.substr(0, kPortNameCapacity);
+  state.link.readBackLength = 0;
   BeginRun(session);
-  const DownloadResult result = DownloadToDataUpd(session, state.portName);
+  const DownloadResult result = DownloadToDataUpd(session, state.link.portName);
   if (barHidden) desktop.ShowElement(ctl::kProgressBar, false);
   desktop.SetCursor(previous);
   FinishRun(session, EndOf(state, result));

@@ -44,8 +44,8 @@ bool ReadCodFile(Session& session, const std::string& path, CodBytes& bytes) {
 // The read-back answer as a COD file: 02 and the answer's bytes 5 .. n-3.
 CodBytes PlcCodBytes(const SessionState& state) {
   CodBytes bytes = {0x02};
-  const int n = static_cast<int>(state.readBackLength);
-  for (int k = 5; k <= n - 3; ++k) bytes.push_back(state.ReadBackBuffer[k]);
+  const int n = static_cast<int>(state.link.readBackLength);
+  for (int k = 5; k <= n - 3; ++k) bytes.push_back(state.link.ReadBackBuffer[k]);
   return bytes;
 }
 
@@ -141,7 +141,7 @@ const char* VerdictWord(VerifyVerdict verdict) {
 }
 
 std::string ReportText(const Session& session, const std::string& codPath, const VerifyResult& r) {
-  std::string text = "Verify " + codPath + " against the PLC on " + session.state.portName + "\n";
+  std::string text = "Verify " + codPath + " against the PLC on " + session.state.link.portName + "\n";
   text += std::string("Program: ") + VerdictText(r.verdict) + "\n";
   if (!r.differing.empty()) {
     text += "Differing bytes (COD file offsets):";
@@ -170,10 +170,10 @@ std::string ReportText(const Session& session, const std::string& codPath, const
 // Opens the port and greets the PLC as the preparation does; false when it is silent.
 bool OpenAndGreet(Session& session) {
   SessionState& state = session.state;
-  state.portHandle.reset();
-  state.portHandle = PLCOpenComport(session, state.portName);
-  if (!state.portHandle) return false;
-  std::fill(state.ReplyBuffer.begin(), state.ReplyBuffer.end(), std::uint8_t{0});
+  state.link.portHandle.reset();
+  state.link.portHandle = PLCOpenComport(session, state.link.portName);
+  if (!state.link.portHandle) return false;
+  std::fill(state.link.ReplyBuffer.begin(), state.link.ReplyBuffer.end(), std::uint8_t{0});
   SendCq(session, "Read E1");
   return GreetingTest(session);
 }
@@ -183,13 +183,13 @@ bool OpenAndGreet(Session& session) {
 VerifyResult VerifyProgram(Session& session, const std::string& portName,
                            const std::string& codPath) {
   SessionState& state = session.state;
-  state.portName = portName.substr(0, kPortNameCapacity);
+  state.link.portName = portName.substr(0, kPortNameCapacity);
   BeginRun(session);
-  state.errorCount = 0;
-  state.warningCount = 0;
-  state.codFilePath = codPath;
-  state.ChangeList.clear();
-  state.readBackLength = 0;
+  state.readings.errorCount = 0;
+  state.readings.warningCount = 0;
+  state.image.codFilePath = codPath;
+  state.image.ChangeList.clear();
+  state.link.readBackLength = 0;
   LogEvent(session, EV_INFO, key::kMessage, "Verify " + codPath);
 
   VerifyResult result;
@@ -200,7 +200,7 @@ VerifyResult VerifyProgram(Session& session, const std::string& portName,
     LogEvent(session, EV_ERROR, "Verify", "Cannot read " + codPath);
   }
   const ReadBack read = OpenAndGreet(session)
-                            ? DownloadProgram(session, state.portName, kReadingStepStatus)
+                            ? DownloadProgram(session, state.link.portName, kReadingStepStatus)
                             : ReadBack::NoPort;
   if (read == ReadBack::Whole || read == ReadBack::Damaged) {
     const CodBytes plc = PlcCodBytes(state);
@@ -233,12 +233,12 @@ VerifyResult VerifyProgram(Session& session, const std::string& portName,
 
 void VerifyFromMenu(Session& session) {
   // The port box names a port only on the port page; an update under way keeps the line.
-  if (session.state.wizardState != WizardState::Port) return;
+  if (session.state.wizard.wizardState != WizardState::Port) return;
   Desktop& desktop = session.desktop();
   OpenFileRequest request;
   request.title = "Verify the PLC's program against a COD file";
   request.filters = {{"COD File (*.COD)", "*.COD"}, {"Updater File (*.UPD)", "*.UPD"}};
-  request.initialPath = session.state.codFilePath;
+  request.initialPath = session.state.image.codFilePath;
   request.defaultExtension = "cod";
   const OpenFileResult chosen = desktop.OpenFile(request);
   if (!chosen.chosen) return;

@@ -20,14 +20,14 @@ namespace {
 // while a text that says how it ended ("User break", "Update complete. PLC needs reboot")
 // stays, and so does a bar the transfer filled. A stopped preparation always empties the bar.
 void ClearSignsOfWork(Session& session, Desktop& desktop, bool preparation) {
-  std::string& status = session.state.statusText;
+  std::string& status = session.state.report.statusText;
   const bool underWay = status.size() >= 3 && status.compare(status.size() - 3, 3, "...") == 0;
   if (underWay) {
     status.clear();
     desktop.SetElementText(ctl::kStatusLine, "");
   }
   if (underWay || preparation) {
-    session.state.progressPosition = 0;
+    session.state.report.progressPosition = 0;
     desktop.SetProgressPosition(0);
   }
 }
@@ -41,7 +41,7 @@ void RunPreparation(Session& session, Desktop& desktop) {
   desktop.ShowElement(ctl::kProgressBar, true);
   BeginRun(session);
   if (PrepareUpdate(session)) {
-    state.wizardState = WizardState::Ready;
+    state.wizard.wizardState = WizardState::Ready;
     ShowWizardPage(session, WizardPage::Transfer);
     desktop.ShowMainWindow(true);
     return;
@@ -51,8 +51,8 @@ void RunPreparation(Session& session, Desktop& desktop) {
   desktop.SetElementText(ctl::kNext, kFinishCaption);
   desktop.EnableElement(ctl::kNext, true);
   desktop.SetElementText(ctl::kHeading, kNotCompleteHeading);
-  state.wizardState = WizardState::Finished;
-  FinishRun(session, {kRunUpdate, kNotCompleteHeading, state.runOutcome, false});
+  state.wizard.wizardState = WizardState::Finished;
+  FinishRun(session, {kRunUpdate, kNotCompleteHeading, state.record.runOutcome, false});
 }
 
 void RunTransfer(Session& session, Desktop& desktop) {
@@ -62,26 +62,26 @@ void RunTransfer(Session& session, Desktop& desktop) {
   desktop.ShowElement(ctl::kViewReport, false);
   TransferProgram(session);
   desktop.ShowMainWindow(true);
-  if (!state.updateSucceeded) ClearSignsOfWork(session, desktop, false);
+  if (!state.record.updateSucceeded) ClearSignsOfWork(session, desktop, false);
   desktop.SetElementText(ctl::kNext, kFinishCaption);
   desktop.EnableElement(ctl::kNext, true);
-  const char* heading = state.updateSucceeded ? kSuccessHeading : kNotCompleteHeading;
+  const char* heading = state.record.updateSucceeded ? kSuccessHeading : kNotCompleteHeading;
   desktop.SetElementText(ctl::kHeading, heading);
-  if (state.productionMode) desktop.ShowElement(ctl::kViewReport, true);
+  if (state.options.productionMode) desktop.ShowElement(ctl::kViewReport, true);
   desktop.RepaintMainWindow();
-  state.wizardState = WizardState::Finished;
-  FinishRun(session, {kRunUpdate, heading, state.runOutcome, true});
+  state.wizard.wizardState = WizardState::Finished;
+  FinishRun(session, {kRunUpdate, heading, state.record.runOutcome, true});
 }
 
 void TakeOperator(Session& session, Desktop& desktop) {
   SessionState& state = session.state;
-  state.operatorName = desktop.PortBoxText().substr(0, kOperatorNameCapacity);
-  WriteSetting(session, setting::kLastOperator, state.operatorName);
+  state.wizard.operatorName = desktop.PortBoxText().substr(0, kOperatorNameCapacity);
+  WriteSetting(session, setting::kLastOperator, state.wizard.operatorName);
   for (const std::string& listed : desktop.PortListItems()) {
-    if (EqualsNoCase(listed, state.operatorName)) return;
+    if (EqualsNoCase(listed, state.wizard.operatorName)) return;
   }
-  const int index = desktop.AddPortListItem(state.operatorName);
-  WriteSetting(session, setting::Operator(index), state.operatorName);
+  const int index = desktop.AddPortListItem(state.wizard.operatorName);
+  WriteSetting(session, setting::Operator(index), state.wizard.operatorName);
 }
 
 }  // namespace
@@ -89,22 +89,22 @@ void TakeOperator(Session& session, Desktop& desktop) {
 void WizardNext(Session& session) {
   Desktop& desktop = session.desktop();
   SessionState& state = session.state;
-  switch (state.wizardState) {
+  switch (state.wizard.wizardState) {
     case WizardState::Port:
-      state.portName = desktop.PortBoxText().substr(0, kPortNameCapacity);
-      WriteSetting(session, setting::kLastPort, state.portName);
-      if (state.productionMode) {
-        state.wizardState = WizardState::Operator;
+      state.link.portName = desktop.PortBoxText().substr(0, kPortNameCapacity);
+      WriteSetting(session, setting::kLastPort, state.link.portName);
+      if (state.options.productionMode) {
+        state.wizard.wizardState = WizardState::Operator;
         ShowWizardPage(session, WizardPage::Operator);
         return;
       }
-      state.wizardState = WizardState::Preparing;
+      state.wizard.wizardState = WizardState::Preparing;
       RunPreparation(session, desktop);
       return;
     case WizardState::Operator:
       TakeOperator(session, desktop);
       desktop.EnableElement(ctl::kBack, false);
-      state.wizardState = WizardState::Preparing;
+      state.wizard.wizardState = WizardState::Preparing;
       RunPreparation(session, desktop);
       return;
     case WizardState::Preparing:
@@ -115,8 +115,8 @@ void WizardNext(Session& session) {
       RunTransfer(session, desktop);
       return;
     case WizardState::Finished:
-      state.wizardState = WizardState::Port;
-      state.portHandle.reset();
+      state.wizard.wizardState = WizardState::Port;
+      state.link.portHandle.reset();
       ShowWizardPage(session, WizardPage::Port);
       return;
     default:
@@ -125,12 +125,12 @@ void WizardNext(Session& session) {
 }
 
 bool UpdateSucceeded(const Session& session) {
-  return session.state.wizardState == WizardState::Finished && session.state.updateSucceeded;
+  return session.state.wizard.wizardState == WizardState::Finished && session.state.record.updateSucceeded;
 }
 
 void WizardBack(Session& session) {
-  if (session.state.wizardState != WizardState::Operator) return;
-  session.state.wizardState = WizardState::Port;
+  if (session.state.wizard.wizardState != WizardState::Operator) return;
+  session.state.wizard.wizardState = WizardState::Port;
   ShowWizardPage(session, WizardPage::Port);
 }
 

@@ -1,7 +1,7 @@
 // src/app/Wizard.h
 //
 // The wizard's state machine behind the main window's Next (1000) and Back (1057).
-// Its position is state.wizardState (core/WizardState.h): port selection, operator
+// Its position is state.wizard.wizardState (core/WizardState.h): port selection, operator
 // selection (production mode), preparation running, ready to transfer, finished. Next on
 // the port page stores the port (and "Last Port"); on the operator page the operator
 // ("Last Operator", a new name also as "Operator %d"); both then run the preparation

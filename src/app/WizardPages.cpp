@@ -86,11 +86,11 @@ void ShowTransferPage(Session& session, Desktop& desktop) {
   LogEvent(session, EV_INFO, key::kMessage,
            "Check all COD file changes and click Next to continue or click Cancel to exit");
   desktop.ShowElement(ctl::kProgressBar, false);
-  desktop.SetElementText(ctl::kChangeListBox, session.state.ChangeList);
+  desktop.SetElementText(ctl::kChangeListBox, session.state.image.ChangeList);
   desktop.ShowElement(ctl::kChangeListBox, true);
   desktop.SetElementText(ctl::kNext, kTransferCaption);
   desktop.EnableElement(ctl::kNext, true);
-  if (session.state.productionMode) desktop.ShowElement(ctl::kViewReport, true);
+  if (session.state.options.productionMode) desktop.ShowElement(ctl::kViewReport, true);
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ void InitMainWindow(Session& session) {
 }
 
 void ViewReport(Session& session) {
-  session.desktop().OpenDocument(session.state.reportPath);
+  session.desktop().OpenDocument(session.state.report.reportPath);
 }
 
 void ShowWizardPage(Session& session, WizardPage page) {

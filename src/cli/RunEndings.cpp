@@ -28,7 +28,7 @@ std::unique_ptr<SerialPort> NotingPortOpener::Open(const std::string& name, std:
 
 std::string WizardEndingLine(const SessionState& state, const WizardEnd& end) {
   if (end.succeeded) return "Update complete: the new program runs in the PLC.";
-  const std::string& status = state.statusText;
+  const std::string& status = state.report.statusText;
   const std::string nothingWritten = end.transferStarted ? "" : "; nothing was written to the PLC";
   if (end.cancelled) return "Update cancelled" + nothingWritten + ".";
   if (!end.transferStarted && (status.empty() || StoppedByOperator(status)) &&

@@ -41,7 +41,7 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
   desktop.Print("Port: " + desktop.PortBoxText());
   WizardNext(session);
 
-  if (state.wizardState == WizardState::Operator) {
+  if (state.wizard.wizardState == WizardState::Operator) {
     if (options.operatorName) {
       desktop.SetPortBoxText(Utf8ToLatin1(*options.operatorName));
     } else {
@@ -58,7 +58,7 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
     WizardNext(session);
   }
 
-  if (state.wizardState == WizardState::Ready) {
+  if (state.wizard.wizardState == WizardState::Ready) {
     for (;;) {
       const auto answer = desktop.ReadAnswer("Transfer the program to the PLC? (t = transfer, c = cancel): ");
       if (!answer || *answer == "c" || *answer == "cancel") {
@@ -73,9 +73,9 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
   }
 
   const bool succeeded = UpdateSucceeded(session);
-  if (!state.reportPath.empty()) desktop.Print("Report: " + state.reportPath);
+  if (!state.report.reportPath.empty()) desktop.Print("Report: " + state.report.reportPath);
   ended(succeeded ? kExitSucceeded : kExitNotComplete);
-  if (state.wizardState == WizardState::Finished) {
+  if (state.wizard.wizardState == WizardState::Finished) {
     desktop.Mute();
     WizardNext(session);   // Finish: the port is closed
   }
@@ -89,8 +89,8 @@ int ListPorts(TerminalDesktop& desktop, std::ostream& out) {
 
 void PrintRunRecord(const SessionState& state, const CliOptions& options, std::ostream& out,
                     std::ostream& errors) {
-  if (!state.runRecordProblem.empty()) errors << "velunor-updater-cli: " << state.runRecordProblem << "\n";
-  if (options.json && !state.runRecord.empty()) out << state.runRecord << "\n";
+  if (!state.record.runRecordProblem.empty()) errors << "velunor-updater-cli: " << state.record.runRecordProblem << "\n";
+  if (options.json && !state.record.runRecord.empty()) out << state.record.runRecord << "\n";
 }
 
 }  // namespace velunor::cli

@@ -10,7 +10,7 @@ Session::Session(Clock& clock, SettingsStore& settings, PortOpener& ports, FileS
   if (!this->platform.rootFolder.empty() && this->platform.rootFolder.back() != '/') {
     this->platform.rootFolder += '/';
   }
-  state.reportFolder = this->platform.rootFolder;
+  state.report.reportFolder = this->platform.rootFolder;
 }
 
 int RunDialog(Session& session, int templateId) {

@@ -35,8 +35,8 @@ void ClearPage(ConfigPage& page) {
 }
 
 void ResetConfigPages(SessionState& state) {
-  for (ConfigPage& page : state.ConfigPages) ClearPage(page);
-  state.currentPage = 0;
+  for (ConfigPage& page : state.wizard.ConfigPages) ClearPage(page);
+  state.wizard.currentPage = 0;
 }
 
 std::array<DmValue, kCarriedDmCount> InitialCarriedDms() {
@@ -45,15 +45,16 @@ std::array<DmValue, kCarriedDmCount> InitialCarriedDms() {
   return dms;
 }
 
-SessionState::SessionState()
-    : carriedDms(InitialCarriedDms()),
-      ProgramImage(kProgramImageSize, 0),
-      ReplyBuffer(kReplyBufferSize, 0),
-      ReadBackBuffer(kReadBackBufferSize, 0),
-      ConfigPages(InitialConfigPages()) {}
+SessionState::SessionState() {
+  link.ReplyBuffer.assign(kReplyBufferSize, 0);
+  link.ReadBackBuffer.assign(kReadBackBufferSize, 0);
+  wizard.ConfigPages = InitialConfigPages();
+  readings.carriedDms = InitialCarriedDms();
+  image.ProgramImage.assign(kProgramImageSize, 0);
+}
 
 SessionState::~SessionState() {
-  if (logStream != nullptr) std::fclose(logStream);
+  if (report.logStream != nullptr) std::fclose(report.logStream);
 }
 
 }  // namespace velunor

@@ -1,9 +1,10 @@
 // src/core/SessionState.h
 //
-// SessionState is the one record of everything the updater knows during a run: the port,
-// the option flags, what was read from the PLC, the program image, the change list, the
-// report body and the wizard's position. One instance per process in the programs; every
-// test makes its own. Texts are 8-bit strings; where behaviour depends on a capacity the
+// SessionState is the one record of everything the updater knows during a run, grouped by
+// the layer that writes each part: the link, the option flags, the wizard, what was read from
+// the PLC, the program image with its change list, the report and log, and the run record.
+// One instance per Run (a program holds one, a station several); every test makes its own.
+// Texts are 8-bit strings; where behaviour depends on a capacity the
 // constant beside the field states it and the owning code enforces it.
 #pragma once
 
@@ -90,83 +91,100 @@ inline constexpr std::array<std::int32_t, kCarriedDmCount> kCarriedDmNumbers = {
 
 std::array<DmValue, kCarriedDmCount> InitialCarriedDms();
 
-struct SessionState {
-  SessionState();
-  ~SessionState();
-  SessionState(const SessionState&) = delete;
-  SessionState& operator=(const SessionState&) = delete;
-
-  // Serial port. portName is the port of the run, as the wizard took it from the port box
-  // or the service download and the verify were given it: what a run record and a silent
-  // PLC's box name.
+// The port and the buffers of the PLC link (written by plc/).
+struct LinkFields {
+  // The port of the run, as the wizard took it from the port box or the service download
+  // and the verify were given it: what a run record and a silent PLC's box name.
   std::string portName;
-  std::unique_ptr<SerialPort> portHandle;   // null is the invalid handle
+  std::unique_ptr<SerialPort> portHandle;    // null is the invalid handle
+  std::vector<std::uint8_t> ReplyBuffer;     // kReplyBufferSize bytes
+  std::vector<std::uint8_t> ReadBackBuffer;  // kReadBackBufferSize bytes
+  std::size_t readBackLength = 0;
+};
 
-  // Option flags (not stored between runs).
+// Option flags (set by the Options page and the command line, not stored between runs).
+struct OptionFlags {
   bool logToFile = false;
   bool productionMode = false;
   bool assignSerial = false;
   bool overwriteSettings = true;
+};
 
+// The wizard's position and what the operator entered (written by app/).
+struct WizardFields {
   WizardState wizardState = WizardState::Port;
   std::string operatorName;
-
   // Serial number dialog.
   std::int32_t enteredSerial = 0;
   std::string customerText;
   std::string commentText;
-
-  // Read from the PLC by the preparation.
-  std::int32_t serialNumber = 0;
-  std::array<DmValue, kCarriedDmCount> carriedDms;
-  std::int32_t plcWord3000 = 0;    // DM100, -1 when it could not be read
-  std::int32_t plcWord3100 = 0;    // relays 3100-3115, -1 when one could not be read
-  std::int32_t t48Preset = 0;
-  std::int32_t errorCount = 0;
-  std::int32_t warningCount = 0;
-  bool updateSucceeded = false;
-
-  // Program's own path, split; the autostart COD path formed from it.
-  std::string exeDrive;
-  std::string exeFolder;
-  std::string autostartPath;
-
-  // Program image.
-  std::string codFilePath;
-  std::vector<std::uint8_t> ProgramImage;    // kProgramImageSize bytes
-  std::int32_t codByteCount = 0;
-  std::string ChangeList;
-
-  // Buffers of the PLC link.
-  std::vector<std::uint8_t> ReplyBuffer;     // kReplyBufferSize bytes
-  std::vector<std::uint8_t> ReadBackBuffer;  // kReadBackBufferSize bytes
-  std::size_t readBackLength = 0;
-
-  // Report and log.
-  std::string ReportBody;
-  std::string reportFolder;                  // the root folder until a model folder is used
-  std::string reportPath;
-  std::int32_t progressPosition = 0;
-  std::string statusText;                    // what the event sink last put on the status line
-  std::FILE* logStream = nullptr;
-
   // Configuration wizard.
   ConfigPageTable ConfigPages;
   int currentPage = 0;
   std::uint16_t flagWord3000 = 0;
   std::uint16_t flagWord3100 = 0;
   std::string flagsText;
+};
 
+// What the preparation read from the PLC (written by update/ and the read-back).
+struct PlcReadings {
+  std::int32_t serialNumber = 0;
+  std::array<DmValue, kCarriedDmCount> carriedDms;
+  std::int32_t plcWord3000 = 0;    // DM100, -1 when it could not be read
+  std::int32_t plcWord3100 = 0;    // relays 3100-3115, -1 when one could not be read
+  std::int32_t t48Preset = 0;
+  std::int32_t errorCount = 0;     // of the last read-back
+  std::int32_t warningCount = 0;
+};
+
+// The COD file, the program image made from it and its changes (written by image/ and update/).
+struct ImageFields {
+  // Program's own path, split; the autostart COD path formed from it.
+  std::string exeDrive;
+  std::string exeFolder;
+  std::string autostartPath;
+  std::string codFilePath;
+  std::vector<std::uint8_t> ProgramImage;    // kProgramImageSize bytes
+  std::int32_t codByteCount = 0;
+  std::string ChangeList;
   // Parameter editor.
   std::array<ParamEntry, kParamTableRows> ParamTable;
   int paramCount = 0;
+};
 
-  // Record of the run (runs.jsonl in the root folder).
+// The report, the log and what the event sink shows (written by log/).
+struct ReportFields {
+  std::string ReportBody;
+  std::string reportFolder;                  // the root folder until a model folder is used
+  std::string reportPath;
+  std::int32_t progressPosition = 0;
+  std::string statusText;                    // what the event sink last put on the status line
+  std::FILE* logStream = nullptr;
+};
+
+// How the run ends and its record (runs.jsonl in the root folder; written by update/ and app/).
+struct RecordFields {
+  bool updateSucceeded = false;
   std::string runStartedAt;          // UTC, ISO 8601; empty while no run is recorded
   std::uint32_t runStartTick = 0;
   std::string runOutcome;            // short machine word, set where the run ends early
   std::string runRecord;             // the last record made (one JSON object)
   std::string runRecordProblem;      // why it could not be appended; empty when it was
+};
+
+struct SessionState {
+  SessionState();
+  ~SessionState();
+  SessionState(const SessionState&) = delete;
+  SessionState& operator=(const SessionState&) = delete;
+
+  LinkFields link;
+  OptionFlags options;
+  WizardFields wizard;
+  PlcReadings readings;
+  ImageFields image;
+  ReportFields report;
+  RecordFields record;
 };
 
 // Clears every configuration page and puts the configuration wizard on page 0.

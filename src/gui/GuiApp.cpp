@@ -27,7 +27,7 @@ GuiApp::GuiApp(Session& session, InputGate& gate)
   connect(window_.get(), &MainWindow::nextPressed, this, &GuiApp::PressNext);
   connect(window_.get(), &MainWindow::backPressed, this, &GuiApp::PressBack);
   connect(window_.get(), &MainWindow::viewReportPressed, this,
-          [this] { desktop_->OpenDocument(session_.state.reportPath); });
+          [this] { desktop_->OpenDocument(session_.state.report.reportPath); });
   connect(window_.get(), &MainWindow::aboutRequested, this, &GuiApp::ShowAbout);
   connect(window_.get(), &MainWindow::optionsRequested, this, &GuiApp::OpenOptions);
   connect(window_.get(), &MainWindow::verifyRequested, this,

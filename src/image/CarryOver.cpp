@@ -57,7 +57,7 @@ void PatchRelayWord(Session& session, const RelayWord& word, std::int32_t value)
 
 void CarryOverSettings(Session& session) {
   SessionState& state = session.state;
-  for (const DmValue& carried : state.carriedDms) {
+  for (const DmValue& carried : state.readings.carriedDms) {
     const int dm = carried.dm;
     const int i = LocateDmWord(session, dm);
     if (i < 0) {
@@ -75,10 +75,10 @@ void CarryOverSettings(Session& session) {
   }
 
   // The preset's word must lie inside the program bytes (image indices 4 .. N+2).
-  const bool t48InProgram = kT48ImageIndex + 1 <= state.codByteCount + 2;
-  if (state.t48Preset != -1 && t48InProgram) {
-    PutImageWord(state, kT48ImageIndex, state.t48Preset);
-    AppendChange(state, Format(kT48Format, "T48", state.t48Preset, kT48CodOffset));
+  const bool t48InProgram = kT48ImageIndex + 1 <= state.image.codByteCount + 2;
+  if (state.readings.t48Preset != -1 && t48InProgram) {
+    PutImageWord(state, kT48ImageIndex, state.readings.t48Preset);
+    AppendChange(state, Format(kT48Format, "T48", state.readings.t48Preset, kT48CodOffset));
   }
 }
 

@@ -19,51 +19,51 @@ constexpr const char* kSizeRefusedFormat = "%s has %lld bytes; a COD file holds 
 constexpr std::uint32_t kLoadPauseMs = 250;
 
 int SearchSize(const SessionState& state) {
-  return std::clamp<int>(state.codByteCount, 0, static_cast<int>(state.ProgramImage.size()));
+  return std::clamp<int>(state.image.codByteCount, 0, static_cast<int>(state.image.ProgramImage.size()));
 }
 
 // The level-0 event of a COD file whose size is refused.
 void RefuseSize(Session& session, long long size) {
   LogEvent(session, EV_ERROR, "COD File Refused",
-           Format(kSizeRefusedFormat, session.state.codFilePath.c_str(), size, kMaxCodFileSize));
+           Format(kSizeRefusedFormat, session.state.image.codFilePath.c_str(), size, kMaxCodFileSize));
 }
 
 }  // namespace
 
 int FindInImage(const SessionState& state, std::span<const std::uint8_t> pattern) {
-  return FindInProgram(state.ProgramImage.data(), SearchSize(state), pattern.data(),
+  return FindInProgram(state.image.ProgramImage.data(), SearchSize(state), pattern.data(),
                        static_cast<int>(pattern.size()));
 }
 
 std::uint16_t ImageWord(const SessionState& state, int index) {
-  if (index < 0 || static_cast<std::size_t>(index) + 1 >= state.ProgramImage.size()) return 0;
-  return static_cast<std::uint16_t>(state.ProgramImage[index] << 8 | state.ProgramImage[index + 1]);
+  if (index < 0 || static_cast<std::size_t>(index) + 1 >= state.image.ProgramImage.size()) return 0;
+  return static_cast<std::uint16_t>(state.image.ProgramImage[index] << 8 | state.image.ProgramImage[index + 1]);
 }
 
 void PutImageWord(SessionState& state, int index, std::int32_t value) {
-  if (index < 0 || static_cast<std::size_t>(index) + 1 >= state.ProgramImage.size()) return;
-  state.ProgramImage[index] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-  state.ProgramImage[index + 1] = static_cast<std::uint8_t>(value & 0xFF);
+  if (index < 0 || static_cast<std::size_t>(index) + 1 >= state.image.ProgramImage.size()) return;
+  state.image.ProgramImage[index] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+  state.image.ProgramImage[index + 1] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
 void AppendChange(SessionState& state, std::string_view line) {
-  const std::size_t used = std::min(state.ChangeList.size(), kChangeListCapacity);
-  state.ChangeList.append(line.substr(0, kChangeListCapacity - used));
+  const std::size_t used = std::min(state.image.ChangeList.size(), kChangeListCapacity);
+  state.image.ChangeList.append(line.substr(0, kChangeListCapacity - used));
 }
 
 bool LoadCodFile(Session& session) {
   SessionState& state = session.state;
-  if (state.ProgramImage.size() < kProgramImageSize) state.ProgramImage.resize(kProgramImageSize);
+  if (state.image.ProgramImage.size() < kProgramImageSize) state.image.ProgramImage.resize(kProgramImageSize);
 
   LogEvent(session, EV_INFO, key::kReportHeader3, kCodModificationsTitle);
   LogEvent(session, EV_INFO, key::kMessage, "Reading COD file...");
   LogEvent(session, EV_INFO, key::kReportComment, "Original COD File");
-  LogEvent(session, EV_INFO, "@@Original File", state.codFilePath);
+  LogEvent(session, EV_INFO, "@@Original File", state.image.codFilePath);
   session.clock.Sleep(kLoadPauseMs);
 
-  const std::unique_ptr<InputFile> file = session.files.OpenToRead(state.codFilePath);
+  const std::unique_ptr<InputFile> file = session.files.OpenToRead(state.image.codFilePath);
   if (!file) {
-    LogEvent(session, EV_ERROR, "CreateFile", Format(kCannotOpenFormat, state.codFilePath.c_str()));
+    LogEvent(session, EV_ERROR, "CreateFile", Format(kCannotOpenFormat, state.image.codFilePath.c_str()));
     return false;
   }
 
@@ -87,7 +87,7 @@ bool LoadCodFile(Session& session) {
   int count = 0;
   while (count < n) {
     int error = 0;
-    const std::span<std::uint8_t> rest(state.ProgramImage.data() + 3 + count,
+    const std::span<std::uint8_t> rest(state.image.ProgramImage.data() + 3 + count,
                                        static_cast<std::size_t>(n - count));
     const long long got = file->Read(rest, error);
     if (got < 0) {
@@ -102,20 +102,20 @@ bool LoadCodFile(Session& session) {
     return false;
   }
 
-  state.codByteCount = count;
+  state.image.codByteCount = count;
   LogEvent(session, EV_INFO, "Read COD File", kNoText, count);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
 
-  state.ProgramImage[0] = 0x30;
-  state.ProgramImage[1] = 0x01;
+  state.image.ProgramImage[0] = 0x30;
+  state.image.ProgramImage[1] = 0x01;
   PutImageWord(state, 2, count - 1);
-  state.ChangeList.clear();
+  state.image.ChangeList.clear();
   return true;
 }
 
 int FindDmWord(Session& session, int dm) {
   const SessionState& state = session.state;
-  return FindDmWordIn(state.ProgramImage.data(), SearchSize(state), dm);
+  return FindDmWordIn(state.image.ProgramImage.data(), SearchSize(state), dm);
 }
 
 int LocateDmWord(Session& session, int dm) {
@@ -132,7 +132,7 @@ void SealImage(Session& session) {
 
   const int n = SearchSize(state);
   std::uint32_t sum = 0;
-  for (int index = 4; index <= n + 2; ++index) sum += state.ProgramImage[index];
+  for (int index = 4; index <= n + 2; ++index) sum += state.image.ProgramImage[index];
 
   LogEvent(session, EV_INFO, key::kReportTag, "<br>");
   LogEvent(session, EV_RECEIVE, key::kReportTag, "<!--");
@@ -145,12 +145,12 @@ void SealImage(Session& session) {
 void CompareWithReadBack(Session& session) {
   const SessionState& state = session.state;
   const int n = SearchSize(state);
-  if (n < 1 || static_cast<std::size_t>(n) + 5 >= state.ReadBackBuffer.size() ||
-      static_cast<std::size_t>(n) + 4 >= state.ProgramImage.size()) {
+  if (n < 1 || static_cast<std::size_t>(n) + 5 >= state.link.ReadBackBuffer.size() ||
+      static_cast<std::size_t>(n) + 4 >= state.image.ProgramImage.size()) {
     return;
   }
   for (int j = 1; j <= n + 4; ++j) {
-    if (state.ProgramImage[j] != state.ReadBackBuffer[j + 1]) return;
+    if (state.image.ProgramImage[j] != state.link.ReadBackBuffer[j + 1]) return;
   }
   LogEvent(session, EV_INFO, "@Compare result", "New PLC program is identical to old");
 }

@@ -10,7 +10,7 @@ std::string ModelFolderName(std::int32_t serialNumber) {
 }
 
 std::string ModelFolderPath(const SessionState& state) {
-  return state.exeDrive + state.exeFolder + ModelFolderName(state.serialNumber);
+  return state.image.exeDrive + state.image.exeFolder + ModelFolderName(state.readings.serialNumber);
 }
 
 }  // namespace velunor

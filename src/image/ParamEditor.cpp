@@ -70,12 +70,12 @@ bool TypedTextIsNumber(std::string_view text) {
 
 void BuildParamTable(Session& session) {
   SessionState& state = session.state;
-  const int base = state.ConfigPages[0].value == kModelWithLowerCarrousel ? kBaseParamCountModel4
+  const int base = state.wizard.ConfigPages[0].value == kModelWithLowerCarrousel ? kBaseParamCountModel4
                                                                           : kBaseParamCount;
   for (int k = 0; k < base; ++k) {
     const ParamRow& row = kParamRows[k];
     const int i = LocateDmWord(session, row.dm);
-    ParamEntry& entry = state.ParamTable[k];
+    ParamEntry& entry = state.image.ParamTable[k];
     entry = ParamEntry{};
     entry.name = row.name;
     entry.matchIndex = i;
@@ -91,21 +91,21 @@ void BuildParamTable(Session& session) {
   }
 
   // The T48 row; a program too short to hold the preset's place shows it as not found.
-  ParamEntry& t48 = state.ParamTable[base];
+  ParamEntry& t48 = state.image.ParamTable[base];
   t48 = ParamEntry{};
   t48.name = kT48RowName;
-  if (kT48ImageIndex + 1 <= state.codByteCount + 2) {
+  if (kT48ImageIndex + 1 <= state.image.codByteCount + 2) {
     t48.matchIndex = kT48MatchIndex;
     t48.value = ImageWord(state, kT48ImageIndex);
   }
-  state.paramCount = base + 1;
+  state.image.paramCount = base + 1;
 }
 
 void ApplyParamTable(Session& session) {
   SessionState& state = session.state;
   LogEvent(session, EV_INFO, key::kReportTable, "");
-  for (int r = 0; r < state.paramCount; ++r) {
-    ParamEntry& entry = state.ParamTable[r];
+  for (int r = 0; r < state.image.paramCount; ++r) {
+    ParamEntry& entry = state.image.ParamTable[r];
     if (entry.matchIndex <= 0) continue;
     entry.defaultValue = ImageWord(state, entry.matchIndex + 1);
     PutImageWord(state, entry.matchIndex + 1, entry.value);

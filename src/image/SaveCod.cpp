@@ -39,7 +39,7 @@ bool IsSavedFileName(std::string_view name) {
 ModelFolder CreateModelFolder(Session& session) {
   SessionState& state = session.state;
   const std::string folder = ModelFolderPath(state);
-  state.reportFolder = folder;
+  state.report.reportFolder = folder;
   std::string message;
   const FolderCreation created = session.files.CreateFolder(folder, message);
   if (created == FolderCreation::Created) {
@@ -58,15 +58,15 @@ void WriteModifiedCod(Session& session) {
   // A save killed midway leaves its temporary file behind; this save clears them away.
   session.files.RemoveStaleTemporaries(folder, IsSavedFileName);
 
-  const std::string name = Format("%s%s%sKVR_%d.COD", state.exeDrive.c_str(),
-                                  state.exeFolder.c_str(),
-                                  ModelFolderName(state.serialNumber).c_str(), state.serialNumber);
+  const std::string name = Format("%s%s%sKVR_%d.COD", state.image.exeDrive.c_str(),
+                                  state.image.exeFolder.c_str(),
+                                  ModelFolderName(state.readings.serialNumber).c_str(), state.readings.serialNumber);
 
   // The file: the leading byte, then image indices 4 .. N+2.
-  const int n = std::clamp<int>(state.codByteCount, 1,
-                                static_cast<int>(state.ProgramImage.size()) - 3);
+  const int n = std::clamp<int>(state.image.codByteCount, 1,
+                                static_cast<int>(state.image.ProgramImage.size()) - 3);
   std::string bytes(1, static_cast<char>(kCodLeadingByte));
-  bytes.append(reinterpret_cast<const char*>(state.ProgramImage.data()) + 4,
+  bytes.append(reinterpret_cast<const char*>(state.image.ProgramImage.data()) + 4,
                static_cast<std::size_t>(n - 1));
 
   if (!session.files.ReplaceFile(name, bytes)) {

@@ -55,9 +55,9 @@ SerialPatchPlan FindSerialPatch(Session& session) {
   plan.position = i - kImageToCodOffset;
   plan.fileSerial = ImageWord(state, i + 1);
   LogEvent(session, EV_INFO, "S/N in COD file", kNoText, plan.fileSerial);
-  plan.needsConfirmation = !state.productionMode && plan.fileSerial != kPlaceholder5555 &&
+  plan.needsConfirmation = !state.options.productionMode && plan.fileSerial != kPlaceholder5555 &&
                            plan.fileSerial != kPlaceholder5999 &&
-                           plan.fileSerial != static_cast<std::uint16_t>(state.serialNumber & 0xFFFF);
+                           plan.fileSerial != static_cast<std::uint16_t>(state.readings.serialNumber & 0xFFFF);
   return plan;
 }
 
@@ -65,15 +65,15 @@ void ApplySerialPatch(Session& session, const SerialPatchPlan& plan) {
   if (plan.position < 0) return;
   SessionState& state = session.state;
   const int i = plan.position + kImageToCodOffset;
-  PutImageWord(state, i + 1, state.serialNumber);
+  PutImageWord(state, i + 1, state.readings.serialNumber);
   LogEvent(session, EV_INFO, "Modify position found", kNoText, i - 2);
   LogEvent(session, EV_INFO, "@Serial Number",
-           Format(kSerialEntryFormat, state.serialNumber, static_cast<int>(plan.fileSerial)));
+           Format(kSerialEntryFormat, state.readings.serialNumber, static_cast<int>(plan.fileSerial)));
   LogEvent(session, EV_INFO, key::kReportComment, Format(kSerialCommentFormat, i - 2));
-  if (state.overwriteSettings && !state.assignSerial && !state.productionMode) {
+  if (state.options.overwriteSettings && !state.options.assignSerial && !state.options.productionMode) {
     AppendChange(state, kPressTransferLine);
   } else {
-    AppendChange(state, Format(kSerialLineFormat, state.serialNumber, i - 2));
+    AppendChange(state, Format(kSerialLineFormat, state.readings.serialNumber, i - 2));
   }
 }
 

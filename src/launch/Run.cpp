@@ -62,10 +62,10 @@ std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
   session.AttachDialogs(parts->dialogs.emplace(session));
 
   SessionState& state = session.state;
-  state.logToFile = setup.logToFile;
-  state.productionMode = setup.productionMode;
-  state.assignSerial = setup.assignSerial;
-  state.overwriteSettings = setup.overwriteSettings;
+  state.options.logToFile = setup.logToFile;
+  state.options.productionMode = setup.productionMode;
+  state.options.assignSerial = setup.assignSerial;
+  state.options.overwriteSettings = setup.overwriteSettings;
   return std::unique_ptr<Run>(new Run(std::move(parts)));
 }
 
@@ -76,7 +76,7 @@ Run::~Run() { Close(); }
 void Run::Close() {
   if (closed_) return;
   closed_ = true;
-  session_->state.portHandle.reset();
+  session_->state.link.portHandle.reset();
   FinishOpenRun(*session_, kNotCompleteHeading);
   CloseLogFile(*session_);
 }

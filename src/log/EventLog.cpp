@@ -43,8 +43,8 @@ bool EndsWith(const std::string& text, std::string_view tail) {
 }
 
 void AppendToReport(SessionState& state, std::string_view fragment) {
-  const std::size_t room = kReportBodyCapacity - std::min(kReportBodyCapacity, state.ReportBody.size());
-  state.ReportBody.append(fragment.substr(0, room));
+  const std::size_t room = kReportBodyCapacity - std::min(kReportBodyCapacity, state.report.ReportBody.size());
+  state.report.ReportBody.append(fragment.substr(0, room));
 }
 
 std::string ValueText(std::optional<std::string_view> text, std::int32_t value) {
@@ -79,7 +79,7 @@ bool RunCommandKey(Session& session, std::string_view key, std::optional<std::st
   Desktop& desktop = session.desktop();
   const std::string_view textOrEmpty = text.value_or(std::string_view());
   if (key == key::kMessage) {
-    state.statusText = std::string(textOrEmpty);
+    state.report.statusText = std::string(textOrEmpty);
     desktop.SetElementText(ctl::kStatusLine, textOrEmpty);
     return false;
   }
@@ -91,7 +91,7 @@ bool RunCommandKey(Session& session, std::string_view key, std::optional<std::st
     AppendToReport(state, "<h3> " + HtmlEscape(textOrEmpty) + " </h3>\r");
   } else if (key == key::kTag) {
     // The closing tag of a bold cell is already inside the cell (below).
-    if (textOrEmpty == kBoldClose && EndsWith(state.ReportBody, kBoldCellEnd)) return false;
+    if (textOrEmpty == kBoldClose && EndsWith(state.report.ReportBody, kBoldCellEnd)) return false;
     AppendToReport(state, textOrEmpty);
   } else if (key == key::kComment) {
     AppendToReport(state, "<!-- " + HtmlCommentText(textOrEmpty) + " -->");
@@ -109,18 +109,18 @@ bool RunCommandKey(Session& session, std::string_view key, std::optional<std::st
     // A cell that follows "<b>" takes the bold inside itself, "<td> <b>150</b> </td>": a
     // browser moves markup that stands between the cells of a row out of the table, and the
     // changed value would show in normal weight.
-    if (EndsWith(state.ReportBody, kBoldOpen)) {
-      state.ReportBody.resize(state.ReportBody.size() - kBoldOpen.size());
+    if (EndsWith(state.report.ReportBody, kBoldOpen)) {
+      state.report.ReportBody.resize(state.report.ReportBody.size() - kBoldOpen.size());
       AppendToReport(state, "  <td> <b>" + HtmlEscape(textOrEmpty) + std::string(kBoldCellEnd));
     } else {
       AppendToReport(state, "  <td> " + HtmlEscape(textOrEmpty) + " </td>  ");
     }
   } else if (key == key::kSetProgress) {
-    state.progressPosition = value;
-    desktop.SetProgressPosition(state.progressPosition);
+    state.report.progressPosition = value;
+    desktop.SetProgressPosition(state.report.progressPosition);
   } else if (key == key::kProgress) {
-    state.progressPosition += value;
-    desktop.SetProgressPosition(state.progressPosition);
+    state.report.progressPosition += value;
+    desktop.SetProgressPosition(state.report.progressPosition);
   } else {
     return false;
   }
@@ -129,13 +129,13 @@ bool RunCommandKey(Session& session, std::string_view key, std::optional<std::st
 
 void WriteLogLine(Session& session, const std::string& line) {
   SessionState& state = session.state;
-  if (state.logStream == nullptr) {
+  if (state.report.logStream == nullptr) {
     session.files.EnsureFolder(session.platform.rootFolder);
-    state.logStream = std::fopen(LogFilePath(session).c_str(), "a");
-    if (state.logStream == nullptr) return;
+    state.report.logStream = std::fopen(LogFilePath(session).c_str(), "a");
+    if (state.report.logStream == nullptr) return;
   }
-  std::fputs(line.c_str(), state.logStream);
-  std::fputc('\n', state.logStream);
+  std::fputs(line.c_str(), state.report.logStream);
+  std::fputc('\n', state.report.logStream);
 }
 
 }  // namespace
@@ -165,10 +165,10 @@ void LogEvent(Session& session, int level, std::string_view key,
   char mark = ' ';
   if (level == EV_ERROR) {
     mark = 'E';
-    ++state.errorCount;
+    ++state.readings.errorCount;
   } else if (level == EV_WARNING) {
     mark = '!';
-    ++state.warningCount;
+    ++state.readings.warningCount;
   }
 
   // 4. Value text.
@@ -178,7 +178,7 @@ void LogEvent(Session& session, int level, std::string_view key,
   if (level == EV_ERROR) {
     std::string status = std::string(key) + " - " + valueText;
     if (status.size() > kLineCapacity) status.resize(kLineCapacity);
-    state.statusText = status;
+    state.report.statusText = status;
     session.desktop().SetElementText(ctl::kStatusLine, status);
   }
 
@@ -198,7 +198,7 @@ void LogEvent(Session& session, int level, std::string_view key,
   }
 
   // 7. and 8. Log line and log file.
-  if (!state.logToFile) return;
+  if (!state.options.logToFile) return;
   char head[48];
   std::snprintf(head, sizeof head, "%c %u ", mark, session.clock.TickCount());
   std::string line = head;
@@ -218,9 +218,9 @@ void LogEvent(Session& session, int level, std::string_view key,
 }
 
 void CloseLogFile(Session& session) {
-  if (session.state.logStream != nullptr) {
-    std::fclose(session.state.logStream);
-    session.state.logStream = nullptr;
+  if (session.state.report.logStream != nullptr) {
+    std::fclose(session.state.report.logStream);
+    session.state.report.logStream = nullptr;
   }
 }
 

@@ -22,9 +22,9 @@ std::string ReportDocument(const std::string& title, const std::string& body) {
 
 void WriteReport(Session& session, const std::string& fileName, const std::string& title) {
   SessionState& state = session.state;
-  if (!state.productionMode) return;
-  state.reportPath = state.reportFolder + fileName;
-  session.files.ReplaceFile(state.reportPath, ReportDocument(title, state.ReportBody));
+  if (!state.options.productionMode) return;
+  state.report.reportPath = state.report.reportFolder + fileName;
+  session.files.ReplaceFile(state.report.reportPath, ReportDocument(title, state.report.ReportBody));
 }
 
 }  // namespace velunor

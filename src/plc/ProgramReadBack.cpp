@@ -52,36 +52,36 @@ bool ReadBackAnswerWhole(std::span<const std::uint8_t> answer) {
 
 ReadBack DownloadProgram(Session& session, const std::string& portName, const char* status) {
   SessionState& state = session.state;
-  state.errorCount = 0;
-  state.warningCount = 0;
+  state.readings.errorCount = 0;
+  state.readings.warningCount = 0;
   LogEvent(session, EV_INFO, key::kMessage, status);
   LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
 
   ClosePort(session);
-  state.portHandle = PLCOpenComport(session, portName);
-  if (!state.portHandle) return ReadBack::NoPort;
+  state.link.portHandle = PLCOpenComport(session, portName);
+  if (!state.link.portHandle) return ReadBack::NoPort;
 
   std::vector<std::uint8_t> answer(kAnswerCapacity, 0);
   int n = 0;
   for (std::size_t c = 0; c < kReadBackCommands.size(); ++c) {
     const Command& command = kReadBackCommands[c];
-    n = PLCSession(session, state.portHandle.get(), command.bytes.data(), command.length,
+    n = PLCSession(session, state.link.portHandle.get(), command.bytes.data(), command.length,
                    answer.data(), kAnswerCapacity);
     if (c + 1 == kReadBackCommands.size()) break;
     LogEvent(session, EV_INFO, kBlockResultKey,
              std::span<const std::uint8_t>(answer.data(), static_cast<std::size_t>(n)));
     if (c == 0) {
-      BreakPulse(session, state.portHandle.get(), 100, 250, 100);
+      BreakPulse(session, state.link.portHandle.get(), 100, 250, 100);
     } else {
       session.clock.Sleep(kCommandPauseMs);
     }
   }
 
-  if (state.ReadBackBuffer.size() < kReadBackBufferSize) {
-    state.ReadBackBuffer.resize(kReadBackBufferSize);
+  if (state.link.ReadBackBuffer.size() < kReadBackBufferSize) {
+    state.link.ReadBackBuffer.resize(kReadBackBufferSize);
   }
-  std::copy_n(answer.begin(), n, state.ReadBackBuffer.begin());
-  state.readBackLength = static_cast<std::size_t>(n);
+  std::copy_n(answer.begin(), n, state.link.ReadBackBuffer.begin());
+  state.link.readBackLength = static_cast<std::size_t>(n);
   if (n <= kReadBackFrameBytes) return ReadBack::NothingReceived;
   const bool whole =
       ReadBackAnswerWhole(std::span<const std::uint8_t>(answer.data(), static_cast<std::size_t>(n)));

@@ -30,7 +30,7 @@ enum class ReadBack { NoPort, NothingReceived, Damaged, Whole };
 struct Session;
 
 // Logs `status` as the first status line, then reads the program on `portName`; the port
-// stays open in state.portHandle.
+// stays open in state.link.portHandle.
 ReadBack DownloadProgram(Session& session, const std::string& portName, const char* status);
 
 // A read-back answer holds a whole program: its length field L (= N - 1) with n = L + 7

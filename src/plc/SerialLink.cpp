@@ -97,6 +97,6 @@ void PortPurge(SerialPort* port, unsigned flags) {
   if (port != nullptr) port->Purge(flags);
 }
 
-void ClosePort(Session& session) { session.state.portHandle.reset(); }
+void ClosePort(Session& session) { session.state.link.portHandle.reset(); }
 
 }  // namespace velunor

@@ -54,7 +54,7 @@ void PortWrite(SerialPort* port, std::span<const std::uint8_t> bytes);
 std::size_t PortRead(SerialPort* port, std::span<std::uint8_t> into);   // 0 on null port
 void PortPurge(SerialPort* port, unsigned flags);
 
-// Closes the port (resets state.portHandle to the invalid handle).
+// Closes the port (resets state.link.portHandle to the invalid handle).
 void ClosePort(Session& session);
 
 }  // namespace velunor

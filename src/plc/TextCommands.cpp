@@ -46,12 +46,12 @@ std::int32_t LeadingNumber(std::string_view text) {
 int SendControl(Session& session, std::string_view command, std::string_view sendKey,
                 std::string_view replyKey) {
   SessionState& state = session.state;
-  SerialPort* port = state.portHandle.get();
+  SerialPort* port = state.link.portHandle.get();
   PortWrite(port, AsBytes(command));
   LogEvent(session, EV_SEND, sendKey, AsBytes(command));
   WaitForByte(session, port, kReplyWaitMs);
-  if (state.ReplyBuffer.size() < kControlReplyLimit) state.ReplyBuffer.resize(kReplyBufferSize);
-  const std::span<std::uint8_t> reply(state.ReplyBuffer.data(), kControlReplyLimit);
+  if (state.link.ReplyBuffer.size() < kControlReplyLimit) state.link.ReplyBuffer.resize(kReplyBufferSize);
+  const std::span<std::uint8_t> reply(state.link.ReplyBuffer.data(), kControlReplyLimit);
   const std::size_t count = ReadCompleteReply(session, port, reply, EndsInCrLf);
   // The greeting and final tests judge this reply alone: what an earlier command left in
   // the rest of the reply's room is cleared, so a PLC that has gone silent fails them.
@@ -68,7 +68,7 @@ int SendCq(Session& session, std::string_view replyKey) {
 
 bool SendCommand(Session& session, std::string_view command, std::string& reply,
                  std::size_t size) {
-  SerialPort* port = session.state.portHandle.get();
+  SerialPort* port = session.state.link.portHandle.get();
   reply.clear();
   std::string line(command.substr(0, kCommandLimit));
   line += '\r';
@@ -88,7 +88,7 @@ std::int32_t ParseDmReply(std::string_view reply) {
 }
 
 std::int32_t ReadDM(Session& session, int dm) {
-  SerialPort* port = session.state.portHandle.get();
+  SerialPort* port = session.state.link.portHandle.get();
   char command[32];
   std::snprintf(command, sizeof command, "RD DM%d\r", dm);
   char key[32];
@@ -166,12 +166,12 @@ bool GreetingTest(Session& session) {
   SendCr(session);
   session.clock.Sleep(kGreetingPauseMs);
   SendCr(session);
-  const auto& reply = session.state.ReplyBuffer;
+  const auto& reply = session.state.link.ReplyBuffer;
   return reply.size() >= 2 && (reply[0] == 'C' || reply[1] == 'C');
 }
 
 bool FinalTestPassed(const SessionState& state) {
-  const auto& reply = state.ReplyBuffer;
+  const auto& reply = state.link.ReplyBuffer;
   return reply.size() >= 2 && reply[0] == 'C' && reply[1] == 'C';
 }
 

@@ -27,7 +27,7 @@ constexpr std::size_t kDiscardReadSize = 50;
 constexpr std::int32_t kHighestSerial = 9999;
 
 std::string NoCommunicationText(const SessionState& state, const char* tail) {
-  return "No communication with PLC on " + state.portName + " " + tail;
+  return "No communication with PLC on " + state.link.portName + " " + tail;
 }
 
 // "&1. Kivora 40" is written as "   Kivora 40".
@@ -38,14 +38,14 @@ std::string ReportOptionText(const std::string& text) {
 
 void LogReportHeader(Session& session) {
   SessionState& state = session.state;
-  state.ReportBody.clear();
-  state.updateSucceeded = false;
-  state.paramCount = 0;
+  state.report.ReportBody.clear();
+  state.record.updateSucceeded = false;
+  state.image.paramCount = 0;
 
   const std::string& programPath = session.platform.programPath;
   SplitProgramPath(session);
   LogEvent(session, EV_INFO, "@@Utilty", programPath);
-  state.autostartPath = AutostartPathFor(ProgramPathInFolder(session));
+  state.image.autostartPath = AutostartPathFor(ProgramPathInFolder(session));
   LogEvent(session, EV_INFO, "@Ver", GetVersionString());
   LogEvent(session, EV_INFO, key::kReportComment, OperatorTimeText(session));
 }
@@ -53,8 +53,8 @@ void LogReportHeader(Session& session) {
 // The configuration wizard of production mode; false when it was cancelled or closed.
 bool RunConfiguration(Session& session) {
   SessionState& state = session.state;
-  state.assignSerial = true;
-  state.overwriteSettings = true;
+  state.options.assignSerial = true;
+  state.options.overwriteSettings = true;
   ResetConfigPages(state);
   session.desktop().ShowMainWindow(false);
   return RunDialog(session, kConfigDialogTemplate) != kConfigEndCancel;
@@ -63,7 +63,7 @@ bool RunConfiguration(Session& session) {
 void LogConfigurationSummary(Session& session) {
   LogEvent(session, EV_INFO, key::kReportHeader3, "Kivora Configuration");
   LogEvent(session, EV_INFO, key::kReportTag, kConfigTableTag);
-  for (const ConfigPage& page : session.state.ConfigPages) {
+  for (const ConfigPage& page : session.state.wizard.ConfigPages) {
     LogEvent(session, EV_INFO, key::kReportRow, "");
     if (page.kind == OneOf) {
       if (page.selected >= 0 && page.selected < static_cast<int>(page.items.size())) {
@@ -86,9 +86,9 @@ void LogConfigurationSummary(Session& session) {
 bool AskAfterReading(Session& session, const std::string& counts) {
   const SessionState& state = session.state;
   const char* question = nullptr;
-  if (state.errorCount != 0) {
+  if (state.readings.errorCount != 0) {
     question = kErrorsQuestion;
-  } else if (state.warningCount != 0) {
+  } else if (state.readings.warningCount != 0) {
     question = kWarningsQuestion;
   } else {
     return true;
@@ -116,7 +116,7 @@ bool AskSerialNumber(Session& session) {
     LogEvent(session, EV_INFO, key::kMessage, kUserAbortText);
     return false;
   }
-  session.state.serialNumber = session.state.enteredSerial;
+  session.state.readings.serialNumber = session.state.wizard.enteredSerial;
   return true;
 }
 
@@ -128,7 +128,7 @@ bool IdentifyAndRead(Session& session) {
 
   LogReportHeader(session);
 
-  if (state.productionMode && !RunConfiguration(session)) return false;
+  if (state.options.productionMode && !RunConfiguration(session)) return false;
 
   desktop.ShowMainWindow(true);
   desktop.RepaintMainWindow();
@@ -137,15 +137,15 @@ bool IdentifyAndRead(Session& session) {
   LogEvent(session, EV_INFO, " ", " ");
 
   // Opening and first greeting.
-  state.errorCount = 0;
-  state.warningCount = 0;
-  state.portHandle.reset();
-  state.portHandle = PLCOpenComport(session, state.portName);
-  if (!state.portHandle) {
-    state.runOutcome = outcome::kNoPort;
+  state.readings.errorCount = 0;
+  state.readings.warningCount = 0;
+  state.link.portHandle.reset();
+  state.link.portHandle = PLCOpenComport(session, state.link.portName);
+  if (!state.link.portHandle) {
+    state.record.runOutcome = outcome::kNoPort;
     return false;
   }
-  std::fill(state.ReplyBuffer.begin(), state.ReplyBuffer.end(), std::uint8_t{0});
+  std::fill(state.link.ReplyBuffer.begin(), state.link.ReplyBuffer.end(), std::uint8_t{0});
 
   LogEvent(session, EV_INFO, key::kMessage, "Detecting serial number...");
   SendCq(session, "Read E1");
@@ -153,60 +153,60 @@ bool IdentifyAndRead(Session& session) {
   if (!GreetingTest(session)) {
     desktop.MessageBox({NoCommunicationText(state, ""), kAppTitle, MbButtons::Ok,
                         MbIcon::Error, MbOwner::MainWindow});
-    state.runOutcome = outcome::kNoCommunication;
+    state.record.runOutcome = outcome::kNoCommunication;
     return false;
   }
 
   // Step 1 of 2: the PLC's current program, as a safety check.
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
-  if (!state.productionMode) DownloadProgram(session, state.portName, kReadingStepStatus);
+  if (!state.options.productionMode) DownloadProgram(session, state.link.portName, kReadingStepStatus);
   LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
 
   const std::string counts =
-      Format("%d Errors, %d Warnings", state.errorCount, state.warningCount);
+      Format("%d Errors, %d Warnings", state.readings.errorCount, state.readings.warningCount);
   LogEvent(session, EV_INFO, key::kMessage, counts);
-  if (!state.productionMode) session.clock.Sleep(1000);
+  if (!state.options.productionMode) session.clock.Sleep(1000);
   if (!AskAfterReading(session, counts)) return false;
 
   // Step 2 of 2.
   LogEvent(session, EV_INFO, key::kMessage, "Starting step 2/2...");
-  PortRead(state.portHandle.get(), std::span<std::uint8_t>(state.ReplyBuffer.data(), kDiscardReadSize));
-  BreakPulse(session, state.portHandle.get(), 200, 500, 500);
+  PortRead(state.link.portHandle.get(), std::span<std::uint8_t>(state.link.ReplyBuffer.data(), kDiscardReadSize));
+  BreakPulse(session, state.link.portHandle.get(), 200, 500, 500);
   if (!GreetingTest(session)) {
     const int answer =
         desktop.MessageBox({NoCommunicationText(state, "\nAbort programming?"), kAppTitle,
                             MbButtons::AbortRetryIgnore, MbIcon::Warning, MbOwner::MainWindow});
     if (answer != kIdIgnore) {
-      state.runOutcome = outcome::kNoCommunication;
+      state.record.runOutcome = outcome::kNoCommunication;
       return false;
     }
   }
 
   // Serial number.
   session.clock.Sleep(100);
-  state.serialNumber = ReadDM(session, 109);
-  if (state.serialNumber == 0) {
-    state.serialNumber = ReadDM(session, 9);
+  state.readings.serialNumber = ReadDM(session, 109);
+  if (state.readings.serialNumber == 0) {
+    state.readings.serialNumber = ReadDM(session, 9);
     LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
   }
   LogEvent(session, EV_INFO, key::kMessage,
-           Format("System with S/N: %i detected", state.serialNumber));
-  const auto unsignedSerial = static_cast<std::uint32_t>(state.serialNumber);
-  const bool accepted = unsignedSerial >= 1 && unsignedSerial <= kHighestSerial && !state.assignSerial;
+           Format("System with S/N: %i detected", state.readings.serialNumber));
+  const auto unsignedSerial = static_cast<std::uint32_t>(state.readings.serialNumber);
+  const bool accepted = unsignedSerial >= 1 && unsignedSerial <= kHighestSerial && !state.options.assignSerial;
   if (!accepted && !AskSerialNumber(session)) return false;
-  LogEvent(session, EV_RECEIVE, "S/N", kNoText, state.serialNumber);
+  LogEvent(session, EV_RECEIVE, "S/N", kNoText, state.readings.serialNumber);
   session.clock.Sleep(50);
 
   // Parameters.
-  state.carriedDms = InitialCarriedDms();
-  for (DmValue& entry : state.carriedDms) {
+  state.readings.carriedDms = InitialCarriedDms();
+  for (DmValue& entry : state.readings.carriedDms) {
     entry.value = ReadDM(session, entry.dm);
     LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
   }
-  state.plcWord3000 = ReadDM(session, 100);
-  state.plcWord3100 = ReadRelayWord(session);
+  state.readings.plcWord3000 = ReadDM(session, 100);
+  state.readings.plcWord3100 = ReadRelayWord(session);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
-  state.t48Preset = ReadT48(session);
+  state.readings.t48Preset = ReadT48(session);
 
   session.clock.Sleep(50);
   SendCq(session);

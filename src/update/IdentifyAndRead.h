@@ -2,7 +2,7 @@
 //
 // The first phase of a preparation. It starts the programming report (program, version,
 // operator and time, the configuration summary), in production mode runs the
-// configuration wizard first, opens the port the wizard took for the run (state.portName),
+// configuration wizard first, opens the port the wizard took for the run (state.link.portName),
 // greets the PLC, reads its program as step 1 of 2 (outside production mode) and asks
 // whether to go on when that reading met errors or warnings, greets it again as step 2 of
 // 2, takes the serial number (from DM109 or DM9, or from the serial number dialog), reads

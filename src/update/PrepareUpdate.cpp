@@ -18,14 +18,14 @@ namespace {
 // The run record's word for a step that stopped the preparation, unless the step named
 // its own reason.
 bool Stopped(Session& session, const char* word) {
-  if (session.state.runOutcome.empty()) session.state.runOutcome = word;
+  if (session.state.record.runOutcome.empty()) session.state.record.runOutcome = word;
   return false;
 }
 
 }  // namespace
 
 bool PrepareUpdate(Session& session) {
-  session.state.runOutcome.clear();
+  session.state.record.runOutcome.clear();
   if (!IdentifyAndRead(session)) return Stopped(session, outcome::kCancelled);
   if (!SelectCodFile(session)) return Stopped(session, outcome::kCancelled);
   return PrepareImage(session);
@@ -33,16 +33,16 @@ bool PrepareUpdate(Session& session) {
 
 bool PrepareImage(Session& session) {
   SessionState& state = session.state;
-  const bool production = state.productionMode;
-  const bool carryOver = !production && !state.overwriteSettings;
+  const bool production = state.options.productionMode;
+  const bool carryOver = !production && !state.options.overwriteSettings;
 
   if (!LoadCodFile(session)) return Stopped(session, outcome::kCodFileError);
   if (!PatchSerialNumber(session)) return Stopped(session, outcome::kCancelled);
   if (carryOver) CarryOverSettings(session);
   if (production) BuildParamTable(session);
-  if (carryOver) PatchRelayWords(session, state.plcWord3000, state.plcWord3100);
+  if (carryOver) PatchRelayWords(session, state.readings.plcWord3000, state.readings.plcWord3100);
   if (production) {
-    PatchRelayWords(session, state.flagWord3000, state.flagWord3100);
+    PatchRelayWords(session, state.wizard.flagWord3000, state.wizard.flagWord3100);
     if (!EditParameters(session)) return Stopped(session, outcome::kCancelled);
     ApplyParamTable(session);
   }

@@ -11,12 +11,12 @@ namespace velunor {
 void SplitProgramPath(Session& session) {
   const std::string& path = session.platform.programPath;
   const std::size_t slash = path.rfind('/');
-  session.state.exeDrive.clear();
+  session.state.image.exeDrive.clear();
   if (!session.platform.programFolder.empty()) {
-    session.state.exeFolder = session.platform.programFolder;
+    session.state.image.exeFolder = session.platform.programFolder;
     return;
   }
-  session.state.exeFolder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  session.state.image.exeFolder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string ProgramPathInFolder(const Session& session) {
@@ -28,7 +28,7 @@ std::string ProgramPathInFolder(const Session& session) {
 }
 
 std::string ShippedOrOwn(const Session& session, const std::string& path) {
-  const std::string& folder = session.state.exeFolder;
+  const std::string& folder = session.state.image.exeFolder;
   const std::string& shipped = session.platform.shippedFolder;
   if (shipped.empty() || folder.empty() || path.compare(0, folder.size(), folder) != 0) {
     return path;
@@ -54,7 +54,7 @@ std::string OperatorTimeText(Session& session) {
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, " on %d.%d.%d  %02d:%02d GMT", now.day, now.month, now.year,
                 now.hour, now.minute);
-  return session.state.operatorName + stamp;
+  return session.state.wizard.operatorName + stamp;
 }
 
 }  // namespace velunor

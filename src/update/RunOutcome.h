@@ -2,7 +2,7 @@
 //
 // The short machine words of the run record's "outcome": how a run ended, for a script
 // or a production database to sort on without reading the heading text. The update sets
-// the word where it knows the reason (state.runOutcome); a run that stops in the
+// the word where it knows the reason (state.record.runOutcome); a run that stops in the
 // preparation without one is "cancelled" when the operator stopped it, else "not-complete".
 #pragma once
 

@@ -23,10 +23,10 @@ bool PathExists(const std::string& path) {
 bool ChooseInDialog(Session& session) {
   SessionState& state = session.state;
   OpenFileRequest request;
-  request.title = "Open COD File for " + std::to_string(state.serialNumber);
+  request.title = "Open COD File for " + std::to_string(state.readings.serialNumber);
   request.filters = {{"COD File (*.COD)", "*.COD"}, {"Updater File (*.UPD)", "*.UPD"}};
   request.selectedFilter = 0;
-  request.initialPath = state.codFilePath;
+  request.initialPath = state.image.codFilePath;
   request.defaultExtension = "cod";
   const OpenFileResult result = session.desktop().OpenFile(request);
   if (!result.chosen) {
@@ -34,7 +34,7 @@ bool ChooseInDialog(Session& session) {
              static_cast<std::int32_t>(result.extendedError));
     return false;
   }
-  state.codFilePath = result.path;
+  state.image.codFilePath = result.path;
   return true;
 }
 
@@ -43,10 +43,10 @@ bool ChooseInDialog(Session& session) {
 bool SelectCodFile(Session& session) {
   SessionState& state = session.state;
   LogEvent(session, EV_INFO, key::kMessage,
-           "Look for update file for " + std::to_string(state.serialNumber));
+           "Look for update file for " + std::to_string(state.readings.serialNumber));
 
   std::string candidate;
-  if (state.productionMode) {
+  if (state.options.productionMode) {
     SplitProgramPath(session);
     candidate = ShippedOrOwn(session, ModelFolderPath(state) + kDefaultCodName);
     if (!PathExists(candidate)) {
@@ -65,11 +65,11 @@ bool SelectCodFile(Session& session) {
     session.desktop().RepaintMainWindow();
     session.clock.Sleep(1000);
   } else {
-    candidate = ShippedOrOwn(session, state.autostartPath);
+    candidate = ShippedOrOwn(session, state.image.autostartPath);
   }
 
   if (PathExists(candidate)) {
-    state.codFilePath = candidate;
+    state.image.codFilePath = candidate;
     LogEvent(session, EV_INFO, "Autostart file", candidate);
     return true;
   }

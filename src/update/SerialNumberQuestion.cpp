@@ -37,11 +37,11 @@ bool PatchSerialNumber(Session& session) {
     // Nobody answering means nobody agreed to overwrite another instrument's number: the
     // box's safe answer is Cancel.
     const int answer = session.desktop().MessageBox(
-        {SerialQuestionText(state.serialNumber, plan.position, plan.fileSerial), kAppTitle,
+        {SerialQuestionText(state.readings.serialNumber, plan.position, plan.fileSerial), kAppTitle,
          MbButtons::YesNoCancel, MbIcon::Question, MbOwner::MainWindow});
     LogEvent(session, EV_INFO, "Change S/N. User choice ", kNoText, answer);
     if (answer == kIdNo) {
-      state.serialNumber = plan.fileSerial;
+      state.readings.serialNumber = plan.fileSerial;
       return Skip(session);
     }
     if (answer != kIdYes) {

@@ -27,15 +27,15 @@ constexpr std::size_t kTailReadSize = 10;
 int Exchange(Session& session, std::span<const std::uint8_t> payload,
              bool* answerSound = nullptr) {
   SessionState& state = session.state;
-  const int count = PLCSession(session, state.portHandle.get(), payload.data(),
-                               static_cast<int>(payload.size()), state.ReplyBuffer.data(),
-                               static_cast<int>(state.ReplyBuffer.size()), answerSound);
+  const int count = PLCSession(session, state.link.portHandle.get(), payload.data(),
+                               static_cast<int>(payload.size()), state.link.ReplyBuffer.data(),
+                               static_cast<int>(state.link.ReplyBuffer.size()), answerSound);
   return count < 0 ? 0 : count;
 }
 
 void LogAnswer(Session& session, const char* key, int count) {
   LogEvent(session, EV_INFO, key,
-           std::span<const std::uint8_t>(session.state.ReplyBuffer.data(),
+           std::span<const std::uint8_t>(session.state.link.ReplyBuffer.data(),
                                          static_cast<std::size_t>(count)));
 }
 
@@ -55,7 +55,7 @@ void TransferProgram(Session& session) {
 
   LogEvent(session, EV_INFO, key::kTitle, "Update in progress...");
   LogEvent(session, EV_INFO, key::kMessage,
-           "Updating " + std::to_string(state.serialNumber) + " firmware...");
+           "Updating " + std::to_string(state.readings.serialNumber) + " firmware...");
   ExchangeAndLog(session, kFirst, kBlockResultKey);
   session.clock.Sleep(500);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
@@ -70,24 +70,24 @@ void TransferProgram(Session& session) {
   session.clock.Sleep(500);
 
   LogEvent(session, EV_INFO, key::kMessage, "Programming PLC...");
-  const std::size_t frameLength = static_cast<std::size_t>(state.codByteCount) + 5;
+  const std::size_t frameLength = static_cast<std::size_t>(state.image.codByteCount) + 5;
   // The frame is copied: the answer is received into ReplyBuffer, not into the image.
   const std::vector<std::uint8_t> frame(
-      state.ProgramImage.begin(),
-      state.ProgramImage.begin() + static_cast<std::ptrdiff_t>(
-                                       std::min(frameLength, state.ProgramImage.size())));
+      state.image.ProgramImage.begin(),
+      state.image.ProgramImage.begin() + static_cast<std::ptrdiff_t>(
+                                       std::min(frameLength, state.image.ProgramImage.size())));
   bool answerSound = false;
   const int written = Exchange(session, frame, &answerSound);
   desktop.SetCursor(previous);
   // Line noise can turn a refusal into 30 00: only an answer whose every packet passed the
   // header and check-byte tests confirms the write.
-  const bool accepted = answerSound && written == 2 && state.ReplyBuffer[0] == 0x30 &&
-                        state.ReplyBuffer[1] == 0x00;
+  const bool accepted = answerSound && written == 2 && state.link.ReplyBuffer[0] == 0x30 &&
+                        state.link.ReplyBuffer[1] == 0x00;
   if (!accepted) {
     desktop.MessageBox(
         {kWriteErrorText, kWriteErrorCaption, MbButtons::Ok, MbIcon::Warning, MbOwner::None});
     LogEvent(session, EV_INFO, key::kMessage, kWriteErrorText);
-    state.runOutcome = outcome::kWriteError;
+    state.record.runOutcome = outcome::kWriteError;
     return;
   }
 
@@ -101,11 +101,11 @@ void TransferProgram(Session& session) {
   ExchangeAndLog(session, kStatus, "Start PLC");
   LogEvent(session, EV_INFO, key::kMessage, "PLC started. Closing session...");
 
-  SerialPort* port = state.portHandle.get();
+  SerialPort* port = state.link.portHandle.get();
   WaitForByte(session, port, 100);
   const std::size_t tail =
-      PortRead(port, std::span<std::uint8_t>(state.ReplyBuffer.data(), kTailReadSize));
-  LogEvent(session, EV_RECEIVE, "Read 5", std::span<const std::uint8_t>(state.ReplyBuffer.data(), tail));
+      PortRead(port, std::span<std::uint8_t>(state.link.ReplyBuffer.data(), kTailReadSize));
+  LogEvent(session, EV_RECEIVE, "Read 5", std::span<const std::uint8_t>(state.link.ReplyBuffer.data(), tail));
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
 
   BreakPulse(session, port, 500, 500, 500);
@@ -121,23 +121,23 @@ void TransferProgram(Session& session) {
   if (FinalTestPassed(state)) {
     session.clock.Sleep(150);
     SendCq(session);
-    state.updateSucceeded = true;
-    state.runOutcome = outcome::kOk;
+    state.record.updateSucceeded = true;
+    state.record.runOutcome = outcome::kOk;
     LogEvent(session, EV_INFO, key::kReportMessage, "PLC programming complete. PLC Ready");
-    LogEvent(session, EV_INFO, "@@Errors", kNoText, state.errorCount);
-    LogEvent(session, EV_INFO, "@Warnings", kNoText, state.warningCount);
+    LogEvent(session, EV_INFO, "@@Errors", kNoText, state.readings.errorCount);
+    LogEvent(session, EV_INFO, "@Warnings", kNoText, state.readings.warningCount);
     LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 400);
   } else {
     LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 400);
     LogEvent(session, EV_INFO, key::kMessage, "Update complete. PLC needs reboot");
-    state.runOutcome = outcome::kNeedsReboot;
+    state.record.runOutcome = outcome::kNeedsReboot;
     desktop.MessageBox(
         {kPowerCycleText, kAppTitle, MbButtons::Ok, MbIcon::Information, MbOwner::None});
   }
 
   LogEvent(session, EV_INFO, "@Operator", OperatorTimeText(session));
   BreakPulse(session, port, 0, 500, 0);
-  const std::string serial = std::to_string(state.serialNumber);
+  const std::string serial = std::to_string(state.readings.serialNumber);
   WriteReport(session, "KVR_" + serial + ".htm", "Kivora " + serial + " Programming Report");
   CloseLogFile(session);
 }

@@ -24,7 +24,7 @@ void Play(ConfigDialog& dialog, SessionState& state, const std::string& script) 
   while (in >> step) {
     if (step[0] == 'p') {
       const int slot = std::stoi(step.substr(1));
-      if (state.ConfigPages[state.currentPage].kind == OneOf) {
+      if (state.wizard.ConfigPages[state.wizard.currentPage].kind == OneOf) {
         dialog.ClickRadio(kConfigRadioIds[slot]);
       } else {
         dialog.SetChecked(kConfigCheckIds[slot], !dialog.Checked(kConfigCheckIds[slot]));
@@ -93,14 +93,14 @@ TEST(ConfigDialog, FlagWords) {
     std::string step;
     while (in >> step) {
       Play(o.dialog, o.t.state(), step);
-      if (step == "n") route.push_back(o.t.state().currentPage);
+      if (step == "n") route.push_back(o.t.state().wizard.currentPage);
     }
     EXPECT_EQ(route, c.route);
-    EXPECT_EQ(o.t.state().flagWord3000, c.word3000);
-    EXPECT_EQ(o.t.state().flagWord3100, c.word3100);
-    EXPECT_EQ(o.t.state().flagsText, c.flagsText);
+    EXPECT_EQ(o.t.state().wizard.flagWord3000, c.word3000);
+    EXPECT_EQ(o.t.state().wizard.flagWord3100, c.word3100);
+    EXPECT_EQ(o.t.state().wizard.flagsText, c.flagsText);
     // The page shown last is the result page with the words on its description line.
-    EXPECT_EQ(o.dialog.Text(kConfigDescriptionId), o.t.state().flagsText);
+    EXPECT_EQ(o.dialog.Text(kConfigDescriptionId), o.t.state().wizard.flagsText);
     EXPECT_EQ(o.dialog.Text(kConfigNextId), "&Next >>");
     EXPECT_FALSE(o.dialog.Ended());
     o.dialog.Command(kConfigNextId);
@@ -111,13 +111,13 @@ TEST(ConfigDialog, FlagWords) {
 
 TEST(ConfigDialog, FlagsTextIsFormedFromTheWords) {
   SessionState state;
-  state.ConfigPages[kModelPage].selected = 4;
-  state.ConfigPages[kModelPage].value = 8;
-  state.ConfigPages[kStationPage].selected = 0;
-  state.ConfigPages[kStationPage].value = 1;
+  state.wizard.ConfigPages[kModelPage].selected = 4;
+  state.wizard.ConfigPages[kModelPage].value = 8;
+  state.wizard.ConfigPages[kStationPage].selected = 0;
+  state.wizard.ConfigPages[kStationPage].value = 1;
   ComputeFlagWords(state);
-  EXPECT_EQ(state.flagWord3000, 0x0020);
-  EXPECT_EQ(state.flagsText, "Flags = 0x0020, 0x0000");
+  EXPECT_EQ(state.wizard.flagWord3000, 0x0020);
+  EXPECT_EQ(state.wizard.flagsText, "Flags = 0x0020, 0x0000");
 }
 
 struct NavCase {
@@ -148,10 +148,10 @@ TEST(ConfigDialog, Navigation) {
     SCOPED_TRACE(c.name);
     Opened o;
     Play(o.dialog, o.t.state(), c.script);
-    EXPECT_EQ(o.t.state().currentPage, c.page);
+    EXPECT_EQ(o.t.state().wizard.currentPage, c.page);
     EXPECT_EQ(CheckedSlots(o.dialog), c.checked);
     EXPECT_EQ(o.dialog.Control(kConfigBackId).enabled, c.backEnabled);
-    EXPECT_EQ(o.dialog.Text(kConfigPageTitleId), o.t.state().ConfigPages[c.page].title);
+    EXPECT_EQ(o.dialog.Text(kConfigPageTitleId), o.t.state().wizard.ConfigPages[c.page].title);
     EXPECT_FALSE(o.dialog.Ended());
   }
 }
@@ -159,19 +159,19 @@ TEST(ConfigDialog, Navigation) {
 TEST(ConfigDialog, MiravelClearsTheTypeChosenBefore) {
   Opened o;
   Play(o.dialog, o.t.state(), "p0 n p0 n p5 n b b b p4 n p0 n");
-  EXPECT_EQ(o.t.state().currentPage, kGatePage);
-  EXPECT_EQ(o.t.state().ConfigPages[kTypePage].selected, -1);
-  EXPECT_EQ(o.t.state().ConfigPages[kTypePage].value, 0);
+  EXPECT_EQ(o.t.state().wizard.currentPage, kGatePage);
+  EXPECT_EQ(o.t.state().wizard.ConfigPages[kTypePage].selected, -1);
+  EXPECT_EQ(o.t.state().wizard.ConfigPages[kTypePage].value, 0);
   Play(o.dialog, o.t.state(), "p0 n p0 n p0 n n");
-  EXPECT_EQ(o.t.state().flagsText, "Flags = 0x1020, 0x0000");   // no 0x0009 of DF
+  EXPECT_EQ(o.t.state().wizard.flagsText, "Flags = 0x1020, 0x0000");   // no 0x0009 of DF
 }
 
 TEST(ConfigDialog, BackAndNextFromTheResultPageRecomputesTheWords) {
   Opened o;
   Play(o.dialog, o.t.state(), "p5 n p0 n p1 n p1 n");
-  EXPECT_EQ(o.t.state().flagsText, "Flags = 0x1800, 0x4040");
+  EXPECT_EQ(o.t.state().wizard.flagsText, "Flags = 0x1800, 0x4040");
   Play(o.dialog, o.t.state(), "b p1 p0 n");   // N2 off, CO2 on
-  EXPECT_EQ(o.t.state().flagsText, "Flags = 0x1800, 0x8040");
+  EXPECT_EQ(o.t.state().wizard.flagsText, "Flags = 0x1800, 0x8040");
   EXPECT_EQ(o.dialog.Text(kConfigDescriptionId), "Flags = 0x1800, 0x8040");
 }
 

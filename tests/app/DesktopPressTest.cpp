@@ -150,7 +150,7 @@ TEST(WizardPress, TheStepRunsInsideABusyScopeUnlessOneIsOpen) {
   for (const WizardPressCase& c : kWizardPressCases) {
     SCOPED_TRACE(c.name);
     TestSession t;
-    t.state().wizardState = c.before;
+    t.state().wizard.wizardState = c.before;
     RecordingBusy busy;
     Log running;
     const auto press = [&] {
@@ -164,7 +164,7 @@ TEST(WizardPress, TheStepRunsInsideABusyScopeUnlessOneIsOpen) {
     } else {
       press();
     }
-    EXPECT_EQ(t.state().wizardState, c.after);
+    EXPECT_EQ(t.state().wizard.wizardState, c.after);
     EXPECT_EQ(running, c.running);
   }
 }

@@ -18,7 +18,7 @@ namespace {
 
 TEST(OptionsDialog, OpensWithTheFlagsAndTheRealLogPath) {
   TestSession t;
-  t.state().assignSerial = true;
+  t.state().options.assignSerial = true;
   OptionsDialog dialog(t.session);
   dialog.Init();
   EXPECT_EQ(dialog.caption, "Options");
@@ -62,10 +62,10 @@ TEST(OptionsDialog, OkAppliesTheFlagsUnlessThePortBoxHoldsTheServiceCode) {
     dialog.Command(kOptionsOkId);
     EXPECT_EQ(dialog.Control(kOptionsDownloadId).visible, c.revealsDownload);
     EXPECT_EQ(dialog.Ended(), !c.revealsDownload);
-    EXPECT_EQ(t.state().logToFile, !c.revealsDownload);
-    EXPECT_EQ(t.state().productionMode, !c.revealsDownload);
-    EXPECT_EQ(t.state().assignSerial, !c.revealsDownload);
-    EXPECT_EQ(t.state().overwriteSettings, c.revealsDownload);
+    EXPECT_EQ(t.state().options.logToFile, !c.revealsDownload);
+    EXPECT_EQ(t.state().options.productionMode, !c.revealsDownload);
+    EXPECT_EQ(t.state().options.assignSerial, !c.revealsDownload);
+    EXPECT_EQ(t.state().options.overwriteSettings, c.revealsDownload);
   }
 }
 
@@ -78,11 +78,11 @@ TEST(OptionsDialog, TheCodeKeepsTheDialogOpenUntilThePortBoxChanges) {
   dialog.Command(kOptionsOkId);
   dialog.Command(kOptionsOkId);
   EXPECT_FALSE(dialog.Ended());
-  EXPECT_FALSE(t.state().productionMode);
+  EXPECT_FALSE(t.state().options.productionMode);
   t.desktop.portBoxText = "/dev/ttyS0";
   dialog.Command(kOptionsOkId);
   EXPECT_TRUE(dialog.Ended());
-  EXPECT_TRUE(t.state().productionMode);
+  EXPECT_TRUE(t.state().options.productionMode);
   EXPECT_TRUE(dialog.Control(kOptionsDownloadId).visible);
 }
 
@@ -97,8 +97,8 @@ TEST(OptionsDialog, CloseAndEscChangeNoFlag) {
   dialog.Command(kOptionsDownloadId);   // hidden: nothing runs
   dialog.Close();
   EXPECT_TRUE(dialog.Ended());
-  EXPECT_FALSE(t.state().productionMode);
-  EXPECT_TRUE(t.state().overwriteSettings);
+  EXPECT_FALSE(t.state().options.productionMode);
+  EXPECT_TRUE(t.state().options.overwriteSettings);
 }
 
 TEST(OptionsDialog, DownloadReadsThePlcProgramIntoDataUpd) {
@@ -107,7 +107,7 @@ TEST(OptionsDialog, DownloadReadsThePlcProgramIntoDataUpd) {
   cod.serial = 1234;
   const std::vector<std::uint8_t> program = cod.Build();
   plc.LoadProgram(program);
-  plc.state().portName = "";
+  plc.state().link.portName = "";
   plc.t.desktop.portBoxText = "SV";
 
   OptionsDialog dialog(plc.session());
@@ -118,7 +118,7 @@ TEST(OptionsDialog, DownloadReadsThePlcProgramIntoDataUpd) {
   dialog.Command(kOptionsDownloadId);
 
   EXPECT_FALSE(dialog.Ended());
-  EXPECT_EQ(plc.state().portName, PlcHarness::kPortName);
+  EXPECT_EQ(plc.state().link.portName, PlcHarness::kPortName);
   // A download, not the reading step of a preparation.
   EXPECT_EQ(plc.t.desktop.statusHistory.front(), kDownloadStatus);
   EXPECT_EQ(plc.t.desktop.progressHigh, 300);

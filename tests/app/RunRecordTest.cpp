@@ -52,7 +52,7 @@ struct Recorded {
       plc.t.desktop.portBoxText = operatorName;
       WizardNext(plc.session());
     }
-    if (plc.state().wizardState == WizardState::Ready) WizardNext(plc.session());
+    if (plc.state().wizard.wizardState == WizardState::Ready) WizardNext(plc.session());
     WizardNext(plc.session());
   }
 
@@ -94,13 +94,13 @@ TEST(RunRecord, DefaultProductionAndFailedUpdates) {
   r.Update();
   const std::string defaultFrame = r.FrameHash(0);
 
-  r.plc.state().productionMode = true;
+  r.plc.state().options.productionMode = true;
   r.ScriptProduction();
   r.Update("Anna");
   const std::string productionFrame = r.FrameHash(1);
 
-  r.plc.state().productionMode = false;
-  r.plc.state().assignSerial = false;   // production mode turned it on
+  r.plc.state().options.productionMode = false;
+  r.plc.state().options.assignSerial = false;   // production mode turned it on
   r.plc.peer.faults.refuseProgram = true;
   r.Update();
 
@@ -171,11 +171,11 @@ TEST(RunRecord, ARecordThatCannotBeWrittenDoesNotStopTheUpdate) {
   Recorded r;
   std::filesystem::create_directories(r.plc.t.RootFile(kRunsFileName));   // a folder in its way
   r.Update();
-  EXPECT_TRUE(r.plc.state().updateSucceeded);
+  EXPECT_TRUE(r.plc.state().record.updateSucceeded);
   EXPECT_EQ(r.plc.peer.programWrites, 1);
-  EXPECT_NE(r.plc.state().runRecordProblem.find("Cannot append to"), std::string::npos);
+  EXPECT_NE(r.plc.state().record.runRecordProblem.find("Cannot append to"), std::string::npos);
   EXPECT_TRUE(r.plc.Logged("Run record"));
-  EXPECT_TRUE(ParseJson(r.plc.state().runRecord));
+  EXPECT_TRUE(ParseJson(r.plc.state().record.runRecord));
 }
 
 }  // namespace

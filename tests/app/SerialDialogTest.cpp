@@ -31,26 +31,26 @@ TEST(SerialDialog, TypedText) {
     dialog.Init();
     dialog.SetText(kSerialEditId, c.typed);
     dialog.Command(kSerialNextId);
-    EXPECT_EQ(t.state().enteredSerial, c.entered);
+    EXPECT_EQ(t.state().wizard.enteredSerial, c.entered);
     EXPECT_EQ(dialog.Ended(), c.closes);
     if (c.closes) {
       EXPECT_EQ(dialog.Result(), kSerialNextId);
     }
     // Every non-empty text appends the identification block, the text as typed.
-    EXPECT_EQ(t.state().ReportBody, std::string("<!-- Kivora Identification --><!-- ") +
+    EXPECT_EQ(t.state().report.ReportBody, std::string("<!-- Kivora Identification --><!-- ") +
                                         c.typed + " --></table>");
   }
 }
 
 TEST(SerialDialog, EmptyTextStaysOpenAndAppendsNothing) {
   TestSession t;
-  t.state().enteredSerial = 77;
+  t.state().wizard.enteredSerial = 77;
   SerialDialog dialog(t.session);
   dialog.Init();
   dialog.Command(kSerialNextId);
   EXPECT_FALSE(dialog.Ended());
-  EXPECT_EQ(t.state().enteredSerial, 0);
-  EXPECT_EQ(t.state().ReportBody, "");
+  EXPECT_EQ(t.state().wizard.enteredSerial, 0);
+  EXPECT_EQ(t.state().report.ReportBody, "");
 }
 
 TEST(SerialDialog, ATextWithoutNumberThenANumberAppendsTheBlockTwice) {
@@ -62,14 +62,14 @@ TEST(SerialDialog, ATextWithoutNumberThenANumberAppendsTheBlockTwice) {
   dialog.SetText(kSerialEditId, "1234");
   dialog.Command(kSerialNextId);
   EXPECT_TRUE(dialog.Ended());
-  EXPECT_EQ(t.state().ReportBody,
+  EXPECT_EQ(t.state().report.ReportBody,
             "<!-- Kivora Identification --><!-- abc --></table>"
             "<!-- Kivora Identification --><!-- 1234 --></table>");
 }
 
 TEST(SerialDialog, CustomerAndCommentRowsAndSettings) {
   TestSession t;
-  t.state().productionMode = true;
+  t.state().options.productionMode = true;
   t.settings.values[setting::kLastCustomer] = "Old Lab";
   SerialDialog dialog(t.session);
   dialog.Init();
@@ -84,9 +84,9 @@ TEST(SerialDialog, CustomerAndCommentRowsAndSettings) {
   dialog.SetText(kCommentEditId, "rack 3");
   dialog.Command(kSerialNextId);
   EXPECT_TRUE(dialog.Ended());
-  EXPECT_EQ(t.state().customerText, "Lab & Co");
-  EXPECT_EQ(t.state().commentText, "rack 3");
-  EXPECT_EQ(t.state().ReportBody,
+  EXPECT_EQ(t.state().wizard.customerText, "Lab & Co");
+  EXPECT_EQ(t.state().wizard.commentText, "rack 3");
+  EXPECT_EQ(t.state().report.ReportBody,
             "<!-- Kivora Identification --><!-- 2345 -->"
             "<tr>   <td> Customer </td>    <td> Lab &amp; Co </td>  </tr>\r"
             "<tr>   <td> Comment </td>    <td> rack 3 </td>  </tr>\r"
@@ -106,7 +106,7 @@ TEST(SerialDialog, OutsideProductionTheHiddenCustomerIsStillWritten) {
   }
   dialog.SetText(kSerialEditId, "1234");
   dialog.Command(kSerialNextId);
-  EXPECT_NE(t.state().ReportBody.find("<td> Old Lab </td>"), std::string::npos);
+  EXPECT_NE(t.state().report.ReportBody.find("<td> Old Lab </td>"), std::string::npos);
   EXPECT_EQ(t.settings.values[setting::kLastCustomer], "Old Lab");
   EXPECT_EQ(t.settings.values.count(setting::kLastComment), 0u);
 }
@@ -136,8 +136,8 @@ TEST(SerialDialog, CancelAndCloseChangeNothing) {
     }
     EXPECT_TRUE(dialog.Ended());
     EXPECT_EQ(dialog.Result(), kSerialCancelId);
-    EXPECT_EQ(t.state().enteredSerial, 0);
-    EXPECT_EQ(t.state().ReportBody, "");
+    EXPECT_EQ(t.state().wizard.enteredSerial, 0);
+    EXPECT_EQ(t.state().report.ReportBody, "");
     EXPECT_EQ(t.settings.values.count(setting::kLastCustomer), 0u);
   }
 }

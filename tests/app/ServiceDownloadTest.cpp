@@ -26,7 +26,7 @@ TEST(ServiceDownload, ServiceCallOfTheLargestProgram) {
   PlcHarness plc;
   const Bytes cod = Cod(19994);
   plc.LoadProgram(cod);
-  plc.state().errorCount = 3;
+  plc.state().readings.errorCount = 3;
   EXPECT_EQ(DownloadToDataUpd(plc.session(), PlcHarness::kPortName), DownloadResult::Written);
 
   // The eight commands in order.
@@ -36,8 +36,8 @@ TEST(ServiceDownload, ServiceCallOfTheLargestProgram) {
 
   // The answer to 32 01: two leading bytes, 01, N - 1, the program, its sum.
   const SessionState& state = plc.state();
-  ASSERT_EQ(state.readBackLength, 19994u + 6u);
-  const Bytes readBack(state.ReadBackBuffer.begin(), state.ReadBackBuffer.begin() + 20000);
+  ASSERT_EQ(state.link.readBackLength, 19994u + 6u);
+  const Bytes readBack(state.link.ReadBackBuffer.begin(), state.link.ReadBackBuffer.begin() + 20000);
   EXPECT_EQ(readBack[2], 0x01);
   EXPECT_EQ(readBack[3], (19993 >> 8) & 0xFF);
   EXPECT_EQ(readBack[4], 19993 & 0xFF);
@@ -64,15 +64,15 @@ TEST(ServiceDownload, ServiceCallOfTheLargestProgram) {
   EXPECT_EQ(box.buttons, MbButtons::Ok);
   EXPECT_EQ(plc.t.desktop.statusHistory.back(), "Download complete");
   EXPECT_EQ(plc.Count(kBlockResultKey), 7);
-  EXPECT_EQ(state.errorCount, 0);
-  EXPECT_EQ(state.warningCount, 0);
-  EXPECT_TRUE(state.portHandle);   // left open
+  EXPECT_EQ(state.readings.errorCount, 0);
+  EXPECT_EQ(state.readings.warningCount, 0);
+  EXPECT_TRUE(state.link.portHandle);   // left open
 }
 
 TEST(ServiceDownload, PortThatCannotBeOpenedEndsSilently) {
   PlcHarness plc;
-  plc.state().ReadBackBuffer[0] = 0x55;
-  plc.state().readBackLength = 9;
+  plc.state().link.ReadBackBuffer[0] = 0x55;
+  plc.state().link.readBackLength = 9;
   plc.RefuseOpen("No such file or directory - not found or unplugged");
   EXPECT_EQ(DownloadToDataUpd(plc.session(), PlcHarness::kPortName), DownloadResult::NoPort);
   const auto log = plc.Log();
@@ -80,9 +80,9 @@ TEST(ServiceDownload, PortThatCannotBeOpenedEndsSilently) {
   EXPECT_EQ(log.back().key, "PLCOpenComport");
   EXPECT_TRUE(plc.wire.empty());
   EXPECT_TRUE(plc.t.desktop.boxes.empty());
-  EXPECT_EQ(plc.state().readBackLength, 9u);
-  EXPECT_EQ(plc.state().ReadBackBuffer[0], 0x55);
-  EXPECT_FALSE(plc.state().portHandle);
+  EXPECT_EQ(plc.state().link.readBackLength, 9u);
+  EXPECT_EQ(plc.state().link.ReadBackBuffer[0], 0x55);
+  EXPECT_FALSE(plc.state().link.portHandle);
   EXPECT_FALSE(FileExists(plc.t.RootFile("data.upd")));
 }
 
@@ -94,7 +94,7 @@ TEST(ServiceDownload, SilentPlcLeavesThePreviousFileAndSaysSo) {
   WriteFileBytes(plc.t.RootFile("data.upd"), "old contents");
   EXPECT_EQ(DownloadToDataUpd(plc.session(), PlcHarness::kPortName),
             DownloadResult::NothingReceived);
-  EXPECT_EQ(plc.state().readBackLength, 0u);
+  EXPECT_EQ(plc.state().link.readBackLength, 0u);
   EXPECT_EQ(ReadFileBytes(plc.t.RootFile("data.upd")), "old contents");
   EXPECT_FALSE(plc.Logged("Writing COD file"));
   EXPECT_FALSE(plc.Logged(key::kMessage) && plc.WithKey(key::kMessage).back().text == "Download complete");
@@ -113,7 +113,7 @@ TEST(ServiceDownload, FileTakesTheAnswerBytesWhateverTheLeadingBytes) {
   const Bytes answer = {0xA0, 0xA1, 0xA2, 0x00, 0x03, 0x10, 0x11, 0x12, 0x00, 0x33};
   plc.AnswerReadBackWith(answer);
   EXPECT_EQ(DownloadToDataUpd(plc.session(), PlcHarness::kPortName), DownloadResult::Written);
-  EXPECT_EQ(plc.state().readBackLength, answer.size());
+  EXPECT_EQ(plc.state().link.readBackLength, answer.size());
   EXPECT_EQ(ReadFileBytes(plc.t.RootFile("data.upd")), std::string("\x02\x10\x11\x12", 4));
 }
 

@@ -28,7 +28,7 @@ TEST(Settings, CapacityRule) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestSession t;
-    t.state().logToFile = true;
+    t.state().options.logToFile = true;
     if (c.stored) t.settings.Put("Last Port", *c.stored);
     EXPECT_EQ(ReadSetting(t.session, "Last Port", c.capacity), c.expected);
     CloseLogFile(t.session);

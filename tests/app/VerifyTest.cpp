@@ -69,7 +69,7 @@ TEST(Verify, VerdictsPerUnitWordsAndSizes) {
     }
     ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);
     EXPECT_EQ(plc.t.desktop.boxes[0].text, result.text);
-    EXPECT_FALSE(plc.state().portHandle);
+    EXPECT_FALSE(plc.state().link.portHandle);
   }
 }
 
@@ -88,7 +88,7 @@ TEST(Verify, TheReportShowsThreeParts) {
   EXPECT_NE(text.find("  DM20 at "), std::string::npos);
   EXPECT_NE(text.find("Sizes: PLC 2047 program bytes, file 2047 program bytes"), std::string::npos);
 
-  const auto run = ParseJson(plc.state().runRecord);
+  const auto run = ParseJson(plc.state().record.runRecord);
   ASSERT_TRUE(run);
   EXPECT_EQ((*run)["kind"].text, "verify");
   EXPECT_EQ((*run)["outcome"].text, "per-unit-only");

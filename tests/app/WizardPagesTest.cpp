@@ -140,8 +140,8 @@ TEST(WizardPages, TransferPageShowsTheChangeList) {
   for (bool production : {false, true}) {
     SCOPED_TRACE(production ? "production" : "service");
     TestSession t;
-    t.state().productionMode = production;
-    t.state().ChangeList = "S/N 1234 @ 0x0100\r\n";
+    t.state().options.productionMode = production;
+    t.state().image.ChangeList = "S/N 1234 @ 0x0100\r\n";
     t.desktop.visible[ctl::kProgressBar] = true;
     t.desktop.enabled[ctl::kNext] = false;
     t.desktop.visible[ctl::kViewReport] = false;

@@ -23,9 +23,9 @@ TEST(WizardStates, NoFreePortIsTakenAsThePortNameAndTheOpenFails) {
   InitMainWindow(t.session);
   EXPECT_EQ(t.desktop.portBoxText, "No free COM ports!");
   WizardNext(t.session);
-  EXPECT_EQ(t.state().portName, "No free COM ports!");
+  EXPECT_EQ(t.state().link.portName, "No free COM ports!");
   EXPECT_EQ(t.settings.values[setting::kLastPort], "No free COM ports!");
-  EXPECT_EQ(t.state().wizardState, WizardState::Finished);
+  EXPECT_EQ(t.state().wizard.wizardState, WizardState::Finished);
   EXPECT_EQ(t.desktop.Text(ctl::kHeading), kNotCompleteHeading);
   EXPECT_EQ(t.desktop.Text(ctl::kNext), "Finish");
   EXPECT_TRUE(t.desktop.Enabled(ctl::kNext));
@@ -37,9 +37,9 @@ TEST(WizardStates, NoFreePortIsTakenAsThePortNameAndTheOpenFails) {
 
   // Back does nothing outside the operator page; Finish starts over.
   WizardBack(t.session);
-  EXPECT_EQ(t.state().wizardState, WizardState::Finished);
+  EXPECT_EQ(t.state().wizard.wizardState, WizardState::Finished);
   WizardNext(t.session);
-  EXPECT_EQ(t.state().wizardState, WizardState::Port);
+  EXPECT_EQ(t.state().wizard.wizardState, WizardState::Port);
   EXPECT_EQ(t.desktop.Text(ctl::kPrompt), "Please select COM port:");
   EXPECT_TRUE(t.desktop.Visible(ctl::kPortBox));
   EXPECT_FALSE(t.desktop.Visible(ctl::kProgressBar));
@@ -53,9 +53,9 @@ TEST(WizardStates, APressWhileThePreparationRunsStartsNothing) {
     reason = "busy";
     return nullptr;
   };
-  t.state().wizardState = WizardState::Preparing;
+  t.state().wizard.wizardState = WizardState::Preparing;
   WizardNext(t.session);
-  EXPECT_EQ(t.state().wizardState, WizardState::Preparing);
+  EXPECT_EQ(t.state().wizard.wizardState, WizardState::Preparing);
   EXPECT_EQ(opens, 0);
   EXPECT_TRUE(t.desktop.texts.empty());
 }
@@ -82,14 +82,14 @@ TEST(WizardStates, OperatorPageStoresTheOperator) {
     SCOPED_TRACE(c.name);
     TestSession t;
     for (const auto& [key, value] : c.stored) t.settings.values[key] = value;
-    t.state().productionMode = true;
+    t.state().options.productionMode = true;
     InitMainWindow(t.session);
     WizardNext(t.session);
-    ASSERT_EQ(t.state().wizardState, WizardState::Operator);
+    ASSERT_EQ(t.state().wizard.wizardState, WizardState::Operator);
     t.desktop.portBoxText = c.typed;
     t.desktop.OnDialog(kConfigDialogTemplate, [](DialogModel& d) { d.Close(); });
     WizardNext(t.session);
-    EXPECT_EQ(t.state().operatorName, c.typed);
+    EXPECT_EQ(t.state().wizard.operatorName, c.typed);
     EXPECT_EQ(t.settings.values[setting::kLastOperator], c.typed);
     EXPECT_FALSE(t.desktop.Enabled(ctl::kBack));
     const std::size_t expected = c.stored.size() + (c.newKey ? 1 : 0);
@@ -97,7 +97,7 @@ TEST(WizardStates, OperatorPageStoresTheOperator) {
     if (c.newKey) {
       EXPECT_EQ(t.settings.values[*c.newKey], c.typed);
     }
-    EXPECT_EQ(t.state().wizardState, WizardState::Finished);
+    EXPECT_EQ(t.state().wizard.wizardState, WizardState::Finished);
   }
 }
 

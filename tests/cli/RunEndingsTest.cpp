@@ -42,7 +42,7 @@ class RunEnding : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(RunEnding, SaysHowTheRunEnded) {
   SessionState state;
-  state.statusText = GetParam().status;
+  state.report.statusText = GetParam().status;
   EXPECT_EQ(WizardEndingLine(state, GetParam().end), GetParam().line);
 }
 

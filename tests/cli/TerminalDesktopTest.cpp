@@ -64,8 +64,8 @@ TEST(TerminalDesktop, ConfigurationPagesFromDigits) {
   Terminal t("8\n2\n7\n2\n2\n3\n13\n\n");
   ConfigDialog dialog(s.session);
   EXPECT_EQ(t.desktop.RunModalDialog(dialog), kConfigEndNext);
-  EXPECT_EQ(s.state().flagWord3000, 0xD0C0);
-  EXPECT_EQ(s.state().flagWord3100, 0xA000);
+  EXPECT_EQ(s.state().wizard.flagWord3000, 0xD0C0);
+  EXPECT_EQ(s.state().wizard.flagWord3100, 0xA000);
   EXPECT_NE(t.out.str().find("Flags = 0xD0C0, 0xA000"), std::string::npos);
   EXPECT_NE(t.out.str().find("Type the digit of one option."), std::string::npos);
 }
@@ -88,20 +88,20 @@ TEST(TerminalDesktop, ConfigurationBackNoneAndEndOfInput) {
   Terminal t("9\nback\n9\n1\n2\nnone\n");   // then end of input on the result page
   ConfigDialog dialog(s.session);
   EXPECT_EQ(t.desktop.RunModalDialog(dialog), kConfigEndCancel);
-  EXPECT_EQ(s.state().flagWord3000, 0x1800);
-  EXPECT_EQ(s.state().flagWord3100, 0x0040);
+  EXPECT_EQ(s.state().wizard.flagWord3000, 0x1800);
+  EXPECT_EQ(s.state().wizard.flagWord3100, 0x0040);
 }
 
 TEST(TerminalDesktop, SerialDialogStaysOpenOnZeroAndTakesCustomerInProduction) {
   test::TestSession s;
-  s.state().productionMode = true;
+  s.state().options.productionMode = true;
   s.settings.Put(setting::kLastCustomer, "Old customer");
   Terminal t("abc\n\n\n1234\nNew customer\n-\n");
   SerialDialog dialog(s.session);
   EXPECT_EQ(t.desktop.RunModalDialog(dialog), kIdOk);
-  EXPECT_EQ(s.state().enteredSerial, 1234);
-  EXPECT_EQ(s.state().customerText, "New customer");
-  EXPECT_EQ(s.state().commentText, "");
+  EXPECT_EQ(s.state().wizard.enteredSerial, 1234);
+  EXPECT_EQ(s.state().wizard.customerText, "New customer");
+  EXPECT_EQ(s.state().wizard.commentText, "");
 }
 
 TEST(TerminalDesktop, SerialDialogCancelAtEndOfInput) {
@@ -113,16 +113,16 @@ TEST(TerminalDesktop, SerialDialogCancelAtEndOfInput) {
 
 TEST(TerminalDesktop, ParameterRowsPairEachLabelWithItsEdit) {
   test::TestSession s;
-  s.state().paramCount = 3;
-  s.state().ParamTable[0] = {"DM20: Z offset", 0x20, 100};
-  s.state().ParamTable[1] = {"DM22: Transfer Z position", -1, -1};
-  s.state().ParamTable[2] = {"TM48: Maximum showel speed", 0x64, 30};
+  s.state().image.paramCount = 3;
+  s.state().image.ParamTable[0] = {"DM20: Z offset", 0x20, 100};
+  s.state().image.ParamTable[1] = {"DM22: Transfer Z position", -1, -1};
+  s.state().image.ParamTable[2] = {"TM48: Maximum showel speed", 0x64, 30};
   Terminal t("2=5\n3=45 1=-7\n\n");   // the row not found cannot be changed
   ParamDialog dialog(s.session);
   EXPECT_EQ(t.desktop.RunModalDialog(dialog), kParamNextId);
-  EXPECT_EQ(s.state().ParamTable[0].value, -7);
-  EXPECT_EQ(s.state().ParamTable[1].value, -1);
-  EXPECT_EQ(s.state().ParamTable[2].value, 45);
+  EXPECT_EQ(s.state().image.ParamTable[0].value, -7);
+  EXPECT_EQ(s.state().image.ParamTable[1].value, -1);
+  EXPECT_EQ(s.state().image.ParamTable[2].value, 45);
   const std::string shown = t.out.str();
   EXPECT_NE(shown.find("KVR Parameters: Parameters Editing\n"
                        "  1. DM20: Z offset = 100\n"
@@ -135,12 +135,12 @@ TEST(TerminalDesktop, ParameterRowsPairEachLabelWithItsEdit) {
 
 TEST(TerminalDesktop, AParameterWithoutANumberIsAskedAgain) {
   test::TestSession s;
-  s.state().paramCount = 1;
-  s.state().ParamTable[0] = {"DM20: Z offset", 0x20, 100};
+  s.state().image.paramCount = 1;
+  s.state().image.ParamTable[0] = {"DM20: Z offset", 0x20, 100};
   Terminal t("1=l5\n\n1=15\n\n");
   ParamDialog dialog(s.session);
   EXPECT_EQ(t.desktop.RunModalDialog(dialog), kParamNextId);
-  EXPECT_EQ(s.state().ParamTable[0].value, 15);
+  EXPECT_EQ(s.state().image.ParamTable[0].value, 15);
   const std::string shown = t.out.str();
   EXPECT_NE(shown.find("Row 1: Please enter a number.\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("  1. DM20: Z offset = l5\n"), std::string::npos);

@@ -90,16 +90,16 @@ const RoadCase kRoadCases[] = {
        plc.peer.dm[9] = 0;
      },
      [](PlcHarness& plc) { return IdentifyAndRead(plc.session()); },
-     [](PlcHarness& plc) { return plc.Count("S/N") == 1 && plc.state().serialNumber == 0; }},
+     [](PlcHarness& plc) { return plc.Count("S/N") == 1 && plc.state().readings.serialNumber == 0; }},
     {"production: the configuration wizard is cancelled",
-     [](PlcHarness& plc) { plc.state().productionMode = true; },
+     [](PlcHarness& plc) { plc.state().options.productionMode = true; },
      [](PlcHarness& plc) { return IdentifyAndRead(plc.session()); }, NothingSent},
     {"another instrument's serial number: not overwritten",
      [](PlcHarness& plc) {
        SyntheticCod cod;
        cod.serial = 4321;
        PutCodFile(plc.t, "other.cod", cod);
-       plc.state().serialNumber = 1234;
+       plc.state().readings.serialNumber = 1234;
        ASSERT_TRUE(LoadCodFile(plc.session()));
      },
      [](PlcHarness& plc) { return PatchSerialNumber(plc.session()); },
@@ -108,11 +108,11 @@ const RoadCase kRoadCases[] = {
      [](PlcHarness& plc) {
        SyntheticCod cod;
        PutCodFile(plc.t, "source.cod", cod);
-       plc.state().productionMode = true;
-       plc.state().serialNumber = 2345;
+       plc.state().options.productionMode = true;
+       plc.state().readings.serialNumber = 2345;
        ASSERT_TRUE(LoadCodFile(plc.session()));
        SealImage(plc.session());
-       plc.state().exeFolder = plc.t.programDir.path() + "missing/";
+       plc.state().image.exeFolder = plc.t.programDir.path() + "missing/";
      },
      [](PlcHarness& plc) { return SaveModifiedCod(plc.session()); },
      [](PlcHarness& plc) { return !plc.Logged("Saving COD File. CreateFile"); }},

@@ -72,7 +72,7 @@ std::vector<std::uint8_t> HexBytes(const std::string& hex) {
 TEST(LineCapture, RecordsEveryEventOfAnUpdate) {
   CapturedUpdate u(2048);
   u.Run();
-  ASSERT_TRUE(u.plc.state().updateSucceeded);
+  ASSERT_TRUE(u.plc.state().record.updateSucceeded);
   const auto lines = u.Lines();
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], kCaptureHeader);
@@ -122,7 +122,7 @@ TEST(LineCapture, RecordsEveryEventOfAnUpdate) {
 TEST(LineCapture, ALargestProgramStaysWithinAFewHundredKilobytes) {
   CapturedUpdate u(19994);
   u.Run();
-  ASSERT_TRUE(u.plc.state().updateSucceeded);
+  ASSERT_TRUE(u.plc.state().record.updateSucceeded);
   EXPECT_LT(u.sink.text.size(), 300u * 1024u);
 }
 

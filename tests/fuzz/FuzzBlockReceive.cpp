@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto port = std::make_unique<fuzz::ScriptedPort>(t.clock, std::move(script));
   fuzz::ScriptedPort& plc = *port;
-  t.state().portHandle = std::move(port);
+  t.state().link.portHandle = std::move(port);
 
   std::vector<std::uint8_t> answer(withBuffer ? static_cast<std::size_t>(capacity) + kGuardSize : 0,
                                    kGuardByte);

@@ -86,16 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzDesktop desktop;
   SessionState& state = t.state();
   const std::uint8_t flags = option[0];
-  state.productionMode = (flags & 0x01) != 0;
-  state.assignSerial = (flags & 0x02) != 0;
-  state.overwriteSettings = (flags & 0x04) != 0;
-  if ((flags & 0x10) != 0) state.ConfigPages[0].value = 4;
+  state.options.productionMode = (flags & 0x01) != 0;
+  state.options.assignSerial = (flags & 0x02) != 0;
+  state.options.overwriteSettings = (flags & 0x04) != 0;
+  if ((flags & 0x10) != 0) state.wizard.ConfigPages[0].value = 4;
   fuzz::ApplySessionChoice(t, desktop, {.noDesktop = (flags & 0x40) != 0,
                                          .logToFile = (flags & 0x08) != 0});
 
   const std::uint16_t word23 = static_cast<std::uint16_t>(option[2] << 8 | option[3]);
   const std::uint8_t serialChoice = option[1] % 14;
-  state.serialNumber = serialChoice < 12   ? kSerialEdges[serialChoice]
+  state.readings.serialNumber = serialChoice < 12   ? kSerialEdges[serialChoice]
                        : serialChoice == 12 ? static_cast<std::int32_t>(word23)
                                             : static_cast<std::int16_t>(word23);
   desktop.answers.push_back(kAnswers[option[4] & 3]);
@@ -106,9 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t word3000 = (failures & 0x01) != 0 ? -1 : (option[6] << 8 | option[7]);
   const std::int32_t word3100 = option[8] << 8 | option[9];
   const std::uint16_t base = static_cast<std::uint16_t>(option[10] << 8 | option[11]);
-  state.t48Preset = (failures & 0x02) != 0 ? -1 : base;
-  for (std::size_t k = 0; k < state.carriedDms.size(); ++k) {
-    DmValue& carried = state.carriedDms[k];
+  state.readings.t48Preset = (failures & 0x02) != 0 ? -1 : base;
+  for (std::size_t k = 0; k < state.readings.carriedDms.size(); ++k) {
+    DmValue& carried = state.readings.carriedDms[k];
     const bool failed = (failures & 0x04) != 0 || ((failures & 0x08) != 0 && carried.dm == 20);
     carried.value = failed ? -1 : static_cast<std::uint16_t>(base + 13 * k);
   }
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       dialog.Command(kParamCancelId);
       return;
     }
-    for (int r = 0; r < state.paramCount; ++r) {
+    for (int r = 0; r < state.image.paramCount; ++r) {
       dialog.SetText(kParamEditIdBase + r, TypedText(option[12], typedBase, r));
     }
     dialog.Command(kParamNextId);
@@ -128,66 +128,66 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The COD file in the program folder, which is also where the model folders go.
   const std::string path = t.ProgramFile("FUZZ.COD");
   test::WriteFileBytes(path, std::string(reinterpret_cast<const char*>(file.data()), file.size()));
-  state.codFilePath = path;
-  state.exeDrive = "";
-  state.exeFolder = t.programDir.path();
+  state.image.codFilePath = path;
+  state.image.exeDrive = "";
+  state.image.exeFolder = t.programDir.path();
 
   const bool loaded = LoadCodFile(t.session);
   FUZZ_CHECK(loaded == (file.size() >= 1 && file.size() <= static_cast<std::size_t>(kMaxCodFileSize)));
-  FUZZ_CHECK(state.ProgramImage.size() == kProgramImageSize);
+  FUZZ_CHECK(state.image.ProgramImage.size() == kProgramImageSize);
   if (!loaded) return 0;
-  const int n = state.codByteCount;
+  const int n = state.image.codByteCount;
   FUZZ_CHECK(n == static_cast<int>(file.size()));
-  FUZZ_CHECK(state.ProgramImage[0] == 0x30 && state.ProgramImage[1] == 0x01);
+  FUZZ_CHECK(state.image.ProgramImage[0] == 0x30 && state.image.ProgramImage[1] == 0x01);
   FUZZ_CHECK(ImageWord(state, 2) == n - 1);
   // The leading byte's place, index 3, holds the low byte of the length.
-  FUZZ_CHECK(SameBytes(file.subspan(1), std::span(state.ProgramImage).subspan(4, file.size() - 1)));
+  FUZZ_CHECK(SameBytes(file.subspan(1), std::span(state.image.ProgramImage).subspan(4, file.size() - 1)));
 
   PatchSerialNumber(t.session);
   CarryOverSettings(t.session);
   PatchRelayWords(t.session, word3000, word3100);
   BuildParamTable(t.session);
-  FUZZ_CHECK(state.paramCount >= 1 && static_cast<std::size_t>(state.paramCount) <= kParamTableRows);
+  FUZZ_CHECK(state.image.paramCount >= 1 && static_cast<std::size_t>(state.image.paramCount) <= kParamTableRows);
   EditParameters(t.session);
   ApplyParamTable(t.session);
   SealImage(t.session);
 
   // Nothing is written past the seal, at image indices N+3 and N+4.
-  FUZZ_CHECK(fuzz::AllBytesAre(std::span(state.ProgramImage).subspan(static_cast<std::size_t>(n) + 5), 0));
-  FUZZ_CHECK(ImageWord(state, n + 3) == ProgramSum(state.ProgramImage, n));
-  FUZZ_CHECK(state.ProgramImage[0] == 0x30 && state.ProgramImage[1] == 0x01);
+  FUZZ_CHECK(fuzz::AllBytesAre(std::span(state.image.ProgramImage).subspan(static_cast<std::size_t>(n) + 5), 0));
+  FUZZ_CHECK(ImageWord(state, n + 3) == ProgramSum(state.image.ProgramImage, n));
+  FUZZ_CHECK(state.image.ProgramImage[0] == 0x30 && state.image.ProgramImage[1] == 0x01);
   FUZZ_CHECK(ImageWord(state, 2) == n - 1);
 
   // The read-back layout: one byte before the frame's bytes from index 1 on.
   const bool sameReadBack = (flags & 0x20) != 0;
   if (sameReadBack) {
-    for (int j = 1; j <= n + 4; ++j) state.ReadBackBuffer[j + 1] = state.ProgramImage[j];
+    for (int j = 1; j <= n + 4; ++j) state.link.ReadBackBuffer[j + 1] = state.image.ProgramImage[j];
     if ((failures & 0x10) != 0) {
       const int j = 1 + option[15] % (n + 4);
-      state.ReadBackBuffer[j + 1] ^= 0x01;
+      state.link.ReadBackBuffer[j + 1] ^= 0x01;
     }
   }
-  const std::size_t reportBefore = state.ReportBody.size();
+  const std::size_t reportBefore = state.report.ReportBody.size();
   CompareWithReadBack(t.session);
-  const bool toldIdentical = state.ReportBody.find("New PLC program is identical to old", reportBefore) !=
+  const bool toldIdentical = state.report.ReportBody.find("New PLC program is identical to old", reportBefore) !=
                              std::string::npos;
-  if (state.ReportBody.size() < kReportBodyCapacity) {
+  if (state.report.ReportBody.size() < kReportBodyCapacity) {
     FUZZ_CHECK(toldIdentical == (sameReadBack && (failures & 0x10) == 0));
   }
 
-  state.productionMode = true;
+  state.options.productionMode = true;
   const bool saved = SaveModifiedCod(t.session);
   FUZZ_CHECK(saved);   // the folder exists or is made inside the temporary folder
-  const std::string savedPath = state.exeFolder + ModelFolderName(state.serialNumber) + "KVR_" +
-                                std::to_string(state.serialNumber) + ".COD";
+  const std::string savedPath = state.image.exeFolder + ModelFolderName(state.readings.serialNumber) + "KVR_" +
+                                std::to_string(state.readings.serialNumber) + ".COD";
   const std::string bytes = test::ReadFileBytes(savedPath);
   FUZZ_CHECK(bytes.size() == static_cast<std::size_t>(n));
   FUZZ_CHECK(static_cast<std::uint8_t>(bytes[0]) == 0x02);
   FUZZ_CHECK(SameBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()).subspan(1),
-                       std::span(state.ProgramImage).subspan(4, bytes.size() - 1)));
+                       std::span(state.image.ProgramImage).subspan(4, bytes.size() - 1)));
 
-  FUZZ_CHECK(state.ChangeList.size() <= kChangeListCapacity);
-  FUZZ_CHECK(state.ReportBody.size() <= kReportBodyCapacity);
-  FUZZ_CHECK(state.ReadBackBuffer.size() == kReadBackBufferSize);
+  FUZZ_CHECK(state.image.ChangeList.size() <= kChangeListCapacity);
+  FUZZ_CHECK(state.report.ReportBody.size() <= kReportBodyCapacity);
+  FUZZ_CHECK(state.link.ReadBackBuffer.size() == kReadBackBufferSize);
   return 0;
 }

@@ -154,8 +154,8 @@ void ApplySessionChoice(test::TestSession& t, FuzzDesktop& desktop, const Sessio
     t.session.AttachDesktop(desktop);
   }
   if (choice.logToFile) {
-    t.state().logToFile = true;
-    t.state().logStream = NullLogStream();
+    t.state().options.logToFile = true;
+    t.state().report.logStream = NullLogStream();
   }
   if (choice.tickWrapsInMs) {
     t.clock.Advance(0xFFFFFFFFull - t.clock.TickCount() - *choice.tickWrapsInMs);

@@ -79,11 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((flags & 8) == 0) {
     auto port = std::make_unique<fuzz::ScriptedPort>(t.clock, std::move(script));
     plc = port.get();
-    t.state().portHandle = std::move(port);
+    t.state().link.portHandle = std::move(port);
   }
   SessionState& state = t.state();
-  std::fill(state.ReplyBuffer.begin(), state.ReplyBuffer.end(), kFill);
-  const std::size_t replyBufferSize = state.ReplyBuffer.size();
+  std::fill(state.link.ReplyBuffer.begin(), state.link.ReplyBuffer.end(), kFill);
+  const std::size_t replyBufferSize = state.link.ReplyBuffer.size();
 
   const std::uint64_t start = t.clock.NowMs();
   // The reply each command got: every byte read after its write (a reply in pieces is
@@ -149,19 +149,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool greeted = GreetingTest(t.session);
     const auto reads = readsSince();
     // Each control read fills at most the first ten bytes of ReplyBuffer.
-    FUZZ_CHECK(state.ReplyBuffer.size() == replyBufferSize);
-    FUZZ_CHECK(fuzz::AllBytesAre(std::span(state.ReplyBuffer).subspan(10), kFill));
+    FUZZ_CHECK(state.link.ReplyBuffer.size() == replyBufferSize);
+    FUZZ_CHECK(fuzz::AllBytesAre(std::span(state.link.ReplyBuffer).subspan(10), kFill));
     if (plc) {
       FUZZ_CHECK(reads.size() == 2);
       for (const auto& read : reads) FUZZ_CHECK(read.size() <= 10);
       // ReplyBuffer's ten bytes hold the second reply alone, the rest cleared.
       std::vector<std::uint8_t> expected(10, 0);
       std::copy(reads.back().begin(), reads.back().end(), expected.begin());
-      FUZZ_CHECK(std::equal(expected.begin(), expected.end(), state.ReplyBuffer.begin()));
+      FUZZ_CHECK(std::equal(expected.begin(), expected.end(), state.link.ReplyBuffer.begin()));
     }
-    FUZZ_CHECK(greeted == (state.ReplyBuffer[0] == 'C' || state.ReplyBuffer[1] == 'C'));
+    FUZZ_CHECK(greeted == (state.link.ReplyBuffer[0] == 'C' || state.link.ReplyBuffer[1] == 'C'));
     FUZZ_CHECK(FinalTestPassed(state) ==
-               (state.ReplyBuffer[0] == 'C' && state.ReplyBuffer[1] == 'C'));
+               (state.link.ReplyBuffer[0] == 'C' && state.link.ReplyBuffer[1] == 'C'));
   }
 
   // Ten DM reads of at most 100 + 50 ms, sixteen relay reads and three more exchanges of at

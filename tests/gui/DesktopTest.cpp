@@ -165,7 +165,7 @@ TEST(GuiDesktop, EnterOnThePortBoxPressesNextAndEscClosesTheWindow) {
   w.plc.LoadProgram(SyntheticCod{}.Build());
   w.PutAutostartCod(SyntheticCod{}.Build());
   QTest::keyClick(w.app.window().portBox()->lineEdit(), Qt::Key_Return);
-  EXPECT_EQ(w.session.state.wizardState, WizardState::Ready);
+  EXPECT_EQ(w.session.state.wizard.wizardState, WizardState::Ready);
 
   bool ended = false;
   QObject::connect(&w.app, &gui::GuiApp::ended, [&ended] { ended = true; });
@@ -215,7 +215,7 @@ TEST(GuiOptions, ServiceCodeRevealsDownloadWhichReadsTheProgramIntoAFile) {
   Click(options->ControlWidget(kOptionsOkId));
   EXPECT_TRUE(options->isVisible());
   EXPECT_FALSE(options->ControlWidget(kOptionsDownloadId)->isHidden());
-  EXPECT_FALSE(w.session.state.productionMode);
+  EXPECT_FALSE(w.session.state.options.productionMode);
   GuiWizard::Snap(options, "options-download");
 
   w.app.window().portBox()->setEditText(PlcHarness::kPortName);
@@ -238,7 +238,7 @@ TEST(GuiOptions, ServiceCodeRevealsDownloadWhichReadsTheProgramIntoAFile) {
   // The close box closes it without applying the ticked box.
   options->close();
   EXPECT_FALSE(options->isVisible());
-  EXPECT_FALSE(w.session.state.productionMode);
+  EXPECT_FALSE(w.session.state.options.productionMode);
   EXPECT_TRUE(w.app.OptionsWindows().empty());
 }
 
@@ -256,9 +256,9 @@ TEST(GuiOptions, TwoWindowsTheFlagsOfTheOneConfirmedLast) {
   EXPECT_GT(second->y(), first->y());
   Click(second->ControlWidget(kOptionsAssignSerialId));
   Click(second->ControlWidget(kOptionsOkId));
-  EXPECT_TRUE(w.session.state.assignSerial);
+  EXPECT_TRUE(w.session.state.options.assignSerial);
   Click(first->ControlWidget(kOptionsOkId));   // the first still holds the old ticks
-  EXPECT_FALSE(w.session.state.assignSerial);
+  EXPECT_FALSE(w.session.state.options.assignSerial);
   EXPECT_TRUE(w.app.OptionsWindows().empty());
 }
 
@@ -302,9 +302,9 @@ TEST(GuiInputGate, InputDuringThePreparationIsDroppedWhileTheWindowRepaints) {
   EXPECT_GE(w.gate.DroppedEvents(), 6);   // press and release of each
   EXPECT_FALSE(ended);
   EXPECT_TRUE(w.app.window().isVisible());
-  EXPECT_EQ(w.session.state.wizardState, WizardState::Ready);
+  EXPECT_EQ(w.session.state.wizard.wizardState, WizardState::Ready);
   EXPECT_TRUE(options->isVisible());
-  EXPECT_FALSE(w.session.state.productionMode);
+  EXPECT_FALSE(w.session.state.options.productionMode);
   EXPECT_GT(painter.paintsWhileBusy, 0);
 }
 
@@ -314,7 +314,7 @@ TEST(GuiInputGate, TransferShowsDisabledWhileItRuns) {
   w.plc.LoadProgram(SyntheticCod{}.Build());
   w.PutAutostartCod(SyntheticCod{}.Build());
   w.ClickNext();
-  ASSERT_EQ(w.session.state.wizardState, WizardState::Ready);
+  ASSERT_EQ(w.session.state.wizard.wizardState, WizardState::Ready);
   ASSERT_TRUE(w.app.window().nextButton()->isEnabled());
   bool transferEnabled = true;
   QTimer::singleShot(0, [&] { transferEnabled = w.app.window().nextButton()->isEnabled(); });

@@ -108,12 +108,12 @@ GuiWizard::GuiWizard()
       session(clock, plc.t.settings, ports, plc.t.files, plc.t.session.platform),
       app(session, gate) {
   session.AttachDialogs(dialogs);
-  session.state.logToFile = true;
+  session.state.options.logToFile = true;
   app.Start();
 }
 
 GuiWizard::~GuiWizard() {
-  session.state.portHandle.reset();
+  session.state.link.portHandle.reset();
   CloseLogFile(session);
 }
 

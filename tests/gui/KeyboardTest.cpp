@@ -152,13 +152,13 @@ TEST(KeyboardWalk, ProductionUpdate) {
   w.plc.LoadProgram(Program(0).Build());
   w.PutDefaultCod(1234, Program(0).Build());
   // As velunor-updater --production starts.
-  w.session.state.productionMode = true;
+  w.session.state.options.productionMode = true;
   InitMainWindow(w.session);
   QWidget* main = &w.app.window();
 
   ASSERT_EQ(Focused(main), w.app.window().portBox());
   Enter(main);   // the preselected port
-  ASSERT_EQ(w.session.state.wizardState, WizardState::Operator);
+  ASSERT_EQ(w.session.state.wizard.wizardState, WizardState::Operator);
   EXPECT_EQ(Focused(main), w.app.window().portBox());
   Type(main, "Anna");
 
@@ -191,9 +191,9 @@ TEST(KeyboardWalk, ProductionUpdate) {
   Enter(main);   // the operator page: the preparation and its dialogs
   EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
   EXPECT_TRUE(w.driver.Done()) << w.driver.remaining().front();
-  ASSERT_EQ(w.session.state.wizardState, WizardState::Ready);
-  EXPECT_EQ(w.session.state.operatorName, "Anna");
-  EXPECT_EQ(w.session.state.customerText, "Clinic North");
+  ASSERT_EQ(w.session.state.wizard.wizardState, WizardState::Ready);
+  EXPECT_EQ(w.session.state.wizard.operatorName, "Anna");
+  EXPECT_EQ(w.session.state.wizard.customerText, "Clinic North");
   EXPECT_EQ(Focused(main), w.app.window().nextButton());
 
   Enter(main);   // "&Transfer >"

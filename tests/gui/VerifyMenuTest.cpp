@@ -49,7 +49,7 @@ TEST(GuiVerify, MenuEntryComparesTheChosenFileWithThePlc) {
   EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
   EXPECT_EQ(w.plc.peer.programWrites, 0);
   EXPECT_TRUE(w.plc.peer.running);
-  EXPECT_EQ(w.session.state.wizardState, WizardState::Port);
+  EXPECT_EQ(w.session.state.wizard.wizardState, WizardState::Port);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST(GuiWalk, DefaultUpdate) {
 
   w.ClickNext();   // port page: the whole preparation runs in this press
   EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
-  EXPECT_EQ(w.session.state.wizardState, WizardState::Ready);
+  EXPECT_EQ(w.session.state.wizard.wizardState, WizardState::Ready);
   EXPECT_EQ(w.Heading(), "Ready To Update PLC Program");
   EXPECT_EQ(w.Status(),
             "Check all COD file changes and click Next to continue or click Cancel to exit");
@@ -79,14 +79,14 @@ TEST(GuiWalk, DefaultUpdate) {
   EXPECT_FALSE(w.Shown(ctl::kPrompt));
   EXPECT_FALSE(w.Shown(ctl::kViewReport));
   EXPECT_EQ(gui::FromQt(w.app.window().changeListBox()->toPlainText()),
-            gui::FromQt(gui::ToQtLines(w.session.state.ChangeList)));
-  EXPECT_FALSE(w.session.state.ChangeList.empty());
+            gui::FromQt(gui::ToQtLines(w.session.state.image.ChangeList)));
+  EXPECT_FALSE(w.session.state.image.ChangeList.empty());
   EXPECT_TRUE(w.app.window().isVisible());
 
   w.ClickNext();   // "&Transfer >"
   EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
-  EXPECT_EQ(w.session.state.wizardState, WizardState::Finished);
-  EXPECT_TRUE(w.session.state.updateSucceeded);
+  EXPECT_EQ(w.session.state.wizard.wizardState, WizardState::Finished);
+  EXPECT_TRUE(w.session.state.record.updateSucceeded);
   EXPECT_EQ(w.Heading(), "Update complete successfully.");
   EXPECT_EQ(w.NextCaption(), "Finish");
   EXPECT_FALSE(w.Shown(ctl::kViewReport));
@@ -95,8 +95,8 @@ TEST(GuiWalk, DefaultUpdate) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);   // the wait cursor is gone again
 
   w.ClickNext();   // "Finish"
-  EXPECT_EQ(w.session.state.wizardState, WizardState::Port);
-  EXPECT_EQ(w.session.state.portHandle, nullptr);
+  EXPECT_EQ(w.session.state.wizard.wizardState, WizardState::Port);
+  EXPECT_EQ(w.session.state.link.portHandle, nullptr);
   ExpectPortPage(w, "Please select COM port:");
 }
 
@@ -135,10 +135,10 @@ TEST(GuiWalk, ProductionUpdate) {
 
   // Options: production mode on.
   w.TickOption(kOptionsProductionId, true);
-  ASSERT_TRUE(w.session.state.productionMode);
+  ASSERT_TRUE(w.session.state.options.productionMode);
 
   w.ClickNext();   // port page -> operator page
-  EXPECT_EQ(w.session.state.wizardState, WizardState::Operator);
+  EXPECT_EQ(w.session.state.wizard.wizardState, WizardState::Operator);
   EXPECT_EQ(w.Prompt(), "Enter or select operator name:");
   EXPECT_TRUE(w.app.window().backButton()->isEnabled());
   EXPECT_EQ(w.app.window().portBox()->count(), 0);
@@ -146,10 +146,10 @@ TEST(GuiWalk, ProductionUpdate) {
   GuiWizard::Snap(&w.app.window(), "main-page-5");
 
   w.ClickBack();   // back to the port page and forward again
-  EXPECT_EQ(w.session.state.wizardState, WizardState::Port);
+  EXPECT_EQ(w.session.state.wizard.wizardState, WizardState::Port);
   ExpectPortPage(w, "Please select COM port:");
   w.ClickNext();
-  ASSERT_EQ(w.session.state.wizardState, WizardState::Operator);
+  ASSERT_EQ(w.session.state.wizard.wizardState, WizardState::Operator);
   TypeInto(w.app.window().portBox()->lineEdit(), "Anna");
 
   w.driver.Expect("configuration", WalkConfiguration);
@@ -171,8 +171,8 @@ TEST(GuiWalk, ProductionUpdate) {
     ASSERT_NE(firstRow, nullptr);
     EXPECT_EQ(gui::FromQt(static_cast<QLabel*>(dialog->ControlWidget(kParamLabelIdBase))->text()),
               "DM20: Z offset");
-    EXPECT_NE(dialog->ControlWidget(kParamEditIdBase + w.session.state.paramCount - 1), nullptr);
-    EXPECT_EQ(dialog->ControlWidget(kParamEditIdBase + w.session.state.paramCount), nullptr);
+    EXPECT_NE(dialog->ControlWidget(kParamEditIdBase + w.session.state.image.paramCount - 1), nullptr);
+    EXPECT_EQ(dialog->ControlWidget(kParamEditIdBase + w.session.state.image.paramCount), nullptr);
     // More Info shows the change list in a box owned by the dialog.
     w.driver.Expect("more info", [dialog](QWidget* box) {
       EXPECT_EQ(box->parentWidget(), dialog);
@@ -195,7 +195,7 @@ TEST(GuiWalk, ProductionUpdate) {
     EXPECT_EQ(gui::FromQt(hint->text()), kParamNumberHint);
     EXPECT_LE(hint->geometry().right(), dialog->ControlWidget(kParamMoreInfoId)->x());
     EXPECT_GT(hint->y(),
-              dialog->ControlWidget(kParamEditIdBase + w.session.state.paramCount - 1)->geometry().bottom());
+              dialog->ControlWidget(kParamEditIdBase + w.session.state.image.paramCount - 1)->geometry().bottom());
     GuiWizard::Snap(dialog, "dialog-107-refused");
     TypeInto(firstRow, "250");
     GuiWizard::Snap(dialog, "dialog-107");
@@ -205,10 +205,10 @@ TEST(GuiWalk, ProductionUpdate) {
   w.ClickNext();   // operator page: the preparation with its dialogs
   EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
   EXPECT_TRUE(w.driver.Done()) << w.driver.remaining().front();
-  EXPECT_EQ(w.session.state.operatorName, "Anna");
-  EXPECT_EQ(w.session.state.serialNumber, 1234);
-  EXPECT_EQ(w.session.state.ParamTable[0].value, 250);
-  EXPECT_EQ(w.session.state.wizardState, WizardState::Ready);
+  EXPECT_EQ(w.session.state.wizard.operatorName, "Anna");
+  EXPECT_EQ(w.session.state.readings.serialNumber, 1234);
+  EXPECT_EQ(w.session.state.image.ParamTable[0].value, 250);
+  EXPECT_EQ(w.session.state.wizard.wizardState, WizardState::Ready);
   EXPECT_EQ(w.Title(), kAppTitle);
   EXPECT_EQ(w.Heading(), "Ready To Update PLC Program");
   EXPECT_EQ(w.NextCaption(), "&Transfer >");
@@ -219,17 +219,17 @@ TEST(GuiWalk, ProductionUpdate) {
 
   w.ClickNext();   // "&Transfer >"
   EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
-  EXPECT_EQ(w.session.state.wizardState, WizardState::Finished);
+  EXPECT_EQ(w.session.state.wizard.wizardState, WizardState::Finished);
   EXPECT_EQ(w.Heading(), "Update complete successfully.");
   EXPECT_EQ(w.NextCaption(), "Finish");
   EXPECT_TRUE(w.Shown(ctl::kViewReport));
   EXPECT_EQ(w.plc.peer.Dm(109), 1234);
   EXPECT_EQ(w.plc.peer.Dm(20), 250);
-  EXPECT_THAT(w.session.state.reportPath, HasSubstr("KVR_1234.htm"));
+  EXPECT_THAT(w.session.state.report.reportPath, HasSubstr("KVR_1234.htm"));
   GuiWizard::Snap(&w.app.window(), "main-page-20");
 
   w.ClickNext();   // "Finish"
-  EXPECT_EQ(w.session.state.wizardState, WizardState::Port);
+  EXPECT_EQ(w.session.state.wizard.wizardState, WizardState::Port);
   ExpectPortPage(w, "Please select COM port:");
   EXPECT_EQ(w.plc.t.settings.values[setting::Operator(0)], "Anna");
 }

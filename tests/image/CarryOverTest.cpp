@@ -35,31 +35,31 @@ SyntheticCod TestProgram() {
 
 // What the instrument answered: every DM as 1000 + dm, except DM21 (300) and DM24 (failed).
 void ReadFromPlc(SessionState& state) {
-  for (DmValue& carried : state.carriedDms) {
+  for (DmValue& carried : state.readings.carriedDms) {
     carried.value = carried.dm == 21 ? 300 : carried.dm == 24 ? -1 : 1000 + carried.dm;
   }
-  state.t48Preset = 0;
-  state.plcWord3000 = 0x0ABC;
-  state.plcWord3100 = 0x0DEF;
-  state.flagWord3000 = 0x0123;
-  state.flagWord3100 = 0x0456;
-  state.serialNumber = 1234;
+  state.readings.t48Preset = 0;
+  state.readings.plcWord3000 = 0x0ABC;
+  state.readings.plcWord3100 = 0x0DEF;
+  state.wizard.flagWord3000 = 0x0123;
+  state.wizard.flagWord3100 = 0x0456;
+  state.readings.serialNumber = 1234;
 }
 
 // The image steps in the order and modes the preparation runs them.
 void RunImageSteps(TestSession& t, Mode mode) {
   SessionState& state = t.state();
-  state.productionMode = mode == Mode::Production;
-  state.overwriteSettings = mode != Mode::CarryOver;
+  state.options.productionMode = mode == Mode::Production;
+  state.options.overwriteSettings = mode != Mode::CarryOver;
   ASSERT_TRUE(LoadCodFile(t.session));
   ASSERT_TRUE(PatchSerialNumber(t.session));
   if (mode == Mode::CarryOver) {
     CarryOverSettings(t.session);
-    PatchRelayWords(t.session, state.plcWord3000, state.plcWord3100);
+    PatchRelayWords(t.session, state.readings.plcWord3000, state.readings.plcWord3100);
   }
   if (mode == Mode::Production) {
     BuildParamTable(t.session);
-    PatchRelayWords(t.session, state.flagWord3000, state.flagWord3100);
+    PatchRelayWords(t.session, state.wizard.flagWord3000, state.wizard.flagWord3100);
     t.desktop.OnDialog(kParamDialogTemplate, [](DialogModel& dialog) { dialog.Command(kParamNextId); });
     ASSERT_TRUE(EditParameters(t.session));
     ApplyParamTable(t.session);
@@ -78,8 +78,8 @@ TEST(CarryOver, CarryOverModeWritesWhatThePlcHolds) {
   ReadFromPlc(t.state());
   RunImageSteps(t, Mode::CarryOver);
 
-  EXPECT_EQ(t.state().ProgramImage[0x124], 0x01);
-  EXPECT_EQ(t.state().ProgramImage[0x125], 0x2C);
+  EXPECT_EQ(t.state().image.ProgramImage[0x124], 0x01);
+  EXPECT_EQ(t.state().image.ProgramImage[0x125], 0x2C);
   EXPECT_EQ(WordOfDm(t, cod, 20), 1020);
   EXPECT_EQ(WordOfDm(t, cod, 24), SyntheticCod::DefaultDmValue(24));   // read failed: kept
   EXPECT_EQ(WordOfDm(t, cod, 28), 1028);                               // 5-byte form
@@ -90,7 +90,7 @@ TEST(CarryOver, CarryOverModeWritesWhatThePlcHolds) {
   EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3000Offset()) + 1), 0x0ABC);
   EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3100Offset()) + 1), 0x0DEF);
 
-  EXPECT_EQ(t.state().ChangeList,
+  EXPECT_EQ(t.state().image.ChangeList,
             "Serial number = 1234  at position 0x0079\r\n"
             "DM20 = 1020 at position 0x0089\r\n"
             "DM21 = 300 at position 0x0121\r\n"
@@ -110,7 +110,7 @@ TEST(CarryOver, CarryOverModeWritesWhatThePlcHolds) {
             "T48 =     0 at position 0x0061\r\n"
             "3000-3015 = 0x0ABC at position 0x0179\r\n"
             "3100-3115 = 0x0DEF at position 0x0189\r\n");
-  const std::string& body = t.state().ReportBody;
+  const std::string& body = t.state().report.ReportBody;
   EXPECT_NE(body.find("3000-3015 - 0x0ABC (COD file: 0x1111) <br> \r <!-- @ 0x0179 -->"),
             std::string::npos);
   EXPECT_NE(body.find("3100-3115 - 0x0DEF (COD file: 0x2222) <br> \r <!-- @ 0x0189 -->"),
@@ -164,8 +164,8 @@ TEST(CarryOver, NoSearchMatchesInTheFrameHead) {
     EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.SerialOffset()) + 1), 1234);
     EXPECT_EQ(WordOfDm(t, cod, 20), 1020);
     EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3000Offset()) + 1), 0x0ABC);
-    EXPECT_EQ(t.state().ChangeList.find("at position 0x000"), std::string::npos)
-        << t.state().ChangeList;
+    EXPECT_EQ(t.state().image.ChangeList.find("at position 0x000"), std::string::npos)
+        << t.state().image.ChangeList;
   }
 }
 
@@ -177,8 +177,8 @@ TEST(CarryOver, DefaultModeChangesOnlyTheSerialWordAndTheChecksum) {
   ReadFromPlc(t.state());
   RunImageSteps(t, Mode::Default);
 
-  EXPECT_EQ(t.state().ChangeList, "\r\nPress \"Transfer\" button to continue");
-  Bytes program(t.state().ProgramImage.begin() + 4, t.state().ProgramImage.begin() + 4 + 999);
+  EXPECT_EQ(t.state().image.ChangeList, "\r\nPress \"Transfer\" button to continue");
+  Bytes program(t.state().image.ProgramImage.begin() + 4, t.state().image.ProgramImage.begin() + 4 + 999);
   Bytes expected(file.begin() + 1, file.end());
   const int serialWord = cod.SerialOffset() + 1 - 1;   // index in `expected` of the word
   expected[serialWord] = 1234 >> 8;
@@ -191,14 +191,14 @@ TEST(CarryOver, ProductionModeWritesTheFlagWordsAndTheEditedParameters) {
   SyntheticCod cod = TestProgram();
   PutCodFile(t, "a.cod", cod);
   ReadFromPlc(t.state());
-  t.state().ConfigPages[0].value = 1;
+  t.state().wizard.ConfigPages[0].value = 1;
   RunImageSteps(t, Mode::Production);
 
   EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3000Offset()) + 1), 0x0123);
   EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3100Offset()) + 1), 0x0456);
   EXPECT_EQ(WordOfDm(t, cod, 21), SyntheticCod::DefaultDmValue(21));   // not carried here
   EXPECT_EQ(ImageWordAt(t, 100), 0x0102);
-  EXPECT_EQ(t.state().ChangeList,
+  EXPECT_EQ(t.state().image.ChangeList,
             "Serial number = 1234  at position 0x0079\r\n"
             "DM27: BCR offset - Not found in COD file\r\n"
             "3000-3015 = 0x0123 at position 0x0179\r\n"
@@ -219,11 +219,11 @@ TEST(CarryOver, TheT48PresetNotReadAddsNoLine) {
   SyntheticCod cod = TestProgram();
   PutCodFile(t, "a.cod", cod);
   ReadFromPlc(t.state());
-  t.state().t48Preset = -1;
+  t.state().readings.t48Preset = -1;
   ASSERT_TRUE(LoadCodFile(t.session));
   CarryOverSettings(t.session);
   EXPECT_EQ(ImageWordAt(t, 100), 0x0102);
-  EXPECT_EQ(t.state().ChangeList.find("T48"), std::string::npos);
+  EXPECT_EQ(t.state().image.ChangeList.find("T48"), std::string::npos);
 }
 
 TEST(PatchRelayWords, MissingWordsAndFailedReads) {
@@ -258,8 +258,8 @@ TEST(PatchRelayWords, MissingWordsAndFailedReads) {
     PutCodFile(t, "a.cod", cod);
     ASSERT_TRUE(LoadCodFile(t.session));
     PatchRelayWords(t.session, c.word3000, c.word3100);
-    EXPECT_EQ(t.state().ChangeList, c.changeList);
-    EXPECT_NE(t.state().ReportBody.find(c.entry), std::string::npos) << t.state().ReportBody;
+    EXPECT_EQ(t.state().image.ChangeList, c.changeList);
+    EXPECT_NE(t.state().report.ReportBody.find(c.entry), std::string::npos) << t.state().report.ReportBody;
     if (c.has3000) {
       EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.Relay3000Offset()) + 1),
                 c.word3000 == -1 ? 0x1111 : c.word3000);

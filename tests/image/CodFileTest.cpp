@@ -104,7 +104,7 @@ TEST(LoadAndSeal, FrameLayoutAndChecksum) {
       EXPECT_EQ(Frame(t), c.frame);
     }
     EXPECT_TRUE(Has(LoggedEvents(t), Event("Checksum", std::to_string(c.checksumEvent))));
-    EXPECT_EQ(ImageWordAt(t, t.state().codByteCount + 3), c.checksumEvent & 0xFFFF);
+    EXPECT_EQ(ImageWordAt(t, t.state().image.codByteCount + 3), c.checksumEvent & 0xFFFF);
   }
 }
 
@@ -143,23 +143,23 @@ TEST(LoadCodFile, EventsAndReportOfALoad) {
   using namespace std::chrono;
   const sys_seconds when = sys_days{year{2004} / 11 / 7} + hours{8} + minutes{5};
   std::filesystem::last_write_time(path, file_clock::from_sys(when));
-  t.state().ChangeList = "old lines\r\n";
+  t.state().image.ChangeList = "old lines\r\n";
   StartEventLog(t);
   const std::uint32_t before = t.clock.TickCount();
 
   ASSERT_TRUE(LoadCodFile(t.session));
 
   EXPECT_EQ(t.clock.TickCount() - before, 250u);
-  EXPECT_EQ(t.state().codByteCount, 40);
-  EXPECT_EQ(t.state().ChangeList, "");
-  EXPECT_EQ(t.state().progressPosition, 1);
+  EXPECT_EQ(t.state().image.codByteCount, 40);
+  EXPECT_EQ(t.state().image.ChangeList, "");
+  EXPECT_EQ(t.state().report.progressPosition, 1);
   EXPECT_EQ(t.desktop.statusHistory.front(), "Reading COD file...");
   const auto events = LoggedEvents(t);
   EXPECT_TRUE(Has(events, Event("Original File", path)));
   EXPECT_TRUE(Has(events, Event("COD file size", "40")));
   EXPECT_TRUE(Has(events, Event(". Modified ", "7.11.2004  8:5 GMT")));
   EXPECT_TRUE(Has(events, Event("Read COD File", "40")));
-  const std::string& body = t.state().ReportBody;
+  const std::string& body = t.state().report.ReportBody;
   EXPECT_NE(body.find("<h3> COD File Modifications </h3>"), std::string::npos);
   EXPECT_NE(body.find("<!-- Original COD File -->Original File - " + path + " "), std::string::npos);
   EXPECT_NE(body.find("<!--COD file size - 40 <br> \r -->"), std::string::npos);
@@ -185,10 +185,10 @@ TEST(LoadCodFile, RefusesWhatItCannotLoad) {
     std::string path = t.ProgramFile("a.cod");
     if (c.size >= 0) PutCodFile(t, "a.cod", std::string(c.size, '\x55'));
     if (c.size == -2) std::filesystem::create_directory(path);
-    t.state().codFilePath = path;
-    std::fill(t.state().ProgramImage.begin(), t.state().ProgramImage.end(), 0xAB);
-    t.state().codByteCount = 7;
-    t.state().ChangeList = "kept";
+    t.state().image.codFilePath = path;
+    std::fill(t.state().image.ProgramImage.begin(), t.state().image.ProgramImage.end(), 0xAB);
+    t.state().image.codByteCount = 7;
+    t.state().image.ChangeList = "kept";
     StartEventLog(t);
 
     EXPECT_FALSE(LoadCodFile(t.session));
@@ -197,10 +197,10 @@ TEST(LoadCodFile, RefusesWhatItCannotLoad) {
     std::string value = c.eventValue;
     value.replace(value.find("%s"), 2, path);
     EXPECT_TRUE(Has(LoggedEvents(t), Event(key, value, 'E')));
-    EXPECT_EQ(t.state().errorCount, 1);
-    EXPECT_EQ(t.state().codByteCount, 7);
-    EXPECT_EQ(t.state().ChangeList, "kept");
-    EXPECT_TRUE(std::all_of(t.state().ProgramImage.begin(), t.state().ProgramImage.end(),
+    EXPECT_EQ(t.state().readings.errorCount, 1);
+    EXPECT_EQ(t.state().image.codByteCount, 7);
+    EXPECT_EQ(t.state().image.ChangeList, "kept");
+    EXPECT_TRUE(std::all_of(t.state().image.ProgramImage.begin(), t.state().image.ProgramImage.end(),
                             [](std::uint8_t b) { return b == 0xAB; }));
   }
 }
@@ -229,11 +229,11 @@ TEST(CompareWithReadBack, ReportsOnlyAnIdenticalProgram) {
     SealImage(t.session);
     const Bytes frame = Frame(t);
     // The read-back layout: two bytes before the frame's 0x01.
-    auto& readBack = t.state().ReadBackBuffer;
+    auto& readBack = t.state().link.ReadBackBuffer;
     std::copy(frame.begin() + 1, frame.end(), readBack.begin() + 2);
     if (!identical) readBack[2 + frame.size() - 2] ^= 0x01;   // last checksum byte
     CompareWithReadBack(t.session);
-    EXPECT_EQ(t.state().ReportBody.find("Compare result - New PLC program is identical to old <br>") !=
+    EXPECT_EQ(t.state().report.ReportBody.find("Compare result - New PLC program is identical to old <br>") !=
                   std::string::npos,
               identical);
   }

@@ -18,8 +18,8 @@ namespace {
 // A production session with the program loaded and the parameter table built.
 struct Editor {
   explicit Editor(int model = 1, SyntheticCod program = Program()) : cod(std::move(program)) {
-    t.state().productionMode = true;
-    t.state().ConfigPages[0].value = model;
+    t.state().options.productionMode = true;
+    t.state().wizard.ConfigPages[0].value = model;
     PutCodFile(t, "a.cod", cod);
     EXPECT_TRUE(LoadCodFile(t.session));
     BuildParamTable(t.session);
@@ -74,7 +74,7 @@ TEST(ParamEditor, AnEntryWithoutANumberIsRefused) {
       refused = !dialog.Ended() && dialog.focusControl == kParamEditIdBase &&
                 dialog.Control(kParamHintId).visible &&
                 dialog.Text(kParamHintId) == "Please enter a number." &&
-                e.t.state().ParamTable[1].value != 7;
+                e.t.state().image.ParamTable[1].value != 7;
       dialog.focusControl = kNoId;
       dialog.SetText(kParamEditIdBase, " -12ab");
       dialog.Command(kParamNextId);
@@ -82,8 +82,8 @@ TEST(ParamEditor, AnEntryWithoutANumberIsRefused) {
     });
     ASSERT_TRUE(EditParameters(e.t.session));
     EXPECT_TRUE(refused);
-    EXPECT_EQ(e.t.state().ParamTable[0].value, -12);
-    EXPECT_EQ(e.t.state().ParamTable[1].value, 7);
+    EXPECT_EQ(e.t.state().image.ParamTable[0].value, -12);
+    EXPECT_EQ(e.t.state().image.ParamTable[1].value, 7);
   }
 }
 
@@ -96,19 +96,19 @@ TEST(ParamEditor, TypedTextIsReadAsTheIntegerItBeginsWith) {
 
     const int wordIndex = SyntheticCod::ImageIndex(e.cod.DmOffset(20)) + 1;
     EXPECT_EQ(ImageWordAt(e.t, wordIndex), c.imageWord);
-    const auto& row = e.t.state().ParamTable[0];
+    const auto& row = e.t.state().image.ParamTable[0];
     EXPECT_EQ(row.value, c.value);
     EXPECT_EQ(row.defaultValue, 100);
     char line[128];
     std::snprintf(line, sizeof line, "DM20: Z offset = %5d, (100 @ 0x%04X)\r\n", c.value,
                   SyntheticCod::Position(e.cod.DmOffset(20)));
-    EXPECT_EQ(e.t.state().ChangeList.substr(0, std::strlen(line)), line);
+    EXPECT_EQ(e.t.state().image.ChangeList.substr(0, std::strlen(line)), line);
     // A changed value is bold inside its cell, where a browser shows it so.
     const std::string cells = c.bold ? "  <td> DM20: Z offset </td>    <td> <b>" +
                                            std::to_string(c.value) +
                                            "</b> </td>    <td> 100 </td>  "
                                      : "  <td> DM20: Z offset </td>    <td> 100 </td>    <td> 100 </td>  ";
-    EXPECT_NE(e.t.state().ReportBody.find(cells), std::string::npos) << e.t.state().ReportBody;
+    EXPECT_NE(e.t.state().report.ReportBody.find(cells), std::string::npos) << e.t.state().report.ReportBody;
   }
 }
 
@@ -126,9 +126,9 @@ TEST(ParamEditor, RowsAndTheirPlaces) {
   for (const Case c : {Case{1, 10}, Case{4, 12}, Case{9, 10}}) {
     SCOPED_TRACE(c.model);
     Editor e(c.model);
-    EXPECT_EQ(e.t.state().paramCount, c.rows);
+    EXPECT_EQ(e.t.state().image.paramCount, c.rows);
     BuildParamTable(e.t.session);                       // a second preparation
-    EXPECT_EQ(e.t.state().paramCount, c.rows);
+    EXPECT_EQ(e.t.state().image.paramCount, c.rows);
 
     ParamDialog dialog(e.t.session);
     dialog.Init();
@@ -154,7 +154,7 @@ TEST(ParamEditor, RowsAndTheirPlaces) {
       EXPECT_EQ(label.pixelRect->width, 180);
       EXPECT_EQ(label.pixelRect->height, 14);
       EXPECT_TRUE(edit.enabled);
-      EXPECT_EQ(label.text, e.t.state().ParamTable[r].name);
+      EXPECT_EQ(label.text, e.t.state().image.ParamTable[r].name);
     }
     EXPECT_EQ(dialog.controls.count(kParamEditIdBase + c.rows), 0u);
     EXPECT_EQ(dialog.Text(kParamEditIdBase), "100");
@@ -171,9 +171,9 @@ TEST(ParamEditor, ARowNotFound) {
   SyntheticCod cod = Editor::Program();
   cod.dms.erase(22);
   Editor e(1, cod);
-  EXPECT_EQ(e.t.state().ParamTable[1].value, -1);
-  EXPECT_EQ(e.t.state().ChangeList, "DM22: Transfer Z position - Not found in COD file\r\n");
-  EXPECT_NE(e.t.state().ReportBody.find(
+  EXPECT_EQ(e.t.state().image.ParamTable[1].value, -1);
+  EXPECT_EQ(e.t.state().image.ChangeList, "DM22: Transfer Z position - Not found in COD file\r\n");
+  EXPECT_NE(e.t.state().report.ReportBody.find(
                 "<b>Not found in COD file - DM22: Transfer Z position <br> \r </b>"),
             std::string::npos);
 
@@ -186,14 +186,14 @@ TEST(ParamEditor, ARowNotFound) {
   ASSERT_TRUE(EditParameters(e.t.session));
   EXPECT_TRUE(disabledMinusOne);
   ApplyParamTable(e.t.session);
-  EXPECT_EQ(e.t.state().ChangeList.find("DM22: Transfer Z position ="), std::string::npos);
-  EXPECT_EQ(e.t.state().ReportBody.find("<td> DM22"), std::string::npos);
-  EXPECT_NE(e.t.state().ReportBody.find("<td> DM23: Z pitch </td>"), std::string::npos);
+  EXPECT_EQ(e.t.state().image.ChangeList.find("DM22: Transfer Z position ="), std::string::npos);
+  EXPECT_EQ(e.t.state().report.ReportBody.find("<td> DM22"), std::string::npos);
+  EXPECT_NE(e.t.state().report.ReportBody.find("<td> DM23: Z pitch </td>"), std::string::npos);
 }
 
 TEST(ParamEditor, MoreInfoShowsTheChangeListInABoxOfTheDialog) {
   Editor e;
-  e.t.state().ChangeList = "Serial number = 1234  at position 0x0079\r\n";
+  e.t.state().image.ChangeList = "Serial number = 1234  at position 0x0079\r\n";
   e.t.desktop.OnDialog(kParamDialogTemplate, [](DialogModel& dialog) {
     dialog.Command(kParamMoreInfoId);
     EXPECT_FALSE(dialog.Ended());
@@ -225,7 +225,7 @@ TEST(ParamEditor, CancelAndTheCloseBoxStopThePreparation) {
     });
     EXPECT_FALSE(EditParameters(e.t.session));
     EXPECT_FALSE(e.t.desktop.mainWindowShown);
-    EXPECT_EQ(e.t.state().ParamTable[0].value, 100);
+    EXPECT_EQ(e.t.state().image.ParamTable[0].value, 100);
     const auto events = LoggedEvents(e.t);
     EXPECT_NE(std::find(events.begin(), events.end(), Event("GetLastError", "0")), events.end());
     EXPECT_EQ(e.t.desktop.statusHistory.back(), kStoppedByUserText);

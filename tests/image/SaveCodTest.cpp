@@ -41,15 +41,15 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
 struct Saver {
   explicit Saver(int serial, int size = 2048) {
     UseProgramFolder(t);
-    t.state().productionMode = true;
-    t.state().serialNumber = serial;
+    t.state().options.productionMode = true;
+    t.state().readings.serialNumber = serial;
     cod.size = size;
     PutCodFile(t, "source.cod", cod);
     EXPECT_TRUE(LoadCodFile(t.session));
-    t.state().ProgramImage[200] ^= 0x5A;     // a patched word
+    t.state().image.ProgramImage[200] ^= 0x5A;     // a patched word
     SealImage(t.session);
-    program.assign(t.state().ProgramImage.begin() + 4,
-                   t.state().ProgramImage.begin() + 4 + cod.size - 1);
+    program.assign(t.state().image.ProgramImage.begin() + 4,
+                   t.state().image.ProgramImage.begin() + 4 + cod.size - 1);
   }
   std::string Saved(const std::string& path) const { return ReadFileBytes(path); }
   std::string Expected() const {
@@ -78,7 +78,7 @@ TEST(SaveModifiedCod, TheModelFolderOfTheSerialNumber) {
 
     const std::string folder = s.t.programDir.path() + c.folder;
     const std::string file = folder + "KVR_" + std::to_string(c.serial) + ".COD";
-    EXPECT_EQ(s.t.state().reportFolder, folder);
+    EXPECT_EQ(s.t.state().report.reportFolder, folder);
     EXPECT_EQ(s.Saved(file), s.Expected());
     EXPECT_TRUE(FileExists(folder + "preview.htm"));
     EXPECT_TRUE(s.t.desktop.boxes.empty());
@@ -87,7 +87,7 @@ TEST(SaveModifiedCod, TheModelFolderOfTheSerialNumber) {
     EXPECT_EQ(Has(events, Event("File exists", folder)), c.folder.empty());
     EXPECT_TRUE(Has(events, Event("Writing COD file", "2048")));
     EXPECT_EQ(s.t.desktop.statusHistory.back(), "Update complete. COD File saved");
-    EXPECT_NE(s.t.state().ReportBody.find("Modified COD file saved as - " + file + " <br>"),
+    EXPECT_NE(s.t.state().report.ReportBody.find("Modified COD file saved as - " + file + " <br>"),
               std::string::npos);
     const std::string preview = ReadFileBytes(folder + "preview.htm");
     EXPECT_NE(preview.find("<title>COD File Modifications</title>"), std::string::npos);
@@ -98,34 +98,34 @@ TEST(SaveModifiedCod, TheModelFolderOfTheSerialNumber) {
 TEST(SaveModifiedCod, TheSavedFileReloadsToTheSameProgram) {
   Saver s(2345, kMaxCodFileSize);
   ASSERT_TRUE(SaveModifiedCod(s.t.session));
-  s.t.state().codFilePath = s.t.programDir.path() + "KVR100/KVR_2345.COD";
-  std::fill(s.t.state().ProgramImage.begin(), s.t.state().ProgramImage.end(), 0);
+  s.t.state().image.codFilePath = s.t.programDir.path() + "KVR100/KVR_2345.COD";
+  std::fill(s.t.state().image.ProgramImage.begin(), s.t.state().image.ProgramImage.end(), 0);
   ASSERT_TRUE(LoadCodFile(s.t.session));
-  EXPECT_EQ(s.t.state().codByteCount, kMaxCodFileSize);
-  EXPECT_TRUE(std::equal(s.program.begin(), s.program.end(), s.t.state().ProgramImage.begin() + 4));
+  EXPECT_EQ(s.t.state().image.codByteCount, kMaxCodFileSize);
+  EXPECT_TRUE(std::equal(s.program.begin(), s.program.end(), s.t.state().image.ProgramImage.begin() + 4));
 }
 
 TEST(SaveModifiedCod, ASecondInstrumentOfTheModelAndASecondSave) {
   Saver s(2345);
   ASSERT_TRUE(SaveModifiedCod(s.t.session));
-  s.t.state().serialNumber = 2346;
+  s.t.state().readings.serialNumber = 2346;
   ASSERT_TRUE(SaveModifiedCod(s.t.session));
-  s.t.state().ProgramImage[300] ^= 0xFF;
-  s.t.state().serialNumber = 2345;
+  s.t.state().image.ProgramImage[300] ^= 0xFF;
+  s.t.state().readings.serialNumber = 2345;
   ASSERT_TRUE(SaveModifiedCod(s.t.session));
   EXPECT_TRUE(s.t.desktop.boxes.empty());
   const std::string folder = s.t.programDir.path() + "KVR100/";
   EXPECT_EQ(FolderEntries(folder),
             (std::vector<std::string>{"KVR_2345.COD", "KVR_2346.COD", "preview.htm"}));
   EXPECT_EQ(static_cast<std::uint8_t>(s.Saved(folder + "KVR_2345.COD")[300 - 3]),
-            s.t.state().ProgramImage[300]);
+            s.t.state().image.ProgramImage[300]);
 }
 
 TEST(SaveModifiedCod, AFolderThatCannotBeCreated) {
   for (const int answer : {kIdCancel, kIdOk}) {
     SCOPED_TRACE(answer);
     Saver s(2345);
-    s.t.state().exeFolder = s.t.programDir.path() + "missing/";
+    s.t.state().image.exeFolder = s.t.programDir.path() + "missing/";
     s.t.desktop.AnswerBox(answer);
     StartEventLog(s.t);
 
@@ -143,8 +143,8 @@ TEST(SaveModifiedCod, AFolderThatCannotBeCreated) {
     EXPECT_TRUE(Has(events, Event("No such file or directory", folder)));
     EXPECT_EQ(Has(events, Event("Saving COD File. CreateFile", "INVALID_HANDLE_VALUE", '!')),
               answer == kIdOk);
-    EXPECT_EQ(s.t.state().warningCount, answer == kIdOk ? 1 : 0);
-    EXPECT_EQ(s.t.state().reportFolder, folder);
+    EXPECT_EQ(s.t.state().readings.warningCount, answer == kIdOk ? 1 : 0);
+    EXPECT_EQ(s.t.state().report.reportFolder, folder);
     EXPECT_TRUE(FolderEntries(s.t.programDir.path()) == std::vector<std::string>{"source.cod"});
   }
 }
@@ -158,13 +158,13 @@ TEST(CreateModelFolder, SaysWhyWithoutAsking) {
   Saver s(2345);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    s.t.state().exeFolder = s.t.programDir.path() + c.exeFolder;
-    const std::string folder = s.t.state().exeFolder + "KVR100/";
+    s.t.state().image.exeFolder = s.t.programDir.path() + c.exeFolder;
+    const std::string folder = s.t.state().image.exeFolder + "KVR100/";
     const ModelFolder made = CreateModelFolder(s.t.session);
     EXPECT_EQ(made.usable, c.usable);
     const std::string why = "No such file or directory\r\n Error during creating folder: \r\n";
     EXPECT_EQ(made.errorText, c.usable ? "" : why + folder);
-    EXPECT_EQ(s.t.state().reportFolder, folder);
+    EXPECT_EQ(s.t.state().report.reportFolder, folder);
     EXPECT_TRUE(s.t.desktop.boxes.empty());
   }
 }
@@ -175,7 +175,7 @@ TEST(SaveModifiedCod, AFailedWriteLeavesThePreviousFile) {
   const std::string folder = s.t.programDir.path() + "KVR100/";
   ASSERT_TRUE(SaveModifiedCod(s.t.session));
   const std::string previous = s.Saved(folder + "KVR_2345.COD");
-  s.t.state().ProgramImage[500] ^= 0xFF;
+  s.t.state().image.ProgramImage[500] ^= 0xFF;
   StartEventLog(s.t);
 
   rlimit saved {};

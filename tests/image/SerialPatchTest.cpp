@@ -52,9 +52,9 @@ const SerialCase kSerialCases[] = {
 };
 
 void SetMode(SessionState& state, Mode mode) {
-  state.overwriteSettings = mode != CarryOver;
-  state.productionMode = mode == Production;
-  state.assignSerial = mode == AssignSerial;
+  state.options.overwriteSettings = mode != CarryOver;
+  state.options.productionMode = mode == Production;
+  state.options.assignSerial = mode == AssignSerial;
 }
 
 int FormsTried(SerialForm form) {
@@ -83,7 +83,7 @@ TEST(PatchSerialNumber, DecisionTable) {
     PutCodFile(t, "a.cod", cod);
     ASSERT_TRUE(LoadCodFile(t.session));
     SetMode(t.state(), c.mode);
-    t.state().serialNumber = c.instrument;
+    t.state().readings.serialNumber = c.instrument;
     if (c.answer != kNoAnswer) t.desktop.AnswerBox(c.answer);
     StartEventLog(t);
 
@@ -92,8 +92,8 @@ TEST(PatchSerialNumber, DecisionTable) {
     if (c.imageWord >= 0) {
       EXPECT_EQ(ImageWordAt(t, kWordIndex), c.imageWord);
     }
-    EXPECT_EQ(t.state().serialNumber, c.serialAfter);
-    EXPECT_EQ(t.state().ChangeList, c.changeList);
+    EXPECT_EQ(t.state().readings.serialNumber, c.serialAfter);
+    EXPECT_EQ(t.state().image.ChangeList, c.changeList);
 
     const auto events = LoggedEvents(t);
     auto has = [&](const std::string& e) {
@@ -106,11 +106,11 @@ TEST(PatchSerialNumber, DecisionTable) {
     EXPECT_EQ(has(Event(key::kMessage, kUserBreakText)), !c.result);
     const bool written = c.result && !c.skipBox;
     EXPECT_EQ(has(Event("Modify position found", "121")), written);
-    EXPECT_EQ(t.state().ReportBody.find("Serial Number - ") != std::string::npos, written);
+    EXPECT_EQ(t.state().report.ReportBody.find("Serial Number - ") != std::string::npos, written);
     if (written) {
       const std::string entry = "Serial Number - " + std::to_string(c.serialAfter) + " (COD file: " +
                                 std::to_string(c.fileSerial) + ") <br> \r <!-- (@ 0x0079) -->";
-      EXPECT_NE(t.state().ReportBody.find(entry), std::string::npos) << t.state().ReportBody;
+      EXPECT_NE(t.state().report.ReportBody.find(entry), std::string::npos) << t.state().report.ReportBody;
     }
 
     std::size_t box = 0;
@@ -148,7 +148,7 @@ TEST(FindSerialPatch, PlansWithoutAsking) {
     PutCodFile(t, "a.cod", cod);
     ASSERT_TRUE(LoadCodFile(t.session));
     SetMode(t.state(), c.mode);
-    t.state().serialNumber = c.instrument;
+    t.state().readings.serialNumber = c.instrument;
 
     const SerialPatchPlan plan = FindSerialPatch(t.session);
 
@@ -160,8 +160,8 @@ TEST(FindSerialPatch, PlansWithoutAsking) {
     }
     EXPECT_EQ(plan.needsConfirmation, c.answer != kNoAnswer);
     EXPECT_TRUE(t.desktop.boxes.empty());
-    EXPECT_EQ(t.state().serialNumber, c.instrument);
-    EXPECT_EQ(t.state().ChangeList, "");
+    EXPECT_EQ(t.state().readings.serialNumber, c.instrument);
+    EXPECT_EQ(t.state().image.ChangeList, "");
   }
 }
 
@@ -180,7 +180,7 @@ TEST(PatchSerialNumber, OnlyTheDm109InstructionIsPatched) {
   cod.dmOffsets[9] = 0x60 - 40;    // before the DM109 one
   PutCodFile(t, "a.cod", cod);
   ASSERT_TRUE(LoadCodFile(t.session));
-  t.state().serialNumber = 1234;
+  t.state().readings.serialNumber = 1234;
   ASSERT_TRUE(PatchSerialNumber(t.session));
   EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.SerialOffset()) + 1), 1234);
   EXPECT_EQ(ImageWordAt(t, SyntheticCod::ImageIndex(cod.DmOffset(9)) + 1), 4444);
@@ -196,7 +196,7 @@ TEST(PatchSerialNumber, OnlyTheFirstOccurrenceIsPatched) {
   std::copy(file.begin() + 0x300, file.begin() + 0x306, file.begin() + 0x400);
   PutCodFile(t, "a.cod", std::string(file.begin(), file.end()));
   ASSERT_TRUE(LoadCodFile(t.session));
-  t.state().serialNumber = 2000;
+  t.state().readings.serialNumber = 2000;
   ASSERT_TRUE(PatchSerialNumber(t.session));
   EXPECT_EQ(ImageWordAt(t, 0x304), 2000);
   EXPECT_EQ(ImageWordAt(t, 0x404), 5999);

@@ -33,11 +33,11 @@ constexpr int kSerial = 2345;
                               int ready) {
   test::TestSession t;
   t.desktop.autoOk = true;
-  t.state().productionMode = true;
-  t.state().serialNumber = kSerial;
-  t.state().exeDrive = "";
-  t.state().exeFolder = programFolder;
-  t.state().codFilePath = codPath;
+  t.state().options.productionMode = true;
+  t.state().readings.serialNumber = kSerial;
+  t.state().image.exeDrive = "";
+  t.state().image.exeFolder = programFolder;
+  t.state().image.codFilePath = codPath;
   bool fine = LoadCodFile(t.session) && PatchSerialNumber(t.session);
   SealImage(t.session);
   const char go = 'g';

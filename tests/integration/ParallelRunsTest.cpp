@@ -99,13 +99,13 @@ class Bench {
     InitMainWindow(session);
     desktop_.portBoxText = link();
     WizardNext(session);
-    if (state().wizardState == WizardState::Operator) {
+    if (state().wizard.wizardState == WizardState::Operator) {
       desktop_.portBoxText = "Anna";
       WizardNext(session);
     }
-    if (state().wizardState == WizardState::Ready) WizardNext(session);
+    if (state().wizard.wizardState == WizardState::Ready) WizardNext(session);
     succeeded_ = UpdateSucceeded(session);
-    if (state().wizardState == WizardState::Finished) WizardNext(session);
+    if (state().wizard.wizardState == WizardState::Finished) WizardNext(session);
     run_->Close();
   }
   bool succeeded() const { return succeeded_; }
@@ -156,7 +156,7 @@ TEST_P(ParallelRuns, TwoInstrumentsUpdateAtOnceEachWithItsOwnFiles) {
     Bench& bench = benches[k];
     const Bench& other = benches[1 - k];
     SCOPED_TRACE(bench.link());
-    EXPECT_TRUE(bench.succeeded()) << bench.state().statusText;
+    EXPECT_TRUE(bench.succeeded()) << bench.state().report.statusText;
 
     const std::string log = ReadFileBytes(bench.RootFolder() + "updater.log");
     EXPECT_NE(log.find("PLC programming complete. PLC Ready"), std::string::npos) << log;
@@ -172,7 +172,7 @@ TEST_P(ParallelRuns, TwoInstrumentsUpdateAtOnceEachWithItsOwnFiles) {
     EXPECT_EQ((*record)["serial"].number, bench.serial());
 
     if (production) {
-      const std::string report = bench.state().reportPath;
+      const std::string report = bench.state().report.reportPath;
       EXPECT_EQ(report.rfind(bench.ProgramFolder(), 0), 0u) << report;
       EXPECT_EQ((*record)["report"].text, report);
       EXPECT_NE(ReadFileBytes(report).find("Bench " + std::to_string(bench.serial())), std::string::npos)

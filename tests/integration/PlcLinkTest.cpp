@@ -124,26 +124,26 @@ TEST(PlcLink, TalksToTheSimulatorOverAPseudoTerminal) {
 
   RealSession real;
   SessionState& state = real.session.state;
-  state.portHandle = PLCOpenComport(real.session, link);
-  ASSERT_TRUE(state.portHandle);
+  state.link.portHandle = PLCOpenComport(real.session, link);
+  ASSERT_TRUE(state.link.portHandle);
 
   EXPECT_TRUE(GreetingTest(real.session));
   EXPECT_EQ(ReadDM(real.session, 21), 300);
 
   Bytes answer(20000);
   const std::uint8_t read[] = {0x32, 0x01};
-  const int n = PLCSession(real.session, state.portHandle.get(), read, 2, answer.data(), 20000);
+  const int n = PLCSession(real.session, state.link.portHandle.get(), read, 2, answer.data(), 20000);
   ASSERT_EQ(n, 206);
   EXPECT_TRUE(std::equal(cod.begin() + 1, cod.end(), answer.begin() + 5));
-  EXPECT_EQ(state.errorCount, 0);
-  EXPECT_EQ(state.warningCount, 0);
+  EXPECT_EQ(state.readings.errorCount, 0);
+  EXPECT_EQ(state.readings.warningCount, 0);
 
   // The port is held: a second open of the same name is refused.
   std::string reason;
   EXPECT_EQ(real.ports.Open(link, reason), nullptr);
   EXPECT_NE(reason.find("in use by another program"), std::string::npos) << reason;
   EXPECT_EQ(PLCOpenComport(real.session, link), nullptr);
-  EXPECT_EQ(state.errorCount, 1);
+  EXPECT_EQ(state.readings.errorCount, 1);
 
   ClosePort(real.session);
   EXPECT_EQ(sim.Stop(SIGTERM), 0);

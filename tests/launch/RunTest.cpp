@@ -46,10 +46,10 @@ TEST(LaunchRun, CloseRecordsTheOpenRunAndClosesTheLogOnce) {
   Session& session = run->session();
   BeginRun(session);
   LogEvent(session, EV_INFO, "Message", "left at the transfer page");
-  ASSERT_NE(session.state.logStream, nullptr);
+  ASSERT_NE(session.state.report.logStream, nullptr);
 
   run->Close();
-  EXPECT_EQ(session.state.logStream, nullptr);
+  EXPECT_EQ(session.state.report.logStream, nullptr);
   run.reset();   // a second close adds nothing
   const auto lines = test::ReadLines(dir.File(kRunsFileName));
   ASSERT_EQ(lines.size(), 1u);

@@ -21,7 +21,7 @@ std::vector<std::string> LogLines(TestSession& t) {
 
 TEST(EventLog, WorkedExampleLogLine) {
   TestSession t;
-  t.state().logToFile = true;
+  t.state().options.logToFile = true;
   const std::uint8_t cr[] = {0x43, 0x52, 0x0D};
   LogEvent(t.session, EV_SEND, "Send CR", std::span<const std::uint8_t>(cr));
   const auto lines = LogLines(t);
@@ -29,27 +29,27 @@ TEST(EventLog, WorkedExampleLogLine) {
   EXPECT_EQ(lines[0], "  5000 Send CR                      - 43 52 0D   | CR.");
   EXPECT_EQ(lines[0].size(), 54u);
   EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), "");
-  EXPECT_EQ(t.state().ReportBody, "");
+  EXPECT_EQ(t.state().report.ReportBody, "");
 }
 
 TEST(EventLog, ErrorShowsOnStatusLineAndIsMarked) {
   TestSession t;
-  t.state().logToFile = true;
+  t.state().options.logToFile = true;
   LogEvent(t.session, EV_ERROR, "Read answer", "PLC read timeout!");
   EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), "Read answer - PLC read timeout!");
   const auto lines = LogLines(t);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("E 5000 Read answer", 0), 0u);
-  EXPECT_EQ(t.state().errorCount, 1);
-  EXPECT_EQ(t.state().warningCount, 0);
+  EXPECT_EQ(t.state().readings.errorCount, 1);
+  EXPECT_EQ(t.state().readings.warningCount, 0);
 }
 
 TEST(EventLog, WarningIsMarkedAndCountedButNotShown) {
   TestSession t;
-  t.state().logToFile = true;
+  t.state().options.logToFile = true;
   LogEvent(t.session, EV_WARNING, "PLCSession", "Not received 6 after packet");
   EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), "");
-  EXPECT_EQ(t.state().warningCount, 1);
+  EXPECT_EQ(t.state().readings.warningCount, 1);
   EXPECT_EQ(LogLines(t).at(0).rfind("! 5000 PLCSession", 0), 0u);
 }
 
@@ -57,7 +57,7 @@ TEST(EventLog, RunOnEntryThenReportLine) {
   TestSession t;
   LogEvent(t.session, EV_INFO, "@@Errors", kNoText, 0);
   LogEvent(t.session, EV_INFO, "@Warnings", kNoText, 0);
-  EXPECT_EQ(t.state().ReportBody, "Errors - 0 Warnings - 0 <br> \r ");
+  EXPECT_EQ(t.state().report.ReportBody, "Errors - 0 Warnings - 0 <br> \r ");
 }
 
 // Every case starts from an empty body and a blank status line.
@@ -98,13 +98,13 @@ TEST(EventLog, PrefixesAndCommandKeys) {
   for (const auto& c : kReportCases) {
     SCOPED_TRACE(c.name);
     TestSession t;
-    t.state().logToFile = true;
+    t.state().options.logToFile = true;
     if (c.text) {
       LogEvent(t.session, EV_INFO, c.key, std::string_view(*c.text), c.value);
     } else {
       LogEvent(t.session, EV_INFO, c.key, kNoText, c.value);
     }
-    EXPECT_EQ(t.state().ReportBody, c.body);
+    EXPECT_EQ(t.state().report.ReportBody, c.body);
     EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), c.status);
     EXPECT_EQ(LogLines(t).size(), c.logged ? 1u : 0u);
   }
@@ -141,12 +141,12 @@ TEST(EventLog, EveryCommandKeyIsTakenAsACommand) {
   for (const auto& c : kCommandCases) {
     SCOPED_TRACE(c.key);
     TestSession t;
-    t.state().logToFile = true;
+    t.state().options.logToFile = true;
     LogEvent(t.session, EV_INFO, c.key, "x", 3);
     if (c.bodyStart.empty()) {
-      EXPECT_EQ(t.state().ReportBody, "");
+      EXPECT_EQ(t.state().report.ReportBody, "");
     } else {
-      EXPECT_EQ(t.state().ReportBody.rfind(c.bodyStart, 0), 0u) << t.state().ReportBody;
+      EXPECT_EQ(t.state().report.ReportBody.rfind(c.bodyStart, 0), 0u) << t.state().report.ReportBody;
     }
     EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), c.status);
     EXPECT_EQ(t.desktop.Text(ctl::kHeading), c.heading);
@@ -158,9 +158,9 @@ TEST(EventLog, EveryCommandKeyIsTakenAsACommand) {
 TEST(EventLog, ParameterTableHead) {
   TestSession t;
   LogEvent(t.session, EV_INFO, key::kReportTable, "");
-  EXPECT_EQ(t.state().ReportBody.size(), 285u);
-  EXPECT_EQ(t.state().ReportBody.rfind("<table width=\"90%\" border=\"1\"", 0), 0u);
-  EXPECT_NE(t.state().ReportBody.find("<b>Default Value</b>"), std::string::npos);
+  EXPECT_EQ(t.state().report.ReportBody.size(), 285u);
+  EXPECT_EQ(t.state().report.ReportBody.rfind("<table width=\"90%\" border=\"1\"", 0), 0u);
+  EXPECT_NE(t.state().report.ReportBody.find("<b>Default Value</b>"), std::string::npos);
 }
 
 // The value text as it appears after " - " in the log line.
@@ -200,7 +200,7 @@ TEST(EventLog, ValueTexts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestSession t;
-    t.state().logToFile = true;
+    t.state().options.logToFile = true;
     if (c.text) {
       LogEvent(t.session, EV_RECEIVE, "Key", std::string_view(*c.text), c.value);
     } else {
@@ -226,7 +226,7 @@ TEST(EventLog, ProgressAndTitle) {
   t.desktop.progress = -99;
   LogEvent(t.session, EV_INFO, key::kProgress, kNoText, 0);
   EXPECT_EQ(t.desktop.progress, 12);
-  EXPECT_EQ(t.state().progressPosition, 12);
+  EXPECT_EQ(t.state().report.progressPosition, 12);
   LogEvent(t.session, EV_INFO, key::kTitle, "Update in progress...");
   EXPECT_EQ(t.desktop.Text(ctl::kHeading), "Update in progress...");
 }
@@ -236,8 +236,8 @@ TEST(EventLog, WithoutDesktopDisplayUpdatesHaveNoEffect) {
   t.session.DetachDesktop();
   LogEvent(t.session, EV_ERROR, key::kReportMessage, "x");
   LogEvent(t.session, EV_INFO, key::kProgress, kNoText, 3);
-  EXPECT_EQ(t.state().progressPosition, 3);
-  EXPECT_EQ(t.state().ReportBody, "Message - x <br> \r ");
+  EXPECT_EQ(t.state().report.progressPosition, 3);
+  EXPECT_EQ(t.state().report.ReportBody, "Message - x <br> \r ");
 }
 
 TEST(EventLog, LogFileIsOnlyCreatedWithTheOption) {
@@ -249,13 +249,13 @@ TEST(EventLog, LogFileIsOnlyCreatedWithTheOption) {
 
 TEST(EventLog, ReopensAndAppendsAfterClose) {
   TestSession t;
-  t.state().logToFile = true;
+  t.state().options.logToFile = true;
   LogEvent(t.session, EV_INFO, "First", "1");
   CloseLogFile(t.session);
   LogEvent(t.session, EV_INFO, "Second", "2");
-  t.state().logToFile = false;
+  t.state().options.logToFile = false;
   LogEvent(t.session, EV_INFO, "Hidden", "3");
-  t.state().logToFile = true;
+  t.state().options.logToFile = true;
   LogEvent(t.session, EV_INFO, "Third", "4");
   const auto lines = LogLines(t);
   ASSERT_EQ(lines.size(), 3u);
@@ -267,7 +267,7 @@ TEST(EventLog, ReopensAndAppendsAfterClose) {
 TEST(EventLog, LogFileInAMissingRootFolderIsCreated) {
   TestSession t;
   t.session.platform.rootFolder = t.root.File("deeper/still/");
-  t.state().logToFile = true;
+  t.state().options.logToFile = true;
   LogEvent(t.session, EV_INFO, "Key", "text");
   EXPECT_EQ(LogLines(t).size(), 1u);
 }
@@ -276,10 +276,10 @@ TEST(EventLog, UnopenableLogFileLosesTheLineOnly) {
   TestSession t;
   test::WriteFileBytes(t.root.File("file"), "x");
   t.session.platform.rootFolder = t.root.File("file/");   // a file where the folder should be
-  t.state().logToFile = true;
+  t.state().options.logToFile = true;
   LogEvent(t.session, EV_ERROR, "@Key", "text");
-  EXPECT_EQ(t.state().logStream, nullptr);
-  EXPECT_EQ(t.state().ReportBody, "Key - text <br> \r ");
+  EXPECT_EQ(t.state().report.logStream, nullptr);
+  EXPECT_EQ(t.state().report.ReportBody, "Key - text <br> \r ");
   EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), "Key - text");
 }
 
@@ -287,15 +287,15 @@ TEST(EventLog, ReportBodyNeverPassesItsCapacity) {
   TestSession t;
   const std::string chunk(1000, 'x');
   for (int k = 0; k < 20; ++k) LogEvent(t.session, EV_INFO, key::kTag, chunk);
-  EXPECT_EQ(t.state().ReportBody.size(), kReportBodyCapacity);
+  EXPECT_EQ(t.state().report.ReportBody.size(), kReportBodyCapacity);
   LogEvent(t.session, EV_INFO, "@Key", "more");
-  EXPECT_EQ(t.state().ReportBody.size(), kReportBodyCapacity);
+  EXPECT_EQ(t.state().report.ReportBody.size(), kReportBodyCapacity);
 }
 
 TEST(EventLog, LongReportEntryIsCut) {
   TestSession t;
   LogEvent(t.session, EV_INFO, "@Key", std::string(5000, 'y'));
-  EXPECT_EQ(t.state().ReportBody.size(), 1023u);
+  EXPECT_EQ(t.state().report.ReportBody.size(), 1023u);
 }
 
 }  // namespace

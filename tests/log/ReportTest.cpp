@@ -25,9 +25,9 @@ const std::string kFoot = "</body>\r</html> \r";
 
 TEST(Report, EmptyBodyIsHeadAndFootAndTitleGoesInUnchanged) {
   TestSession t;
-  t.state().productionMode = true;
+  t.state().options.productionMode = true;
   WriteReport(t.session, "preview.htm", "T&amp;");
-  EXPECT_EQ(t.state().reportPath, t.RootFile("preview.htm"));
+  EXPECT_EQ(t.state().report.reportPath, t.RootFile("preview.htm"));
   EXPECT_EQ(ReadFileBytes(t.RootFile("preview.htm")), kHead + kFoot);
 }
 
@@ -36,12 +36,12 @@ TEST(Report, NothingOutsideProductionMode) {
   LogEvent(t.session, EV_INFO, "@Key", "value");
   WriteReport(t.session, "KVR_1234.htm", "Kivora 1234 Programming Report");
   EXPECT_FALSE(FileExists(t.RootFile("KVR_1234.htm")));
-  EXPECT_EQ(t.state().reportPath, "");
+  EXPECT_EQ(t.state().report.reportPath, "");
 }
 
 TEST(Report, BodyAtCapacityStillGivesAWholeDocument) {
   TestSession t;
-  t.state().productionMode = true;
+  t.state().options.productionMode = true;
   for (int k = 0; k < 40; ++k) LogEvent(t.session, EV_INFO, key::kTag, std::string(500, 'b'));
   WriteReport(t.session, "r.htm", "T&amp;");
   const std::string document = ReadFileBytes(t.RootFile("r.htm"));
@@ -50,7 +50,7 @@ TEST(Report, BodyAtCapacityStillGivesAWholeDocument) {
 
 TEST(Report, RewrittenWholeAndLaterReportHoldsTheEarlier) {
   TestSession t;
-  t.state().productionMode = true;
+  t.state().options.productionMode = true;
   LogEvent(t.session, EV_INFO, "@First", "1");
   WriteReport(t.session, "preview.htm", "COD File Modifications");
   LogEvent(t.session, EV_INFO, "@Second", "2");
@@ -59,16 +59,16 @@ TEST(Report, RewrittenWholeAndLaterReportHoldsTheEarlier) {
   const std::string final = ReadFileBytes(t.RootFile("KVR_1234.htm"));
   EXPECT_NE(final.find("First - 1 <br> \r Second - 2 <br> \r "), std::string::npos);
   EXPECT_EQ(preview.find("Second"), std::string::npos);
-  EXPECT_EQ(t.state().reportPath, t.RootFile("KVR_1234.htm"));
+  EXPECT_EQ(t.state().report.reportPath, t.RootFile("KVR_1234.htm"));
 }
 
 TEST(Report, MissingFolderWritesNothing) {
   TestSession t;
-  t.state().productionMode = true;
-  t.state().reportFolder = t.root.File("missing/");
+  t.state().options.productionMode = true;
+  t.state().report.reportFolder = t.root.File("missing/");
   WriteReport(t.session, "preview.htm", "x");
   EXPECT_FALSE(FileExists(t.root.File("missing/preview.htm")));
-  EXPECT_EQ(t.state().reportPath, t.root.File("missing/preview.htm"));
+  EXPECT_EQ(t.state().report.reportPath, t.root.File("missing/preview.htm"));
 }
 
 }  // namespace

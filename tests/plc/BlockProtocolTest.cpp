@@ -79,7 +79,7 @@ TEST(PLCSession, NumbersWrapInATwentyThousandBytePayload) {
   EXPECT_EQ(last.size(), 32u + 5u);
   EXPECT_EQ(plc.peer.blocksReceived[0], Payload(20000));
   EXPECT_EQ(plc.Count("Not received 6 after packet"), 0);
-  EXPECT_EQ(plc.state().progressPosition, 313 * 2 + 1);   // and one tail read of the answer
+  EXPECT_EQ(plc.state().report.progressPosition, 313 * 2 + 1);   // and one tail read of the answer
 }
 
 TEST(PLCSession, SingleByteCommands) {
@@ -139,9 +139,9 @@ TEST(PLCSession, ACleanExchangeOnTheWireAndInTheLog) {
   EXPECT_EQ(log[13].text, "  | ");
   EXPECT_EQ(log[14].text, "0");
   EXPECT_EQ(log[16].text, "04   | .");
-  EXPECT_EQ(plc.state().warningCount, 0);
-  EXPECT_EQ(plc.state().errorCount, 0);
-  EXPECT_EQ(plc.state().progressPosition, 2 + 1);
+  EXPECT_EQ(plc.state().readings.warningCount, 0);
+  EXPECT_EQ(plc.state().readings.errorCount, 0);
+  EXPECT_EQ(plc.state().report.progressPosition, 2 + 1);
 }
 
 struct HeaderCase {
@@ -193,7 +193,7 @@ TEST(PLCSession, NoAckToEnqIsWarnedAndThePacketsGoAllTheSame) {
   EXPECT_EQ(warning[1].text, "No PLC answer! Not received 06 after 05");
   EXPECT_EQ(warning[1].tick, 5000u + t + 2 + 3000);   // after the ENQ's write
   EXPECT_EQ(plc.PacketsSent().size(), 1u);
-  EXPECT_EQ(plc.state().warningCount, 1);
+  EXPECT_EQ(plc.state().readings.warningCount, 1);
 }
 
 TEST(PLCSession, EnqThatComesLaterThanTheAckAfterEot) {
@@ -237,7 +237,7 @@ TEST(PLCSession, RepeatedEnqBeforeTheSohIsSkipped) {
   EXPECT_EQ(types[0].text, "05   | .");
   EXPECT_EQ(types[2].text, "05   | .");
   EXPECT_EQ(types[3].text, "01   | .");
-  EXPECT_EQ(plc.state().warningCount, 0);
+  EXPECT_EQ(plc.state().readings.warningCount, 0);
 }
 
 TEST(PLCSession, WrongCheckByteIsWarnedAndItsDataKept) {
@@ -269,8 +269,8 @@ TEST(PLCSession, PlcSilentAfterTheHandshake) {
   const auto notPacket = plc.WithKey("Not a data packet");
   ASSERT_EQ(notPacket.size(), 1u);
   EXPECT_EQ(notPacket[0].text, "expected 04 or [01 xx xx ...] ");
-  EXPECT_EQ(plc.state().errorCount, 1);
-  EXPECT_EQ(plc.state().warningCount, 1);
+  EXPECT_EQ(plc.state().readings.errorCount, 1);
+  EXPECT_EQ(plc.state().readings.warningCount, 1);
 }
 
 TEST(PLCSession, PlcThatStopsInsideAPacketIsGivenUpAfter1000Ms) {
@@ -319,8 +319,8 @@ TEST(PLCSession, SilentPlcRunsThroughEveryTimeLimit) {
   EXPECT_EQ(plc.Count("Read answer"), 1);
   // ENQ 2 ms + 3000, packet 7 ms + 50, EOT 2 ms + 1000 + 6000, ACK 2 ms + 1000.
   EXPECT_EQ(plc.NowMs() - t, 2u + 3000 + 7 + 50 + 2 + 1000 + 6000 + 2 + 1000);
-  EXPECT_EQ(plc.state().warningCount, 5);
-  EXPECT_EQ(plc.state().errorCount, 1);
+  EXPECT_EQ(plc.state().readings.warningCount, 5);
+  EXPECT_EQ(plc.state().readings.errorCount, 1);
 }
 
 TEST(PLCSession, MissingAckForOnePacket) {

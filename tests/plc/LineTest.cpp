@@ -65,7 +65,7 @@ TEST(HostWrites, AWriteThatDrainedIsNotWaitedAgain) {
     plc.OpenPort();
     const Bytes packet(69, 0x00);
     const auto start = plc.NowMs();
-    PortWrite(plc.state().portHandle.get(), packet);
+    PortWrite(plc.state().link.portHandle.get(), packet);
     EXPECT_EQ(plc.NowMs() - start, 80u);   // 69 bytes of 11 bits at 9600 baud: 79.1 ms
   }
 }

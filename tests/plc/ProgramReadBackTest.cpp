@@ -48,7 +48,7 @@ TEST(DownloadProgram, ReadingStepWritesNoFileAndShowsNoBox) {
   plc.LoadProgram(Cod(300));
   EXPECT_EQ(DownloadProgram(plc.session(), PlcHarness::kPortName, kReadingStepStatus),
             ReadBack::Whole);
-  EXPECT_EQ(plc.state().readBackLength, 306u);
+  EXPECT_EQ(plc.state().link.readBackLength, 306u);
   EXPECT_FALSE(FileExists(plc.t.RootFile("data.upd")));
   EXPECT_TRUE(plc.t.desktop.boxes.empty());
   EXPECT_EQ(plc.t.desktop.statusHistory.front(), "Step 1/2. Reading PLC program...");
@@ -62,7 +62,7 @@ TEST(DownloadProgram, ReopensThePort) {
   DownloadProgram(plc.session(), PlcHarness::kPortName, kReadingStepStatus);
   EXPECT_EQ(plc.Count("COM port"), 2);
   EXPECT_EQ(plc.Count("PLCOpenComport"), 0);
-  EXPECT_NE(plc.state().portHandle.get(), nullptr);
+  EXPECT_NE(plc.state().link.portHandle.get(), nullptr);
 }
 
 struct ReadBackCase {
@@ -85,7 +85,7 @@ const ReadBackCase kReadBackCases[] = {
      ReadBack::Damaged, 9},
     {"port refused",
      [](PlcHarness& plc) {
-       plc.state().readBackLength = 9;
+       plc.state().link.readBackLength = 9;
        plc.RefuseOpen("No such file or directory - not found or unplugged");
      },
      ReadBack::NoPort, 9},
@@ -97,7 +97,7 @@ TEST(DownloadProgram, SaysWhatCameBack) {
     PlcHarness plc;
     c.setUp(plc);
     EXPECT_EQ(DownloadProgram(plc.session(), PlcHarness::kPortName, kDownloadStatus), c.result);
-    EXPECT_EQ(plc.state().readBackLength, c.length);
+    EXPECT_EQ(plc.state().link.readBackLength, c.length);
     EXPECT_EQ(plc.t.desktop.statusHistory.front(), kDownloadStatus);
     EXPECT_TRUE(plc.t.desktop.boxes.empty());
     EXPECT_FALSE(FileExists(plc.t.RootFile("data.upd")));

@@ -25,7 +25,7 @@ TEST(PLCOpenComport, OpensThePortItIsGivenAndLogsIt) {
   EXPECT_EQ(log[0].text, "\\\\.\\COM12");
   EXPECT_EQ(log[1].key, "Open COM port");
   EXPECT_EQ(log[1].text, "COM port opened successfully");
-  EXPECT_EQ(plc.state().errorCount, 0);
+  EXPECT_EQ(plc.state().readings.errorCount, 0);
 }
 
 TEST(PLCOpenComport, RefusedOpenLogsTheReasonThenCannotOpen) {
@@ -40,7 +40,7 @@ TEST(PLCOpenComport, RefusedOpenLogsTheReasonThenCannotOpen) {
   EXPECT_EQ(log[2].mark, 'E');
   EXPECT_EQ(log[2].key, "PLCOpenComport");
   EXPECT_EQ(log[2].text, "Cannot Open /dev/ttyUSB0!");
-  EXPECT_EQ(plc.state().errorCount, 1);
+  EXPECT_EQ(plc.state().readings.errorCount, 1);
   EXPECT_EQ(plc.t.desktop.Text(ctl::kStatusLine), "PLCOpenComport - Cannot Open /dev/ttyUSB0!");
 }
 
@@ -57,17 +57,17 @@ TEST(PLCOpenComport, AToleratedRefusalOfTheOpenerIsLoggedAndThePortUsed) {
   EXPECT_EQ(log[1].key, "COM port setting");
   EXPECT_EQ(log[1].text, "Even parity refused (The parameter is incorrect.); the line stays 8N1");
   EXPECT_EQ(log[2].text, "COM port opened successfully");
-  EXPECT_EQ(plc.state().errorCount, 0);
+  EXPECT_EQ(plc.state().readings.errorCount, 0);
 }
 
 TEST(PLCOpenComport, SecondOpenOfAnOpenPortIsRefused) {
   PlcHarness plc;
   plc.OpenPort();
-  ASSERT_TRUE(plc.state().portHandle);
+  ASSERT_TRUE(plc.state().link.portHandle);
   EXPECT_EQ(PLCOpenComport(plc.session(), PlcHarness::kPortName), nullptr);
   EXPECT_TRUE(plc.Logged("Open COM port error"));
   ClosePort(plc.session());
-  EXPECT_FALSE(plc.state().portHandle);
+  EXPECT_FALSE(plc.state().link.portHandle);
   EXPECT_NE(PLCOpenComport(plc.session(), PlcHarness::kPortName), nullptr);
 }
 
@@ -88,7 +88,7 @@ TEST(WaitForByte, ReturnsWhenTheFirstByteLands) {
   PlcHarness plc;
   plc.OpenPort();
   const std::uint8_t cr[] = {'C', 'R', '\r'};
-  PortWrite(plc.state().portHandle.get(), cr);   // 3 bytes on the wire: 3.4 ms, so 4 ms
+  PortWrite(plc.state().link.portHandle.get(), cr);   // 3 bytes on the wire: 3.4 ms, so 4 ms
   EXPECT_EQ(plc.NowMs(), 4u);
   EXPECT_TRUE(WaitForByte(plc.session(), plc.link, 100));
   EXPECT_EQ(plc.NowMs(), 8u);   // "CC\r\n" ends 3.4 + 4.6 ms after the write began
@@ -108,7 +108,7 @@ TEST(WaitForByte, TimeOutLogsOnceAndLeavesALateByteForTheNextRead) {
   ASSERT_EQ(waits.size(), 1u);
   EXPECT_EQ(waits[0].text, "TIMEOUT");
   EXPECT_EQ(waits[0].mark, ' ');
-  EXPECT_EQ(plc.state().warningCount, 0);
+  EXPECT_EQ(plc.state().readings.warningCount, 0);
   plc.t.clock.Advance(40);
   std::uint8_t reply[10];
   EXPECT_EQ(PortRead(plc.link, reply), 4u);

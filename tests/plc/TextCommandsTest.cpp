@@ -13,10 +13,10 @@ TEST(SendControl, SendsTheCommandAndReadsTheReplyIntoReplyBuffer) {
   PlcHarness plc;
   plc.OpenPort();
   // The reply's ten bytes hold this reply alone; the block answer's bytes after them stay.
-  std::fill_n(plc.state().ReplyBuffer.begin(), 11, 'x');
+  std::fill_n(plc.state().link.ReplyBuffer.begin(), 11, 'x');
   EXPECT_EQ(SendControl(plc.session(), "CR\r", "Send CR", "Read CC"), 4);
   EXPECT_EQ(plc.Writes().back(), Bytes("CR\r"));
-  EXPECT_EQ(std::string(plc.state().ReplyBuffer.begin(), plc.state().ReplyBuffer.begin() + 11),
+  EXPECT_EQ(std::string(plc.state().link.ReplyBuffer.begin(), plc.state().link.ReplyBuffer.begin() + 11),
             std::string("CC\r\n\0\0\0\0\0\0x", 11));
   const auto sent = plc.WithKey("Send CR");
   ASSERT_EQ(sent.size(), 1u);
@@ -118,9 +118,9 @@ TEST(ReadDM, AttemptsUntilTwoAnswersAgree) {
       ASSERT_EQ(warnings.size(), 1u);
       EXPECT_EQ(warnings[0].mark, '!');
       EXPECT_EQ(warnings[0].text, "-1");
-      EXPECT_EQ(plc.state().warningCount, 1);
+      EXPECT_EQ(plc.state().readings.warningCount, 1);
     } else {
-      EXPECT_EQ(plc.state().warningCount, 0);
+      EXPECT_EQ(plc.state().readings.warningCount, 0);
     }
   }
 }
@@ -200,7 +200,7 @@ TEST(FinalTest, NeedsCAsBothFirstBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.buffer);
     PlcHarness plc;
-    std::copy_n(c.buffer, 2, plc.state().ReplyBuffer.begin());
+    std::copy_n(c.buffer, 2, plc.state().link.ReplyBuffer.begin());
     EXPECT_EQ(FinalTestPassed(plc.state()), c.passes);
   }
 }

@@ -9,7 +9,7 @@ namespace velunor::test {
 std::string PutCodFile(TestSession& t, const std::string& name, const std::string& bytes) {
   const std::string path = t.ProgramFile(name);
   WriteFileBytes(path, bytes);
-  t.state().codFilePath = path;
+  t.state().image.codFilePath = path;
   return path;
 }
 
@@ -33,14 +33,14 @@ SyntheticCod FactoryProgram() {
 }
 
 void UseProgramFolder(TestSession& t) {
-  t.state().exeDrive = "";
-  t.state().exeFolder = t.programDir.path();
+  t.state().image.exeDrive = "";
+  t.state().image.exeFolder = t.programDir.path();
 }
 
 void StartEventLog(TestSession& t) {
   CloseLogFile(t.session);
   std::remove(LogFilePath(t.session).c_str());
-  t.state().logToFile = true;
+  t.state().options.logToFile = true;
 }
 
 std::vector<std::string> LoggedEvents(TestSession& t) {
@@ -64,12 +64,12 @@ std::string Event(const std::string& key, const std::string& value, char mark) {
 }
 
 int ImageWordAt(TestSession& t, int index) {
-  return t.state().ProgramImage[index] << 8 | t.state().ProgramImage[index + 1];
+  return t.state().image.ProgramImage[index] << 8 | t.state().image.ProgramImage[index + 1];
 }
 
 std::vector<std::uint8_t> Frame(TestSession& t) {
-  const auto& image = t.state().ProgramImage;
-  return {image.begin(), image.begin() + t.state().codByteCount + 5};
+  const auto& image = t.state().image.ProgramImage;
+  return {image.begin(), image.begin() + t.state().image.codByteCount + 5};
 }
 
 }  // namespace velunor::test

@@ -13,7 +13,7 @@ void PlayConfigScript(DialogModel& model, SessionState& state, const std::string
     std::istringstream slots(page);
     int slot = 0;
     while (slots >> slot) {
-      if (state.ConfigPages[state.currentPage].kind == OneOf) {
+      if (state.wizard.ConfigPages[state.wizard.currentPage].kind == OneOf) {
         model.ClickRadio(kConfigRadioIds[slot]);
       } else {
         model.SetChecked(kConfigCheckIds[slot], true);
@@ -21,7 +21,7 @@ void PlayConfigScript(DialogModel& model, SessionState& state, const std::string
     }
     model.Command(kConfigNextId);
   }
-  if (state.currentPage == kResultPage) model.Command(kConfigNextId);
+  if (state.wizard.currentPage == kResultPage) model.Command(kConfigNextId);
 }
 
 }  // namespace velunor::test

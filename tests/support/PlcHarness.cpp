@@ -40,8 +40,8 @@ LoggedEvent ParseLine(const std::string& line) {
 }  // namespace
 
 PlcHarness::PlcHarness() {
-  state().logToFile = true;
-  state().portName = kPortName;
+  state().options.logToFile = true;
+  state().link.portName = kPortName;
   t.ports.candidates = {kPortName};
   t.ports.open = [this](const std::string&, std::string& reason) -> std::unique_ptr<SerialPort> {
     if (!refuseReason_.empty()) {
@@ -60,7 +60,7 @@ PlcHarness::PlcHarness() {
 }
 
 PlcHarness::~PlcHarness() {
-  state().portHandle.reset();   // the link refers to the peer, which goes first
+  state().link.portHandle.reset();   // the link refers to the peer, which goes first
 }
 
 void PlcHarness::LoadProgram(const std::vector<std::uint8_t>& cod) {
@@ -75,13 +75,13 @@ void PlcHarness::AnswerReadBackWith(const std::vector<std::uint8_t>& answer) {
   peer.AnswerNextBlockWith(program);
 }
 
-void PlcHarness::OpenPort() { state().portHandle = PLCOpenComport(session(), state().portName); }
+void PlcHarness::OpenPort() { state().link.portHandle = PLCOpenComport(session(), state().link.portName); }
 
 std::vector<std::uint8_t> PlcHarness::Exchange(const std::vector<std::uint8_t>& payload,
                                                int capacity) {
-  if (!state().portHandle) OpenPort();
+  if (!state().link.portHandle) OpenPort();
   std::vector<std::uint8_t> answer(static_cast<std::size_t>(capacity > 0 ? capacity : 0));
-  const int n = PLCSession(session(), state().portHandle.get(), payload.data(),
+  const int n = PLCSession(session(), state().link.portHandle.get(), payload.data(),
                            static_cast<int>(payload.size()), answer.data(), capacity);
   answer.resize(static_cast<std::size_t>(n));
   return answer;

@@ -10,7 +10,7 @@
 //   PlcHarness plc;
 //   plc.LoadProgram(SyntheticCod{}.Build());       // loaded and started, constants run
 //   plc.peer.dm[21] = 300;
-//   plc.OpenPort();                                // state.portHandle, as the updater does
+//   plc.OpenPort();                                // state.link.portHandle, as the updater does
 //   EXPECT_EQ(ReadDM(plc.session(), 21), 300);
 //   plc.peer.AnswerWithRawPacket({0x00, 0xFF, 0x02, 0x30, 0x00, 0xCF});
 //   EXPECT_EQ(plc.Exchange({0x36}), (std::vector<std::uint8_t>{0x30, 0x00}));
@@ -73,8 +73,8 @@ class PlcHarness {
   void AnswerReadBackWith(const std::vector<std::uint8_t>& answer);
 
   // The host side, as the updater does it.
-  void OpenPort();   // state.portHandle = PLCOpenComport(session(), state.portName)
-  // One PLCSession on state.portHandle (opened first if needed); the answer bytes stored.
+  void OpenPort();   // state.link.portHandle = PLCOpenComport(session(), state.link.portName)
+  // One PLCSession on state.link.portHandle (opened first if needed); the answer bytes stored.
   std::vector<std::uint8_t> Exchange(const std::vector<std::uint8_t>& payload,
                                      int capacity = 20000);
 

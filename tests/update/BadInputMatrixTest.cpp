@@ -111,14 +111,14 @@ TEST(BadInput, CodFiles) {
   for (const CodCase& c : kCodCases) {
     SCOPED_TRACE(c.name);
     TestSession t;
-    t.state().logToFile = true;
+    t.state().options.logToFile = true;
     const std::string path = c.make(t);
-    t.state().codFilePath = path;
+    t.state().image.codFilePath = path;
     const bool loaded = LoadCodFile(t.session);
     EXPECT_EQ(loaded, c.loads);
-    EXPECT_EQ(t.state().ProgramImage.size(), 20000u);
+    EXPECT_EQ(t.state().image.ProgramImage.size(), 20000u);
     if (c.loads) {
-      EXPECT_EQ(t.state().codByteCount, static_cast<int>(ReadFileBytes(path).size()));
+      EXPECT_EQ(t.state().image.codByteCount, static_cast<int>(ReadFileBytes(path).size()));
       SealImage(t.session);
       CompareWithReadBack(t.session);
       continue;
@@ -129,17 +129,17 @@ TEST(BadInput, CodFiles) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().mark, 'E');
     EXPECT_EQ(events.back().key, c.key);
-    EXPECT_EQ(t.state().errorCount, 1);
+    EXPECT_EQ(t.state().readings.errorCount, 1);
   }
 }
 
 TEST(BadInput, CodFileRemovedBetweenSelectionAndLoading) {
   TestSession t;
   const std::string path = t.ProgramFile("velunor-updater.cod");
-  t.state().autostartPath = path;
+  t.state().image.autostartPath = path;
   WriteFileBytes(path, AsText(SyntheticCod{}.Build()));
   ASSERT_TRUE(SelectCodFile(t.session));
-  EXPECT_EQ(t.state().codFilePath, path);
+  EXPECT_EQ(t.state().image.codFilePath, path);
   unlink(path.c_str());
   EXPECT_FALSE(LoadCodFile(t.session));
   EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), "CreateFile - Can not open: " + path + " ");
@@ -218,15 +218,15 @@ const PortCase kPortCases[] = {
 // Next on the port page with the name typed in the port box: the preparation ends at once
 // with the reason logged and "Cannot Open" on the status line, nothing else is asked.
 void ExpectPortRefused(TestSession& t, const std::string& portName, const char* hint) {
-  t.state().logToFile = true;
+  t.state().options.logToFile = true;
   InitMainWindow(t.session);
   t.desktop.portBoxText = portName;
   WizardNext(t.session);
-  EXPECT_EQ(t.state().wizardState, WizardState::Finished);
+  EXPECT_EQ(t.state().wizard.wizardState, WizardState::Finished);
   EXPECT_EQ(t.desktop.Text(ctl::kHeading), kNotCompleteHeading);
   EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), "PLCOpenComport - Cannot Open " + portName + "!");
   EXPECT_TRUE(t.desktop.boxes.empty());
-  EXPECT_FALSE(t.state().portHandle);
+  EXPECT_FALSE(t.state().link.portHandle);
   bool explained = false;
   for (const LoggedEvent& event : LogOf(t.session)) {
     if (event.key == "Open COM port error") {
@@ -309,7 +309,7 @@ TEST(BadInput, SettingsFiles) {
     session.AttachDesktop(t.desktop);
     WizardDialogs dialogs(session);
     session.AttachDialogs(dialogs);
-    session.state.logToFile = true;
+    session.state.options.logToFile = true;
 
     // The port page starts as on a first run: nothing stored is offered.
     t.ports.candidates = {"/dev/ttyUSB0"};
@@ -374,7 +374,7 @@ struct ProductionRun {
     fresh.serial = 5555;
     freshFile = fresh.Build();
     plc.session().AttachDesktop(desktop);
-    plc.state().productionMode = true;
+    plc.state().options.productionMode = true;
     // The default file in every folder a serial number may choose.
     for (const std::string& folder : {std::string(), std::string("KVR40/"),
                                       std::string("KVR100/"), std::string("KVR200/"),
@@ -384,12 +384,12 @@ struct ProductionRun {
     }
     desktop.OnDialog(kConfigDialogTemplate, [this](DialogModel& d) {
       for (int page = 0; page < 7; ++page) {
-        if (plc.state().ConfigPages[plc.state().currentPage].kind == OneOf) {
+        if (plc.state().wizard.ConfigPages[plc.state().wizard.currentPage].kind == OneOf) {
           d.ClickRadio(kConfigRadioIds[0]);
         }
         d.Command(kConfigNextId);
       }
-      if (plc.state().currentPage == kResultPage) d.Command(kConfigNextId);
+      if (plc.state().wizard.currentPage == kResultPage) d.Command(kConfigNextId);
     });
     desktop.OnDialog(kSerialDialogTemplate, [this, typed](DialogModel& d) {
       d.SetText(kSerialEditId, typed.serial);
@@ -419,7 +419,7 @@ struct ProductionRun {
     WizardNext(plc.session());                     // the port page
     desktop.portBoxText = typed.operatorName;
     WizardNext(plc.session());                     // the operator page: the preparation
-    if (plc.state().wizardState == WizardState::Ready) WizardNext(plc.session());   // transfer
+    if (plc.state().wizard.wizardState == WizardState::Ready) WizardNext(plc.session());   // transfer
   }
 
   SessionState& state() { return plc.state(); }
@@ -478,15 +478,15 @@ TEST(BadInput, TypedTexts) {
     typed.portBox = PlcHarness::kPortName;
     ProductionRun run(typed);
     ASSERT_TRUE(run.serialAccepted);
-    EXPECT_EQ(run.state().serialNumber, 2345);
-    EXPECT_TRUE(run.state().updateSucceeded);
+    EXPECT_EQ(run.state().readings.serialNumber, 2345);
+    EXPECT_TRUE(run.state().record.updateSucceeded);
 
     // Capacities hold.
-    EXPECT_LE(run.state().operatorName.size(), kOperatorNameCapacity);
-    EXPECT_LE(run.state().customerText.size(), kCustomerTextCapacity);
-    EXPECT_LE(run.state().commentText.size(), kCustomerTextCapacity);
-    EXPECT_LE(run.state().ReportBody.size(), kReportBodyCapacity);
-    EXPECT_LE(run.state().ChangeList.size(), kChangeListCapacity);
+    EXPECT_LE(run.state().wizard.operatorName.size(), kOperatorNameCapacity);
+    EXPECT_LE(run.state().wizard.customerText.size(), kCustomerTextCapacity);
+    EXPECT_LE(run.state().wizard.commentText.size(), kCustomerTextCapacity);
+    EXPECT_LE(run.state().report.ReportBody.size(), kReportBodyCapacity);
+    EXPECT_LE(run.state().image.ChangeList.size(), kChangeListCapacity);
     EXPECT_LE(run.plc.t.settings.values[setting::kLastOperator].size(), kOperatorNameCapacity);
     EXPECT_LE(run.plc.t.settings.values[setting::kLastCustomer].size(), kCustomerTextCapacity);
 
@@ -520,7 +520,7 @@ TEST(BadInput, PortBoxTexts) {
   for (const TextCase& c : kTextCases) {
     SCOPED_TRACE(c.name);
     TestSession t;
-    t.state().logToFile = true;
+    t.state().options.logToFile = true;
     t.ports.open = [](const std::string&, std::string& reason) -> std::unique_ptr<SerialPort> {
       reason = "not found or unplugged";
       return nullptr;
@@ -528,11 +528,11 @@ TEST(BadInput, PortBoxTexts) {
     InitMainWindow(t.session);
     t.desktop.portBoxText = c.text;
     WizardNext(t.session);
-    EXPECT_LE(t.state().portName.size(), kPortNameCapacity);
-    EXPECT_EQ(t.state().portName, c.text.substr(0, kPortNameCapacity));
+    EXPECT_LE(t.state().link.portName.size(), kPortNameCapacity);
+    EXPECT_EQ(t.state().link.portName, c.text.substr(0, kPortNameCapacity));
     EXPECT_EQ(t.desktop.Text(ctl::kHeading), kNotCompleteHeading);
     // The status line shows a control character or a byte outside ASCII as ".".
-    std::string shown = t.state().portName;
+    std::string shown = t.state().link.portName;
     for (char& ch : shown) {
       if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) >= 0x80) ch = '.';
     }
@@ -571,27 +571,27 @@ TEST(BadInput, SerialNumbers) {
     typed.portBox = PlcHarness::kPortName;
     ProductionRun run(typed);
     EXPECT_EQ(run.serialAccepted, c.accepted);
-    EXPECT_EQ(run.state().enteredSerial, c.serial);
+    EXPECT_EQ(run.state().wizard.enteredSerial, c.serial);
     if (!c.accepted) {
       // The dialog stays open without a message; Cancel ends the preparation.
-      EXPECT_EQ(run.state().wizardState, WizardState::Finished);
+      EXPECT_EQ(run.state().wizard.wizardState, WizardState::Finished);
       EXPECT_EQ(run.desktop.Text(ctl::kStatusLine), kUserAbortText);
       EXPECT_EQ(run.plc.peer.programWrites, 0);
       continue;
     }
-    EXPECT_EQ(run.state().serialNumber, c.serial);
+    EXPECT_EQ(run.state().readings.serialNumber, c.serial);
     const std::string folder = run.plc.t.ProgramFile(c.folder);
     const std::string number = std::to_string(c.serial);
     // The default file came from the model folder, the saved one and the reports went there.
-    EXPECT_EQ(run.state().codFilePath, folder + "KVR_FFFF.COD");
+    EXPECT_EQ(run.state().image.codFilePath, folder + "KVR_FFFF.COD");
     EXPECT_FALSE(ReadFileBytes(folder + "KVR_" + number + ".COD").empty());
-    EXPECT_EQ(run.state().reportFolder, folder);
+    EXPECT_EQ(run.state().report.reportFolder, folder);
     ExpectWholeDocument(folder + "preview.htm");
     ExpectWholeDocument(folder + "KVR_" + number + ".htm");
     EXPECT_NE(ReadFileBytes(folder + "KVR_" + number + ".htm")
                   .find("<title>Kivora " + number + " Programming Report</title>"),
               std::string::npos);
-    EXPECT_TRUE(run.state().updateSucceeded);
+    EXPECT_TRUE(run.state().record.updateSucceeded);
     EXPECT_EQ(run.plc.peer.Dm(109), static_cast<std::uint16_t>(c.serial));
   }
 }

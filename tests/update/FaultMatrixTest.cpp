@@ -101,12 +101,12 @@ struct Rig {
     plc.LoadProgram(instrumentFile);
     plc.t.ports.open = WithLineFaults(plc.t.ports.open, plc.t.clock, line);
     plc.session().AttachDesktop(desktop);
-    plc.state().portName.clear();
+    plc.state().link.portName.clear();
     InitMainWindow(plc.session());
     if (road == Road::Default) {
       WriteFileBytes(plc.t.ProgramFile("velunor-updater.cod"), AsText(freshFile));
     } else {
-      plc.state().productionMode = true;
+      plc.state().options.productionMode = true;
       EnsureFolder(ModelFolder());
       WriteFileBytes(ModelFolder() + "KVR_FFFF.COD", AsText(freshFile));
     }
@@ -280,10 +280,10 @@ std::uint64_t RunRow(Rig& r, const FaultRow& row) {
   } else if (row.phase == Phase::Preparation) {
     row.inject(r);
     r.StartPreparation();
-    if (r.state().wizardState == WizardState::Ready) r.Next();
+    if (r.state().wizard.wizardState == WizardState::Ready) r.Next();
   } else {
     r.StartPreparation();
-    EXPECT_EQ(r.state().wizardState, WizardState::Ready) << "the preparation on a good PLC failed";
+    EXPECT_EQ(r.state().wizard.wizardState, WizardState::Ready) << "the preparation on a good PLC failed";
     EXPECT_TRUE(r.desktop.boxes.empty());
     row.inject(r);
     r.Next();
@@ -307,7 +307,7 @@ bool AnsweredAfterRestart(PlcHarness& plc) {
 
 End EndOf(Rig& r) {
   const std::string status = r.desktop.Text(ctl::kStatusLine);
-  if (r.state().updateSucceeded) return End::Success;
+  if (r.state().record.updateSucceeded) return End::Success;
   if (status == kWriteError) return End::WriteError;
   if (status == "Update complete. PLC needs reboot") return End::PowerCycle;
   return End::NotPrepared;
@@ -319,13 +319,13 @@ void CheckUpdate(Rig& r, Road road, const Expect& expect) {
     EXPECT_EQ(static_cast<int>(end), static_cast<int>(expect.end));
   }
   // Success only when the PLC took the program and answered after its restart.
-  if (r.state().updateSucceeded) {
+  if (r.state().record.updateSucceeded) {
     EXPECT_EQ(r.plc.peer.programWrites, 1);
     EXPECT_TRUE(r.plc.peer.running);
     EXPECT_FALSE(r.plc.peer.faults.noRestart);
     EXPECT_TRUE(AnsweredAfterRestart(r.plc));
   }
-  EXPECT_EQ(r.state().wizardState, WizardState::Finished);
+  EXPECT_EQ(r.state().wizard.wizardState, WizardState::Finished);
   EXPECT_EQ(r.desktop.Text(ctl::kHeading),
             end == End::Success ? kSuccessHeading : kNotCompleteHeading);
   EXPECT_EQ(r.desktop.Text(ctl::kNext), kFinishCaption);
@@ -460,19 +460,19 @@ const FaultRow kRows[] = {
        if (road == Road::Default) {
          EXPECT_EQ(r.desktop.dialogsRun, (std::vector<int>{kSerialDialogTemplate}));
        }
-       EXPECT_EQ(r.state().serialNumber, kProductionSerial);
+       EXPECT_EQ(r.state().readings.serialNumber, kProductionSerial);
        EXPECT_EQ(r.plc.peer.Dm(109), kProductionSerial);
      }},
     {"dm-error=25", Phase::Preparation, DmError(25), kClean, kClean,
      [](Rig& r, Road) {
-       for (const auto& [dm, value] : r.state().carriedDms) {
+       for (const auto& [dm, value] : r.state().readings.carriedDms) {
          if (dm == 25) {
            EXPECT_EQ(value, -1);
          }
        }
      }},
     {"dm-error=100", Phase::Preparation, DmError(100), kClean, kClean,
-     [](Rig& r, Road) { EXPECT_EQ(r.state().plcWord3000, -1); }},
+     [](Rig& r, Road) { EXPECT_EQ(r.state().readings.plcWord3000, -1); }},
     {"dm-error=109", Phase::Transfer, DmError(109), kClean, kClean},
     {"dm-error=109", Phase::Download, DmError(109), kDownloaded, {}, ExpectDataUpdIsTheProgram},
 

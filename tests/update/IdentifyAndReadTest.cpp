@@ -41,24 +41,24 @@ struct Identify {
 
 TEST(IdentifyAndRead, ReportHeaderAndAutostartPath) {
   Identify r;
-  r.plc.state().ReportBody = "left over";
-  r.plc.state().updateSucceeded = true;
-  r.plc.state().paramCount = 5;
+  r.plc.state().report.ReportBody = "left over";
+  r.plc.state().record.updateSucceeded = true;
+  r.plc.state().image.paramCount = 5;
   ASSERT_TRUE(r.Run());
   const std::string program = r.plc.t.ProgramFile("velunor-updater");
-  EXPECT_EQ(r.plc.state().ReportBody.rfind("Utilty - " + program + " Ver - 4.7.0.0 <br> \r "
+  EXPECT_EQ(r.plc.state().report.ReportBody.rfind("Utilty - " + program + " Ver - 4.7.0.0 <br> \r "
                                            "<!--  on 5.3.2005  09:07 GMT --><h3> Kivora "
                                            "Configuration </h3>\r",
                                            0),
             0u)
-      << r.plc.state().ReportBody.substr(0, 300);
-  EXPECT_FALSE(r.plc.state().updateSucceeded);
-  EXPECT_EQ(r.plc.state().paramCount, 0);
-  EXPECT_EQ(r.plc.state().exeDrive, "");
-  EXPECT_EQ(r.plc.state().exeFolder, r.plc.t.programDir.path());
-  EXPECT_EQ(r.plc.state().autostartPath, program + ".cod");
+      << r.plc.state().report.ReportBody.substr(0, 300);
+  EXPECT_FALSE(r.plc.state().record.updateSucceeded);
+  EXPECT_EQ(r.plc.state().image.paramCount, 0);
+  EXPECT_EQ(r.plc.state().image.exeDrive, "");
+  EXPECT_EQ(r.plc.state().image.exeFolder, r.plc.t.programDir.path());
+  EXPECT_EQ(r.plc.state().image.autostartPath, program + ".cod");
   // Eight empty rows of the configuration summary outside production mode, no table end.
-  const std::string& body = r.plc.state().ReportBody;
+  const std::string& body = r.plc.state().report.ReportBody;
   std::size_t rows = 0;
   for (std::size_t at = body.find("<tr> </tr>\r"); at != std::string::npos;
        at = body.find("<tr> </tr>\r", at + 1)) {
@@ -81,7 +81,7 @@ TEST(IdentifyAndRead, StatusLineSteps) {
     at = std::find(at, history.end(), step);
     EXPECT_NE(at, history.end()) << step;
   }
-  EXPECT_TRUE(r.plc.state().portHandle);
+  EXPECT_TRUE(r.plc.state().link.portHandle);
   EXPECT_TRUE(r.plc.t.desktop.dialogsRun.empty());
   // The exchange ends with CQ.
   const auto writes = r.plc.Writes();
@@ -121,10 +121,10 @@ TEST(IdentifyAndRead, SerialNumber) {
       r.plc.peer.dm[109] = static_cast<std::uint16_t>(c.dm109);
     }
     r.plc.peer.dm[9] = static_cast<std::uint16_t>(c.dm9);
-    r.plc.state().assignSerial = c.assignSerial;
+    r.plc.state().options.assignSerial = c.assignSerial;
     if (c.dialog) r.AnswerSerialDialog("4321");
     ASSERT_TRUE(r.Run());
-    EXPECT_EQ(r.plc.state().serialNumber, c.serial);
+    EXPECT_EQ(r.plc.state().readings.serialNumber, c.serial);
     EXPECT_EQ(r.plc.t.desktop.dialogsRun.size(), c.dialog ? 1u : 0u);
     EXPECT_EQ(r.Sent("RD DM9\r"), c.readsDm9);
     EXPECT_TRUE(r.plc.t.desktop.mainWindowShown);
@@ -140,31 +140,31 @@ TEST(IdentifyAndRead, ParametersAndAFailedDmRead) {
   r.plc.peer.relays[3115] = true;
   r.plc.peer.t48Preset = 321;
   ASSERT_TRUE(r.Run());
-  for (const DmValue& entry : r.plc.state().carriedDms) {
+  for (const DmValue& entry : r.plc.state().readings.carriedDms) {
     EXPECT_EQ(entry.value, entry.dm == 25 ? -1 : entry.dm * 3) << entry.dm;
   }
-  EXPECT_EQ(r.plc.state().plcWord3000, 0xBEEF);
-  EXPECT_EQ(r.plc.state().plcWord3100, 0x8001);
-  EXPECT_EQ(r.plc.state().t48Preset, 321);
+  EXPECT_EQ(r.plc.state().readings.plcWord3000, 0xBEEF);
+  EXPECT_EQ(r.plc.state().readings.plcWord3100, 0x8001);
+  EXPECT_EQ(r.plc.state().readings.t48Preset, 321);
 }
 
 TEST(IdentifyAndRead, ProductionLeavesOutTheReadBackAndAlwaysAsks) {
   Identify r;
-  r.plc.state().productionMode = true;
-  r.plc.state().overwriteSettings = false;
+  r.plc.state().options.productionMode = true;
+  r.plc.state().options.overwriteSettings = false;
   r.plc.t.desktop.OnDialog(kConfigDialogTemplate, [](DialogModel& d) {
     d.ClickRadio(kConfigRadioIds[1]);   // Kivora 200
     d.Command(kConfigNextId);
     d.Command(kConfigCancelId);   // then Cancel on the handler page
   });
   EXPECT_FALSE(r.Run());
-  EXPECT_TRUE(r.plc.state().assignSerial);
-  EXPECT_TRUE(r.plc.state().overwriteSettings);
+  EXPECT_TRUE(r.plc.state().options.assignSerial);
+  EXPECT_TRUE(r.plc.state().options.overwriteSettings);
   EXPECT_TRUE(r.plc.Writes().empty());   // cancelled before the port was opened
   EXPECT_FALSE(r.plc.t.desktop.mainWindowShown);
 
   Identify p;
-  p.plc.state().productionMode = true;
+  p.plc.state().options.productionMode = true;
   p.plc.t.desktop.OnDialog(kConfigDialogTemplate, [](DialogModel& d) {
     d.ClickRadio(kConfigRadioIds[5]);   // QPX: pages 0, 4, 5, 6, 7
     d.Command(kConfigNextId);
@@ -177,14 +177,14 @@ TEST(IdentifyAndRead, ProductionLeavesOutTheReadBackAndAlwaysAsks) {
   });
   p.AnswerSerialDialog("2345");
   ASSERT_TRUE(p.Run());
-  EXPECT_EQ(p.plc.state().serialNumber, 2345);
+  EXPECT_EQ(p.plc.state().readings.serialNumber, 2345);
   EXPECT_EQ(p.plc.t.desktop.dialogsRun,
             (std::vector<int>{kConfigDialogTemplate, kSerialDialogTemplate}));
   for (const auto& block : p.plc.peer.blocksReceived) EXPECT_NE(block.front(), 0x32);
   EXPECT_NE(std::find(p.plc.t.desktop.statusHistory.begin(), p.plc.t.desktop.statusHistory.end(),
                       "0 Errors, 0 Warnings"),
             p.plc.t.desktop.statusHistory.end());
-  EXPECT_NE(p.plc.state().ReportBody.find("<td> Kivora model </td>    <td>     QPX </td>"),
+  EXPECT_NE(p.plc.state().report.ReportBody.find("<td> Kivora model </td>    <td>     QPX </td>"),
             std::string::npos);
 }
 
@@ -193,7 +193,7 @@ TEST(IdentifyAndRead, PortThatCannotBeOpened) {
   r.plc.RefuseOpen("not found or unplugged");
   EXPECT_FALSE(r.Run());
   EXPECT_TRUE(r.plc.t.desktop.boxes.empty());
-  EXPECT_FALSE(r.plc.state().portHandle);
+  EXPECT_FALSE(r.plc.state().link.portHandle);
 }
 
 }  // namespace

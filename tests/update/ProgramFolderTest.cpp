@@ -15,12 +15,12 @@ TEST(ProgramFolder, BesideTheProgramUnlessTheCopyIsInstalled) {
   test::TestSession s;
   s.session.platform.programPath = "/opt/velunor/velunor-updater";
   SplitProgramPath(s.session);
-  EXPECT_EQ(s.state().exeFolder, "/opt/velunor/");
+  EXPECT_EQ(s.state().image.exeFolder, "/opt/velunor/");
   EXPECT_EQ(ProgramPathInFolder(s.session), "/opt/velunor/velunor-updater");
 
   s.session.platform.programFolder = "/home/ann/.local/share/velunor-updater/";
   SplitProgramPath(s.session);
-  EXPECT_EQ(s.state().exeFolder, "/home/ann/.local/share/velunor-updater/");
+  EXPECT_EQ(s.state().image.exeFolder, "/home/ann/.local/share/velunor-updater/");
   EXPECT_EQ(AutostartPathFor(ProgramPathInFolder(s.session)),
             "/home/ann/.local/share/velunor-updater/velunor-updater.cod");
 }

@@ -36,9 +36,9 @@ TEST(SelectCodFile, AutostartPathBesideTheProgram) {
 
 struct Selection : TestSession {
   Selection(bool production, int serial) {
-    state().productionMode = production;
-    state().serialNumber = serial;
-    state().autostartPath = ProgramFile("velunor-updater.cod");
+    state().options.productionMode = production;
+    state().readings.serialNumber = serial;
+    state().image.autostartPath = ProgramFile("velunor-updater.cod");
   }
 };
 
@@ -62,7 +62,7 @@ TEST(SelectCodFile, ProductionLooksInTheModelFolder) {
     const std::string candidate = t.ProgramFile(std::string(c.folder) + "KVR_FFFF.COD");
     EXPECT_NE(t.desktop.boxes[0].text.find("\n\r" + candidate + "\n"), std::string::npos)
         << t.desktop.boxes[0].text;
-    EXPECT_EQ(t.state().exeFolder, t.programDir.path());
+    EXPECT_EQ(t.state().image.exeFolder, t.programDir.path());
     EXPECT_EQ(t.desktop.statusHistory.back(), "COD file not found");
   }
 }
@@ -74,7 +74,7 @@ TEST(SelectCodFile, ProductionDefaultFilePresent) {
   WriteFileBytes(file, "\x02program");
   const std::uint64_t before = t.clock.NowMs();
   EXPECT_TRUE(SelectCodFile(t.session));
-  EXPECT_EQ(t.state().codFilePath, file);
+  EXPECT_EQ(t.state().image.codFilePath, file);
   EXPECT_EQ(t.desktop.statusHistory.front(), "Look for update file for 2345");
   EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), file + " will be used.");
   EXPECT_EQ(t.clock.NowMs() - before, 1000u);
@@ -84,29 +84,29 @@ TEST(SelectCodFile, ProductionDefaultFilePresent) {
 
 TEST(SelectCodFile, ProductionDefaultMissingOkOpensTheDialogWithoutTheMissingPath) {
   Selection t(true, 2345);
-  t.state().codFilePath = "/earlier/choice.cod";
+  t.state().image.codFilePath = "/earlier/choice.cod";
   t.desktop.AnswerBox(kIdOk);
   t.desktop.AnswerOpenFile({true, "/picked/file.cod", 0});
   EXPECT_TRUE(SelectCodFile(t.session));
   ASSERT_EQ(t.desktop.openFileRequests.size(), 1u);
   EXPECT_EQ(t.desktop.openFileRequests[0].initialPath, "/earlier/choice.cod");
   EXPECT_EQ(t.desktop.openFileRequests[0].title, "Open COD File for 2345");
-  EXPECT_EQ(t.state().codFilePath, "/picked/file.cod");
+  EXPECT_EQ(t.state().image.codFilePath, "/picked/file.cod");
 }
 
 TEST(SelectCodFile, AutostartFileIsUsedWithoutADialog) {
   Selection t(false, 1234);
-  WriteFileBytes(t.state().autostartPath, "\x02program");
+  WriteFileBytes(t.state().image.autostartPath, "\x02program");
   EXPECT_TRUE(SelectCodFile(t.session));
-  EXPECT_EQ(t.state().codFilePath, t.state().autostartPath);
+  EXPECT_EQ(t.state().image.codFilePath, t.state().image.autostartPath);
   EXPECT_TRUE(t.desktop.openFileRequests.empty());
 }
 
 TEST(SelectCodFile, AFolderNamedLikeTheCandidateCountsAsExisting) {
   Selection t(false, 1234);
-  EnsureFolder(t.state().autostartPath);
+  EnsureFolder(t.state().image.autostartPath);
   EXPECT_TRUE(SelectCodFile(t.session));
-  EXPECT_EQ(t.state().codFilePath, t.state().autostartPath);
+  EXPECT_EQ(t.state().image.codFilePath, t.state().image.autostartPath);
 }
 
 TEST(SelectCodFile, TheNextDialogStartsWithTheLastChoice) {
@@ -118,12 +118,12 @@ TEST(SelectCodFile, TheNextDialogStartsWithTheLastChoice) {
   ASSERT_EQ(t.desktop.openFileRequests.size(), 2u);
   EXPECT_EQ(t.desktop.openFileRequests[0].initialPath, "");
   EXPECT_EQ(t.desktop.openFileRequests[1].initialPath, "/picked/first.cod");
-  EXPECT_EQ(t.state().codFilePath, "/picked/first.cod");
+  EXPECT_EQ(t.state().image.codFilePath, "/picked/first.cod");
 }
 
 TEST(SelectCodFile, AFailedDialogLogsItsErrorCode) {
   Selection t(false, 1234);
-  t.state().logToFile = true;
+  t.state().options.logToFile = true;
   t.desktop.AnswerOpenFile({false, "", 12290});
   EXPECT_FALSE(SelectCodFile(t.session));
   CloseLogFile(t.session);

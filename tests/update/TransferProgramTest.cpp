@@ -30,8 +30,8 @@ struct Transfer {
     file = fresh.Build();
     const std::string path = plc.t.ProgramFile("new.cod");
     WriteFileBytes(path, std::string(file.begin(), file.end()));
-    plc.state().codFilePath = path;
-    plc.state().serialNumber = 1234;
+    plc.state().image.codFilePath = path;
+    plc.state().readings.serialNumber = 1234;
     EXPECT_TRUE(LoadCodFile(plc.session()));
     SealImage(plc.session());
     plc.OpenPort();
@@ -120,14 +120,14 @@ TEST(TransferProgram, FinalTest) {
   for (const auto& c : kFinalCases) {
     SCOPED_TRACE(c.name);
     Transfer r;
-    r.plc.state().errorCount = 2;
-    r.plc.state().warningCount = 3;
+    r.plc.state().readings.errorCount = 2;
+    r.plc.state().readings.warningCount = 3;
     r.plc.peer.ScriptTextReplies(c.replies);
     r.Run();
-    EXPECT_EQ(r.plc.state().updateSucceeded, c.passes);
+    EXPECT_EQ(r.plc.state().record.updateSucceeded, c.passes);
     EXPECT_EQ(r.plc.peer.programWrites, 1);
     EXPECT_TRUE(r.plc.peer.running);
-    const std::string& body = r.plc.state().ReportBody;
+    const std::string& body = r.plc.state().report.ReportBody;
     EXPECT_EQ(body.find("Message - PLC programming complete. PLC Ready") != std::string::npos,
               c.passes);
     EXPECT_EQ(body.find("Errors - 2 Warnings - 3 <br>") != std::string::npos, c.passes);
@@ -135,8 +135,8 @@ TEST(TransferProgram, FinalTest) {
     EXPECT_EQ(r.plc.t.desktop.boxes.size(), c.passes ? 0u : 1u);
     EXPECT_NE(body.find("Operator -  on 5.3.2005  09:07 GMT <br>"), std::string::npos);
     EXPECT_EQ(r.plc.t.desktop.progress, 400);
-    EXPECT_EQ(r.plc.state().logStream, nullptr);
-    EXPECT_TRUE(r.plc.state().portHandle);
+    EXPECT_EQ(r.plc.state().report.logStream, nullptr);
+    EXPECT_TRUE(r.plc.state().link.portHandle);
   }
 }
 
@@ -158,13 +158,13 @@ TEST(TransferProgram, TheProgramIsSentWholeBetweenStopAndStart) {
 
 TEST(TransferProgram, ProductionWritesTheReportNamedAfterTheSerialNumber) {
   Transfer r;
-  r.plc.state().productionMode = true;
-  r.plc.state().operatorName = "Anna";
+  r.plc.state().options.productionMode = true;
+  r.plc.state().wizard.operatorName = "Anna";
   r.Run();
   const std::string report = ReadFileBytes(r.plc.t.RootFile("KVR_1234.htm"));
   EXPECT_NE(report.find("<title>Kivora 1234 Programming Report</title>"), std::string::npos);
   EXPECT_NE(report.find("Operator - Anna on 5.3.2005  09:07 GMT"), std::string::npos);
-  EXPECT_EQ(r.plc.state().reportPath, r.plc.t.RootFile("KVR_1234.htm"));
+  EXPECT_EQ(r.plc.state().report.reportPath, r.plc.t.RootFile("KVR_1234.htm"));
 }
 
 }  // namespace

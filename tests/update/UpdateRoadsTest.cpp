@@ -67,7 +67,7 @@ struct Road {
     instrumentFile = instrument.Build();
     plc.LoadProgram(instrumentFile);
     freshFile = fresh.Build();
-    plc.state().portName.clear();
+    plc.state().link.portName.clear();
     InitMainWindow(plc.session());
   }
 
@@ -85,12 +85,12 @@ struct Road {
   }
 
   void ExpectNotComplete() {
-    EXPECT_EQ(state().wizardState, WizardState::Finished);
+    EXPECT_EQ(state().wizard.wizardState, WizardState::Finished);
     EXPECT_EQ(desktop.Text(ctl::kHeading), kNotCompleteHeading);
     EXPECT_EQ(desktop.Text(ctl::kNext), "Finish");
     EXPECT_TRUE(desktop.Enabled(ctl::kNext));
     EXPECT_TRUE(desktop.mainWindowShown);
-    EXPECT_FALSE(state().updateSucceeded);
+    EXPECT_FALSE(state().record.updateSucceeded);
     EXPECT_FALSE(UpdateSucceeded(plc.session()));
   }
 
@@ -135,17 +135,17 @@ TEST_P(UpdateRoadOnEveryLine, DefaultModeCarriesOnlyTheSerialNumber) {
   EXPECT_EQ(r.desktop.portBoxText, PlcHarness::kPortName);
 
   r.Next();
-  ASSERT_EQ(r.state().wizardState, WizardState::Ready);
+  ASSERT_EQ(r.state().wizard.wizardState, WizardState::Ready);
   EXPECT_EQ(r.desktop.Text(ctl::kNext), "&Transfer >");
   EXPECT_TRUE(r.desktop.Visible(ctl::kChangeListBox));
   EXPECT_EQ(r.plc.t.settings.values[setting::kLastPort], PlcHarness::kPortName);
-  EXPECT_EQ(r.state().codFilePath, r.AutostartFile());
+  EXPECT_EQ(r.state().image.codFilePath, r.AutostartFile());
   EXPECT_EQ(r.plc.peer.programWrites, 0);   // nothing written while preparing
 
   EXPECT_FALSE(UpdateSucceeded(r.plc.session()));   // ready, not yet transferred
   r.Next();
-  EXPECT_EQ(r.state().wizardState, WizardState::Finished);
-  EXPECT_TRUE(r.state().updateSucceeded);
+  EXPECT_EQ(r.state().wizard.wizardState, WizardState::Finished);
+  EXPECT_TRUE(r.state().record.updateSucceeded);
   EXPECT_TRUE(UpdateSucceeded(r.plc.session()));
   EXPECT_EQ(r.desktop.Text(ctl::kHeading), "Update complete successfully.");
   EXPECT_EQ(r.desktop.Text(ctl::kNext), "Finish");
@@ -171,13 +171,13 @@ TEST_P(UpdateRoadOnEveryLine, DefaultModeCarriesOnlyTheSerialNumber) {
   EXPECT_EQ(AsText(r.plc.peer.CodFile()), AsText(patched));
   EXPECT_EQ(r.plc.peer.Dm(109), kOldSerial);
   EXPECT_EQ(r.plc.peer.Dm(21), SyntheticCod::DefaultDmValue(21));
-  EXPECT_NE(r.state().ReportBody.find("Message - PLC programming complete. PLC Ready"),
+  EXPECT_NE(r.state().report.ReportBody.find("Message - PLC programming complete. PLC Ready"),
             std::string::npos);
 
   // Finish closes the port and shows the port page again, the port free once more.
   r.Next();
-  EXPECT_EQ(r.state().wizardState, WizardState::Port);
-  EXPECT_FALSE(r.state().portHandle);
+  EXPECT_EQ(r.state().wizard.wizardState, WizardState::Port);
+  EXPECT_FALSE(r.state().link.portHandle);
   EXPECT_EQ(r.plc.link, nullptr);
   EXPECT_EQ(r.desktop.Text(ctl::kPrompt), "Please select COM port:");
   EXPECT_EQ(r.desktop.Text(ctl::kNext), "&Next >");
@@ -190,12 +190,12 @@ TEST_P(UpdateRoadOnEveryLine, DefaultModeCarriesOnlyTheSerialNumber) {
 TEST_P(UpdateRoadOnEveryLine, CarryOverModeKeepsTheInstrumentsSettings) {
   Road r(GetParam());
   r.PutAutostartFile();
-  r.state().overwriteSettings = false;
+  r.state().options.overwriteSettings = false;
   r.Next();
-  ASSERT_EQ(r.state().wizardState, WizardState::Ready);
+  ASSERT_EQ(r.state().wizard.wizardState, WizardState::Ready);
 
   // The image holds the PLC's values at every carried place.
-  const auto& image = r.state().ProgramImage;
+  const auto& image = r.state().image.ProgramImage;
   auto wordAt = [&](int imageIndex) { return image[imageIndex] << 8 | image[imageIndex + 1]; };
   for (int dm : kCarriedDmNumbers) {
     SCOPED_TRACE(dm);
@@ -209,7 +209,7 @@ TEST_P(UpdateRoadOnEveryLine, CarryOverModeKeepsTheInstrumentsSettings) {
             SyntheticCod::DefaultDmValue(47));
 
   r.Next();
-  EXPECT_TRUE(r.state().updateSucceeded);
+  EXPECT_TRUE(r.state().record.updateSucceeded);
   for (int dm : kCarriedDmNumbers) EXPECT_EQ(r.plc.peer.Dm(dm), OldDmValue(dm)) << dm;
   EXPECT_EQ(r.plc.peer.Dm(100), kOldRelay3000);
   EXPECT_EQ(r.plc.peer.t48Preset, kOldT48);
@@ -228,7 +228,7 @@ std::string ReportBodyOf(const std::string& document) {
 
 TEST_P(UpdateRoadOnEveryLine, ProductionMode) {
   Road r(GetParam());
-  r.state().productionMode = true;
+  r.state().options.productionMode = true;
   const std::string folder = r.plc.t.ProgramFile("KVR100/");
   EnsureFolder(folder);
   WriteFileBytes(folder + "KVR_FFFF.COD", AsText(r.freshFile));
@@ -248,18 +248,18 @@ TEST_P(UpdateRoadOnEveryLine, ProductionMode) {
   });
 
   r.Next();
-  ASSERT_EQ(r.state().wizardState, WizardState::Operator);
+  ASSERT_EQ(r.state().wizard.wizardState, WizardState::Operator);
   EXPECT_TRUE(r.desktop.Enabled(ctl::kBack));
   r.desktop.portBoxText = "Anna";
   r.Next();
-  ASSERT_EQ(r.state().wizardState, WizardState::Ready);
+  ASSERT_EQ(r.state().wizard.wizardState, WizardState::Ready);
   EXPECT_EQ(r.desktop.dialogsRun, (std::vector<int>{kConfigDialogTemplate, kSerialDialogTemplate,
                                                    kParamDialogTemplate}));
   EXPECT_EQ(r.plc.t.settings.values[setting::kLastOperator], "Anna");
   EXPECT_EQ(r.plc.t.settings.values[setting::Operator(0)], "Anna");
-  EXPECT_EQ(r.state().flagsText, "Flags = 0x40C2, 0x8020");
+  EXPECT_EQ(r.state().wizard.flagsText, "Flags = 0x40C2, 0x8020");
   EXPECT_TRUE(r.desktop.Visible(ctl::kViewReport));
-  EXPECT_EQ(r.state().codFilePath, folder + "KVR_FFFF.COD");
+  EXPECT_EQ(r.state().image.codFilePath, folder + "KVR_FFFF.COD");
 
   // Saved before the change list was shown: the COD file and the preview report.
   const std::string saved = ReadFileBytes(folder + "KVR_2345.COD");
@@ -268,7 +268,7 @@ TEST_P(UpdateRoadOnEveryLine, ProductionMode) {
   ASSERT_FALSE(preview.empty());
 
   r.Next();
-  EXPECT_TRUE(r.state().updateSucceeded);
+  EXPECT_TRUE(r.state().record.updateSucceeded);
   EXPECT_EQ(r.desktop.Text(ctl::kHeading), "Update complete successfully.");
   EXPECT_TRUE(r.desktop.Visible(ctl::kViewReport));
   EXPECT_EQ(r.plc.peer.programWrites, 1);
@@ -287,7 +287,7 @@ TEST_P(UpdateRoadOnEveryLine, ProductionMode) {
 
   // The final report holds all of the preview and more.
   const std::string report = ReadFileBytes(folder + "KVR_2345.htm");
-  EXPECT_EQ(r.state().reportPath, folder + "KVR_2345.htm");
+  EXPECT_EQ(r.state().report.reportPath, folder + "KVR_2345.htm");
   ASSERT_FALSE(report.empty());
   EXPECT_NE(report.find("<title>Kivora 2345 Programming Report</title>"), std::string::npos);
   const std::string previewBody = ReportBodyOf(preview);
@@ -307,19 +307,19 @@ TEST_P(UpdateRoadOnEveryLine, ProductionMode) {
 
   // Finish: back to the port page, "View report" hidden again.
   r.Next();
-  EXPECT_EQ(r.state().wizardState, WizardState::Port);
+  EXPECT_EQ(r.state().wizard.wizardState, WizardState::Port);
   EXPECT_FALSE(r.desktop.Visible(ctl::kViewReport));
 }
 
 TEST(UpdateRoad, OperatorPageBackAndKnownOperators) {
   Road r;
-  r.state().productionMode = true;
+  r.state().options.productionMode = true;
   r.plc.t.settings.values[setting::Operator(0)] = "Anna";
   r.Next();
-  ASSERT_EQ(r.state().wizardState, WizardState::Operator);
+  ASSERT_EQ(r.state().wizard.wizardState, WizardState::Operator);
   EXPECT_EQ(r.desktop.portList, (std::vector<std::string>{"Anna"}));
   WizardBack(r.plc.session());
-  EXPECT_EQ(r.state().wizardState, WizardState::Port);
+  EXPECT_EQ(r.state().wizard.wizardState, WizardState::Port);
   EXPECT_EQ(r.desktop.portBoxText, PlcHarness::kPortName);
   EXPECT_FALSE(r.desktop.Enabled(ctl::kBack));
 
@@ -376,9 +376,9 @@ TEST(UpdateFailure, ErrorsWhileReadingAndNoGoesOnWithoutTheWarningsQuestion) {
   r.plc.peer.AnswerNextBlockWith(RawAnswer{});
   r.desktop.AnswerBox(kIdNo);
   r.Next();
-  EXPECT_EQ(r.state().wizardState, WizardState::Ready);
+  EXPECT_EQ(r.state().wizard.wizardState, WizardState::Ready);
   ASSERT_EQ(r.desktop.boxes.size(), 1u);
-  EXPECT_GT(r.state().warningCount + r.state().errorCount, 1);
+  EXPECT_GT(r.state().readings.warningCount + r.state().readings.errorCount, 1);
 }
 
 TEST(UpdateFailure, WarningsWhileReadingAndYesToAbort) {
@@ -409,7 +409,7 @@ TEST(UpdateFailure, SecondGreetingFailsAndRetryEndsThePreparation) {
     EXPECT_EQ(box.buttons, MbButtons::AbortRetryIgnore);
     EXPECT_EQ(box.icon, MbIcon::Warning);
     if (answer == kIdIgnore) {
-      EXPECT_EQ(r.state().wizardState, WizardState::Ready);
+      EXPECT_EQ(r.state().wizard.wizardState, WizardState::Ready);
     } else {
       r.ExpectNotComplete();
       EXPECT_EQ(r.desktop.boxes.size(), 1u);
@@ -451,7 +451,7 @@ TEST(UpdateFailure, SerialDialogCancelled) {
 
 TEST(UpdateFailure, DefaultCodMissingAndCancelled) {
   Road r;
-  r.state().productionMode = true;
+  r.state().options.productionMode = true;
   r.desktop.OnDialog(kConfigDialogTemplate, [&](DialogModel& d) {
     PlayConfigScript(d, r.state(), "0/0/0/0/0/0/ ");
   });
@@ -506,7 +506,7 @@ TEST(UpdateFailure, ProgramWriteRefused) {
   r.PutAutostartFile();
   r.plc.peer.faults.refuseProgram = true;
   r.Next();
-  ASSERT_EQ(r.state().wizardState, WizardState::Ready);
+  ASSERT_EQ(r.state().wizard.wizardState, WizardState::Ready);
   r.Next();
   r.ExpectNotComplete();
   ASSERT_EQ(r.desktop.boxes.size(), 1u);
@@ -521,9 +521,9 @@ TEST(UpdateFailure, ProgramWriteRefused) {
   EXPECT_FALSE(r.plc.peer.running);
   EXPECT_EQ(r.plc.peer.programWrites, 0);
   EXPECT_EQ(AsText(r.plc.peer.CodFile()), AsText(r.instrumentFile));
-  EXPECT_EQ(r.state().ReportBody.find("Operator"), std::string::npos);
+  EXPECT_EQ(r.state().report.ReportBody.find("Operator"), std::string::npos);
   // The log file was not closed: later events still reach it.
-  EXPECT_NE(r.state().logStream, nullptr);
+  EXPECT_NE(r.state().report.logStream, nullptr);
 }
 
 TEST(UpdateFailure, PlcAnswersCfAfterItsRestart) {
@@ -543,8 +543,8 @@ TEST(UpdateFailure, PlcAnswersCfAfterItsRestart) {
   EXPECT_EQ(r.desktop.progress, 400);
   // The program is in the PLC; the report still gets the operator line; the log is closed.
   EXPECT_EQ(r.plc.peer.programWrites, 1);
-  EXPECT_NE(r.state().ReportBody.find("Operator -  on 5.3.2005  09:07 GMT"), std::string::npos);
-  EXPECT_EQ(r.state().logStream, nullptr);
+  EXPECT_NE(r.state().report.ReportBody.find("Operator -  on 5.3.2005  09:07 GMT"), std::string::npos);
+  EXPECT_EQ(r.state().report.logStream, nullptr);
 }
 
 }  // namespace

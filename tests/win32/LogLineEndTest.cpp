@@ -10,7 +10,7 @@ namespace {
 
 TEST(LogFile, LinesEndInCarriageReturnAndLineFeed) {
   test::TestSession t;
-  t.state().logToFile = true;
+  t.state().options.logToFile = true;
   LogEvent(t.session, EV_INFO, "COM port", "COM1");
   LogEvent(t.session, EV_INFO, "Open COM port", "COM port opened successfully");
   CloseLogFile(t.session);
