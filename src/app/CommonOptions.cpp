@@ -17,6 +17,12 @@ std::vector<CommandLineOption> WithCommonOptions(CommonOptions& options,
   return table;
 }
 
+CommonParseResult ParseCommonOptions(const std::vector<std::string>& arguments) {
+  CommonParseResult result;
+  result.error = ParseCommandLine(arguments, WithCommonOptions(result.options));
+  return result;
+}
+
 std::string CapturePath(const CommonOptions& options, const char* captureVariable) {
   if (options.capture) return *options.capture;
   return captureVariable != nullptr ? captureVariable : "";

@@ -26,6 +26,15 @@ struct CommonOptions {
   bool help = false;
 };
 
+struct CommonParseResult {
+  CommonOptions options;
+  std::string error;   // empty when the command line is right
+};
+
+// The command line of a program that takes the shared options and no others (the two
+// desktops). Parsing never exits; wrong usage comes back as the error text.
+CommonParseResult ParseCommonOptions(const std::vector<std::string>& arguments);
+
 // The shared options, pointing into `options`, followed by the program's own.
 std::vector<CommandLineOption> WithCommonOptions(CommonOptions& options,
                                                  std::span<const CommandLineOption> own = {});

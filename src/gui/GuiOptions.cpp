@@ -1,15 +1,6 @@
 #include "gui/GuiOptions.h"
 
-#include "app/CommandLine.h"
-#include "app/CommonOptions.h"
-
 namespace velunor::gui {
-
-GuiParseResult ParseGuiOptions(const std::vector<std::string>& arguments) {
-  GuiParseResult result;
-  result.error = ParseCommandLine(arguments, WithCommonOptions(result.options));
-  return result;
-}
 
 std::vector<std::string> ArgumentsWithoutQtOptions(int argc, char** argv) {
   std::vector<std::string> arguments;

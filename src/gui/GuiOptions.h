@@ -13,14 +13,12 @@
 namespace velunor::gui {
 
 using GuiOptions = CommonOptions;
-
-struct GuiParseResult {
-  GuiOptions options;
-  std::string error;   // empty when the command line is right
-};
+using GuiParseResult = CommonParseResult;
 
 // Qt's own options (-platform, -display, ...) are not among the arguments given here.
-GuiParseResult ParseGuiOptions(const std::vector<std::string>& arguments);
+inline GuiParseResult ParseGuiOptions(const std::vector<std::string>& arguments) {
+  return ParseCommonOptions(arguments);
+}
 
 // The program's arguments without Qt's own options (a single dash, and the value after it),
 // which are left to Qt; "-h" stays.

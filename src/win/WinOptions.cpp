@@ -2,15 +2,7 @@
 
 #include <windows.h>
 
-#include "app/CommandLine.h"
-
 namespace velunor::win {
-
-WinParseResult ParseWinOptions(const std::vector<std::string>& arguments) {
-  WinParseResult result;
-  result.error = ParseCommandLine(arguments, WithCommonOptions(result.options));
-  return result;
-}
 
 std::string WinHelpText() {
   return R"(Usage: velunor-updater [--port NAME] [--log] [--production] [--keep-settings]

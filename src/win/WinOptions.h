@@ -15,13 +15,11 @@
 namespace velunor::win {
 
 using WinOptions = CommonOptions;
+using WinParseResult = CommonParseResult;
 
-struct WinParseResult {
-  WinOptions options;
-  std::string error;   // empty when the command line is right
-};
-
-WinParseResult ParseWinOptions(const std::vector<std::string>& arguments);
+inline WinParseResult ParseWinOptions(const std::vector<std::string>& arguments) {
+  return ParseCommonOptions(arguments);
+}
 
 std::string WinHelpText();
 

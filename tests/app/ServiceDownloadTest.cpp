@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlcHarness.h"
-#include "sim/SyntheticCod.h"
+#include "CodTestFiles.h"
 #include "TempDir.h"
 #include "app/ServiceDownload.h"
 #include "log/LogKeys.h"
@@ -14,17 +14,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Cod(int size, std::uint8_t leading = 0x7E) {
-  SyntheticCod cod;
-  cod.size = size;
-  Bytes bytes = cod.Build();
-  bytes[0] = leading;   // the leading byte never reaches the PLC
-  return bytes;
-}
-
 TEST(ServiceDownload, ServiceCallOfTheLargestProgram) {
   PlcHarness plc;
-  const Bytes cod = Cod(19994);
+  const Bytes cod = SyntheticCodBytes(19994);
   plc.LoadProgram(cod);
   plc.state().readings.errorCount = 3;
   EXPECT_EQ(DownloadToDataUpd(plc.session(), PlcHarness::kPortName), DownloadResult::Written);
@@ -147,7 +139,7 @@ TEST(ServiceDownload, AnAnswerThatIsNotWholeLeavesThePreviousFile) {
 
 TEST(ServiceDownload, FileThatCannotBeCreated) {
   PlcHarness plc;
-  plc.LoadProgram(Cod(50));
+  plc.LoadProgram(SyntheticCodBytes(50));
   // A folder in the way of data.upd.
   ASSERT_TRUE(EnsureFolder(plc.t.RootFile("data.upd/")));
   WriteFileBytes(plc.t.RootFile("data.upd/keep"), "x");

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "PlcHarness.h"
-#include "sim/SyntheticCod.h"
+#include "CodTestFiles.h"
 #include "TempDir.h"
 #include "log/LogKeys.h"
 #include "plc/BlockProtocol.h"
@@ -17,17 +17,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Cod(int size, std::uint8_t leading = 0x7E) {
-  SyntheticCod cod;
-  cod.size = size;
-  Bytes bytes = cod.Build();
-  bytes[0] = leading;   // the leading byte never reaches the PLC
-  return bytes;
-}
-
 TEST(DownloadProgram, PausesAndBreakBetweenTheCommands) {
   PlcHarness plc;
-  plc.LoadProgram(Cod(200));
+  plc.LoadProgram(SyntheticCodBytes(200));
   DownloadProgram(plc.session(), PlcHarness::kPortName, kReadingStepStatus);
   const auto results = plc.WithKey(kBlockResultKey);
   const auto sessions = plc.WithKey("PLCSession");
@@ -45,7 +37,7 @@ TEST(DownloadProgram, PausesAndBreakBetweenTheCommands) {
 
 TEST(DownloadProgram, ReadingStepWritesNoFileAndShowsNoBox) {
   PlcHarness plc;
-  plc.LoadProgram(Cod(300));
+  plc.LoadProgram(SyntheticCodBytes(300));
   EXPECT_EQ(DownloadProgram(plc.session(), PlcHarness::kPortName, kReadingStepStatus),
             ReadBack::Whole);
   EXPECT_EQ(plc.state().link.readBackLength, 306u);
@@ -57,7 +49,7 @@ TEST(DownloadProgram, ReadingStepWritesNoFileAndShowsNoBox) {
 
 TEST(DownloadProgram, ReopensThePort) {
   PlcHarness plc;
-  plc.LoadProgram(Cod(50));
+  plc.LoadProgram(SyntheticCodBytes(50));
   plc.OpenPort();   // an open port is closed first, else the reopening would be refused
   DownloadProgram(plc.session(), PlcHarness::kPortName, kReadingStepStatus);
   EXPECT_EQ(plc.Count("COM port"), 2);
@@ -73,7 +65,7 @@ struct ReadBackCase {
 };
 
 const ReadBackCase kReadBackCases[] = {
-    {"whole program", [](PlcHarness& plc) { plc.LoadProgram(Cod(120)); }, ReadBack::Whole, 126},
+    {"whole program", [](PlcHarness& plc) { plc.LoadProgram(SyntheticCodBytes(120)); }, ReadBack::Whole, 126},
     {"silent PLC", [](PlcHarness& plc) { plc.GoSilent(); }, ReadBack::NothingReceived, 0},
     {"frame without program",
      [](PlcHarness& plc) { plc.AnswerReadBackWith({0x00, 0x00, 0x01, 0x00, 0x00, 0x00}); },
@@ -106,7 +98,7 @@ TEST(DownloadProgram, SaysWhatCameBack) {
 
 TEST(DownloadProgram, OpensThePortItIsGiven) {
   PlcHarness plc;
-  plc.LoadProgram(Cod(50));
+  plc.LoadProgram(SyntheticCodBytes(50));
   std::vector<std::string> opened;
   auto open = plc.t.ports.open;
   plc.t.ports.open = [&](const std::string& name, std::string& reason) {

@@ -21,6 +21,14 @@ std::string AsText(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+std::vector<std::uint8_t> SyntheticCodBytes(int size, std::uint8_t leading) {
+  SyntheticCod cod;
+  cod.size = size;
+  std::vector<std::uint8_t> bytes = cod.Build();
+  bytes[0] = leading;
+  return bytes;
+}
+
 SyntheticCod FactoryProgram() {
   SyntheticCod cod;
   cod.size = 2048;

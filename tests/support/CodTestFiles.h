@@ -30,6 +30,10 @@ std::string Event(const std::string& key, const std::string& value, char mark = 
 // Bytes as the text form the file helpers (WriteFileBytes, ReadFileBytes) work with.
 std::string AsText(const std::vector<std::uint8_t>& bytes);
 
+// A synthetic COD file of `size` bytes with the default patterns (the leading byte, which
+// never reaches the PLC, as given).
+std::vector<std::uint8_t> SyntheticCodBytes(int size, std::uint8_t leading = 0x7E);
+
 // The new program of an update: the placeholder serial number 5555 and factory values
 // (relay words 0x0001 and 0x0002, T48 30), 2048 bytes.
 SyntheticCod FactoryProgram();

@@ -57,6 +57,20 @@ void SetMode(SessionState& state, Mode mode) {
   state.options.assignSerial = mode == AssignSerial;
 }
 
+// The case's COD file loaded, its mode set and the instrument's number read.
+bool LoadCase(TestSession& t, const SerialCase& c) {
+  SyntheticCod cod;
+  cod.serialForm = c.form;
+  cod.serial = static_cast<std::uint16_t>(c.fileSerial);
+  cod.serialOffset = kSerialAt;
+  cod.dms.erase(9);
+  PutCodFile(t, "a.cod", cod);
+  if (!LoadCodFile(t.session)) return false;
+  SetMode(t.state(), c.mode);
+  t.state().readings.serialNumber = c.instrument;
+  return true;
+}
+
 int FormsTried(SerialForm form) {
   switch (form) {
     case SerialForm::Op17Dm109: return 1;
@@ -75,15 +89,7 @@ TEST(PatchSerialNumber, DecisionTable) {
   for (const auto& c : kSerialCases) {
     SCOPED_TRACE(c.name);
     TestSession t;
-    SyntheticCod cod;
-    cod.serialForm = c.form;
-    cod.serial = static_cast<std::uint16_t>(c.fileSerial);
-    cod.serialOffset = kSerialAt;
-    cod.dms.erase(9);
-    PutCodFile(t, "a.cod", cod);
-    ASSERT_TRUE(LoadCodFile(t.session));
-    SetMode(t.state(), c.mode);
-    t.state().readings.serialNumber = c.instrument;
+    ASSERT_TRUE(LoadCase(t, c));
     if (c.answer != kNoAnswer) t.desktop.AnswerBox(c.answer);
     StartEventLog(t);
 
@@ -140,15 +146,7 @@ TEST(FindSerialPatch, PlansWithoutAsking) {
   for (const auto& c : kSerialCases) {
     SCOPED_TRACE(c.name);
     TestSession t;
-    SyntheticCod cod;
-    cod.serialForm = c.form;
-    cod.serial = static_cast<std::uint16_t>(c.fileSerial);
-    cod.serialOffset = kSerialAt;
-    cod.dms.erase(9);
-    PutCodFile(t, "a.cod", cod);
-    ASSERT_TRUE(LoadCodFile(t.session));
-    SetMode(t.state(), c.mode);
-    t.state().readings.serialNumber = c.instrument;
+    ASSERT_TRUE(LoadCase(t, c));
 
     const SerialPatchPlan plan = FindSerialPatch(t.session);
 
