@@ -5,7 +5,9 @@
 # buttons from walks/WALK.walk) completing the update. Checked: the walk's end and exit
 # status, the simulator's dump (one program write, the instrument's serial number) and, for
 # the production walk, the saved COD file and its report; the choose-file walk takes the
-# update from the open-file dialog. The screenshots the walk takes
+# update from the open-file dialog. The program's own options are used as well: the default
+# walk writes the log (--log) and records the line (--capture), the choose-file walk has its
+# port preselected (--port COM7) instead of typed. The screenshots the walk takes
 # go to SHOT-FOLDER as BMP files.
 #
 #   wine-desktop-walk.sh WALK UPDATER-WALK.exe HOST-PLC-SIM HOST-DEMO-COD WINEPREFIX SHOT-FOLDER
@@ -56,6 +58,15 @@ run reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null
 run reg delete 'HKCU\Software\Velunor\VelunorUpdater' /f >/dev/null 2>&1 || true
 WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
 
+# The program's options of each walk (see the head of this script).
+drive_c="$prefix/drive_c"
+rm -f "$drive_c/updater.log"
+options=()
+case "$walk" in
+  default) options=(--log --capture "$(winepath_of "$work/line.capture")") ;;
+  choose-file) options=(--port COM7) ;;
+esac
+
 # The walk, on a display of its own. Wine's server is started inside, so that wine's
 # desktop process finds the display.
 walk_once() {
@@ -64,7 +75,7 @@ walk_once() {
     xvfb-run -a -s "-screen 0 1024x768x24" \
     env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
     wine "$work/program/velunor-updater-walk.exe" "$(winepath_of "$here/walks/$walk.walk")" \
-    "$(winepath_of "$shots")" 60 >"$work/walk.out" 2>&1 </dev/null
+    "$(winepath_of "$shots")" 60 "${options[@]}" >"$work/walk.out" 2>&1 </dev/null
 }
 status=0
 walk_once || status=$?
@@ -80,6 +91,12 @@ fi
 grep -q '^walk: all steps done' "$work/walk.out" || fail "the walk did not take all its steps"
 grep -qx 'writes 1' "$work/plc.dump" || fail "the PLC did not take one program write"
 grep -qx 'dm 109 2345' "$work/plc.dump" || fail "the serial number is not the instrument's"
+if [ "$walk" = default ]; then
+  grep -q $'PLC programming complete. PLC Ready\r$' "$drive_c/updater.log" 2>/dev/null ||
+    fail "--log wrote no log of the update in C:\\"
+  grep -q '^# velunor line capture' "$work/line.capture" 2>/dev/null || fail "--capture recorded no line"
+  grep -q ' open COM7' "$work/line.capture" || fail "the capture does not name COM7"
+fi
 if [ "$walk" = production ]; then
   [ -f "$work/program/KVR100/KVR_2345.COD" ] || fail "no saved KVR100/KVR_2345.COD"
   [ -f "$work/program/KVR100/KVR_2345.htm" ] || fail "no programming report"
