@@ -3,7 +3,9 @@
 // The three roads a run of the terminal program takes once its session is up: one pass of
 // the update wizard, the service download, the read-only verify. Each speaks to the operator
 // through the TerminalDesktop, ends with the line that says how it went (RunEndings.h) and
-// gives the program's exit status; closing the run is the caller's.
+// gives an exit status for a run that recorded nothing (the program's status is that of the
+// run's outcome word, app/ExitStatus.h, once the run is closed); closing the run is the
+// caller's.
 #pragma once
 
 #include <ostream>
@@ -21,17 +23,19 @@ namespace velunor::cli {
 class NotingPortOpener;
 class TerminalDesktop;
 
-inline constexpr int kExitSucceeded = 0;
-inline constexpr int kExitNotComplete = 1;
-inline constexpr int kExitUsage = 2;
+// --download - : the program goes to standard output, everything else to standard error.
+inline constexpr const char* kStandardOutputName = "-";
+inline constexpr const char* kStandardOutputText = "standard output";
 
 // The port page takes --port (else its preselected entry), the operator page --operator
 // (else it asks), the ready page asks to transfer; then Finish.
 int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener& ports,
               const CliOptions& options);
 
+// The service download on --port into --download's FILE (data.upd in the root folder
+// without one; the program bytes to `programOut` for "-").
 int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpener& ports,
-                const std::string& port);
+                const CliOptions& options, std::ostream& programOut);
 
 int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& options);
 
