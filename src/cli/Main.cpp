@@ -94,10 +94,5 @@ int main(int argc, char** argv) {
                                           : RunWizard(session, desktop, *ports, options);
   run->Close();
   PrintRunRecord(session.state, options, programToStdout ? std::cerr : std::cout, std::cerr);
-  // An answer of the command line that the wizard refused is wrong usage, whatever the run
-  // recorded; a run that recorded nothing (cancelled at the operator question) keeps the
-  // road's status.
-  if (!desktop.refusedAnswer().empty()) return kExitUsage;
-  const std::string& outcome = session.state.record.recordedOutcome;
-  return outcome.empty() ? roadStatus : ExitStatusOf(outcome);
+  return ProgramExitStatus(session.state, desktop, roadStatus);
 }

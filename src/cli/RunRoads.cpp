@@ -93,6 +93,12 @@ int ListPorts(TerminalDesktop& desktop, std::ostream& out) {
   return kExitOk;
 }
 
+int ProgramExitStatus(const SessionState& state, const TerminalDesktop& desktop, int roadStatus) {
+  if (!desktop.refusedAnswer().empty()) return kExitUsage;
+  const std::string& outcome = state.record.recordedOutcome;
+  return outcome.empty() ? roadStatus : ExitStatusOf(outcome);
+}
+
 void PrintRunRecord(const SessionState& state, const CliOptions& options, std::ostream& out,
                     std::ostream& errors) {
   if (!state.record.runRecordProblem.empty()) errors << "velunor-updater-cli: " << state.record.runRecordProblem << "\n";

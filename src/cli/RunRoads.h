@@ -42,6 +42,12 @@ int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& opti
 // --list-ports: the port page's list, one name a line.
 int ListPorts(TerminalDesktop& desktop, std::ostream& out);
 
+// The program's exit status once the run is closed: wrong usage when the wizard refused an
+// answer given on the command line, whatever the run recorded; else that of the outcome word
+// recorded, or the road's own status for a run that recorded nothing (cancelled at the
+// operator question).
+int ProgramExitStatus(const SessionState& state, const TerminalDesktop& desktop, int roadStatus);
+
 // After the run is closed: a run record that could not be written goes to `errors`, and
 // with --json the record to `out`.
 void PrintRunRecord(const SessionState& state, const CliOptions& options, std::ostream& out,

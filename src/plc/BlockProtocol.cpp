@@ -217,8 +217,10 @@ void MeterAnswer(Session& session, const AnswerSink& answer) {
   if (answer.stored < 5) return;
   const int total = 5 + (answer.data[3] << 8 | answer.data[4]) + 2;
   const int done = std::min(answer.stored, total);
-  LogEvent(session, EV_INFO, key::kSetProgress, kNoText,
-           report.answerMeterStart + (report.answerMeterEnd - report.answerMeterStart) * done / total);
+  const int position =
+      report.answerMeterStart + (report.answerMeterEnd - report.answerMeterStart) * done / total;
+  // The request's own packets may have moved the bar on already; it never goes back.
+  if (position > report.progressPosition) LogEvent(session, EV_INFO, key::kSetProgress, kNoText, position);
 }
 
 // Reads the rest of the packet in waits of 50 ms, each ending no later than the pass's

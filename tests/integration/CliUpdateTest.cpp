@@ -174,6 +174,31 @@ TEST_F(CliUpdate, ProductionUpdateWithAllAnswersPiped) {
   EXPECT_EQ(DumpedProgram(plc), saved.substr(1));
 }
 
+// The same production update with every answer an option and standard input closed: it
+// asks nothing, and the progress, on a standard error that is no terminal, comes as plain
+// lines.
+TEST_F(CliUpdate, ProductionUpdateDrivenByOptionsAlone) {
+  SimulatedPlc plc(dir_.path(), InstrumentState(), {"--no-pacing"});
+  ASSERT_TRUE(plc.ready());
+  const ProgramResult run = RunCli(
+      plc, {"--production", "--operator", "Anna", "--config", "2,2,2,2,2,2,2", "--serial", "2345",
+            "--customer", "ACME Labs", "--comment", "", "--param", "DM20=77", "--yes", "--transfer",
+            "--json"},
+      "");   // standard input at its end from the start
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_EQ(run.output.find("(end of input)"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find('\r'), std::string::npos);
+  EXPECT_NE(run.output.find("Step 1/2. Reading PLC program... 10%\n"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("{\"schemaVersion\":1,\"kind\":\"update\""), std::string::npos);
+
+  const std::string saved = ReadFileBytes(program_ + "KVR100/KVR_2345.COD");
+  ASSERT_EQ(saved.size(), updateBytes_.size());
+  EXPECT_EQ(WordAt(saved, update_.DmOffset(20) + 1), 77);
+  EXPECT_NE(ReadFileBytes(program_ + "KVR100/KVR_2345.htm").find("ACME Labs"), std::string::npos);
+  EXPECT_EQ(DumpedProgram(plc), saved.substr(1));
+}
+
 // An installed copy: the program in PREFIX/bin, the COD files it ships in
 // PREFIX/share/velunor-updater, and PREFIX read-only. A production update reads the
 // shipped default file and writes its COD file and reports to the per-user data folder.
@@ -249,14 +274,14 @@ TEST_F(CliUpdate, EndingsSayWhatHappened) {
   SimulatedPlc plc(dir_.path(), InstrumentState());
   ASSERT_TRUE(plc.ready());
   const ProgramResult cancelled = RunCli(plc, {}, "n\nc\n");
-  EXPECT_EQ(cancelled.exitStatus, 1);
+  EXPECT_EQ(cancelled.exitStatus, 3);   // cancelled
   EXPECT_NE(cancelled.output.find("Update cancelled; nothing was written to the PLC.\n"),
             std::string::npos) << cancelled.output;
 
   const std::string notAPort = dir_.File("not-a-port");
   test::WriteFileBytes(notAPort, "");
   const ProgramResult refused = RunCli(plc, {"--port", notAPort}, "");
-  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_EQ(refused.exitStatus, 4);     // no-port
   EXPECT_NE(refused.output.find("Cannot Open " + notAPort + "! "), std::string::npos)
       << refused.output;
   EXPECT_NE(refused.output.find("the name is not a serial port"), std::string::npos);
@@ -269,6 +294,7 @@ struct FaultCase {
   const char* fault;
   std::string expectedText;
   std::string writes;
+  int exitStatus;   // that of the run's outcome word
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault; }
@@ -279,7 +305,7 @@ TEST_P(CliFault, EndsNotCompleteWithTheMessage) {
   SimulatedPlc plc(dir_.path(), InstrumentState(), {"--fault", GetParam().fault});
   ASSERT_TRUE(plc.ready());
   const ProgramResult run = RunCli(plc, {}, kTransferAnswers);
-  EXPECT_EQ(run.exitStatus, 1) << run.output;
+  EXPECT_EQ(run.exitStatus, GetParam().exitStatus) << run.output;
   EXPECT_NE(run.output.find(GetParam().expectedText), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Update is not complete!"), std::string::npos) << run.output;
   plc.Stop();
@@ -288,9 +314,9 @@ TEST_P(CliFault, EndsNotCompleteWithTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, CliFault,
-    ::testing::Values(FaultCase{"refuse-program", "Error during writing program to PLC!", "0"},
-                      FaultCase{"no-restart", "Please power-cycle instrument", "1"},
-                      FaultCase{"silent", "No communication with PLC on", "0"}),
+    ::testing::Values(FaultCase{"refuse-program", "Error during writing program to PLC!", "0", 8},
+                      FaultCase{"no-restart", "Please power-cycle instrument", "1", 9},
+                      FaultCase{"silent", "No communication with PLC on", "0", 5}),
     [](const auto& info) {
       std::string name = info.param.fault;
       for (char& c : name) if (c == '-') c = '_';
