@@ -111,6 +111,8 @@ void CliUpdate::ExpectDefaultUpdate(const std::vector<std::string>& simArguments
   // The status text speaks of the desktop's buttons; the prompt names the keys as well.
   EXPECT_NE(run.output.find("click Next to continue or click Cancel to exit"), std::string::npos);
   EXPECT_NE(run.output.find("(t = transfer, c = cancel)"), std::string::npos);
+  // Standard error is no terminal here: the read-back's progress comes as plain lines.
+  EXPECT_NE(run.output.find("Step 1/2. Reading PLC program... 50%\n"), std::string::npos);
   EXPECT_NE(Log().find("Message                      - PLC programming complete. PLC Ready"),
             std::string::npos);
 
@@ -188,8 +190,7 @@ TEST_F(CliUpdate, ProductionUpdateDrivenByOptionsAlone) {
   EXPECT_EQ(run.exitStatus, 0) << run.output;
   EXPECT_EQ(run.output.find("(end of input)"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find('\r'), std::string::npos);
-  EXPECT_NE(run.output.find("Step 1/2. Reading PLC program... 10%\n"), std::string::npos)
-      << run.output;
+  EXPECT_NE(run.output.find("Programming PLC... 30%\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("{\"schemaVersion\":1,\"kind\":\"update\""), std::string::npos);
 
   const std::string saved = ReadFileBytes(program_ + "KVR100/KVR_2345.COD");
@@ -332,6 +333,17 @@ TEST(CliUsage, WrongUsageAndHelp) {
   EXPECT_NE(help.output.find("--keep-settings"), std::string::npos);
   const auto version = test::RunProgram(VELUNOR_UPDATER_CLI_PATH, {"--version"}, {}, "", 10);
   EXPECT_EQ(version.output, "velunor-updater-cli 4.7.0.0\n");
+  const auto simVersion = test::RunProgram(VELUNOR_PLC_SIM_PATH, {"--version"}, {}, "", 10);
+  EXPECT_EQ(simVersion.exitStatus, 0);
+  EXPECT_EQ(simVersion.output, "velunor-plc-sim 4.7.0.0\n");
+  // Answers the wizard would refuse whatever the PLC holds end the run before any port.
+  const auto zero = test::RunProgram(VELUNOR_UPDATER_CLI_PATH, {"-p", "/dev/null", "--serial", "0"}, {}, "", 10);
+  EXPECT_EQ(zero.exitStatus, 2);
+  EXPECT_NE(zero.output.find("--serial 0: the serial number dialog takes a number other than 0"),
+            std::string::npos) << zero.output;
+  const auto noFile = test::RunProgram(VELUNOR_UPDATER_CLI_PATH, {"--cod", "/no/such.cod"}, {}, "", 10);
+  EXPECT_EQ(noFile.exitStatus, 2);
+  EXPECT_NE(noFile.output.find("--cod /no/such.cod: the file cannot be read"), std::string::npos);
 }
 
 }  // namespace
