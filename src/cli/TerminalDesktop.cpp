@@ -515,6 +515,7 @@ void TerminalDesktop::EnableElement(int, bool) {}
 void TerminalDesktop::SetProgressRange(int low, int high) {
   progressLow_ = low;
   progressHigh_ = high > low ? high : low + 1;
+  lastTenth_ = 0;   // a new range is a new step
   DrawProgressBar();
 }
 
