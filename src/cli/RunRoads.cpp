@@ -58,7 +58,7 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
     } else {
       std::string known;
       for (const auto& name : desktop.PortListItems()) known += (known.empty() ? "" : ", ") + name;
-      if (!known.empty()) desktop.Print("Known operators: " + known);
+      if (!known.empty()) desktop.Inform("Known operators: " + known);
       const auto typed = desktop.ReadAnswer("Operator name [" + desktop.PortBoxText() + "]: ");
       if (!typed) {
         end.cancelled = true;
