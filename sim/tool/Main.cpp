@@ -2,7 +2,7 @@
 //
 //   velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]
 //                   [--no-pacing] [--line MODE] [--fault NAME[=ARG]]... [--trace FILE]
-//                   [--replay CAPTURE]
+//                   [--replay CAPTURE] [-q|--quiet] [-v|--verbose] [--version] [-h|--help]
 //
 // The PlcPeer state machine runs on the real clock, with the line paced both ways at 9600
 // baud, 11 bits a byte: a byte read from the line reaches the PLC after its time on the
@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Version.h"
 #include "sim/CaptureReplay.h"
 #include "sim/PlcPeer.h"
 #include "sim/PlcStateFile.h"
@@ -43,7 +44,8 @@ namespace {
 const char* const kUsage =
     "usage: velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]\n"
     "                       [--no-pacing] [--line MODE] [--fault NAME[=ARG]]...\n"
-    "                       [--trace FILE] [--replay CAPTURE]\n"
+    "                       [--trace FILE] [--replay CAPTURE] [-q|--quiet] [-v|--verbose]\n"
+    "                       [--version] [-h|--help]\n"
     "  --pty LINK     make a pseudo-terminal, link LINK to it, print \"ready LINK\"\n"
     "  --device PATH  use an existing serial device (9600 8E1, raw)\n"
     "  --state FILE   start from a state file (program, dm, relay, t48, running lines)\n"
@@ -62,7 +64,11 @@ const char* const kUsage =
     "  --trace FILE   one line per byte: milliseconds since start, rx (from the host)\n"
     "                 or tx (to the host), the byte in hex and as a character\n"
     "  --replay CAPTURE  answer with the PLC's side of a line capture at its timing, and\n"
-    "                 report the first place where the host departs from it\n";
+    "                 report the first place where the host departs from it\n"
+    "  -q, --quiet    print only errors (no \"ready LINK\")\n"
+    "  -v, --verbose  every byte on standard error as --trace writes it (without --trace)\n"
+    "  --version      print the version and end\n"
+    "  -h, --help     print this text and end\n";
 
 struct Options {
   std::string ptyLink;
@@ -72,6 +78,8 @@ struct Options {
   std::string traceFile;
   std::string replayFile;
   bool pacing = true;
+  bool quiet = false;
+  bool verbose = false;
   LineModel line = LineModel::Fifo;
   PlcFaults faults;
 };
@@ -81,7 +89,7 @@ int UsageError(const std::string& problem) {
   return 2;
 }
 
-// 0 when parsed, else the exit status (2 for wrong usage, -1 for --help).
+// 0 when parsed, else the exit status (2 for wrong usage, -1 for --help and --version).
 int ParseOptions(int argc, char** argv, Options& options) {
   for (int k = 1; k < argc; ++k) {
     const std::string arg = argv[k];
@@ -116,10 +124,18 @@ int ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return -1;
+    } else if (arg == "--version") {
+      std::printf("velunor-plc-sim %s\n", GetVersionString().c_str());
+      return -1;
+    } else if (arg == "--quiet" || arg == "-q") {
+      options.quiet = true;
+    } else if (arg == "--verbose" || arg == "-v") {
+      options.verbose = true;
     } else {
       return UsageError("unknown argument " + arg);
     }
   }
+  if (options.quiet && options.verbose) return UsageError("--quiet and --verbose exclude each other");
   if (options.ptyLink.empty() == options.device.empty()) {
     return UsageError("give exactly one of --pty and --device");
   }
@@ -133,7 +149,7 @@ class Simulator {
     peer_.faults = options_.faults;
   }
   ~Simulator() {
-    if (trace_ != nullptr) std::fclose(trace_);
+    if (trace_ != nullptr && trace_ != stderr) std::fclose(trace_);
     if (!linkMade_.empty()) unlink(linkMade_.c_str());
     if (slave_ >= 0) close(slave_);
     if (line_ >= 0) close(line_);
@@ -151,12 +167,14 @@ class Simulator {
     if (!options_.traceFile.empty()) {
       trace_ = std::fopen(options_.traceFile.c_str(), "w");
       if (trace_ == nullptr) return Fail("cannot write " + options_.traceFile);
+    } else if (options_.verbose) {
+      trace_ = stderr;
     }
     if (!options_.replayFile.empty() && !LoadReplay()) return 2;
     if (!OpenSignals()) return Fail("cannot watch signals");
     if (!(options_.device.empty() ? OpenPty() : OpenDevice())) return 1;
     if (!options_.dumpFile.empty()) peer_.onProgramChanged = [this] { Dump(); };
-    if (!options_.ptyLink.empty()) {
+    if (!options_.ptyLink.empty() && !options_.quiet) {
       std::printf("ready %s\n", options_.ptyLink.c_str());
       std::fflush(stdout);
     }

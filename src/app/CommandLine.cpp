@@ -10,16 +10,30 @@ std::string ParseCommandLine(const std::vector<std::string>& arguments,
     const std::string name = argument.substr(0, equals);
     const CommandLineOption* match = nullptr;
     for (const CommandLineOption& option : options) {
-      const bool named = option.value != nullptr ? name == option.name : argument == option.name;
+      const bool takesValue = option.value != nullptr || option.values != nullptr;
+      const bool named = takesValue ? name == option.name : argument == option.name;
       if (named || (option.alias != nullptr && argument == option.alias)) match = &option;
     }
     if (match == nullptr) return "unknown argument: " + argument;
-    if (match->value == nullptr) {
+    auto store = [match](const std::string& value) {
+      if (match->flag != nullptr) *match->flag = true;
+      if (match->values != nullptr) {
+        match->values->push_back(value);
+      } else {
+        *match->value = value;
+      }
+    };
+    const bool valueFollows = k + 1 < arguments.size() &&
+                              (arguments[k + 1] == "-" || arguments[k + 1].rfind('-', 0) != 0);
+    if (match->value == nullptr && match->values == nullptr) {
       *match->flag = true;
     } else if (equals != std::string::npos) {
-      *match->value = argument.substr(equals + 1);
+      store(argument.substr(equals + 1));
+    } else if (match->valueOptional) {
+      *match->flag = true;
+      if (valueFollows) store(arguments[++k]);
     } else if (k + 1 < arguments.size()) {
-      *match->value = arguments[++k];
+      store(arguments[++k]);
     } else {
       return "option " + name + " needs a value";
     }

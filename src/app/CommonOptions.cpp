@@ -5,11 +5,13 @@ namespace velunor {
 std::vector<CommandLineOption> WithCommonOptions(CommonOptions& options,
                                                  std::span<const CommandLineOption> own) {
   std::vector<CommandLineOption> table = {
-      {"--port", &options.port},
+      {"--port", &options.port, nullptr, "-p"},
       {"--capture", &options.capture},
       {"--log", nullptr, &options.log},
       {"--production", nullptr, &options.production},
       {"--keep-settings", nullptr, &options.keepSettings},
+      {"--quiet", nullptr, &options.quiet, "-q"},
+      {"--verbose", nullptr, &options.verbose, "-v"},
       {"--version", nullptr, &options.version},
       {"--help", nullptr, &options.help, "-h"},
   };

@@ -100,6 +100,7 @@ void BeginRun(Session& session) {
   state.record.runStartTick = session.clock.TickCount();
   state.record.runOutcome.clear();
   state.record.runRecord.clear();
+  state.record.recordedOutcome.clear();
 }
 
 bool FinishRun(Session& session, const RunEnd& end) {
@@ -117,6 +118,7 @@ bool FinishRun(Session& session, const RunEnd& end) {
   }
 
   std::vector<std::string> fields = {
+      Field("schemaVersion", std::to_string(kRunRecordSchemaVersion)),
       Field("kind", JsonString(end.kind)),
       Field("start", JsonString(state.record.runStartedAt)),
       Field("end", JsonString(Now(session))),
@@ -144,6 +146,7 @@ bool FinishRun(Session& session, const RunEnd& end) {
   for (const std::string& field : fields) record += (record.size() > 1 ? "," : "") + field;
   record += "}";
   state.record.runRecord = record;
+  state.record.recordedOutcome = end.outcome;
   state.record.runRecordProblem.clear();
   state.record.runStartedAt.clear();
 

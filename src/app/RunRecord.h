@@ -15,6 +15,10 @@ struct Session;
 
 inline constexpr const char* kRunsFileName = "runs.jsonl";
 
+// The record's first field: raised when a field changes its meaning or goes away (a field
+// added at the end keeps it).
+inline constexpr int kRunRecordSchemaVersion = 1;
+
 inline constexpr const char* kRunUpdate = "update";
 inline constexpr const char* kRunDownload = "download";
 inline constexpr const char* kRunVerify = "verify";

@@ -16,6 +16,8 @@ namespace velunor {
 namespace {
 
 constexpr std::uint8_t kCodLeadingByte = 0x02;
+// The bar of a download: full when the whole program has come back.
+constexpr std::int32_t kDownloadProgressRange = 300;
 
 // The COD file of the answer in ReadBackBuffer: 02 and the answer's bytes 5 .. n-3.
 std::string CodFileOfReadBack(const SessionState& state) {
@@ -71,13 +73,14 @@ RunEnd EndOf(const SessionState& state, DownloadResult result) {
 
 }  // namespace
 
-DownloadResult DownloadToDataUpd(Session& session, const std::string& portName) {
-  const ReadBack read = DownloadProgram(session, portName, kDownloadStatus);
+DownloadResult DownloadToDataUpd(Session& session, const std::string& portName,
+                                 const DownloadTarget& target) {
+  const ReadBack read = DownloadProgram(session, portName, kDownloadStatus, kDownloadProgressRange);
   if (read == ReadBack::NoPort) return DownloadResult::NoPort;
 
   // An empty, cut or damaged answer in place of the previous download would lose that
   // program, and "complete" would be untrue.
-  const std::string path = session.RootFile("data.upd");
+  const std::string path = target.path.empty() ? session.RootFile(kDataUpdName) : target.path;
   if (read == ReadBack::NothingReceived) {
     return TellNotChanged(session, DownloadResult::NothingReceived, kNothingReceivedText, path);
   }
@@ -85,8 +88,12 @@ DownloadResult DownloadToDataUpd(Session& session, const std::string& portName) 
     return TellNotChanged(session, DownloadResult::Damaged, kDamagedProgramText, path);
   }
   const std::string bytes = CodFileOfReadBack(session.state);
-  session.files.EnsureFolder(session.platform.rootFolder);
-  if (!session.files.ReplaceFile(path, bytes)) {
+  if (target.bytes != nullptr) {
+    *target.bytes = bytes;
+  } else if (target.path.empty()) {
+    session.files.EnsureFolder(session.platform.rootFolder);
+  }
+  if (target.bytes == nullptr && !session.files.ReplaceFile(path, bytes)) {
     LogEvent(session, EV_ERROR, "CreateFile", "INVALID_HANDLE_VALUE");
     return TellNotChanged(session, DownloadResult::WriteFailed, kWriteFailedText, path);
   }
@@ -98,11 +105,12 @@ DownloadResult DownloadToDataUpd(Session& session, const std::string& portName) 
   return DownloadResult::Written;
 }
 
-bool RunServiceDownload(Session& session, const std::string& portName) {
+bool RunServiceDownload(Session& session, const std::string& portName,
+                        const DownloadTarget& target) {
   Desktop& desktop = session.desktop();
   SessionState& state = session.state;
   const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
-  desktop.SetProgressRange(0, 300);
+  desktop.SetProgressRange(0, kDownloadProgressRange);
   // The port page has no bar of its own: it is shown for the download's length.
   const bool barHidden = state.wizard.wizardState == WizardState::Port ||
                          state.wizard.wizardState == WizardState::Operator;
@@ -113,7 +121,7 @@ bool RunServiceDownload(Session& session, const std::string& portName) {
   state.link.portName = portName.substr(0, kPortNameCapacity);
   state.link.readBackLength = 0;
   BeginRun(session);
-  const DownloadResult result = DownloadToDataUpd(session, state.link.portName);
+  const DownloadResult result = DownloadToDataUpd(session, state.link.portName, target);
   if (barHidden) desktop.ShowElement(ctl::kProgressBar, false);
   desktop.SetCursor(previous);
   FinishRun(session, EndOf(state, result));

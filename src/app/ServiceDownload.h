@@ -9,7 +9,8 @@
 // says. When no program came back (a silent or unplugged PLC), or it came back cut or
 // damaged, or the file cannot be written, the file is left as it was, a level-0 event is
 // logged and the operator is told so instead. A port that cannot be opened ends it with
-// nothing more than the opening's own events.
+// nothing more than the opening's own events. The terminal may name another file, or take
+// the bytes itself (for standard output), in place of data.upd.
 #pragma once
 
 #include <string>
@@ -17,6 +18,15 @@
 namespace velunor {
 
 struct Session;
+
+inline constexpr const char* kDataUpdName = "data.upd";
+
+// Where a download goes: the file at `path`, or, with `bytes` given, into *bytes (`path`
+// then only names the place in the texts).
+struct DownloadTarget {
+  std::string path;
+  std::string* bytes = nullptr;
+};
 
 enum class DownloadResult { NoPort, NothingReceived, Damaged, WriteFailed, Written };
 
@@ -28,12 +38,15 @@ inline constexpr const char* kWriteFailedText = "The file could not be written!"
 inline constexpr const char* kOperationCompleteText = "Operation complete!";
 inline constexpr const char* kWrittenText = " holds the program read from the PLC.";
 
-// The download itself: reads the program on portName, saves data.upd and tells the
-// operator; the port stays open.
-DownloadResult DownloadToDataUpd(Session& session, const std::string& portName);
+// The download itself: reads the program on portName, saves it to the target (data.upd in
+// the root folder when the target's path is empty) and tells the operator; the port stays
+// open.
+DownloadResult DownloadToDataUpd(Session& session, const std::string& portName,
+                                 const DownloadTarget& target = {});
 
-// The whole service call, recorded as a run on that port; true when data.upd now holds a
+// The whole service call, recorded as a run on that port; true when the target now holds a
 // whole program read from the PLC.
-bool RunServiceDownload(Session& session, const std::string& portName);
+bool RunServiceDownload(Session& session, const std::string& portName,
+                        const DownloadTarget& target = {});
 
 }  // namespace velunor

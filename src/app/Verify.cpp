@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "app/ExitStatus.h"
 #include "app/RunRecord.h"
 #include "core/Session.h"
 #include "image/CodFile.h"
@@ -247,10 +248,6 @@ void VerifyFromMenu(Session& session) {
   desktop.SetCursor(previous);
 }
 
-int VerifyExitStatus(const VerifyResult& result) {
-  return result.verdict == VerifyVerdict::Identical || result.verdict == VerifyVerdict::PerUnitOnly
-             ? 0
-             : 1;
-}
+int VerifyExitStatus(const VerifyResult& result) { return ExitStatusOf(VerdictWord(result.verdict)); }
 
 }  // namespace velunor

@@ -54,7 +54,8 @@ VerifyResult VerifyProgram(Session& session, const std::string& portName,
 // (nothing happens when it is cancelled), then VerifyProgram.
 void VerifyFromMenu(Session& session);
 
-// 0 when identical or only per-unit words differ, 1 otherwise.
+// The exit status of the verdict's outcome word (app/ExitStatus.h): 0 when identical or only
+// per-unit words differ, 10 when the program differs, 11 when it cannot be read.
 int VerifyExitStatus(const VerifyResult& result);
 
 }  // namespace velunor

@@ -8,52 +8,105 @@ namespace velunor::cli {
 CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   CliParseResult result;
   CliOptions& options = result.options;
+  PreAnswers& answers = options.answers;
+  std::optional<std::string> config;
+  std::vector<std::string> params;
+  bool jsonOnly = false;
   const CommandLineOption own[] = {
       {"--operator", &options.operatorName},
       {"--verify", &options.verify},
       {"--json", nullptr, &options.json},
+      {"--json=only", nullptr, &jsonOnly},
       {"--assign-serial", nullptr, &options.assignSerial},
-      {"--download", nullptr, &options.download},
+      {"--download", &options.downloadFile, &options.download, nullptr, true},
       {"--list-ports", nullptr, &options.listPorts},
+      {"--cod", &options.codFile},
+      {"--yes", nullptr, &answers.yes},
+      {"--transfer", nullptr, &answers.transfer},
+      {"--serial", &answers.serial},
+      {"--customer", &answers.customer},
+      {"--comment", &answers.comment},
+      {"--config", &config},
+      {"--param", nullptr, nullptr, nullptr, false, &params},
   };
   result.error = ParseCommandLine(arguments, WithCommonOptions(options, own));
   if (!result.error.empty()) return result;
+  if (jsonOnly) options.json = options.jsonOnly = true;
+  if (config) answers.configPages = SplitConfigAnswer(*config);
+  for (const std::string& text : params) {
+    ParamAnswer param;
+    if (!SplitParamAnswer(text, param)) return {options, "--param needs ROW=VALUE or DMn=VALUE: " + text};
+    answers.params.push_back(param);
+  }
   if (options.download && !options.port) result.error = "--download needs --port NAME";
   if (options.download && options.verify) result.error = "--download and --verify exclude each other";
+  if (options.downloadFile && options.downloadFile->empty()) result.error = "--download= needs a FILE or -";
   if (options.verify && options.verify->empty()) result.error = "--verify needs a COD file";
+  if (options.codFile && options.codFile->empty()) result.error = "--cod needs a COD file";
+  if (options.quiet && options.verbose) result.error = "--quiet and --verbose exclude each other";
+  if (result.error.empty()) result.error = CheckPreAnswers(answers);
   return result;
 }
 
 std::string CliHelpText() {
-  return R"(Usage: velunor-updater-cli [--port NAME] [--operator NAME] [--log] [--production]
-                           [--assign-serial] [--keep-settings] [--download] [--list-ports]
-                           [--capture FILE] [--verify FILE.COD] [--json] [--version] [--help]
+  return R"(Usage: velunor-updater-cli [-p|--port NAME] [--operator NAME] [--log] [--production]
+                           [--assign-serial] [--keep-settings] [--download [FILE|-]]
+                           [--list-ports] [--capture FILE] [--verify FILE.COD]
+                           [--cod FILE] [--yes] [--transfer] [--serial N] [--customer TEXT]
+                           [--comment TEXT] [--config D,D,...] [--param ROW=VALUE]...
+                           [--json[=only]] [-q|--quiet] [-v|--verbose] [--version] [-h|--help]
 
 Rewrites the program of the instrument's PLC over a serial line: one pass of the update
 wizard in the terminal.
 
 Options:
-  --port NAME       serial port to use (else the port page's preselected entry)
+  -p, --port NAME   serial port to use (else the port page's preselected entry)
   --operator NAME   operator name in production mode (else it is asked)
   --log             write the log file updater.log in the root folder
   --production      production mode: configuration, parameters, saved COD file, reports
   --assign-serial   always ask for the serial number
   --keep-settings   keep the instrument's settings (turns "Overwrite old settings of
                     device with COD file" off: carry-over mode)
-  --download        service download: read the PLC's program into data.upd and end
+  --download [FILE|-]
+                    service download: read the PLC's program into FILE (data.upd in the
+                    root folder without one; "-" writes it to standard output and every
+                    text to standard error) and end
   --list-ports      print the ports the port page offers and end
   --capture FILE    record the line in FILE: bytes both ways and port operations with
                     millisecond times (format in docs/capture.md); also $VELUNOR_CAPTURE
   --verify FILE.COD read the PLC's program back and compare it with the COD file, writing
-                    nothing to the PLC; exit 0 when identical or only per-unit words
-                    differ, 1 when the program differs or cannot be read
+                    nothing to the PLC
   --json            print the run record (also appended to runs.jsonl in the root
                     folder) as the last line of output
+  --json=only       print nothing but the run record
+  -q, --quiet       print only errors, the questions read from standard input and the
+                    final line; no progress
+  -v, --verbose     print each log event on standard error as it happens
   --version         print the version and end
-  --help            print this text and end
+  -h, --help        print this text and end
 
-Answers: every question is asked here and answered by one line of standard input, in the
-order the wizard asks; a script may pipe all answers at once.
+Answers given beforehand (standard input answers every question they do not):
+  --cod FILE        the program file to load, in place of the autostart or default file;
+                    no open-file question
+  --yes             every question box takes its go-on answer: OK, Yes (No where Yes
+                    aborts) or Retry, never Ignore; without it a box asks standard input
+  --transfer        transfer at the ready page
+  --serial N        the serial number dialog's number; the customer and the comment it is
+                    not given keep the dialog's text
+  --customer TEXT   the serial number dialog's customer (production mode)
+  --comment TEXT    the serial number dialog's comment (production mode)
+  --config D,D,...  the configuration pages' choices in page order: a digit on a one-of
+                    page, the digits or none on the gassing page, an empty place for Next
+                    with the page as it is; the result page takes Next
+  --param ROW=VALUE a parameter row, by number (from 1) or by name (DM22=1500, TM48=40),
+                    then Next; repeatable
+A value the wizard would refuse is refused with exit status 2: before the line is touched
+where that can be known then (a file that cannot be read, a serial number 0, a value that
+is no number), else when its question comes (a page without that option, a row the file
+does not have); that question is cancelled then.
+
+Answers on standard input: every other question is asked here and answered by one line,
+in the order the wizard asks; a script may pipe all answers at once.
   message box           the first letter or the name of a button (y, n, c, o, a, r, i);
                         a box whose only button is OK is printed and needs no answer
   configuration page    the digits of the options to choose (one digit on a one-of page;
@@ -70,9 +123,23 @@ order the wizard asks; a script may pipe all answers at once.
 At end of input each question takes its safe answer: Cancel, No or Abort (OK where that is
 the only button), and Yes where a box asks "Abort programming?".
 
-Exit status: 0 when the update succeeded (or the download saved a program, or --verify
-found the same program), 1 when it is not complete (or the program differs or cannot be
-read), 2 for wrong usage.
+Progress: a bar on standard error when it is a terminal, else a line each time a step
+passes a tenth ("Step 1/2. Reading PLC program... 40%").
+
+Exit status, one per outcome word of the run record (runs.jsonl):
+  0    ok, identical, per-unit-only, already-current
+  1    not-complete (any other stop)
+  2    wrong usage, or an answer given beforehand that the wizard refused
+  3    cancelled
+  4    no-port
+  5    no-communication
+  6    cod-file-error
+  7    save-error
+  8    write-error
+  9    needs-reboot
+  10   program-differs
+  11   nothing-received, damaged-answer, cannot-be-read (the program could not be read)
+  130  interrupted by SIGINT (143 SIGTERM, 129 SIGHUP)
 
 Environment: VELUNOR_ROOT (root folder of the log, data.upd and first reports),
 VELUNOR_SETTINGS (settings file), VELUNOR_PROGRAM_PATH (program path that decides the

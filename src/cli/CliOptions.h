@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/CommonOptions.h"
+#include "cli/PreAnswers.h"
 
 namespace velunor::cli {
 
@@ -17,9 +18,13 @@ struct CliOptions : CommonOptions {
   std::optional<std::string> operatorName;
   std::optional<std::string> verify;      // COD file to compare the PLC's program with
   bool json = false;                      // the run record as the last line of output
+  bool jsonOnly = false;                  // --json=only: nothing but the record
   bool assignSerial = false;
   bool download = false;
+  std::optional<std::string> downloadFile;   // --download FILE; "-" is standard output
   bool listPorts = false;
+  std::optional<std::string> codFile;     // --cod FILE: the program file, no open-file question
+  PreAnswers answers;
 };
 
 struct CliParseResult {

@@ -1,21 +1,27 @@
 // velunor-updater-cli: the update wizard in a terminal, on the same core as the desktop.
 // The command line, one Run on this machine's clock, ports and settings with the terminal as
-// its desktop, and one of its roads (cli/RunRoads.h).
+// its desktop, and one of its roads (cli/RunRoads.h); the exit status is that of the run's
+// outcome (app/ExitStatus.h).
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "app/ExitStatus.h"
 #include "app/WizardPages.h"
 #include "cli/CliOptions.h"
 #include "cli/RunEndings.h"
 #include "cli/RunRoads.h"
 #include "cli/TerminalDesktop.h"
+#include "core/Latin1.h"
 #include "core/Session.h"
 #include "core/Version.h"
 #include "launch/Run.h"
@@ -24,25 +30,43 @@ int main(int argc, char** argv) {
   using namespace velunor;
   using namespace velunor::cli;
   const CliParseResult parsed = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.error.empty()) {
-    std::cerr << "velunor-updater-cli: " << parsed.error << "\n"
+  auto usageError = [](const std::string& problem) {
+    std::cerr << "velunor-updater-cli: " << problem << "\n"
               << "Try 'velunor-updater-cli --help' for more information.\n";
     return kExitUsage;
-  }
+  };
+  if (!parsed.error.empty()) return usageError(parsed.error);
   const CliOptions& options = parsed.options;
   if (options.help || options.version) {
     std::cout << (options.help ? CliHelpText() : "velunor-updater-cli " + GetVersionString() + "\n");
-    return kExitSucceeded;
+    return kExitOk;
+  }
+  // A program file that cannot be read is known before the line is touched.
+  std::error_code noFile;
+  if (options.codFile && (!std::filesystem::is_regular_file(*options.codFile, noFile) ||
+                          !std::ifstream(*options.codFile, std::ios::binary))) {
+    return usageError("--cod " + *options.codFile + ": the file cannot be read");
   }
 
-  // The port list alone goes to standard output; the window's texts are not shown then.
+  // The port list alone goes to standard output, and with --json=only the record alone; the
+  // window's texts are not shown then. With --download - standard output takes the program
+  // and the texts go to standard error.
+  const bool programToStdout = options.downloadFile && *options.downloadFile == kStandardOutputName;
   std::ostringstream unshown;
-  TerminalDesktop desktop(std::cin, options.listPorts ? static_cast<std::ostream&>(unshown) : std::cout,
-                          !options.listPorts && isatty(STDOUT_FILENO) != 0);
+  std::ostream& texts = options.listPorts || options.jsonOnly ? static_cast<std::ostream&>(unshown)
+                        : programToStdout                     ? std::cerr
+                                                              : std::cout;
+  TerminalDesktop desktop(std::cin, texts, false);
+  if (!options.listPorts && !options.jsonOnly && !options.quiet) {
+    desktop.SetProgressOutput(std::cerr, isatty(STDERR_FILENO) != 0 ? ProgressStyle::Bar : ProgressStyle::Lines);
+  }
   desktop.SetEchoAnswers(isatty(STDIN_FILENO) == 0);
+  desktop.SetQuiet(options.quiet);
+  desktop.SetPreAnswers(options.answers);
   std::optional<NotingPortOpener> ports;
   RunSetup setup = SetupFromOptions(options);
   setup.assignSerial = options.assignSerial;
+  setup.echoLog = false;   // the terminal shows the log lines itself, between its own
   setup.wrapPorts = [&ports](PortOpener& line) -> PortOpener& { return ports.emplace(line); };
   const std::string capturePath = setup.capturePath;
   std::string captureError;
@@ -53,6 +77,10 @@ int main(int argc, char** argv) {
   }
   Session& session = run->session();
   session.AttachDesktop(desktop);
+  if (options.verbose && !options.jsonOnly) {
+    session.logWatcher = [&desktop](const std::string& line) { desktop.ShowLogLine(line); };
+  }
+  if (options.codFile) session.state.options.namedCodFile = Utf8ToLatin1(*options.codFile);
 
   InitMainWindow(session);
   if (options.listPorts) return ListPorts(desktop, std::cout);
@@ -61,10 +89,10 @@ int main(int argc, char** argv) {
   ports->Listen([&desktop](const std::string& name, const std::string& reason) {
     desktop.Print("Cannot Open " + name + "! " + reason);
   });
-  const int status = options.download ? RunDownload(session, desktop, *ports, *options.port)
-                     : options.verify ? RunVerify(session, desktop, options)
-                                      : RunWizard(session, desktop, *ports, options);
+  const int roadStatus = options.download ? RunDownload(session, desktop, *ports, options, std::cout)
+                         : options.verify ? RunVerify(session, desktop, options)
+                                          : RunWizard(session, desktop, *ports, options);
   run->Close();
-  PrintRunRecord(session.state, options, std::cout, std::cerr);
-  return status;
+  PrintRunRecord(session.state, options, programToStdout ? std::cerr : std::cout, std::cerr);
+  return ProgramExitStatus(session.state, desktop, roadStatus);
 }

@@ -1,5 +1,6 @@
 #include "cli/RunRoads.h"
 
+#include "app/ExitStatus.h"
 #include "app/ServiceDownload.h"
 #include "app/Verify.h"
 #include "app/Wizard.h"
@@ -13,16 +14,26 @@
 namespace velunor::cli {
 
 int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpener& ports,
-                const std::string& port) {
-  const bool succeeded = RunServiceDownload(session, port);
-  desktop.Print(DownloadEndingLine(succeeded, session.platform.rootFolder + "data.upd",
-                                   ports.lastRefusal()));
-  return succeeded ? kExitSucceeded : kExitNotComplete;
+                const CliOptions& options, std::ostream& programOut) {
+  DownloadTarget target;
+  std::string bytes;
+  if (!options.downloadFile) {
+    target.path = session.RootFile(kDataUpdName);
+  } else if (*options.downloadFile == kStandardOutputName) {
+    target.path = kStandardOutputText;
+    target.bytes = &bytes;
+  } else {
+    target.path = Utf8ToLatin1(*options.downloadFile);
+  }
+  const bool succeeded = RunServiceDownload(session, *options.port, target);
+  if (succeeded && target.bytes != nullptr) programOut.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush();
+  desktop.Print(DownloadEndingLine(succeeded, target.path, ports.lastRefusal()));
+  return ExitStatusOf(session.state.record.recordedOutcome);
 }
 
 int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
   if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
-  desktop.Print("Port: " + desktop.PortBoxText());
+  desktop.Inform("Port: " + desktop.PortBoxText());
   return VerifyExitStatus(VerifyProgram(session, desktop.PortBoxText(), *options.verify));
 }
 
@@ -38,7 +49,7 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
     return status;
   };
   if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
-  desktop.Print("Port: " + desktop.PortBoxText());
+  desktop.Inform("Port: " + desktop.PortBoxText());
   WizardNext(session);
 
   if (state.wizard.wizardState == WizardState::Operator) {
@@ -47,11 +58,11 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
     } else {
       std::string known;
       for (const auto& name : desktop.PortListItems()) known += (known.empty() ? "" : ", ") + name;
-      if (!known.empty()) desktop.Print("Known operators: " + known);
+      if (!known.empty()) desktop.Inform("Known operators: " + known);
       const auto typed = desktop.ReadAnswer("Operator name [" + desktop.PortBoxText() + "]: ");
       if (!typed) {
         end.cancelled = true;
-        return ended(kExitNotComplete);
+        return ended(kExitCancelled);
       }
       if (!typed->empty()) desktop.SetPortBoxText(*typed);
     }
@@ -59,38 +70,39 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
   }
 
   if (state.wizard.wizardState == WizardState::Ready) {
-    for (;;) {
-      const auto answer = desktop.ReadAnswer("Transfer the program to the PLC? (t = transfer, c = cancel): ");
-      if (!answer || *answer == "c" || *answer == "cancel") {
-        end.cancelled = true;
-        return ended(kExitNotComplete);
-      }
-      if (*answer == "t" || *answer == "transfer") break;
-      desktop.Print("Please answer t or c.");
+    if (!desktop.AskToTransfer()) {
+      end.cancelled = true;
+      return ended(kExitCancelled);
     }
     end.transferStarted = true;
     WizardNext(session);
   }
 
   const bool succeeded = UpdateSucceeded(session);
-  if (!state.report.reportPath.empty()) desktop.Print("Report: " + state.report.reportPath);
-  ended(succeeded ? kExitSucceeded : kExitNotComplete);
+  if (!state.report.reportPath.empty()) desktop.Inform("Report: " + state.report.reportPath);
+  ended(0);
   if (state.wizard.wizardState == WizardState::Finished) {
     desktop.Mute();
     WizardNext(session);   // Finish: the port is closed
   }
-  return succeeded ? kExitSucceeded : kExitNotComplete;
+  return succeeded ? kExitOk : kExitNotComplete;
 }
 
 int ListPorts(TerminalDesktop& desktop, std::ostream& out) {
   for (const auto& name : desktop.PortListItems()) out << name << "\n";
-  return kExitSucceeded;
+  return kExitOk;
+}
+
+int ProgramExitStatus(const SessionState& state, const TerminalDesktop& desktop, int roadStatus) {
+  if (!desktop.refusedAnswer().empty()) return kExitUsage;
+  const std::string& outcome = state.record.recordedOutcome;
+  return outcome.empty() ? roadStatus : ExitStatusOf(outcome);
 }
 
 void PrintRunRecord(const SessionState& state, const CliOptions& options, std::ostream& out,
                     std::ostream& errors) {
   if (!state.record.runRecordProblem.empty()) errors << "velunor-updater-cli: " << state.record.runRecordProblem << "\n";
-  if (options.json && !state.record.runRecord.empty()) out << state.record.runRecord << "\n";
+  if (options.json && !state.record.runRecord.empty()) out << state.record.runRecord << "\n" << std::flush;
 }
 
 }  // namespace velunor::cli

@@ -3,7 +3,9 @@
 // The three roads a run of the terminal program takes once its session is up: one pass of
 // the update wizard, the service download, the read-only verify. Each speaks to the operator
 // through the TerminalDesktop, ends with the line that says how it went (RunEndings.h) and
-// gives the program's exit status; closing the run is the caller's.
+// gives an exit status for a run that recorded nothing (the program's status is that of the
+// run's outcome word, app/ExitStatus.h, once the run is closed); closing the run is the
+// caller's.
 #pragma once
 
 #include <ostream>
@@ -21,22 +23,30 @@ namespace velunor::cli {
 class NotingPortOpener;
 class TerminalDesktop;
 
-inline constexpr int kExitSucceeded = 0;
-inline constexpr int kExitNotComplete = 1;
-inline constexpr int kExitUsage = 2;
+// --download - : the program goes to standard output, everything else to standard error.
+inline constexpr const char* kStandardOutputName = "-";
+inline constexpr const char* kStandardOutputText = "standard output";
 
 // The port page takes --port (else its preselected entry), the operator page --operator
 // (else it asks), the ready page asks to transfer; then Finish.
 int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener& ports,
               const CliOptions& options);
 
+// The service download on --port into --download's FILE (data.upd in the root folder
+// without one; the program bytes to `programOut` for "-").
 int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpener& ports,
-                const std::string& port);
+                const CliOptions& options, std::ostream& programOut);
 
 int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& options);
 
 // --list-ports: the port page's list, one name a line.
 int ListPorts(TerminalDesktop& desktop, std::ostream& out);
+
+// The program's exit status once the run is closed: wrong usage when the wizard refused an
+// answer given on the command line, whatever the run recorded; else that of the outcome word
+// recorded, or the road's own status for a run that recorded nothing (cancelled at the
+// operator question).
+int ProgramExitStatus(const SessionState& state, const TerminalDesktop& desktop, int roadStatus);
 
 // After the run is closed: a run record that could not be written goes to `errors`, and
 // with --json the record to `out`.

@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
@@ -14,6 +15,8 @@
 namespace velunor::cli {
 
 namespace {
+
+constexpr const char* kNoOptionChosenText = "No option is chosen on this page yet";
 
 const char* IconMark(MbIcon icon) {
   switch (icon) {
@@ -78,7 +81,55 @@ std::string TerminalText(const std::string& text) {
 }
 
 TerminalDesktop::TerminalDesktop(std::istream& in, std::ostream& out, bool drawProgressBar)
-    : in_(in), out_(out), drawProgressBar_(drawProgressBar) {}
+    : in_(in),
+      out_(out),
+      progressOut_(&out),
+      progressStyle_(drawProgressBar ? ProgressStyle::Bar : ProgressStyle::None) {}
+
+void TerminalDesktop::SetProgressOutput(std::ostream& stream, ProgressStyle style) {
+  ClearProgressBar();
+  progressOut_ = &stream;
+  progressStyle_ = style;
+}
+
+void TerminalDesktop::Inform(const std::string& text) {
+  if (!quiet_) Print(text);
+}
+
+void TerminalDesktop::ShowLogLine(const std::string& line) {
+  if (muted_) return;
+  ClearProgressBar();
+  *progressOut_ << Latin1ToUtf8(line) << '\n' << std::flush;
+  DrawProgressBar();
+}
+
+void TerminalDesktop::ShowPreAnswer(const std::string& prompt, const std::string& answer,
+                                    const char* option) {
+  if (quiet_ || muted_) return;
+  ClearProgressBar();
+  out_ << TerminalText(prompt) << TerminalText(answer) << "  (" << option << ")\n" << std::flush;
+  DrawProgressBar();
+}
+
+void TerminalDesktop::Refuse(const std::string& why) {
+  if (refusedAnswer_.empty()) refusedAnswer_ = why;
+  Print(why);
+}
+
+bool TerminalDesktop::AskToTransfer() {
+  const std::string prompt = "Transfer the program to the PLC? (t = transfer, c = cancel): ";
+  if (answers_.transfer) {
+    answers_.transfer = false;
+    ShowPreAnswer(prompt, "t", "--transfer");
+    return true;
+  }
+  for (;;) {
+    const auto answer = ReadAnswer(prompt);
+    if (!answer || *answer == "c" || *answer == "cancel") return false;
+    if (*answer == "t" || *answer == "transfer") return true;
+    Print("Please answer t or c.");
+  }
+}
 
 void TerminalDesktop::Print(const std::string& text) {
   if (muted_) return;
@@ -110,9 +161,20 @@ int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {
     const std::string text = TerminalText(request.text);
     lastErrorBox_ = Trim(text.substr(0, text.find('\n')));
   }
-  Print(std::string(IconMark(request.icon)) + request.caption + ":");
-  Print(request.text);
+  const bool problem = request.icon == MbIcon::Error || request.icon == MbIcon::Warning;
+  const bool asked = buttons.size() > 1 && !answers_.yes;
+  if (problem || asked || !quiet_) {
+    Print(std::string(IconMark(request.icon)) + request.caption + ":");
+    Print(request.text);
+  }
   if (buttons.size() == 1) return buttons.front().result;
+  if (answers_.yes) {
+    const int goOn = GoOnAnswer(request);
+    for (const BoxButton& button : buttons) {
+      if (button.result == goOn) ShowPreAnswer("Answer: ", button.word, "--yes");
+    }
+    return goOn;
+  }
 
   std::string prompt = "Answer";
   for (std::size_t k = 0; k < buttons.size(); ++k) {
@@ -166,15 +228,35 @@ void TerminalDesktop::RunConfigDialog(DialogModel& dialog) {
     if (!dialog.Text(kConfigDescriptionId).empty()) {
       page += "  " + dialog.Text(kConfigDescriptionId) + "\n";
     }
-    Print(page);
     const std::string how = choices.empty()          ? "empty line = Next, back, cancel: "
                             : bitSet                 ? "digits of the options or none, empty line = Next, back, cancel: "
                                                      : "digit of the option, empty line = Next, back, cancel: ";
-    const auto answer = ReadAnswer(how);
+    // --config gives the choices of the pages with options, in order; with it, a page
+    // without options (the result page) is Next.
+    std::optional<std::string> answer;
+    bool fromCommandLine = false;
+    if (answers_.configPages && choices.empty()) {
+      answer = std::string();
+      Inform(page);
+    } else if (answers_.configPages && configPagesTaken_ < answers_.configPages->size()) {
+      answer = (*answers_.configPages)[configPagesTaken_++];
+      fromCommandLine = true;
+      Inform(page);
+      ShowPreAnswer(how, *answer, "--config");
+    } else {
+      Print(page);
+      answer = ReadAnswer(how);
+    }
     if (!answer) {
       dialog.Command(kConfigCancelId);
       break;
     }
+    // A choice of the command line that the page refuses ends the dialog: asking on would
+    // take the next page's choice for this one.
+    auto refuse = [&](const std::string& why) {
+      Refuse("--config " + *answer + " on the page \"" + dialog.Text(kConfigPageTitleId) + "\": " + why);
+      dialog.Command(kConfigCancelId);
+    };
     const std::string typed = Lower(Trim(*answer));
     if (typed == "cancel") {
       dialog.Command(kConfigCancelId);
@@ -185,7 +267,11 @@ void TerminalDesktop::RunConfigDialog(DialogModel& dialog) {
       dialog.Command(kConfigNextId);
       // Next stays on a one-of page until one of its options is chosen.
       if (!dialog.Ended() && !bitSet && !choices.empty() && dialog.Text(kConfigPageTitleId) == title) {
-        Print("No option is chosen on this page yet: type the digit of one option, back or cancel.");
+        if (fromCommandLine) {
+          refuse(kNoOptionChosenText);
+        } else {
+          Print(std::string(kNoOptionChosenText) + ": type the digit of one option, back or cancel.");
+        }
       }
     } else if (bitSet && typed == "none") {
       for (const auto& [digit, id] : choices) dialog.SetChecked(id, false);
@@ -204,8 +290,13 @@ void TerminalDesktop::RunConfigDialog(DialogModel& dialog) {
         chosen.push_back(found->second);
       }
       if (!valid || chosen.empty() || (!bitSet && chosen.size() != 1)) {
-        Print(bitSet ? "Type the digits of the options to choose, or none."
-                     : "Type the digit of one option.");
+        const char* why = bitSet ? "Type the digits of the options to choose, or none."
+                                 : "Type the digit of one option.";
+        if (fromCommandLine) {
+          refuse(why);
+          break;
+        }
+        Print(why);
         continue;
       }
       if (bitSet) {
@@ -221,31 +312,60 @@ void TerminalDesktop::RunConfigDialog(DialogModel& dialog) {
 }
 
 void TerminalDesktop::RunSerialDialog(DialogModel& dialog) {
+  // A number of the command line is taken once; customer and comment it does not give keep
+  // the box's text then, so the dialog asks nothing.
   while (!dialog.Ended()) {
-    Print(dialog.Text(kSerialHeadingId) + ": " + kSerialPromptText);
-    const auto serial = ReadAnswer(std::string(kSerialLabelText) + " ");
+    const std::string prompt = std::string(kSerialLabelText) + " ";
+    std::optional<std::string> serial;
+    const bool serialGiven = answers_.serial.has_value();
+    if (serialGiven) {
+      serial = Utf8ToLatin1(*std::exchange(answers_.serial, std::nullopt));
+      Inform(dialog.Text(kSerialHeadingId) + ": " + kSerialPromptText);
+      ShowPreAnswer(prompt, *serial, "--serial");
+    } else {
+      Print(dialog.Text(kSerialHeadingId) + ": " + kSerialPromptText);
+      serial = ReadAnswer(prompt);
+    }
     if (!serial || Lower(Trim(*serial)) == "cancel") {
       dialog.Command(kSerialCancelId);
       break;
     }
     dialog.SetText(kSerialEditId, *serial);
     if (dialog.Control(kCustomerEditId).visible && dialog.Control(kCustomerGroupId).visible) {
-      for (const auto& [id, labelId] : {std::pair{kCustomerEditId, kCustomerLabelId},
-                                        std::pair{kCommentEditId, kCommentLabelId}}) {
-        const auto answer =
-            ReadAnswer(FieldName(dialog.Text(labelId)) + " [" + dialog.Text(id) + "]: ");
+      struct Field {
+        int id;
+        int labelId;
+        std::optional<std::string>& given;
+        const char* option;
+      };
+      for (const Field& field : {Field{kCustomerEditId, kCustomerLabelId, answers_.customer, "--customer"},
+                                 Field{kCommentEditId, kCommentLabelId, answers_.comment, "--comment"}}) {
+        const std::string fieldPrompt =
+            FieldName(dialog.Text(field.labelId)) + " [" + dialog.Text(field.id) + "]: ";
+        if (field.given) {
+          const std::string text = Utf8ToLatin1(*std::exchange(field.given, std::nullopt));
+          ShowPreAnswer(fieldPrompt, text, field.option);
+          dialog.SetText(field.id, text);
+          continue;
+        }
+        if (serialGiven) continue;
+        const auto answer = ReadAnswer(fieldPrompt);
         if (!answer) {
           dialog.Command(kSerialCancelId);
           return;
         }
         if (*answer == "-") {
-          dialog.SetText(id, "");
+          dialog.SetText(field.id, "");
         } else if (!answer->empty()) {
-          dialog.SetText(id, *answer);
+          dialog.SetText(field.id, *answer);
         }
       }
     }
     dialog.Command(kSerialNextId);
+    if (serialGiven && !dialog.Ended()) {
+      Refuse("--serial " + *serial + ": the serial number dialog did not take it");
+      dialog.Command(kSerialCancelId);
+    }
   }
 }
 
@@ -255,15 +375,51 @@ void TerminalDesktop::RunParamDialog(DialogModel& dialog) {
   while (dialog.controls.count(kParamEditIdBase + static_cast<int>(rows)) != 0) ++rows;
   auto editId = [](std::size_t r) { return kParamEditIdBase + static_cast<int>(r); };
   auto labelId = [](std::size_t r) { return kParamLabelIdBase + static_cast<int>(r); };
-
-  while (!dialog.Ended()) {
-    std::string table = dialog.caption + ": " + dialog.Text(kParamHeadingId) + "\n";
+  auto table = [&] {
+    std::string text = dialog.caption + ": " + dialog.Text(kParamHeadingId) + "\n";
     for (std::size_t r = 0; r < rows; ++r) {
       const ControlState& edit = dialog.Control(editId(r));
-      table += "  " + std::to_string(r + 1) + ". " + dialog.Text(labelId(r)) + " = " +
-               edit.text + (edit.enabled ? "" : "  (not found, cannot be changed)") + "\n";
+      text += "  " + std::to_string(r + 1) + ". " + dialog.Text(labelId(r)) + " = " +
+              edit.text + (edit.enabled ? "" : "  (not found, cannot be changed)") + "\n";
     }
-    Print(table);
+    return text;
+  };
+
+  // --param: each assignment to its row (by number or by the name before the label's
+  // colon), then Next; a row that is not there or cannot be changed, or a value the editor
+  // refuses, ends the dialog.
+  if (!answers_.params.empty()) {
+    const std::vector<ParamAnswer> params = std::exchange(answers_.params, {});
+    for (const ParamAnswer& param : params) {
+      const std::string shown = "--param " + param.row + "=" + param.value;
+      std::size_t row = rows;
+      for (std::size_t r = 0; r < rows; ++r) {
+        const std::string label = dialog.Text(labelId(r));
+        if (param.row == std::to_string(r + 1) ||
+            Lower(param.row) == Lower(Trim(label.substr(0, label.find(':'))))) {
+          row = r;
+        }
+      }
+      if (row == rows || !dialog.Control(editId(row)).enabled) {
+        Refuse(shown + ": no row of that number or name can be changed in this file");
+        dialog.Command(kParamCancelId);
+        return;
+      }
+      dialog.SetText(editId(row), Utf8ToLatin1(param.value));
+    }
+    Inform(table());
+    ShowPreAnswer("ROW=VALUE ..., info, empty line or next, cancel: ", "next", "--param");
+    dialog.Command(kParamNextId);
+    if (!dialog.Ended()) {
+      Refuse("--param, row " + std::to_string(dialog.focusControl - kParamEditIdBase + 1) + ": " +
+             dialog.Text(kParamHintId));
+      dialog.Command(kParamCancelId);
+    }
+    return;
+  }
+
+  while (!dialog.Ended()) {
+    Print(table());
     const auto answer = ReadAnswer("ROW=VALUE ..., info, empty line or next, cancel: ");
     if (!answer) {
       dialog.Command(kParamCancelId);
@@ -331,11 +487,11 @@ void TerminalDesktop::SetElementText(int controlId, std::string_view text) {
   texts_[controlId] = value;
   if (!changed || value.empty()) return;
   if (controlId == ctl::kHeading) {
-    Print("== " + value + " ==");
+    Inform("== " + value + " ==");
   } else if (controlId == ctl::kStatusLine) {
-    Print(value);
+    Inform(value);
   } else if (controlId == ctl::kChangeListBox && ElementShown(controlId)) {
-    Print(value);
+    Inform(value);
   }
 }
 
@@ -343,7 +499,7 @@ void TerminalDesktop::ShowElement(int controlId, bool shown) {
   const bool wasShown = ElementShown(controlId);
   shown_[controlId] = shown;
   if (controlId == ctl::kChangeListBox && shown && !wasShown && !ElementText(controlId).empty()) {
-    Print("Changes:\n" + ElementText(controlId));
+    Inform("Changes:\n" + ElementText(controlId));
   }
   if (controlId == ctl::kProgressBar) {
     if (shown) {
@@ -359,6 +515,7 @@ void TerminalDesktop::EnableElement(int, bool) {}
 void TerminalDesktop::SetProgressRange(int low, int high) {
   progressLow_ = low;
   progressHigh_ = high > low ? high : low + 1;
+  lastTenth_ = 0;   // a new range is a new step
   DrawProgressBar();
 }
 
@@ -369,17 +526,29 @@ void TerminalDesktop::SetProgressPosition(int position) {
 
 void TerminalDesktop::ClearProgressBar() {
   if (!barShown_) return;
-  out_ << "\r\033[K" << std::flush;
+  *progressOut_ << "\r\033[K" << std::flush;
   barShown_ = false;
 }
 
 void TerminalDesktop::DrawProgressBar() {
-  if (muted_ || !drawProgressBar_ || !ElementShown(ctl::kProgressBar)) return;
-  constexpr int kWidth = 40;
+  if (muted_ || progressStyle_ == ProgressStyle::None || !ElementShown(ctl::kProgressBar)) return;
   const int clamped = std::clamp(progress_, progressLow_, progressHigh_);
+  const int percent = (clamped - progressLow_) * 100 / (progressHigh_ - progressLow_);
+  if (progressStyle_ == ProgressStyle::Lines) {
+    // A line each time the bar passes a tenth; going back (a new step) starts again.
+    const int tenth = percent / 10;
+    if (tenth > lastTenth_) {
+      const std::string step = ElementText(ctl::kStatusLine);
+      *progressOut_ << TerminalText(step.empty() ? ElementText(ctl::kHeading) : step) << " "
+                    << tenth * 10 << "%\n" << std::flush;
+    }
+    lastTenth_ = tenth;
+    return;
+  }
+  constexpr int kWidth = 40;
   const int filled = (clamped - progressLow_) * kWidth / (progressHigh_ - progressLow_);
-  out_ << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] "
-       << (clamped - progressLow_) * 100 / (progressHigh_ - progressLow_) << "%\033[K" << std::flush;
+  *progressOut_ << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] "
+                << percent << "%\033[K" << std::flush;
   barShown_ = true;
 }
 
@@ -399,7 +568,7 @@ CursorKind TerminalDesktop::SetCursor(CursorKind cursor) {
   return previous;
 }
 
-void TerminalDesktop::OpenDocument(const std::string& path) { Print("Report: " + path); }
+void TerminalDesktop::OpenDocument(const std::string& path) { Inform("Report: " + path); }
 
 std::string TerminalDesktop::ElementText(int controlId) const {
   auto found = texts_.find(controlId);

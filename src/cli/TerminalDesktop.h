@@ -6,6 +6,12 @@
 // stream. A box offers its buttons by their words and takes a word or its first letter; at
 // end of input each question takes its safe answer, and a typed file name without an
 // extension gets the default one, both as every front end does (core/MessageBoxAnswers.h).
+// Answers given on the command line (cli/PreAnswers.h) are taken first, each by the question
+// it answers; one the wizard refuses ends that question with its cancel and is kept as
+// refusedAnswer(), for the program to end as wrong usage. Progress goes to its own stream
+// (standard error): a bar on a terminal, else a plain line each time it passes a tenth of
+// the range. Quiet, only questions read from the input, error and warning boxes and what the
+// program prints as its end are shown.
 // The dialogs are the core's models and the main window's elements start as its template
 // has them; this only renders them.
 #pragma once
@@ -16,14 +22,24 @@
 #include <string>
 #include <vector>
 
+#include "cli/PreAnswers.h"
 #include "core/Desktop.h"
 #include "core/PortBox.h"
 
 namespace velunor::cli {
 
+enum class ProgressStyle { None, Bar, Lines };
+
 class TerminalDesktop final : public Desktop {
  public:
+  // drawProgressBar: a bar on `out` (SetProgressOutput chooses another stream and style).
   TerminalDesktop(std::istream& in, std::ostream& out, bool drawProgressBar);
+
+  void SetPreAnswers(PreAnswers answers) { answers_ = std::move(answers); }
+  void SetProgressOutput(std::ostream& stream, ProgressStyle style);
+  void SetQuiet(bool on) { quiet_ = on; }
+  // The answer of the command line that the wizard refused, with its reason ("" when none).
+  const std::string& refusedAnswer() const { return refusedAnswer_; }
 
   int MessageBox(const MessageBoxRequest& request) override;
   int RunModalDialog(DialogModel& dialog) override;
@@ -50,6 +66,12 @@ class TerminalDesktop final : public Desktop {
   std::optional<std::string> ReadAnswer(const std::string& prompt);
   // Prints a text of the system (ISO 8859-1, CR or CR LF line ends) as terminal lines.
   void Print(const std::string& text);
+  // The same, unless quiet.
+  void Inform(const std::string& text);
+  // The ready page's question: --transfer, else "t" or "c" from the input; true to transfer.
+  bool AskToTransfer();
+  // A log line as it is made (--verbose), on the progress stream.
+  void ShowLogLine(const std::string& line);
 
   // Piped answers are not echoed by a terminal; with this on they are printed after their
   // prompt, so the transcript reads as a dialogue.
@@ -68,11 +90,20 @@ class TerminalDesktop final : public Desktop {
   void RunParamDialog(DialogModel& dialog);
   void ClearProgressBar();
   void DrawProgressBar();
+  // A command-line answer taken: shown after its prompt as if typed.
+  void ShowPreAnswer(const std::string& prompt, const std::string& answer, const char* option);
+  void Refuse(const std::string& why);
 
   std::istream& in_;
   std::ostream& out_;
-  bool drawProgressBar_;
+  std::ostream* progressOut_;
+  ProgressStyle progressStyle_;
   bool barShown_ = false;
+  int lastTenth_ = 0;          // the tenth of the range the last progress line named
+  bool quiet_ = false;
+  PreAnswers answers_;
+  std::size_t configPagesTaken_ = 0;
+  std::string refusedAnswer_;
   bool inputEnded_ = false;
   bool echoAnswers_ = false;
   bool muted_ = false;

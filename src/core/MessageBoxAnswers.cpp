@@ -43,6 +43,15 @@ int SafeAnswer(const MessageBoxRequest& request) {
   return kIdOk;
 }
 
+int GoOnAnswer(const MessageBoxRequest& request) {
+  const auto buttons = ButtonsOf(request.buttons);
+  const int safe = SafeAnswer(request);
+  for (int preferred : {kIdOk, kIdYes, kIdNo, kIdRetry}) {
+    if (preferred != safe && Offers(buttons, preferred)) return preferred;
+  }
+  return safe;
+}
+
 int CloseAnswer(MbButtons buttons) {
   const auto offered = ButtonsOf(buttons);
   if (Offers(offered, kIdCancel)) return kIdCancel;

@@ -4,7 +4,9 @@
 // to its buttons, in the order they are shown, each with its result code, the word a
 // typed answer may use ("yes", or its first letter) and its caption. SafeAnswer is what a
 // box takes when nobody can answer it (no front end, end of input): the request's own safe
-// answer where it names one, else Cancel, No or Abort, else OK; never "go on". CloseAnswer
+// answer where it names one, else Cancel, No or Abort, else OK; never "go on". GoOnAnswer
+// is what a box takes for a script that said yes to everything (--yes): the answer that lets
+// the run go on, OK, Yes (No where Yes aborts) or Retry, never Ignore. CloseAnswer
 // is what a box closed without a press (Esc, the close box) answers: Cancel where there is
 // one, OK for an OK-only box; 0 for a box that cannot be closed that way.
 #pragma once
@@ -24,6 +26,7 @@ struct BoxButton {
 
 std::span<const BoxButton> ButtonsOf(MbButtons buttons);
 int SafeAnswer(const MessageBoxRequest& request);
+int GoOnAnswer(const MessageBoxRequest& request);
 int CloseAnswer(MbButtons buttons);
 
 // The path chosen in an open-file dialog with the default extension added: when the file

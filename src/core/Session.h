@@ -11,6 +11,7 @@
 // made already cancelled, so no caller ever checks for a missing one.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,9 @@ struct Session {
   PortOpener& ports;
   FileStore& files;
   Platform platform;
+  // Shown every log line as it is made, whether or not the log file is written (a program's
+  // --verbose); empty: nobody watches.
+  std::function<void(const std::string& line)> logWatcher;
 
   Desktop& desktop() { return *desktop_; }
   // The front end's desktop from now on; it must outlive the session or be detached.

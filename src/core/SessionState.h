@@ -108,6 +108,9 @@ struct OptionFlags {
   bool productionMode = false;
   bool assignSerial = false;
   bool overwriteSettings = true;
+  // The COD file the command line names (--cod): taken in place of the autostart or default
+  // file, without the open-file question. Empty: the usual choice.
+  std::string namedCodFile;
 };
 
 // The wizard's position and what the operator entered (written by app/).
@@ -158,6 +161,11 @@ struct ReportFields {
   std::string reportFolder;                  // the root folder until a model folder is used
   std::string reportPath;
   std::int32_t progressPosition = 0;
+  // While answerMeterEnd is 0 or more, the receive phase sets the progress position by the
+  // answer bytes received: answerMeterStart at none, answerMeterEnd at as many as the
+  // answer's length field (its bytes 3 and 4) says (the read-back).
+  std::int32_t answerMeterStart = 0;
+  std::int32_t answerMeterEnd = -1;
   std::string statusText;                    // what the event sink last put on the status line
   std::FILE* logStream = nullptr;
 };
@@ -169,6 +177,7 @@ struct RecordFields {
   std::uint32_t runStartTick = 0;
   std::string runOutcome;            // short machine word, set where the run ends early
   std::string runRecord;             // the last record made (one JSON object)
+  std::string recordedOutcome;       // the outcome word of that record
   std::string runRecordProblem;      // why it could not be appended; empty when it was
 };
 

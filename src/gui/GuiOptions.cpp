@@ -6,7 +6,8 @@ std::vector<std::string> ArgumentsWithoutQtOptions(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int k = 1; k < argc; ++k) {
     const std::string argument = argv[k];
-    if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-' && argument != "-h") {
+    const bool ours = argument == "-h" || argument == "-p" || argument == "-q" || argument == "-v";
+    if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-' && !ours) {
       if (k + 1 < argc) ++k;
       continue;
     }
@@ -16,21 +17,27 @@ std::vector<std::string> ArgumentsWithoutQtOptions(int argc, char** argv) {
 }
 
 std::string GuiHelpText() {
-  return R"(Usage: velunor-updater [--port NAME] [--log] [--production] [--keep-settings]
-                       [--capture FILE] [--version] [--help]
+  return R"(Usage: velunor-updater [-p|--port NAME] [--log] [--production] [--keep-settings]
+                       [--capture FILE] [-q|--quiet] [-v|--verbose] [--version] [-h|--help]
 
 The desktop wizard that rewrites the program of the instrument's PLC over a serial line.
 Without a display, use velunor-updater-cli in a terminal.
 
 Options:
-  --port NAME       serial port preselected on the first page
+  -p, --port NAME   serial port preselected on the first page
   --log             write the log file (the Options window's "Write log")
   --production      production mode: configuration, serial number, report
   --keep-settings   keep the instrument's settings (carry-over mode); by default the
                     COD file's settings replace them
   --capture FILE    record the line into FILE (also $VELUNOR_CAPTURE)
+  -q, --quiet       print nothing but errors on the terminal
+  -v, --verbose     print each log event on standard error as it happens
   --version         print the version and exit
-  --help            print this help and exit
+  -h, --help        print this help and exit
+
+Exit status: that of the last run's outcome when the window is closed, as
+velunor-updater-cli --help lists them (0 ok, 1 not-complete, 3 cancelled, 4 no-port,
+5 no-communication, ...); 0 when no run was made, 2 for wrong usage.
 )";
 }
 

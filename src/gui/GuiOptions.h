@@ -21,7 +21,7 @@ inline GuiParseResult ParseGuiOptions(const std::vector<std::string>& arguments)
 }
 
 // The program's arguments without Qt's own options (a single dash, and the value after it),
-// which are left to Qt; "-h" stays.
+// which are left to Qt; our short options -h, -p, -q and -v stay.
 std::vector<std::string> ArgumentsWithoutQtOptions(int argc, char** argv);
 
 std::string GuiHelpText();

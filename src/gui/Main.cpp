@@ -11,6 +11,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 
+#include "app/ExitStatus.h"
+#include "core/Session.h"
 #include "core/Version.h"
 #include "gui/DisplayConnection.h"
 #include "gui/GuiApp.h"
@@ -56,5 +58,9 @@ int main(int argc, char** argv) {
   QObject::connect(&wizard, &gui::GuiApp::ended, application.get(), [] { QApplication::exit(0); });
   wizard.Start();
   if (options.port) wizard.window().portBox()->setEditText(QString::fromLocal8Bit(options.port->c_str()));
-  return QApplication::exec();
+  const int loop = QApplication::exec();
+  if (loop != 0) return loop;
+  // The program ends as the last run did (app/ExitStatus.h).
+  run->Close();
+  return ExitStatusOfLastRun(run->session().state);
 }

@@ -1,11 +1,13 @@
 #include "launch/Run.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "app/RunRecord.h"
 #include "app/Wizard.h"
 #include "app/WizardDialogs.h"
+#include "core/Latin1.h"
 #include "core/LineCapture.h"
 #include "core/Session.h"
 #include "log/EventLog.h"
@@ -35,6 +37,7 @@ RunSetup SetupFromOptions(const CommonOptions& options) {
   setup.logToFile = options.log;
   setup.productionMode = options.production;
   setup.overwriteSettings = !options.keepSettings;
+  setup.echoLog = options.verbose;
   return setup;
 }
 
@@ -66,6 +69,12 @@ std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
   state.options.productionMode = setup.productionMode;
   state.options.assignSerial = setup.assignSerial;
   state.options.overwriteSettings = setup.overwriteSettings;
+  if (setup.echoLog) {
+    session.logWatcher = [](const std::string& line) {
+      std::fputs((Latin1ToUtf8(line) + "\n").c_str(), stderr);
+      std::fflush(stderr);
+    };
+  }
   return std::unique_ptr<Run>(new Run(std::move(parts)));
 }
 

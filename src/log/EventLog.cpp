@@ -198,7 +198,7 @@ void LogEvent(Session& session, int level, std::string_view key,
   }
 
   // 7. and 8. Log line and log file.
-  if (!state.options.logToFile) return;
+  if (!state.options.logToFile && !session.logWatcher) return;
   char head[48];
   std::snprintf(head, sizeof head, "%c %u ", mark, session.clock.TickCount());
   std::string line = head;
@@ -207,7 +207,8 @@ void LogEvent(Session& session, int level, std::string_view key,
   line += " - ";
   line += valueText;
   if (line.size() > kLineCapacity) line.resize(kLineCapacity);
-  WriteLogLine(session, line);
+  if (session.logWatcher) session.logWatcher(line);
+  if (state.options.logToFile) WriteLogLine(session, line);
 }
 
 void LogEvent(Session& session, int level, std::string_view key,

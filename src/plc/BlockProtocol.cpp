@@ -210,6 +210,19 @@ bool ReceiveHeader(Session& session, SerialPort* port, AnswerSink& answer,
   return true;
 }
 
+// The progress of a metered answer (state.report.answerMeterEnd): the share of the bytes
+// its length field announces that have come in.
+void MeterAnswer(Session& session, const AnswerSink& answer) {
+  const ReportFields& report = session.state.report;
+  if (answer.stored < 5) return;
+  const int total = 5 + (answer.data[3] << 8 | answer.data[4]) + 2;
+  const int done = std::min(answer.stored, total);
+  const int position =
+      report.answerMeterStart + (report.answerMeterEnd - report.answerMeterStart) * done / total;
+  // The request's own packets may have moved the bar on already; it never goes back.
+  if (position > report.progressPosition) LogEvent(session, EV_INFO, key::kSetProgress, kNoText, position);
+}
+
 // Reads the rest of the packet in waits of 50 ms, each ending no later than the pass's
 // limit while bytes are missing. A PLC that stops inside a packet is given up as one that
 // stops between packets: the time-out is logged and reception ends after this pass.
@@ -238,7 +251,11 @@ void ReceiveTail(Session& session, SerialPort* port, AnswerSink& answer,
     }
     tail += static_cast<int>(got);
     LogEvent(session, EV_RECEIVE, "READ tail", std::span<const std::uint8_t>(buffer, got));
-    LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
+    if (session.state.report.answerMeterEnd >= 0) {
+      MeterAnswer(session, answer);
+    } else {
+      LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
+    }
     if (tail < packet.missing && clock.TickCount() - pass.startTick >= kPassLimitMs) {
       LogReadTimeout(session);
       pass.carryOn = false;

@@ -50,7 +50,8 @@ bool ReadBackAnswerWhole(std::span<const std::uint8_t> answer) {
   return (sum & 0xFFFFu) == static_cast<unsigned>(answer[n - 2] << 8 | answer[n - 1]);
 }
 
-ReadBack DownloadProgram(Session& session, const std::string& portName, const char* status) {
+ReadBack DownloadProgram(Session& session, const std::string& portName, const char* status,
+                         std::int32_t progressEnd) {
   SessionState& state = session.state;
   state.readings.errorCount = 0;
   state.readings.warningCount = 0;
@@ -65,9 +66,15 @@ ReadBack DownloadProgram(Session& session, const std::string& portName, const ch
   int n = 0;
   for (std::size_t c = 0; c < kReadBackCommands.size(); ++c) {
     const Command& command = kReadBackCommands[c];
+    const bool last = c + 1 == kReadBackCommands.size();
+    if (last) {
+      state.report.answerMeterStart = state.report.progressPosition;
+      state.report.answerMeterEnd = std::max(progressEnd, state.report.progressPosition);
+    }
     n = PLCSession(session, state.link.portHandle.get(), command.bytes.data(), command.length,
                    answer.data(), kAnswerCapacity);
-    if (c + 1 == kReadBackCommands.size()) break;
+    state.report.answerMeterEnd = -1;
+    if (last) break;
     LogEvent(session, EV_INFO, kBlockResultKey,
              std::span<const std::uint8_t>(answer.data(), static_cast<std::size_t>(n)));
     if (c == 0) {

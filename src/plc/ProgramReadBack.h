@@ -29,9 +29,15 @@ enum class ReadBack { NoPort, NothingReceived, Damaged, Whole };
 
 struct Session;
 
+// Where the progress position stands when the whole program has come back: the preparation
+// and the verify go on after the read-back on a range of 300.
+inline constexpr std::int32_t kReadBackProgressEnd = 270;
+
 // Logs `status` as the first status line, then reads the program on `portName`; the port
-// stays open in state.link.portHandle.
-ReadBack DownloadProgram(Session& session, const std::string& portName, const char* status);
+// stays open in state.link.portHandle. While the program comes in, the progress position
+// moves with its bytes (the length field giving their number) up to `progressEnd`.
+ReadBack DownloadProgram(Session& session, const std::string& portName, const char* status,
+                         std::int32_t progressEnd = kReadBackProgressEnd);
 
 // A read-back answer holds a whole program: its length field L (= N - 1) with n = L + 7
 // bytes in all, and the 16-bit sum behind the program bytes equal to theirs.

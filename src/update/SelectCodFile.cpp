@@ -45,6 +45,13 @@ bool SelectCodFile(Session& session) {
   LogEvent(session, EV_INFO, key::kMessage,
            "Look for update file for " + std::to_string(state.readings.serialNumber));
 
+  // A file named on the command line was chosen before the run began.
+  if (!state.options.namedCodFile.empty()) {
+    state.image.codFilePath = state.options.namedCodFile;
+    LogEvent(session, EV_INFO, key::kMessage, state.image.codFilePath + " will be used.");
+    return true;
+  }
+
   std::string candidate;
   if (state.options.productionMode) {
     SplitProgramPath(session);

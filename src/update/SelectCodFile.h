@@ -4,7 +4,8 @@
 // it is "KVR_FFFF.COD" in the model folder of the serial number; outside it, the autostart
 // file beside the program. When that file does not exist (a folder of that name counts as
 // existing) the operator chooses one in the open-file dialog, which starts with the file
-// found or chosen last in this process. No PLC traffic happens here.
+// found or chosen last in this process. A file named on the command line
+// (options.namedCodFile) is taken in place of all of these. No PLC traffic happens here.
 #pragma once
 
 namespace velunor {

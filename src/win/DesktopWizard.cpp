@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ExitStatus.h"
 #include "core/Session.h"
 #include "launch/Run.h"
 #include "win/InputGate.h"
@@ -28,7 +29,10 @@ int RunDesktopWizard(const WinOptions& options, const std::function<void(WinApp&
   wizard.Start();
   if (options.port) run->session().desktop().SetPortBoxText(*options.port);
   if (started) started(wizard);
-  return wizard.Run();
+  // A loop that failed is not complete; else the program ends as the last run did.
+  if (wizard.Run() != 0) return kExitNotComplete;
+  run->Close();
+  return ExitStatusOfLastRun(run->session().state);
 }
 
 }  // namespace velunor::win

@@ -5,7 +5,7 @@
 // window with the port preselected by --port; the message loop until the main window is
 // closed. A capture file that cannot be made is said in a message box and ends the program
 // with status 2 before the line is touched. `started`, when set, is called once the main
-// window shows.
+// window shows. The status at the end is that of the last run's outcome (app/ExitStatus.h).
 #pragma once
 
 #include <functional>

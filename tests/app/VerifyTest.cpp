@@ -44,8 +44,8 @@ TEST(Verify, VerdictsPerUnitWordsAndSizes) {
       {"the unit's own program", UnitProgram(), VerifyVerdict::Identical, 0, {}},
       {"the factory file: other per-unit values", FactoryProgram(), VerifyVerdict::PerUnitOnly, 0,
        {"serial number", "DM21", "T48"}},
-      {"another program", otherProgram, VerifyVerdict::ProgramDiffers, 1, {}},
-      {"a shorter file", shorter, VerifyVerdict::ProgramDiffers, 1, {}},
+      {"another program", otherProgram, VerifyVerdict::ProgramDiffers, 10, {}},
+      {"a shorter file", shorter, VerifyVerdict::ProgramDiffers, 10, {}},
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,7 +124,7 @@ TEST(Verify, ASilentPlcCannotBeRead) {
   const VerifyResult result =
       VerifyProgram(plc.session(), PlcHarness::kPortName, PutCodFile(plc.t, "u.cod", file));
   EXPECT_EQ(result.verdict, VerifyVerdict::Unreadable);
-  EXPECT_EQ(VerifyExitStatus(result), 1);
+  EXPECT_EQ(VerifyExitStatus(result), 11);
   EXPECT_NE(result.text.find("Sizes: PLC - program bytes, file 2047 program bytes"), std::string::npos)
       << result.text;
 }

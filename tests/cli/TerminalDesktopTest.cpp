@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <sstream>
 
 #include "TestSession.h"
+#include "app/ExitStatus.h"
 #include "app/ConfigDialog.h"
 #include "app/ParamDialog.h"
 #include "app/SerialDialog.h"
@@ -180,6 +182,181 @@ TEST(TerminalDesktop, HeadingStatusAndTextsAreShownOnceInUtf8) {
   EXPECT_EQ(t.out.str(), "== Welcome ==\nUpdate completed successfully! \n Please power-cycle\nM\xC3\xBCller\n");
 }
 
+// Answers given on the command line are taken by their questions before standard input,
+// which keeps what they do not answer.
+TEST(TerminalDesktop, YesTakesEachBoxsGoOnAnswerWithoutReading) {
+  struct Case {
+    const char* name;
+    MbButtons buttons;
+    std::optional<int> safeAnswer;
+    int expected;
+  };
+  const Case cases[] = {
+      {"Yes of Yes/No/Cancel", MbButtons::YesNoCancel, std::nullopt, kIdYes},
+      {"OK of OK/Cancel", MbButtons::OkCancel, std::nullopt, kIdOk},
+      {"No where Yes aborts", MbButtons::YesNo, kIdYes, kIdNo},
+      {"Retry, never Ignore", MbButtons::AbortRetryIgnore, std::nullopt, kIdRetry},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Terminal t("c\n");
+    PreAnswers answers;
+    answers.yes = true;
+    t.desktop.SetPreAnswers(answers);
+    MessageBoxRequest request{"text", "Caption", c.buttons, MbIcon::Question};
+    request.safeAnswer = c.safeAnswer;
+    EXPECT_EQ(t.desktop.MessageBox(request), c.expected);
+    std::string rest;
+    std::getline(t.in, rest);
+    EXPECT_EQ(rest, "c");
+  }
+}
+
+TEST(TerminalDesktop, ConfigurationPagesFromTheCommandLine) {
+  test::TestSession s;
+  ResetConfigPages(s.state());
+  Terminal t("");   // the result page takes Next without input
+  PreAnswers answers;
+  answers.configPages = SplitConfigAnswer("8,2,2,2,3,13");
+  t.desktop.SetPreAnswers(answers);
+  ConfigDialog dialog(s.session);
+  EXPECT_EQ(t.desktop.RunModalDialog(dialog), kConfigEndNext);
+  EXPECT_EQ(s.state().wizard.flagWord3000, 0xD0C0);
+  EXPECT_EQ(s.state().wizard.flagWord3100, 0xA000);
+  EXPECT_EQ(t.out.str().find("(end of input)"), std::string::npos) << t.out.str();
+  EXPECT_EQ(t.desktop.refusedAnswer(), "");
+}
+
+// A choice the page does not offer ends the dialog as cancelled, and standard input is not
+// asked for it (it would otherwise take the next page's choice for this one).
+TEST(TerminalDesktop, RefusedCommandLineAnswersCancelTheirQuestion) {
+  struct Case {
+    const char* name;
+    std::function<int(test::TestSession&, TerminalDesktop&)> run;   // the dialog's result
+    int cancelled;
+    std::string why;
+  };
+  auto config = [](const char* pages) {
+    return [pages](test::TestSession& s, TerminalDesktop& desktop) {
+      ResetConfigPages(s.state());
+      PreAnswers answers;
+      answers.configPages = SplitConfigAnswer(pages);
+      desktop.SetPreAnswers(answers);
+      ConfigDialog dialog(s.session);
+      return desktop.RunModalDialog(dialog);
+    };
+  };
+  auto params = [](std::vector<ParamAnswer> given) {
+    return [given](test::TestSession& s, TerminalDesktop& desktop) {
+      s.state().image.paramCount = 2;
+      s.state().image.ParamTable[0] = {"DM20: Z offset", 0x20, 100};
+      s.state().image.ParamTable[1] = {"DM22: Transfer Z position", -1, -1};
+      PreAnswers answers;
+      answers.params = given;
+      desktop.SetPreAnswers(answers);
+      ParamDialog dialog(s.session);
+      return desktop.RunModalDialog(dialog);
+    };
+  };
+  const Case cases[] = {
+      {"an option the page lacks", config("2,7"), kConfigEndCancel, "--config 7 on the page"},
+      {"nothing chosen on a one-of page", config(""), kConfigEndCancel, "No option is chosen"},
+      {"a row not in the file", params({{"DM22", "5"}}), kParamCancelId, "--param DM22=5: no row"},
+      {"a row beyond the table", params({{"3", "5"}}), kParamCancelId, "--param 3=5: no row"},
+      {"a value the editor refuses", params({{"dm20", "x"}}), kParamCancelId,
+       "--param, row 1: Please enter a number."},
+      {"a serial number the dialog keeps open",
+       [](test::TestSession& s, TerminalDesktop& desktop) {
+         PreAnswers answers;
+         answers.serial = "0";
+         desktop.SetPreAnswers(answers);
+         SerialDialog dialog(s.session);
+         return desktop.RunModalDialog(dialog);
+       },
+       kIdCancel, "--serial 0: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestSession s;
+    Terminal t("1\n2\n");
+    EXPECT_EQ(c.run(s, t.desktop), c.cancelled);
+    EXPECT_NE(t.desktop.refusedAnswer().find(c.why), std::string::npos) << t.desktop.refusedAnswer();
+    std::string rest;
+    std::getline(t.in, rest);
+    EXPECT_EQ(rest, "1");
+  }
+}
+
+TEST(TerminalDesktop, SerialAndParametersFromTheCommandLine) {
+  test::TestSession s;
+  s.state().options.productionMode = true;
+  s.settings.Put(setting::kLastCustomer, "Old customer");
+  Terminal t("");
+  PreAnswers answers;
+  answers.serial = "2345";
+  answers.comment = "M\xC3\xBCller Labs";   // UTF-8 on the command line
+  answers.params = {{"dm22", "1500"}, {"1", "-7"}};
+  t.desktop.SetPreAnswers(answers);
+  SerialDialog serial(s.session);
+  EXPECT_EQ(t.desktop.RunModalDialog(serial), kIdOk);
+  EXPECT_EQ(s.state().wizard.enteredSerial, 2345);
+  EXPECT_EQ(s.state().wizard.customerText, "Old customer");   // not given: the box's text
+  EXPECT_EQ(s.state().wizard.commentText, "M\xFCller Labs");
+
+  s.state().image.paramCount = 2;
+  s.state().image.ParamTable[0] = {"DM20: Z offset", 0x20, 100};
+  s.state().image.ParamTable[1] = {"DM22: Transfer Z position", 0x22, 30};
+  ParamDialog params(s.session);
+  EXPECT_EQ(t.desktop.RunModalDialog(params), kParamNextId);
+  EXPECT_EQ(s.state().image.ParamTable[0].value, -7);
+  EXPECT_EQ(s.state().image.ParamTable[1].value, 1500);
+  EXPECT_EQ(t.out.str().find("(end of input)"), std::string::npos) << t.out.str();
+}
+
+TEST(TerminalDesktop, TransferFromTheCommandLineOnceThenFromTheInput) {
+  Terminal t("x\nc\n");
+  PreAnswers answers;
+  answers.transfer = true;
+  t.desktop.SetPreAnswers(answers);
+  EXPECT_TRUE(t.desktop.AskToTransfer());
+  EXPECT_FALSE(t.desktop.AskToTransfer());   // "x" is asked again, "c" cancels
+  EXPECT_NE(t.out.str().find("Please answer t or c."), std::string::npos);
+}
+
+// Without a terminal the progress is one plain line each time a tenth is passed, named by
+// the step on the status line; a new step starting low counts again.
+TEST(TerminalDesktop, ProgressLinesEveryTenthWithoutCarriageReturns) {
+  Terminal t("");
+  std::ostringstream progress;
+  t.desktop.SetProgressOutput(progress, ProgressStyle::Lines);
+  t.desktop.ShowElement(ctl::kProgressBar, true);
+  t.desktop.SetProgressRange(0, 300);
+  t.desktop.SetElementText(ctl::kStatusLine, "Step 1/2. Reading PLC program...");
+  for (int position : {0, 29, 30, 31, 95, 300}) t.desktop.SetProgressPosition(position);
+  t.desktop.SetElementText(ctl::kStatusLine, "Starting step 2/2...");
+  for (int position : {0, 40}) t.desktop.SetProgressPosition(position);
+  EXPECT_EQ(progress.str(),
+            "Step 1/2. Reading PLC program... 10%\n"
+            "Step 1/2. Reading PLC program... 30%\n"
+            "Step 1/2. Reading PLC program... 100%\n"
+            "Starting step 2/2... 10%\n");
+  EXPECT_EQ(t.out.str().find('\r'), std::string::npos);
+}
+
+TEST(TerminalDesktop, QuietShowsOnlyProblemsAndQuestions) {
+  Terminal t("n\n");
+  t.desktop.SetQuiet(true);
+  t.desktop.SetElementText(ctl::kHeading, "Welcome");
+  t.desktop.SetElementText(ctl::kStatusLine, "Step 1/2. Reading PLC program...");
+  t.desktop.MessageBox({"All is well", "Note", MbButtons::Ok, MbIcon::Information});
+  t.desktop.MessageBox({"No communication", "Updater", MbButtons::Ok, MbIcon::Warning});
+  t.desktop.MessageBox({"Go on?", "Question", MbButtons::YesNo, MbIcon::Question});
+  t.desktop.Print("Update cancelled.");
+  EXPECT_EQ(t.out.str(),
+            "[!] Updater:\nNo communication\n[?] Question:\nGo on?\nAnswer (yes, no): "
+            "Update cancelled.\n");
+}
+
 TEST(CliOptions, UsageErrorsAndValues) {
   EXPECT_EQ(ParseCliOptions({"--port", "/dev/ttyS0", "--log"}).options.port, "/dev/ttyS0");
   EXPECT_EQ(ParseCliOptions({"--operator=Anna"}).options.operatorName, "Anna");
@@ -187,6 +364,69 @@ TEST(CliOptions, UsageErrorsAndValues) {
   EXPECT_EQ(ParseCliOptions({"--bogus"}).error, "unknown argument: --bogus");
   EXPECT_EQ(ParseCliOptions({"--port"}).error, "option --port needs a value");
   EXPECT_EQ(ParseCliOptions({"--download"}).error, "--download needs --port NAME");
+}
+
+TEST(CliOptions, AnswersShortOptionsAndOptionalValues) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string error;
+    std::function<void(const CliOptions&)> check = [](const CliOptions&) {};
+  };
+  const Case cases[] = {
+      {"short options", {"-p", "/dev/ttyUSB0", "-q", "-h"}, "",
+       [](const CliOptions& o) { EXPECT_TRUE(o.port == "/dev/ttyUSB0" && o.quiet && o.help); }},
+      {"download to data.upd", {"-p", "X", "--download", "-v"}, "",
+       [](const CliOptions& o) { EXPECT_TRUE(o.download && !o.downloadFile && o.verbose); }},
+      {"download to a file", {"--download", "read.upd", "-p", "X"}, "",
+       [](const CliOptions& o) { EXPECT_EQ(o.downloadFile, "read.upd"); }},
+      {"download to standard output", {"-p", "X", "--download", "-"}, "",
+       [](const CliOptions& o) { EXPECT_EQ(o.downloadFile, "-"); }},
+      {"download=FILE", {"-p", "X", "--download=a b.upd"}, "",
+       [](const CliOptions& o) { EXPECT_TRUE(o.download && o.downloadFile == "a b.upd"); }},
+      {"json only", {"--json=only"}, "", [](const CliOptions& o) { EXPECT_TRUE(o.json && o.jsonOnly); }},
+      {"every answer", {"--cod", "a.cod", "--yes", "--transfer", "--serial", "12", "--customer", "",
+                        "--comment=c", "--config", "2,,13,none", "--param", "DM22=5", "--param", "1=-3"},
+       "",
+       [](const CliOptions& o) {
+         EXPECT_EQ(o.codFile, "a.cod");
+         EXPECT_TRUE(o.answers.yes && o.answers.transfer);
+         EXPECT_EQ(o.answers.serial, "12");
+         EXPECT_EQ(o.answers.customer, "");
+         EXPECT_EQ(o.answers.comment, "c");
+         EXPECT_EQ(o.answers.configPages, (std::vector<std::string>{"2", "", "13", "none"}));
+         ASSERT_EQ(o.answers.params.size(), 2u);
+         EXPECT_EQ(o.answers.params[0].row, "DM22");
+         EXPECT_EQ(o.answers.params[1].value, "-3");
+       }},
+      {"serial number 0", {"--serial", "0"}, "--serial 0: the serial number dialog takes a number other than 0"},
+      {"serial without a number", {"--serial", "x12"}, "--serial x12: the serial number dialog takes a number other than 0"},
+      {"parameter without a number", {"--param", "DM22=l5"}, "--param DM22=l5: Please enter a number."},
+      {"parameter without a row", {"--param", "=5"}, "--param needs ROW=VALUE or DMn=VALUE: =5"},
+      {"row 0", {"--param", "0=5"}, "--param 0=5: rows are numbered from 1"},
+      {"configuration word", {"--config", "2,x"}, "--config: \"x\" is not the digits of a page's options, none or empty"},
+      {"quiet and verbose", {"-q", "-v"}, "--quiet and --verbose exclude each other"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliParseResult parsed = ParseCliOptions(c.arguments);
+    EXPECT_EQ(parsed.error, c.error);
+    if (c.error.empty()) c.check(parsed.options);
+  }
+}
+
+// --help is where a script's author (and the man page) finds the exit statuses: every
+// outcome word with its number.
+TEST(CliOptions, HelpListsEveryExitStatus) {
+  const std::string help = CliHelpText();
+  const std::string statuses = help.substr(help.find("Exit status"));
+  for (const OutcomeStatus& entry : OutcomeStatuses()) {
+    SCOPED_TRACE(entry.outcome);
+    const auto word = statuses.find(entry.outcome);
+    ASSERT_NE(word, std::string::npos);
+    const auto lineStart = statuses.rfind('\n', word) + 1;
+    EXPECT_EQ(std::stoi(statuses.substr(lineStart)), entry.status);
+  }
 }
 
 }  // namespace

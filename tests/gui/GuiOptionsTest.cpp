@@ -1,6 +1,7 @@
 // The desktop program's command line and its no-display line.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -62,9 +63,23 @@ TEST(GuiOptions, NoDisplayIsOneLineNamingTheTerminalWizard) {
   EXPECT_EQ(reason.find('\n'), std::string::npos);
 }
 
+// Qt's single-dash options and their values go to Qt; the short options every program
+// shares stay ours, with the value of -p.
+TEST(GuiOptions, ShortOptionsAreNotTakenForQtsOwn) {
+  const char* argv[] = {"velunor-updater", "-platform", "offscreen", "-p", "/dev/ttyUSB0",
+                        "-v", "-q", "-h", "--log"};
+  const std::vector<std::string> arguments =
+      ArgumentsWithoutQtOptions(static_cast<int>(std::size(argv)), const_cast<char**>(argv));
+  EXPECT_EQ(arguments, (std::vector<std::string>{"-p", "/dev/ttyUSB0", "-v", "-q", "-h", "--log"}));
+  const GuiParseResult parsed = ParseGuiOptions(arguments);
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.port, "/dev/ttyUSB0");
+  EXPECT_TRUE(parsed.options.verbose && parsed.options.quiet && parsed.options.help);
+}
+
 TEST(GuiOptions, HelpNamesEveryOption) {
   for (const char* option : {"--port", "--log", "--production", "--keep-settings", "--capture",
-                             "--version"}) {
+                             "--version", "-p,", "--quiet", "--verbose", "-h,", "Exit status"}) {
     EXPECT_NE(GuiHelpText().find(option), std::string::npos) << option;
   }
 }

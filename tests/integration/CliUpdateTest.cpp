@@ -111,6 +111,8 @@ void CliUpdate::ExpectDefaultUpdate(const std::vector<std::string>& simArguments
   // The status text speaks of the desktop's buttons; the prompt names the keys as well.
   EXPECT_NE(run.output.find("click Next to continue or click Cancel to exit"), std::string::npos);
   EXPECT_NE(run.output.find("(t = transfer, c = cancel)"), std::string::npos);
+  // Standard error is no terminal here: the read-back's progress comes as plain lines.
+  EXPECT_NE(run.output.find("Step 1/2. Reading PLC program... 50%\n"), std::string::npos);
   EXPECT_NE(Log().find("Message                      - PLC programming complete. PLC Ready"),
             std::string::npos);
 
@@ -171,6 +173,30 @@ TEST_F(CliUpdate, ProductionUpdateWithAllAnswersPiped) {
   EXPECT_NE(report.find("<title>Kivora 2345 Programming Report</title>"), std::string::npos);
   EXPECT_NE(report.find("ACME Labs"), std::string::npos);
   EXPECT_NE(report.find("Operator - Anna on"), std::string::npos);
+  EXPECT_EQ(DumpedProgram(plc), saved.substr(1));
+}
+
+// The same production update with every answer an option and standard input closed: it
+// asks nothing, and the progress, on a standard error that is no terminal, comes as plain
+// lines.
+TEST_F(CliUpdate, ProductionUpdateDrivenByOptionsAlone) {
+  SimulatedPlc plc(dir_.path(), InstrumentState(), {"--no-pacing"});
+  ASSERT_TRUE(plc.ready());
+  const ProgramResult run = RunCli(
+      plc, {"--production", "--operator", "Anna", "--config", "2,2,2,2,2,2,2", "--serial", "2345",
+            "--customer", "ACME Labs", "--comment", "", "--param", "DM20=77", "--yes", "--transfer",
+            "--json"},
+      "");   // standard input at its end from the start
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_EQ(run.output.find("(end of input)"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find('\r'), std::string::npos);
+  EXPECT_NE(run.output.find("Programming PLC... 30%\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("{\"schemaVersion\":1,\"kind\":\"update\""), std::string::npos);
+
+  const std::string saved = ReadFileBytes(program_ + "KVR100/KVR_2345.COD");
+  ASSERT_EQ(saved.size(), updateBytes_.size());
+  EXPECT_EQ(WordAt(saved, update_.DmOffset(20) + 1), 77);
+  EXPECT_NE(ReadFileBytes(program_ + "KVR100/KVR_2345.htm").find("ACME Labs"), std::string::npos);
   EXPECT_EQ(DumpedProgram(plc), saved.substr(1));
 }
 
@@ -249,14 +275,14 @@ TEST_F(CliUpdate, EndingsSayWhatHappened) {
   SimulatedPlc plc(dir_.path(), InstrumentState());
   ASSERT_TRUE(plc.ready());
   const ProgramResult cancelled = RunCli(plc, {}, "n\nc\n");
-  EXPECT_EQ(cancelled.exitStatus, 1);
+  EXPECT_EQ(cancelled.exitStatus, 3);   // cancelled
   EXPECT_NE(cancelled.output.find("Update cancelled; nothing was written to the PLC.\n"),
             std::string::npos) << cancelled.output;
 
   const std::string notAPort = dir_.File("not-a-port");
   test::WriteFileBytes(notAPort, "");
   const ProgramResult refused = RunCli(plc, {"--port", notAPort}, "");
-  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_EQ(refused.exitStatus, 4);     // no-port
   EXPECT_NE(refused.output.find("Cannot Open " + notAPort + "! "), std::string::npos)
       << refused.output;
   EXPECT_NE(refused.output.find("the name is not a serial port"), std::string::npos);
@@ -269,6 +295,7 @@ struct FaultCase {
   const char* fault;
   std::string expectedText;
   std::string writes;
+  int exitStatus;   // that of the run's outcome word
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault; }
@@ -279,7 +306,7 @@ TEST_P(CliFault, EndsNotCompleteWithTheMessage) {
   SimulatedPlc plc(dir_.path(), InstrumentState(), {"--fault", GetParam().fault});
   ASSERT_TRUE(plc.ready());
   const ProgramResult run = RunCli(plc, {}, kTransferAnswers);
-  EXPECT_EQ(run.exitStatus, 1) << run.output;
+  EXPECT_EQ(run.exitStatus, GetParam().exitStatus) << run.output;
   EXPECT_NE(run.output.find(GetParam().expectedText), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Update is not complete!"), std::string::npos) << run.output;
   plc.Stop();
@@ -288,9 +315,9 @@ TEST_P(CliFault, EndsNotCompleteWithTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, CliFault,
-    ::testing::Values(FaultCase{"refuse-program", "Error during writing program to PLC!", "0"},
-                      FaultCase{"no-restart", "Please power-cycle instrument", "1"},
-                      FaultCase{"silent", "No communication with PLC on", "0"}),
+    ::testing::Values(FaultCase{"refuse-program", "Error during writing program to PLC!", "0", 8},
+                      FaultCase{"no-restart", "Please power-cycle instrument", "1", 9},
+                      FaultCase{"silent", "No communication with PLC on", "0", 5}),
     [](const auto& info) {
       std::string name = info.param.fault;
       for (char& c : name) if (c == '-') c = '_';
@@ -306,6 +333,17 @@ TEST(CliUsage, WrongUsageAndHelp) {
   EXPECT_NE(help.output.find("--keep-settings"), std::string::npos);
   const auto version = test::RunProgram(VELUNOR_UPDATER_CLI_PATH, {"--version"}, {}, "", 10);
   EXPECT_EQ(version.output, "velunor-updater-cli 4.7.0.0\n");
+  const auto simVersion = test::RunProgram(VELUNOR_PLC_SIM_PATH, {"--version"}, {}, "", 10);
+  EXPECT_EQ(simVersion.exitStatus, 0);
+  EXPECT_EQ(simVersion.output, "velunor-plc-sim 4.7.0.0\n");
+  // Answers the wizard would refuse whatever the PLC holds end the run before any port.
+  const auto zero = test::RunProgram(VELUNOR_UPDATER_CLI_PATH, {"-p", "/dev/null", "--serial", "0"}, {}, "", 10);
+  EXPECT_EQ(zero.exitStatus, 2);
+  EXPECT_NE(zero.output.find("--serial 0: the serial number dialog takes a number other than 0"),
+            std::string::npos) << zero.output;
+  const auto noFile = test::RunProgram(VELUNOR_UPDATER_CLI_PATH, {"--cod", "/no/such.cod"}, {}, "", 10);
+  EXPECT_EQ(noFile.exitStatus, 2);
+  EXPECT_NE(noFile.output.find("--cod /no/such.cod: the file cannot be read"), std::string::npos);
 }
 
 }  // namespace

@@ -112,3 +112,60 @@ TEST(DownloadProgram, OpensThePortItIsGiven) {
 
 }  // namespace
 }  // namespace velunor::test
+
+namespace velunor::test {
+namespace {
+
+// Every progress position the desktop was given, in order.
+class ProgressRecorder final : public ScriptedDesktop {
+ public:
+  void SetProgressPosition(int position) override {
+    ScriptedDesktop::SetProgressPosition(position);
+    positions.push_back(position);
+  }
+  std::vector<int> positions;
+};
+
+// The bar moves with the program's bytes as they come in, up to its end when all that the
+// length field announces has come, whatever the program's size; a cut answer stops short.
+TEST(DownloadProgram, ProgressFollowsTheProgramBytesReceived) {
+  struct Case {
+    const char* name;
+    int codSize;
+    bool cut;
+    bool reachesTheEnd;
+  };
+  const Case cases[] = {
+      {"small program", 600, false, true},
+      {"large program", 16000, false, true},
+      {"answer cut short", 4000, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlcHarness plc;
+    ProgressRecorder desktop;
+    plc.session().AttachDesktop(desktop);
+    plc.LoadProgram(SyntheticCodBytes(c.codSize));
+    if (c.cut) {
+      // The length field announces 4000 program bytes; 200 come.
+      std::vector<std::uint8_t> answer = {0x00, 0x00, 0x01, 0x0F, 0x9F};
+      answer.resize(answer.size() + 200, 0x11);
+      plc.AnswerReadBackWith(answer);
+    }
+    DownloadProgram(plc.session(), PlcHarness::kPortName, kReadingStepStatus, 270);
+    ASSERT_FALSE(desktop.positions.empty());
+    EXPECT_TRUE(std::is_sorted(desktop.positions.begin() + 1, desktop.positions.end()));
+    EXPECT_EQ(desktop.positions.back() == 270, c.reachesTheEnd) << desktop.positions.back();
+    EXPECT_LE(desktop.positions.back(), 270);
+    if (!c.cut) {
+      // Many steps on the way, not a jump at the end.
+      const auto halfway = std::count_if(desktop.positions.begin(), desktop.positions.end(),
+                                         [](int p) { return p > 40 && p < 250; });
+      EXPECT_GE(halfway, 5);
+    }
+    plc.session().DetachDesktop();
+  }
+}
+
+}  // namespace
+}  // namespace velunor::test
