@@ -31,6 +31,7 @@ class PosixFileStore final : public FileStore {
   void RemoveStaleTemporaries(const std::string& folder,
                               const std::function<bool(std::string_view)>& ours) override;
   bool AppendToFile(const std::string& path, std::string_view bytes, std::string& reason) override;
+  bool RenameFile(const std::string& from, const std::string& to, std::string& reason) override;
 };
 
 }  // namespace velunor
