@@ -2,6 +2,10 @@
 // is told.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <set>
+
 #include "PlcHarness.h"
 #include "CodTestFiles.h"
 #include "TempDir.h"
@@ -153,6 +157,24 @@ TEST(ServiceDownload, FileThatCannotBeCreated) {
   EXPECT_EQ(plc.t.desktop.boxes[0].text, std::string(kWriteFailedText) + "\n" +
                                              plc.t.RootFile("data.upd") + " was not changed.");
   EXPECT_EQ(plc.t.desktop.boxes[0].icon, MbIcon::Warning);
+}
+
+// A download killed while it wrote leaves ".data.upd.XXXXXX" in the root folder; the next
+// download removes it (a fresh one, perhaps a living writer's, stays).
+TEST(ServiceDownload, TheNextDownloadRemovesTemporariesLeftByAKilledOne) {
+  namespace fs = std::filesystem;
+  PlcHarness plc;
+  plc.LoadProgram(SyntheticCodBytes(50));
+  WriteFileBytes(plc.t.RootFile(".data.upd.Ab12Cd"), "half a program");
+  WriteFileBytes(plc.t.RootFile(".data.upd.fresh1"), "being written");
+  fs::last_write_time(plc.t.RootFile(".data.upd.Ab12Cd"),
+                      fs::file_time_type::clock::now() - std::chrono::minutes(1));
+
+  EXPECT_EQ(DownloadToDataUpd(plc.session(), PlcHarness::kPortName), DownloadResult::Written);
+
+  EXPECT_FALSE(FileExists(plc.t.RootFile(".data.upd.Ab12Cd")));
+  EXPECT_TRUE(FileExists(plc.t.RootFile(".data.upd.fresh1")));
+  EXPECT_TRUE(FileExists(plc.t.RootFile("data.upd")));
 }
 
 }  // namespace

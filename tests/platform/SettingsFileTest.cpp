@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <set>
+
 #include "TempDir.h"
 #include "platform/SettingsFile.h"
 
@@ -110,6 +114,29 @@ TEST(SettingsFile, AFolderInPlaceOfTheFileReadsAsEmpty) {
   EXPECT_EQ(file.Get("Last Port"), std::nullopt);
   file.Put("Last Port", "x");   // cannot replace a folder; must not crash
   EXPECT_EQ(file.Get("Last Port"), std::nullopt);
+}
+
+// A write killed midway leaves ".VelunorUpdater.conf.XXXXXX"; the next write removes such
+// leftovers of this file (never a fresh one, nor another file's).
+TEST(SettingsFile, TheNextWriteRemovesTemporariesLeftByAKilledWrite) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string path = dir.File("VelunorUpdater.conf");
+  const std::set<std::string> stale = {".VelunorUpdater.conf.Ab12Cd", ".VelunorUpdater.conf.x1Y2z3"};
+  const std::set<std::string> kept = {".VelunorUpdater.conf.fresh1", ".other.conf.Ab12Cd"};
+  for (const auto& name : stale) WriteFileBytes(dir.File(name), "Operator 0=An");
+  for (const auto& name : kept) WriteFileBytes(dir.File(name), "keep");
+  const auto aMinuteAgo = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+  for (const auto& name : stale) fs::last_write_time(dir.File(name), aMinuteAgo);
+  fs::last_write_time(dir.File(".other.conf.Ab12Cd"), aMinuteAgo);
+
+  SettingsFile(path).Put("Operator 0", "Anna");
+
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+  std::set<std::string> expected = kept;
+  expected.insert("VelunorUpdater.conf");
+  EXPECT_EQ(names, expected);
 }
 
 }  // namespace
