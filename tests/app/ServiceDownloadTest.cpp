@@ -165,15 +165,16 @@ TEST(ServiceDownload, TheNextDownloadRemovesTemporariesLeftByAKilledOne) {
   namespace fs = std::filesystem;
   PlcHarness plc;
   plc.LoadProgram(SyntheticCodBytes(50));
-  WriteFileBytes(plc.t.RootFile(".data.upd.Ab12Cd"), "half a program");
-  WriteFileBytes(plc.t.RootFile(".data.upd.fresh1"), "being written");
-  fs::last_write_time(plc.t.RootFile(".data.upd.Ab12Cd"),
-                      fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  const std::string stale = plc.t.RootFile(TemporaryOf("data.upd", 1));
+  const std::string fresh = plc.t.RootFile(TemporaryOf("data.upd", 2));
+  WriteFileBytes(stale, "half a program");
+  WriteFileBytes(fresh, "being written");
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::minutes(1));
 
   EXPECT_EQ(DownloadToDataUpd(plc.session(), PlcHarness::kPortName), DownloadResult::Written);
 
-  EXPECT_FALSE(FileExists(plc.t.RootFile(".data.upd.Ab12Cd")));
-  EXPECT_TRUE(FileExists(plc.t.RootFile(".data.upd.fresh1")));
+  EXPECT_FALSE(FileExists(stale));
+  EXPECT_TRUE(FileExists(fresh));
   EXPECT_TRUE(FileExists(plc.t.RootFile("data.upd")));
 }
 

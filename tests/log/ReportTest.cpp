@@ -72,7 +72,7 @@ TEST(Report, MissingFolderWritesNothing) {
   EXPECT_FALSE(WriteReport(t.session, "preview.htm", "x", &reason));
   EXPECT_FALSE(FileExists(t.root.File("missing/preview.htm")));
   EXPECT_EQ(t.state().report.reportPath, "");
-  EXPECT_EQ(reason, "No such file or directory");
+  EXPECT_FALSE(reason.empty());   // the system's text
 }
 
 }  // namespace

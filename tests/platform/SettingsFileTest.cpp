@@ -122,21 +122,22 @@ TEST(SettingsFile, TheNextWriteRemovesTemporariesLeftByAKilledWrite) {
   namespace fs = std::filesystem;
   TempDir dir;
   const std::string path = dir.File("VelunorUpdater.conf");
-  const std::set<std::string> stale = {".VelunorUpdater.conf.Ab12Cd", ".VelunorUpdater.conf.x1Y2z3"};
-  const std::set<std::string> kept = {".VelunorUpdater.conf.fresh1", ".other.conf.Ab12Cd"};
+  const std::set<std::string> stale = {test::TemporaryOf("VelunorUpdater.conf", 1),
+                                       test::TemporaryOf("VelunorUpdater.conf", 2)};
+  const std::string fresh = test::TemporaryOf("VelunorUpdater.conf", 3);
+  const std::string other = test::TemporaryOf("other.conf", 1);
   for (const auto& name : stale) WriteFileBytes(dir.File(name), "Operator 0=An");
-  for (const auto& name : kept) WriteFileBytes(dir.File(name), "keep");
+  WriteFileBytes(dir.File(fresh), "keep");
+  WriteFileBytes(dir.File(other), "keep");
   const auto aMinuteAgo = fs::file_time_type::clock::now() - std::chrono::minutes(1);
   for (const auto& name : stale) fs::last_write_time(dir.File(name), aMinuteAgo);
-  fs::last_write_time(dir.File(".other.conf.Ab12Cd"), aMinuteAgo);
+  fs::last_write_time(dir.File(other), aMinuteAgo);
 
   SettingsFile(path).Put("Operator 0", "Anna");
 
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
-  std::set<std::string> expected = kept;
-  expected.insert("VelunorUpdater.conf");
-  EXPECT_EQ(names, expected);
+  EXPECT_EQ(names, (std::set<std::string>{fresh, other, "VelunorUpdater.conf"}));
 }
 
 }  // namespace

@@ -181,6 +181,7 @@ TEST(ProductionRecord, AFullDiskIsToldBeforeTheTransfer) {
       EXPECT_FALSE(FileExists(r.folder + "KVR_2345.htm"));
       EXPECT_EQ(r.File("KVR_2345.1.COD"), "earlier record");
       EXPECT_EQ(r.File("KVR_2345.1.htm"), "earlier report");
+      EXPECT_FALSE(r.desktop.Visible(ctl::kViewReport));   // no report of this run to show
     }
     EXPECT_TRUE(r.Record()["report"].IsNull());
     EXPECT_TRUE(r.Record()["savedCod"].IsNull());
