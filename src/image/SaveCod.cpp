@@ -8,7 +8,6 @@
 #include "image/ModelFolders.h"
 #include "image/ProductionRecord.h"
 #include "log/EventLog.h"
-#include "log/Format.h"
 #include "log/LogKeys.h"
 #include "log/Report.h"
 

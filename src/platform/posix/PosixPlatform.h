@@ -21,7 +21,8 @@ Platform PosixPlatform();
 std::string DefaultSettingsPath();
 
 // ReplaceFile is WriteFileAtomically (platform/AtomicFile.h); EnsureFolder is the one in
-// platform/Folders.h; RemoveStaleTemporaries is RemoveStaleTemporaryFiles (platform/AtomicFile.h).
+// platform/Folders.h; RemoveStaleTemporaries is RemoveStaleTemporaryFiles (platform/AtomicFile.h);
+// RenameFile never replaces the new name (renameat2 RENAME_NOREPLACE, else a hard link).
 class PosixFileStore final : public FileStore {
  public:
   std::unique_ptr<InputFile> OpenToRead(const std::string& path) override;
