@@ -37,6 +37,15 @@ bool ReadCod(const std::string& path, std::vector<std::uint8_t>& bytes, std::str
     problem = "cannot read program " + path;
     return false;
   }
+  // The size first: a file far larger than any program is refused without reading it.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > static_cast<std::streamoff>(kLargestCod)) {
+    problem = "program " + path + " has " + std::to_string(size) + " bytes (1 to " +
+              std::to_string(kLargestCod) + " expected)";
+    return false;
+  }
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (bytes.empty() || bytes.size() > kLargestCod) {
     problem = "program " + path + " has " + std::to_string(bytes.size()) +

@@ -12,6 +12,7 @@
 #include "core/Session.h"
 #include "core/Sha256.h"
 #include "core/Version.h"
+#include "image/CodFile.h"
 #include "log/EventLog.h"
 #include "update/RunOutcome.h"
 
@@ -32,11 +33,16 @@ std::string Now(Session& session) {
 
 const char* Bool(bool value) { return value ? "true" : "false"; }
 
-// The whole file through the store; false when it cannot be read.
-bool ReadWhole(Session& session, const std::string& path, std::vector<std::uint8_t>& bytes) {
+// The COD file through the store; false when it cannot be read. Its size is looked at
+// first: a file larger than any COD file is not read (only its size is recorded).
+bool ReadCod(Session& session, const std::string& path, std::vector<std::uint8_t>& bytes,
+             long long& size) {
+  size = -1;
   if (path.empty()) return false;
   const auto file = session.files.OpenToRead(path);
   if (!file) return false;
+  size = file->Size();
+  if (size > kMaxCodFileSize) return false;
   std::vector<std::uint8_t> chunk(8192);
   for (;;) {
     int error = 0;
@@ -60,6 +66,16 @@ std::string ChangeLines(const std::string& changeList) {
     }
     start = end + 1;
   }
+  return json + "]";
+}
+
+std::string PathOrNull(const std::string& path) { return path.empty() ? "null" : JsonString(path); }
+
+// The production records this run could not save: "cod", "report".
+std::string UnsavedRecords(const SessionState& state) {
+  std::string json = "[";
+  if (!state.image.codSaveProblem.empty()) json += "\"cod\"";
+  if (!state.report.reportSaveProblem.empty()) json += std::string(json.size() > 1 ? "," : "") + "\"report\"";
   return json + "]";
 }
 
@@ -101,6 +117,12 @@ void BeginRun(Session& session) {
   state.record.runOutcome.clear();
   state.record.runRecord.clear();
   state.record.recordedOutcome.clear();
+  // What an earlier run in this session wrote is not this run's.
+  state.report.reportPath.clear();
+  state.report.reportSaveProblem.clear();
+  state.image.pendingCodPath.clear();
+  state.image.savedCodPath.clear();
+  state.image.codSaveProblem.clear();
 }
 
 bool FinishRun(Session& session, const RunEnd& end) {
@@ -109,7 +131,9 @@ bool FinishRun(Session& session, const RunEnd& end) {
   const std::uint32_t durationMs = session.clock.TickCount() - state.record.runStartTick;
 
   std::vector<std::uint8_t> cod;
-  const bool codRead = ReadWhole(session, state.image.codFilePath, cod);
+  long long codSize = -1;
+  const bool codRead = ReadCod(session, state.image.codFilePath, cod, codSize);
+  if (codRead) codSize = static_cast<long long>(cod.size());
   std::string imageHash = "null";
   if (end.imageSent && state.image.codByteCount > 0) {
     const std::size_t frame = std::min(static_cast<std::size_t>(state.image.codByteCount) + 5,
@@ -132,7 +156,7 @@ bool FinishRun(Session& session, const RunEnd& end) {
       Field("operator", JsonString(state.wizard.operatorName)),
       Field("serial", std::to_string(state.readings.serialNumber)),
       Field("codPath", state.image.codFilePath.empty() ? "null" : JsonString(state.image.codFilePath)),
-      Field("codSize", codRead ? std::to_string(cod.size()) : "null"),
+      Field("codSize", codSize >= 0 ? std::to_string(codSize) : "null"),
       Field("codSha256", codRead ? "\"" + Sha256Hex(cod) + "\"" : "null"),
       Field("imageSha256", imageHash),
       Field("heading", JsonString(end.heading)),
@@ -140,7 +164,10 @@ bool FinishRun(Session& session, const RunEnd& end) {
       Field("errors", std::to_string(state.readings.errorCount)),
       Field("warnings", std::to_string(state.readings.warningCount)),
       Field("changes", ChangeLines(state.image.ChangeList)),
-      Field("report", state.report.reportPath.empty() ? "null" : JsonString(state.report.reportPath)),
+      Field("report", PathOrNull(state.report.reportPath)),
+      Field("savedCod", PathOrNull(state.image.savedCodPath)),
+      Field("pendingCod", PathOrNull(state.image.pendingCodPath)),
+      Field("unsaved", UnsavedRecords(state)),
   };
   std::string record = "{";
   for (const std::string& field : fields) record += (record.size() > 1 ? "," : "") + field;

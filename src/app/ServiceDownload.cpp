@@ -92,6 +92,9 @@ DownloadResult DownloadToDataUpd(Session& session, const std::string& portName,
     *target.bytes = bytes;
   } else if (target.path.empty()) {
     session.files.EnsureFolder(session.platform.rootFolder);
+    // A download killed while it wrote leaves its temporary file; this one clears them away.
+    session.files.RemoveStaleTemporaries(session.platform.rootFolder,
+                                         [](std::string_view name) { return name == "data.upd"; });
   }
   if (target.bytes == nullptr && !session.files.ReplaceFile(path, bytes)) {
     LogEvent(session, EV_ERROR, "CreateFile", "INVALID_HANDLE_VALUE");

@@ -67,7 +67,9 @@ void RunTransfer(Session& session, Desktop& desktop) {
   desktop.EnableElement(ctl::kNext, true);
   const char* heading = state.record.updateSucceeded ? kSuccessHeading : kNotCompleteHeading;
   desktop.SetElementText(ctl::kHeading, heading);
-  if (state.options.productionMode) desktop.ShowElement(ctl::kViewReport, true);
+  if (state.options.productionMode && !state.report.reportPath.empty()) {
+    desktop.ShowElement(ctl::kViewReport, true);
+  }
   desktop.RepaintMainWindow();
   state.wizard.wizardState = WizardState::Finished;
   FinishRun(session, {kRunUpdate, heading, state.record.runOutcome, true});

@@ -90,7 +90,10 @@ void ShowTransferPage(Session& session, Desktop& desktop) {
   desktop.ShowElement(ctl::kChangeListBox, true);
   desktop.SetElementText(ctl::kNext, kTransferCaption);
   desktop.EnableElement(ctl::kNext, true);
-  if (session.state.options.productionMode) desktop.ShowElement(ctl::kViewReport, true);
+  // Only a report this run wrote can be viewed.
+  if (session.state.options.productionMode && !session.state.report.reportPath.empty()) {
+    desktop.ShowElement(ctl::kViewReport, true);
+  }
 }
 
 }  // namespace
@@ -123,6 +126,7 @@ void InitMainWindow(Session& session) {
 }
 
 void ViewReport(Session& session) {
+  if (session.state.report.reportPath.empty()) return;
   session.desktop().OpenDocument(session.state.report.reportPath);
 }
 

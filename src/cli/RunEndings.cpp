@@ -51,6 +51,21 @@ std::string WizardEndingLine(const SessionState& state, const WizardEnd& end) {
   return line + nothingWritten + ".";
 }
 
+std::vector<std::string> RecordLines(const SessionState& state) {
+  std::vector<std::string> lines;
+  if (!state.image.codSaveProblem.empty()) {
+    lines.push_back("Not saved: the modified COD file (" + state.image.codSaveProblem + ").");
+  }
+  if (!state.report.reportSaveProblem.empty()) {
+    lines.push_back("Not saved: the programming report (" + state.report.reportSaveProblem + ").");
+  }
+  if (!state.image.pendingCodPath.empty()) {
+    lines.push_back("Pending COD file: " + state.image.pendingCodPath +
+                    " (not the instrument's record, which was left as it was).");
+  }
+  return lines;
+}
+
 std::string DownloadEndingLine(bool succeeded, const std::string& dataPath,
                                const std::string& portRefusal) {
   if (succeeded) return "Service download complete: the PLC's program is in " + dataPath + ".";

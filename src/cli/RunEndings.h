@@ -51,6 +51,11 @@ struct WizardEnd {
 
 std::string WizardEndingLine(const SessionState& state, const WizardEnd& end);
 
+// The lines, printed before the ending line, that say what became of the production record:
+// the production records this run could not save, and the pending COD file of a run that
+// did not make it the instrument's record. Empty when there is nothing to say.
+std::vector<std::string> RecordLines(const SessionState& state);
+
 std::string DownloadEndingLine(bool succeeded, const std::string& dataPath,
                                const std::string& portRefusal);
 

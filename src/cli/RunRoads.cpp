@@ -45,6 +45,7 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
     end.succeeded = UpdateSucceeded(session);
     end.portRefusal = ports.lastRefusal();
     end.lastErrorBox = desktop.lastErrorBox();
+    for (const std::string& line : RecordLines(state)) desktop.Print(line);
     desktop.Print(WizardEndingLine(state, end));
     return status;
   };

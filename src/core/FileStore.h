@@ -10,8 +10,9 @@
 // how that went, with the system's own text of a refusal ("File exists" included).
 // RemoveStaleTemporaries removes the temporary files that a ReplaceFile killed midway left
 // in `folder` for a target whose file name `ours` accepts, never one that a living writer
-// still holds; a store whose temporaries cannot outlive a write keeps the default. The
-// platform layer implements it; a test may put faults in.
+// still holds; a store whose temporaries cannot outlive a write keeps the default.
+// RenameFile gives a file another name in the same folder, never over an existing file.
+// The platform layer implements it; a test may put faults in.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,12 @@ class FileStore {
                                       const std::function<bool(std::string_view)>& ours) {
     (void)folder;
     (void)ours;
+  }
+  virtual bool RenameFile(const std::string& from, const std::string& to, std::string& reason) {
+    (void)from;
+    (void)to;
+    reason = "renaming is not supported";
+    return false;
   }
   // Appends the bytes to the end of the file (created when missing) in one write, flushed
   // to the disk, so lines appended by several runs never interleave. A store without

@@ -10,15 +10,20 @@ namespace velunor {
 class LineRecorder {
  public:
   LineRecorder(Clock& clock, CaptureSink& sink)
-      : clock_(clock), sink_(sink), start_(clock.TickCount()) {
-    sink_.Write(std::string(kCaptureHeader) + "\n");
-  }
+      : clock_(clock), sink_(sink), start_(clock.TickCount()),
+        held_(std::string(kCaptureHeader) + "\n") {}
   ~LineRecorder() { FlushReceived(); }
 
   void Event(std::string_view text) {
     FlushReceived();
     lastMarker_.clear();
-    sink_.Write(std::to_string(Now()) + " " + std::string(text) + "\n");
+    const std::string line = std::to_string(Now()) + " " + std::string(text) + "\n";
+    if (!used_ && text.substr(0, 3) == "tx ") {
+      used_ = true;
+      sink_.Write(held_);
+      held_.clear();
+    }
+    Put(line);
   }
 
   // A look at the line that found nothing; the same one again in the same millisecond
@@ -27,7 +32,7 @@ class LineRecorder {
     const std::string line = std::to_string(Now()) + " " + text + "\n";
     if (received_.empty() && line == lastMarker_) return;
     FlushReceived();
-    sink_.Write(line);
+    Put(line);
     lastMarker_ = line;
   }
 
@@ -41,12 +46,22 @@ class LineRecorder {
 
   void FlushReceived() {
     if (received_.empty()) return;
-    sink_.Write(std::to_string(receivedAt_) + " rx " + CaptureHex(received_) + "\n");
+    Put(std::to_string(receivedAt_) + " rx " + CaptureHex(received_) + "\n");
     received_.clear();
   }
 
  private:
   std::uint32_t Now() { return clock_.TickCount() - start_; }
+
+  // Until the first byte is written to a line, the lines (the header, the opens of the port
+  // list's probes) are held: a run that never uses the line leaves the sink untouched.
+  void Put(const std::string& line) {
+    if (used_) {
+      sink_.Write(line);
+    } else {
+      held_ += line;
+    }
+  }
 
   Clock& clock_;
   CaptureSink& sink_;
@@ -54,6 +69,8 @@ class LineRecorder {
   std::vector<std::uint8_t> received_;
   std::uint32_t receivedAt_ = 0;
   std::string lastMarker_;
+  bool used_ = false;
+  std::string held_;
 };
 
 namespace {

@@ -9,7 +9,10 @@
 // clock. Bytes read in the same millisecond form one line, so that a byte-at-a-time
 // reader does not multiply the lines; every other event is handed to the sink at once, and
 // the sink keeps it before returning, so a crash loses at most that last millisecond of
-// reading. The format is in docs/capture.md; velunor-plc-sim --replay plays it back.
+// reading. Nothing reaches the sink until the first byte is written to a line: then the
+// header and the events before it (the probes of the port list, the open) go at once, so a
+// run that never uses the line (a port list, a port that does not open) writes no capture.
+// The format is in docs/capture.md; velunor-plc-sim --replay plays it back.
 #pragma once
 
 #include <cstdint>

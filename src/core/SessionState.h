@@ -153,13 +153,20 @@ struct ImageFields {
   // Parameter editor.
   std::array<ParamEntry, kParamTableRows> ParamTable;
   int paramCount = 0;
+  // The modified COD file of a production run (image/ProductionRecord.h): where this run
+  // wrote it under its pending name, where it became the instrument's record, and why it
+  // could not be saved or made the record. Each empty while it does not apply.
+  std::string pendingCodPath;
+  std::string savedCodPath;
+  std::string codSaveProblem;
 };
 
 // The report, the log and what the event sink shows (written by log/).
 struct ReportFields {
   std::string ReportBody;
   std::string reportFolder;                  // the root folder until a model folder is used
-  std::string reportPath;
+  std::string reportPath;                    // a report this run wrote; empty while none
+  std::string reportSaveProblem;             // why the final report could not be saved
   std::int32_t progressPosition = 0;
   // While answerMeterEnd is 0 or more, the receive phase sets the progress position by the
   // answer bytes received: answerMeterStart at none, answerMeterEnd at as many as the

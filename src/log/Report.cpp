@@ -20,11 +20,17 @@ std::string ReportDocument(const std::string& title, const std::string& body) {
   return document;
 }
 
-void WriteReport(Session& session, const std::string& fileName, const std::string& title) {
+bool WriteReport(Session& session, const std::string& fileName, const std::string& title,
+                 std::string* reason) {
   SessionState& state = session.state;
-  if (!state.options.productionMode) return;
-  state.report.reportPath = state.report.reportFolder + fileName;
-  session.files.ReplaceFile(state.report.reportPath, ReportDocument(title, state.report.ReportBody));
+  if (!state.options.productionMode) return false;
+  const std::string path = state.report.reportFolder + fileName;
+  state.report.reportPath.clear();
+  if (!session.files.ReplaceFile(path, ReportDocument(title, state.report.ReportBody), reason)) {
+    return false;
+  }
+  state.report.reportPath = path;
+  return true;
 }
 
 }  // namespace velunor

@@ -1,8 +1,10 @@
 // src/log/Report.h
 //
 // WriteReport wraps the ReportBody in the fixed HTML frame and writes it to reportFolder
-// followed by the file name, replacing the file atomically; it sets reportPath. It does
-// nothing outside production mode. A file that cannot be written is not reported.
+// followed by the file name, replacing the file atomically. It does nothing outside
+// production mode. reportPath names the file once it is written; a file that cannot be
+// written leaves reportPath empty (so no older file is ever taken for this run's report) and
+// the system's reason in `reason` (when given).
 #pragma once
 
 #include <string>
@@ -11,7 +13,8 @@ namespace velunor {
 
 struct Session;
 
-void WriteReport(Session& session, const std::string& fileName, const std::string& title);
+bool WriteReport(Session& session, const std::string& fileName, const std::string& title,
+                 std::string* reason = nullptr);
 
 // The whole document for a body and a title (head, body, foot).
 std::string ReportDocument(const std::string& title, const std::string& body);

@@ -143,7 +143,11 @@ void SettingsFile::Put(const std::string& name, const std::string& value) {
   SettingsText text = Load();
   text.Set(name, value);
   const std::size_t slash = path_.find_last_of('/');
-  if (slash != std::string::npos) EnsureFolder(path_.substr(0, slash + 1));
+  const std::string folder = slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
+  if (!folder.empty()) EnsureFolder(folder);
+  // A write killed midway leaves its temporary file; this write clears such leftovers away.
+  const std::string fileName = path_.substr(folder.size());
+  RemoveStaleTemporaryFiles(folder, [&fileName](std::string_view target) { return target == fileName; });
   WriteFileAtomically(path_, FormatSettings(text));
 }
 

@@ -1,7 +1,12 @@
 #include "update/SaveModifiedCod.h"
 
+#include <string>
+
 #include "core/Session.h"
+#include "image/ModelFolders.h"
 #include "image/SaveCod.h"
+#include "log/EventLog.h"
+#include "log/LogKeys.h"
 
 namespace velunor {
 
@@ -13,8 +18,16 @@ bool SaveModifiedCod(Session& session) {
                                                      MbOwner::MainWindow});
     if (answer == kIdCancel) return false;
   }
-  WriteModifiedCod(session);
-  return true;
+  if (WriteModifiedCod(session)) return true;
+
+  const SessionState& state = session.state;
+  const std::string text = std::string(kCodNotSavedStatus) + " in\r\n" + ModelFolderPath(state) +
+                           "\r\n(" + state.image.codSaveProblem + ").\r\n" + kCodNotSavedQuestion;
+  const int answer = session.desktop().MessageBox(
+      {text, kCodNotSavedCaption, MbButtons::YesNo, MbIcon::Warning, MbOwner::MainWindow});
+  if (answer == kIdYes) return true;
+  LogEvent(session, EV_INFO, key::kMessage, kCodNotSavedStatus);
+  return false;
 }
 
 }  // namespace velunor

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/Session.h"
+#include "image/ProductionRecord.h"
 #include "log/EventLog.h"
 #include "log/LogKeys.h"
-#include "log/Report.h"
 #include "plc/BlockProtocol.h"
 #include "plc/SerialLink.h"
 #include "plc/TextCommands.h"
@@ -137,8 +137,9 @@ void TransferProgram(Session& session) {
 
   LogEvent(session, EV_INFO, "@Operator", OperatorTimeText(session));
   BreakPulse(session, port, 0, 500, 0);
-  const std::string serial = std::to_string(state.readings.serialNumber);
-  WriteReport(session, "KVR_" + serial + ".htm", "Kivora " + serial + " Programming Report");
+  // The production record follows the PLC: only a PLC ready with this program makes this
+  // run's files the instrument's record.
+  CloseProductionRecord(session, state.record.updateSucceeded);
   CloseLogFile(session);
 }
 

@@ -155,6 +155,20 @@ TEST(RunRecord, DefaultProductionAndFailedUpdates) {
   EXPECT_FALSE(failed["imageSha256"].IsNull());   // sent, and refused
 }
 
+// A COD file far larger than any program (a sparse file of 64 MiB) is refused by its size,
+// and the record gives that size without reading the file for its hash.
+TEST(RunRecord, AnOversizedCodFileIsNotReadForTheRecord) {
+  Recorded r;
+  const std::string cod = r.plc.t.ProgramFile("velunor-updater.cod");
+  std::filesystem::resize_file(cod, 64u << 20);
+  r.Update();
+  const auto run = ParseJson(r.Lines().back());
+  ASSERT_TRUE(run);
+  EXPECT_EQ((*run)["outcome"].text, "cod-file-error");
+  EXPECT_EQ((*run)["codSize"].number, 64u << 20);
+  EXPECT_TRUE((*run)["codSha256"].IsNull());
+}
+
 TEST(RunRecord, TextsAreUtf8AndStopsAreNamed) {
   Recorded r;
   r.plc.GoSilent();

@@ -2,6 +2,10 @@
 // is told.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <set>
+
 #include "PlcHarness.h"
 #include "CodTestFiles.h"
 #include "TempDir.h"
@@ -153,6 +157,25 @@ TEST(ServiceDownload, FileThatCannotBeCreated) {
   EXPECT_EQ(plc.t.desktop.boxes[0].text, std::string(kWriteFailedText) + "\n" +
                                              plc.t.RootFile("data.upd") + " was not changed.");
   EXPECT_EQ(plc.t.desktop.boxes[0].icon, MbIcon::Warning);
+}
+
+// A download killed while it wrote leaves ".data.upd.XXXXXX" in the root folder; the next
+// download removes it (a fresh one, perhaps a living writer's, stays).
+TEST(ServiceDownload, TheNextDownloadRemovesTemporariesLeftByAKilledOne) {
+  namespace fs = std::filesystem;
+  PlcHarness plc;
+  plc.LoadProgram(SyntheticCodBytes(50));
+  const std::string stale = plc.t.RootFile(TemporaryOf("data.upd", 1));
+  const std::string fresh = plc.t.RootFile(TemporaryOf("data.upd", 2));
+  WriteFileBytes(stale, "half a program");
+  WriteFileBytes(fresh, "being written");
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+
+  EXPECT_EQ(DownloadToDataUpd(plc.session(), PlcHarness::kPortName), DownloadResult::Written);
+
+  EXPECT_FALSE(FileExists(stale));
+  EXPECT_TRUE(FileExists(fresh));
+  EXPECT_TRUE(FileExists(plc.t.RootFile("data.upd")));
 }
 
 }  // namespace

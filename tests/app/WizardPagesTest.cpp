@@ -136,11 +136,17 @@ TEST(WizardPages, OperatorPageSelectsNothingWhenTheLastOperatorIsNotListed) {
   EXPECT_EQ(t.desktop.portBoxText, "");
 }
 
+// "View report" shows in production mode when this run wrote a report (the preview).
 TEST(WizardPages, TransferPageShowsTheChangeList) {
-  for (bool production : {false, true}) {
-    SCOPED_TRACE(production ? "production" : "service");
+  struct Case { const char* name; bool production; const char* report; bool viewReport; };
+  const Case cases[] = {{"service", false, "", false},
+                        {"production", true, "/p/KVR100/preview.htm", true},
+                        {"production, preview not written", true, "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TestSession t;
-    t.state().options.productionMode = production;
+    t.state().options.productionMode = c.production;
+    t.state().report.reportPath = c.report;
     t.state().image.ChangeList = "S/N 1234 @ 0x0100\r\n";
     t.desktop.visible[ctl::kProgressBar] = true;
     t.desktop.enabled[ctl::kNext] = false;
@@ -154,7 +160,7 @@ TEST(WizardPages, TransferPageShowsTheChangeList) {
     EXPECT_EQ(t.desktop.Text(ctl::kChangeListBox), "S/N 1234 @ 0x0100\r\n");
     EXPECT_EQ(t.desktop.Text(ctl::kNext), "&Transfer >");
     EXPECT_TRUE(t.desktop.Enabled(ctl::kNext));
-    EXPECT_EQ(t.desktop.Visible(ctl::kViewReport), production);
+    EXPECT_EQ(t.desktop.Visible(ctl::kViewReport), c.viewReport);
   }
 }
 

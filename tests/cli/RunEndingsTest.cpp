@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/RunEndings.h"
 #include "core/SessionState.h"
@@ -55,6 +56,29 @@ TEST(RunEnding, DownloadNamesTheFile) {
   EXPECT_EQ(DownloadEndingLine(false, "/r/data.upd", "/dev/x: No such file or directory"),
             "Service download failed: cannot open /dev/x: No such file or directory; "
             "/r/data.upd was left as it was.");
+}
+
+// What became of the production record, said before the last line.
+TEST(RunEnding, RecordLinesSayWhatIsMissingAndWhatIsPending) {
+  struct Case { const char* name; std::string codProblem, reportProblem, pending;
+                std::vector<std::string> lines; };
+  const Case cases[] = {
+      {"all saved", "", "", "", {}},
+      {"left at the transfer page", "", "", "/p/KVR100/KVR_2345.pending.COD",
+       {"Pending COD file: /p/KVR100/KVR_2345.pending.COD (not the instrument's record, which "
+        "was left as it was)."}},
+      {"folder not writable, went on", "Permission denied", "Permission denied", "",
+       {"Not saved: the modified COD file (Permission denied).",
+        "Not saved: the programming report (Permission denied)."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionState state;
+    state.image.codSaveProblem = c.codProblem;
+    state.report.reportSaveProblem = c.reportProblem;
+    state.image.pendingCodPath = c.pending;
+    EXPECT_EQ(RecordLines(state), c.lines);
+  }
 }
 
 }  // namespace

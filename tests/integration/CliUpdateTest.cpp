@@ -3,6 +3,7 @@
 // reports, the saved COD file and the simulator's dump.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -198,6 +199,42 @@ TEST_F(CliUpdate, ProductionUpdateDrivenByOptionsAlone) {
   EXPECT_EQ(WordAt(saved, update_.DmOffset(20) + 1), 77);
   EXPECT_NE(ReadFileBytes(program_ + "KVR100/KVR_2345.htm").find("ACME Labs"), std::string::npos);
   EXPECT_EQ(DumpedProgram(plc), saved.substr(1));
+}
+
+// As an ordinary user, a model folder that holds an earlier record and cannot be written:
+// the operator is asked before the transfer and goes on; the run then says that the COD
+// file and the report were not saved, names no report (the folder's is an earlier run's),
+// and leaves the earlier record as it was. (Root writes any folder: the case needs a user.)
+TEST_F(CliUpdate, ProductionIntoAModelFolderThatCannotBeWritten) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes a read-only folder";
+  namespace fs = std::filesystem;
+  const std::string folder = program_ + "KVR100/";
+  test::WriteFileBytes(folder + "KVR_2345.COD", "earlier record");
+  test::WriteFileBytes(folder + "KVR_2345.htm", "earlier report");
+  fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  SimulatedPlc plc(dir_.path(), InstrumentState(), {"--no-pacing"});
+  ASSERT_TRUE(plc.ready());
+  const std::string answers = "2\n2\n2\n2\n2\n2\n2\n\n" "2345\nACME Labs\n-\n" "\n" "y\n" "t\n";
+  const ProgramResult run = RunCli(plc, {"--production", "--operator", "Anna"}, answers);
+  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_NE(run.output.find("The modified COD file could not be saved in"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("Not saved: the modified COD file (Permission denied).\n"
+                            "Not saved: the programming report (Permission denied).\n"
+                            "Update complete: the new program runs in the PLC.\n"),
+            std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Report: "), std::string::npos) << run.output;
+  EXPECT_EQ(ReadFileBytes(folder + "KVR_2345.COD"), "earlier record");
+  EXPECT_EQ(ReadFileBytes(folder + "KVR_2345.htm"), "earlier report");
+  const std::string records = ReadFileBytes(root_ + "runs.jsonl");
+  EXPECT_NE(records.find("\"outcome\":\"ok\""), std::string::npos) << records;
+  EXPECT_NE(records.find("\"report\":null,\"savedCod\":null,\"pendingCod\":null,"
+                         "\"unsaved\":[\"cod\",\"report\"]"),
+            std::string::npos) << records;
+  EXPECT_EQ((plc.Stop(), plc.Dump()).at("writes"), "1");
 }
 
 // An installed copy: the program in PREFIX/bin, the COD files it ships in

@@ -70,7 +70,7 @@ int Wait(pid_t child) {
 TEST(CrashSafety, KilledSavesLeaveOldOrNewFilesOnly) {
   TempDir program;
   TempDir sources;
-  const std::string savedCod = program.File("KVR100/KVR_2345.COD");
+  const std::string savedCod = program.File("KVR100/KVR_2345.pending.COD");
   const std::string preview = program.File("KVR100/preview.htm");
   std::mt19937 random(7);
 

@@ -9,6 +9,7 @@
 #include "TempDir.h"
 #include "app/RunRecord.h"
 #include "app/Wizard.h"
+#include "app/WizardPages.h"
 #include "core/Session.h"
 #include "launch/Run.h"
 #include "log/EventLog.h"
@@ -59,7 +60,43 @@ TEST(LaunchRun, CloseRecordsTheOpenRunAndClosesTheLogOnce) {
   EXPECT_EQ((*record)["heading"].text, kNotCompleteHeading);
   EXPECT_NE(test::ReadFileBytes(dir.File("updater.log")).find("left at the transfer page"),
             std::string::npos);
-  EXPECT_EQ(test::ReadFileBytes(dir.File("line.capture")).rfind("# velunor line capture 1", 0), 0u);
+  // The line was never used: no capture was written.
+  EXPECT_FALSE(test::FileExists(dir.File("line.capture")));
+}
+
+// --capture names a file before anything touches the line: an existing file that is not a
+// capture is refused with what its first line says, and a run that never uses the line
+// (a port list) leaves whatever is there as it was.
+TEST(LaunchRun, ACaptureReplacesOnlyACaptureAndOnlyWhenTheLineIsUsed) {
+  struct Case { const char* name; const char* existing; const char* refusal; };
+  const Case cases[] = {
+      {"a document", "Quarterly figures\nmore\n",
+       "it is not a line capture (its first line is \"Quarterly figures\"); name a new file or a "
+       "capture to replace"},
+      {"an earlier capture", "# velunor line capture 1\n0 open /dev/ttyUSB0 9600 8E1 raw\n", ""},
+      {"an empty file", "", ""},
+      {"no file", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string path = dir.File("line.capture");
+    if (c.existing) test::WriteFileBytes(path, c.existing);
+    RunSetup setup = SetupIn(dir);
+    setup.capturePath = path;
+    std::string captureError;
+    std::unique_ptr<velunor::Run> run = velunor::Run::Open(std::move(setup), captureError);
+    EXPECT_EQ(captureError, c.refusal);
+    EXPECT_EQ(run == nullptr, *c.refusal != '\0');
+    if (run) {
+      InitMainWindow(run->session());   // the port list's probes
+      run.reset();
+    }
+    EXPECT_EQ(test::FileExists(path), c.existing != nullptr);
+    if (c.existing) {
+      EXPECT_EQ(test::ReadFileBytes(path), c.existing);
+    }
+  }
 }
 
 }  // namespace

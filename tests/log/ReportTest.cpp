@@ -62,13 +62,17 @@ TEST(Report, RewrittenWholeAndLaterReportHoldsTheEarlier) {
   EXPECT_EQ(t.state().report.reportPath, t.RootFile("KVR_1234.htm"));
 }
 
+// A report that is not written is never named, not even the one written a moment before.
 TEST(Report, MissingFolderWritesNothing) {
   TestSession t;
   t.state().options.productionMode = true;
+  ASSERT_TRUE(WriteReport(t.session, "preview.htm", "x"));
   t.state().report.reportFolder = t.root.File("missing/");
-  WriteReport(t.session, "preview.htm", "x");
+  std::string reason;
+  EXPECT_FALSE(WriteReport(t.session, "preview.htm", "x", &reason));
   EXPECT_FALSE(FileExists(t.root.File("missing/preview.htm")));
-  EXPECT_EQ(t.state().report.reportPath, t.root.File("missing/preview.htm"));
+  EXPECT_EQ(t.state().report.reportPath, "");
+  EXPECT_FALSE(reason.empty());   // the system's text
 }
 
 }  // namespace

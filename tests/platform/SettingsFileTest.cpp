@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <set>
+
 #include "TempDir.h"
 #include "platform/SettingsFile.h"
 
@@ -110,6 +114,30 @@ TEST(SettingsFile, AFolderInPlaceOfTheFileReadsAsEmpty) {
   EXPECT_EQ(file.Get("Last Port"), std::nullopt);
   file.Put("Last Port", "x");   // cannot replace a folder; must not crash
   EXPECT_EQ(file.Get("Last Port"), std::nullopt);
+}
+
+// A write killed midway leaves ".VelunorUpdater.conf.XXXXXX"; the next write removes such
+// leftovers of this file (never a fresh one, nor another file's).
+TEST(SettingsFile, TheNextWriteRemovesTemporariesLeftByAKilledWrite) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string path = dir.File("VelunorUpdater.conf");
+  const std::set<std::string> stale = {test::TemporaryOf("VelunorUpdater.conf", 1),
+                                       test::TemporaryOf("VelunorUpdater.conf", 2)};
+  const std::string fresh = test::TemporaryOf("VelunorUpdater.conf", 3);
+  const std::string other = test::TemporaryOf("other.conf", 1);
+  for (const auto& name : stale) WriteFileBytes(dir.File(name), "Operator 0=An");
+  WriteFileBytes(dir.File(fresh), "keep");
+  WriteFileBytes(dir.File(other), "keep");
+  const auto aMinuteAgo = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+  for (const auto& name : stale) fs::last_write_time(dir.File(name), aMinuteAgo);
+  fs::last_write_time(dir.File(other), aMinuteAgo);
+
+  SettingsFile(path).Put("Operator 0", "Anna");
+
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{fresh, other, "VelunorUpdater.conf"}));
 }
 
 }  // namespace

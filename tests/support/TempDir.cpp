@@ -58,4 +58,12 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
+std::string TemporaryOf(const std::string& target, int k) {
+#ifdef _WIN32
+  return "." + target + ".4242-" + std::to_string(k);
+#else
+  return "." + target + ".Ab12C" + std::to_string(k % 10);
+#endif
+}
+
 }  // namespace velunor::test

@@ -30,4 +30,8 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 // Windows ends in CR LF), any other CR kept.
 std::vector<std::string> ReadLines(const std::string& path);
 
+// The name of the k-th temporary file that a killed atomic replacement of `target` leaves,
+// as this platform's writer names it (".NAME.XXXXXX" on POSIX, ".NAME.<pid>-<n>" on Windows).
+std::string TemporaryOf(const std::string& target, int k);
+
 }  // namespace velunor::test

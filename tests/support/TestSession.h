@@ -2,15 +2,16 @@
 //
 // Everything a core test needs in one object: a virtual clock (starting at 5000 ms), an
 // in-memory settings store, a port opener the test fills in, a fresh root folder and
-// program folder on disk, the real file store, a fixed UTC time (5.3.2005 09:07), a
-// scripted desktop and the application's dialogs attached, and the Session built from
-// them. Tests reach the state as `t.state()`.
+// program folder on disk, the real file store behind a FailingFileStore (so a test can fill
+// the disk), a fixed UTC time (5.3.2005 09:07), a scripted desktop and the application's
+// dialogs attached, and the Session built from them. Tests reach the state as `t.state()`.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "FailingFileStore.h"
 #include "ScriptedDesktop.h"
 #include "sim/SimClock.h"
 #include "TempDir.h"
@@ -48,7 +49,8 @@ struct TestSession {
   TempDir root;
   TempDir programDir;   // the program runs as programDir/velunor-updater
   ScriptedDesktop desktop;
-  NativeFileStore files;
+  NativeFileStore nativeFiles;
+  FailingFileStore files{nativeFiles};   // the real files; a test may fill the disk
   Session session;
   WizardDialogs dialogs{session};
 };

@@ -356,12 +356,16 @@ void CheckUpdate(Rig& r, Road road, const Expect& expect) {
   } else {
     EXPECT_EQ(r.BoxTexts(), expect.boxes);
   }
-  // Production: a report whenever the transfer reached its end, none after a write error.
+  // Production: a report whenever the transfer reached its end, none after a write error;
+  // it is the instrument's record only with a ready PLC, else it stays pending.
   if (road == Road::Production) {
     const std::string report = r.ModelFolder() + "KVR_2345.htm";
-    EXPECT_EQ(!ReadFileBytes(report).empty(), end == End::Success || end == End::PowerCycle);
+    const std::string pending = r.ModelFolder() + "KVR_2345.pending.htm";
+    EXPECT_EQ(!ReadFileBytes(report).empty(), end == End::Success);
+    EXPECT_EQ(!ReadFileBytes(pending).empty(), end == End::PowerCycle);
     ExpectReportWhole(r.ModelFolder() + "preview.htm");
     ExpectReportWhole(report);
+    ExpectReportWhole(pending);
   }
 }
 

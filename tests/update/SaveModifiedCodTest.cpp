@@ -77,9 +77,11 @@ TEST(SaveModifiedCod, TheModelFolderOfTheSerialNumber) {
     ASSERT_TRUE(SaveModifiedCod(s.t.session));
 
     const std::string folder = s.t.programDir.path() + c.folder;
-    const std::string file = folder + "KVR_" + std::to_string(c.serial) + ".COD";
+    const std::string file = folder + "KVR_" + std::to_string(c.serial) + ".pending.COD";
     EXPECT_EQ(s.t.state().report.reportFolder, folder);
     EXPECT_EQ(s.Saved(file), s.Expected());
+    EXPECT_EQ(s.t.state().image.pendingCodPath, file);
+    EXPECT_FALSE(FileExists(folder + "KVR_" + std::to_string(c.serial) + ".COD"));
     EXPECT_TRUE(FileExists(folder + "preview.htm"));
     EXPECT_TRUE(s.t.desktop.boxes.empty());
     const auto events = LoggedEvents(s.t);
@@ -98,7 +100,7 @@ TEST(SaveModifiedCod, TheModelFolderOfTheSerialNumber) {
 TEST(SaveModifiedCod, TheSavedFileReloadsToTheSameProgram) {
   Saver s(2345, kMaxCodFileSize);
   ASSERT_TRUE(SaveModifiedCod(s.t.session));
-  s.t.state().image.codFilePath = s.t.programDir.path() + "KVR100/KVR_2345.COD";
+  s.t.state().image.codFilePath = s.t.programDir.path() + "KVR100/KVR_2345.pending.COD";
   std::fill(s.t.state().image.ProgramImage.begin(), s.t.state().image.ProgramImage.end(), 0);
   ASSERT_TRUE(LoadCodFile(s.t.session));
   EXPECT_EQ(s.t.state().image.codByteCount, kMaxCodFileSize);
@@ -116,34 +118,51 @@ TEST(SaveModifiedCod, ASecondInstrumentOfTheModelAndASecondSave) {
   EXPECT_TRUE(s.t.desktop.boxes.empty());
   const std::string folder = s.t.programDir.path() + "KVR100/";
   EXPECT_EQ(FolderEntries(folder),
-            (std::vector<std::string>{"KVR_2345.COD", "KVR_2346.COD", "preview.htm"}));
-  EXPECT_EQ(static_cast<std::uint8_t>(s.Saved(folder + "KVR_2345.COD")[300 - 3]),
+            (std::vector<std::string>{"KVR_2345.pending.COD", "KVR_2346.pending.COD", "preview.htm"}));
+  EXPECT_EQ(static_cast<std::uint8_t>(s.Saved(folder + "KVR_2345.pending.COD")[300 - 3]),
             s.t.state().image.ProgramImage[300]);
 }
 
+// OK at the folder box saves anyway; the COD file then cannot be written, and the
+// operator decides once more, knowing the instrument gets no record.
 TEST(SaveModifiedCod, AFolderThatCannotBeCreated) {
-  for (const int answer : {kIdCancel, kIdOk}) {
-    SCOPED_TRACE(answer);
+  struct Case { std::vector<int> answers; bool goesOn; std::size_t boxes; };
+  const Case cases[] = {{{kIdCancel}, false, 1}, {{kIdOk, kIdNo}, false, 2},
+                        {{kIdOk, kIdYes}, true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers.size() * 10 + c.answers.back());
     Saver s(2345);
     s.t.state().image.exeFolder = s.t.programDir.path() + "missing/";
-    s.t.desktop.AnswerBox(answer);
+    for (const int answer : c.answers) s.t.desktop.AnswerBox(answer);
     StartEventLog(s.t);
 
-    EXPECT_EQ(SaveModifiedCod(s.t.session), answer == kIdOk);
+    EXPECT_EQ(SaveModifiedCod(s.t.session), c.goesOn);
 
     const std::string folder = s.t.programDir.path() + "missing/KVR100/";
-    ASSERT_EQ(s.t.desktop.boxes.size(), 1u);
+    ASSERT_EQ(s.t.desktop.boxes.size(), c.boxes);
     const MessageBoxRequest& box = s.t.desktop.boxes[0];
     EXPECT_EQ(box.caption, "Creating Fodler");
     EXPECT_EQ(box.text, "No such file or directory\r\n Error during creating folder: \r\n" + folder);
     EXPECT_EQ(box.buttons, MbButtons::OkCancel);
     EXPECT_EQ(box.icon, MbIcon::Warning);
     EXPECT_EQ(box.owner, MbOwner::MainWindow);
+    const bool saveTried = c.boxes == 2;
+    if (saveTried) {
+      const MessageBoxRequest& question = s.t.desktop.boxes[1];
+      EXPECT_EQ(question.caption, "Saving COD File");
+      EXPECT_EQ(question.text, "The modified COD file could not be saved in\r\n" + folder +
+                                   "\r\n(No such file or directory).\r\n" + kCodNotSavedQuestion);
+      EXPECT_EQ(question.buttons, MbButtons::YesNo);
+    }
     const auto events = LoggedEvents(s.t);
     EXPECT_TRUE(Has(events, Event("No such file or directory", folder)));
-    EXPECT_EQ(Has(events, Event("Saving COD File. CreateFile", "INVALID_HANDLE_VALUE", '!')),
-              answer == kIdOk);
-    EXPECT_EQ(s.t.state().readings.warningCount, answer == kIdOk ? 1 : 0);
+    EXPECT_EQ(Has(events, Event("Saving COD File. CreateFile", "INVALID_HANDLE_VALUE", '!')), saveTried);
+    EXPECT_EQ(s.t.state().readings.warningCount, saveTried ? 1 : 0);
+    EXPECT_EQ(s.t.state().image.codSaveProblem, saveTried ? "No such file or directory" : "");
+    EXPECT_EQ(s.t.state().image.pendingCodPath, "");
+    EXPECT_EQ(s.t.state().report.reportPath, "");
+    EXPECT_EQ(s.t.state().report.statusText == "The modified COD file could not be saved",
+              saveTried && !c.goesOn);
     EXPECT_EQ(s.t.state().report.reportFolder, folder);
     EXPECT_TRUE(FolderEntries(s.t.programDir.path()) == std::vector<std::string>{"source.cod"});
   }
@@ -169,13 +188,16 @@ TEST(CreateModelFolder, SaysWhyWithoutAsking) {
   }
 }
 
-// A write that runs out of room half-way: the file size limit stops it after 4 KiB.
+// A write that runs out of room half-way: the file size limit stops it after 4 KiB. The
+// pending file of the earlier save stays whole, and the operator is asked before the
+// transfer; the safe answer stops.
 TEST(SaveModifiedCod, AFailedWriteLeavesThePreviousFile) {
   Saver s(2345, kMaxCodFileSize);
   const std::string folder = s.t.programDir.path() + "KVR100/";
   ASSERT_TRUE(SaveModifiedCod(s.t.session));
-  const std::string previous = s.Saved(folder + "KVR_2345.COD");
+  const std::string previous = s.Saved(folder + "KVR_2345.pending.COD");
   s.t.state().image.ProgramImage[500] ^= 0xFF;
+  s.t.desktop.AnswerBox(kIdNo);
   StartEventLog(s.t);
 
   rlimit saved {};
@@ -188,9 +210,12 @@ TEST(SaveModifiedCod, AFailedWriteLeavesThePreviousFile) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 
-  EXPECT_TRUE(result);
-  EXPECT_EQ(s.Saved(folder + "KVR_2345.COD"), previous);
-  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"KVR_2345.COD", "preview.htm"}));
+  EXPECT_FALSE(result);
+  ASSERT_EQ(s.t.desktop.boxes.size(), 1u);
+  EXPECT_EQ(s.t.desktop.boxes[0].caption, "Saving COD File");
+  EXPECT_EQ(s.t.state().image.codSaveProblem, "File too large");
+  EXPECT_EQ(s.Saved(folder + "KVR_2345.pending.COD"), previous);
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"KVR_2345.pending.COD", "preview.htm"}));
   const auto events = LoggedEvents(s.t);
   EXPECT_TRUE(Has(events, Event("Saving COD File. CreateFile", "INVALID_HANDLE_VALUE", '!')));
   EXPECT_FALSE(Has(events, Event("Writing COD file", "19994")));
@@ -203,13 +228,15 @@ TEST(SaveModifiedCod, TheNextSaveRemovesTemporariesLeftByAKilledSave) {
   const std::string folder = s.t.programDir.path() + "KVR100/";
   ASSERT_TRUE(EnsureFolder(folder));
   const std::vector<std::string> stale = {".KVR_2345.COD.Ab12Cd", ".preview.htm.x1Y2z3",
-                                          ".KVR_7.htm.QQQQQQ", ".KVR_-5.COD.000000"};
+                                          ".KVR_7.htm.QQQQQQ", ".KVR_-5.COD.000000",
+                                          ".KVR_2345.pending.COD.aB3dE5", ".KVR_2345.12.htm.zZ9yY8"};
   const std::vector<std::string> kept = {
       ".KVR_2345.COD.held01",    // its writer still holds it
       ".KVR_2345.COD.fresh1",    // written a moment ago
       ".bashrc.backup",          // not ours
       ".KVR_2345.COD.toolong",   // not our naming
       ".KVR_2345.txt.Ab12Cd",    // no file a save writes
+      ".KVR_2345.old.COD.Ab12Cd",   // neither pending nor a numbered record
       "notes.txt"};
   for (const auto& name : stale) WriteFileBytes(folder + name, "half a file");
   for (const auto& name : kept) WriteFileBytes(folder + name, "keep");
@@ -227,7 +254,7 @@ TEST(SaveModifiedCod, TheNextSaveRemovesTemporariesLeftByAKilledSave) {
   close(held);
 
   std::vector<std::string> expected = kept;
-  expected.insert(expected.end(), {"KVR_2345.COD", "preview.htm"});
+  expected.insert(expected.end(), {"KVR_2345.pending.COD", "preview.htm"});
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(FolderEntries(folder), expected);
 }

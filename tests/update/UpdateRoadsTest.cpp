@@ -261,11 +261,13 @@ TEST_P(UpdateRoadOnEveryLine, ProductionMode) {
   EXPECT_TRUE(r.desktop.Visible(ctl::kViewReport));
   EXPECT_EQ(r.state().image.codFilePath, folder + "KVR_FFFF.COD");
 
-  // Saved before the change list was shown: the COD file and the preview report.
-  const std::string saved = ReadFileBytes(folder + "KVR_2345.COD");
+  // Saved before the change list was shown, under its pending name: the COD file and the
+  // preview report; the instrument's record comes only with a ready PLC.
+  const std::string saved = ReadFileBytes(folder + "KVR_2345.pending.COD");
   const std::string preview = ReadFileBytes(folder + "preview.htm");
   ASSERT_FALSE(saved.empty());
   ASSERT_FALSE(preview.empty());
+  EXPECT_FALSE(FileExists(folder + "KVR_2345.COD"));
 
   r.Next();
   EXPECT_TRUE(r.state().record.updateSucceeded);
@@ -273,6 +275,8 @@ TEST_P(UpdateRoadOnEveryLine, ProductionMode) {
   EXPECT_TRUE(r.desktop.Visible(ctl::kViewReport));
   EXPECT_EQ(r.plc.peer.programWrites, 1);
   EXPECT_EQ(AsText(r.plc.peer.CodFile()), saved);   // the PLC runs the saved program
+  EXPECT_EQ(ReadFileBytes(folder + "KVR_2345.COD"), saved);
+  EXPECT_FALSE(FileExists(folder + "KVR_2345.pending.COD"));
 
   // The PLC's relay words come from the configuration, its DM20 from the editor.
   EXPECT_EQ(r.plc.peer.Dm(109), 2345);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -146,6 +147,34 @@ bool PosixFileStore::EnsureFolder(const std::string& folder) { return velunor::E
 void PosixFileStore::RemoveStaleTemporaries(const std::string& folder,
                                             const std::function<bool(std::string_view)>& ours) {
   RemoveStaleTemporaryFiles(folder, ours);
+}
+
+// renameat2's RENAME_NOREPLACE where the file system has it; elsewhere a hard link, which
+// also fails when the new name exists, and the old name removed. A file system with neither
+// (some removable media) gets a rename after a look that the new name is free.
+bool PosixFileStore::RenameFile(const std::string& from, const std::string& to,
+                                std::string& reason) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) {
+    reason = SystemErrorText(errno);
+    return false;
+  }
+  if (link(from.c_str(), to.c_str()) == 0) {
+    unlink(from.c_str());
+    return true;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP) {
+    reason = SystemErrorText(errno);
+    return false;
+  }
+  struct stat info {};
+  if (lstat(to.c_str(), &info) == 0) {
+    reason = SystemErrorText(EEXIST);
+    return false;
+  }
+  if (rename(from.c_str(), to.c_str()) == 0) return true;
+  reason = SystemErrorText(errno);
+  return false;
 }
 
 FolderCreation PosixFileStore::CreateFolder(const std::string& folder, std::string& systemText) {

@@ -21,7 +21,8 @@ Platform PosixPlatform();
 std::string DefaultSettingsPath();
 
 // ReplaceFile is WriteFileAtomically (platform/AtomicFile.h); EnsureFolder is the one in
-// platform/Folders.h; RemoveStaleTemporaries is RemoveStaleTemporaryFiles (platform/AtomicFile.h).
+// platform/Folders.h; RemoveStaleTemporaries is RemoveStaleTemporaryFiles (platform/AtomicFile.h);
+// RenameFile never replaces the new name (renameat2 RENAME_NOREPLACE, else a hard link).
 class PosixFileStore final : public FileStore {
  public:
   std::unique_ptr<InputFile> OpenToRead(const std::string& path) override;
@@ -31,6 +32,7 @@ class PosixFileStore final : public FileStore {
   void RemoveStaleTemporaries(const std::string& folder,
                               const std::function<bool(std::string_view)>& ours) override;
   bool AppendToFile(const std::string& path, std::string_view bytes, std::string& reason) override;
+  bool RenameFile(const std::string& from, const std::string& to, std::string& reason) override;
 };
 
 }  // namespace velunor

@@ -191,6 +191,14 @@ bool Win32FileStore::AppendToFile(const std::string& path, std::string_view byte
   return ok;
 }
 
+// MoveFileExA without MOVEFILE_REPLACE_EXISTING refuses a new name that exists.
+bool Win32FileStore::RenameFile(const std::string& from, const std::string& to,
+                                std::string& reason) {
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  reason = SystemErrorText(GetLastError());
+  return false;
+}
+
 FolderCreation Win32FileStore::CreateFolder(const std::string& folder, std::string& systemText) {
   if (CreateDirectoryA(folder.c_str(), nullptr)) return FolderCreation::Created;
   const DWORD error = GetLastError();

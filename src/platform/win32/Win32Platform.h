@@ -39,6 +39,7 @@ class Win32FileStore final : public FileStore {
   void RemoveStaleTemporaries(const std::string& folder,
                               const std::function<bool(std::string_view)>& ours) override;
   bool AppendToFile(const std::string& path, std::string_view bytes, std::string& reason) override;
+  bool RenameFile(const std::string& from, const std::string& to, std::string& reason) override;
 };
 
 }  // namespace velunor

@@ -1,0 +1,61 @@
+// tests/support/FailingFileStore.h
+//
+// A file store that passes every call to the real one, except that it refuses to write
+// (ReplaceFile, AppendToFile) a file whose path `full` accepts, with "No space left on
+// device" as a full disk gives it, leaving the old file as it was. By default nothing is
+// full. TestSession's sessions use one, so any test can fill the disk.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/FileStore.h"
+
+namespace velunor::test {
+
+class FailingFileStore final : public FileStore {
+ public:
+  explicit FailingFileStore(FileStore& inner) : inner_(inner) {}
+
+  static constexpr const char* kNoSpace = "No space left on device";
+  std::function<bool(const std::string& path)> full;
+  // Every refused write, in order.
+  std::vector<std::string> refused;
+
+  std::unique_ptr<InputFile> OpenToRead(const std::string& path) override { return inner_.OpenToRead(path); }
+  bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* reason) override {
+    if (Refuses(path)) {
+      if (reason) *reason = kNoSpace;
+      return false;
+    }
+    return inner_.ReplaceFile(path, bytes, reason);
+  }
+  bool EnsureFolder(const std::string& folder) override { return inner_.EnsureFolder(folder); }
+  FolderCreation CreateFolder(const std::string& folder, std::string& systemText) override {
+    return inner_.CreateFolder(folder, systemText);
+  }
+  void RemoveStaleTemporaries(const std::string& folder,
+                              const std::function<bool(std::string_view)>& ours) override {
+    inner_.RemoveStaleTemporaries(folder, ours);
+  }
+  bool RenameFile(const std::string& from, const std::string& to, std::string& reason) override {
+    return inner_.RenameFile(from, to, reason);
+  }
+  bool AppendToFile(const std::string& path, std::string_view bytes, std::string& reason) override {
+    if (Refuses(path)) {
+      reason = kNoSpace;
+      return false;
+    }
+    return inner_.AppendToFile(path, bytes, reason);
+  }
+
+ private:
+  bool Refuses(const std::string& path) {
+    if (!full || !full(path)) return false;
+    refused.push_back(path);
+    return true;
+  }
+  FileStore& inner_;
+};
+
+}  // namespace velunor::test

@@ -1,0 +1,194 @@
+// The instrument's production record (KVR_<serial>.COD and .htm in its model folder)
+// through whole production runs in virtual time: it follows the PLC, so only a run that
+// leaves the PLC ready with its program makes its files the record, an earlier record is
+// kept under a number, and a run that cannot save (a full disk, a folder it cannot write)
+// asks before the transfer and says which record is missing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CodTestFiles.h"
+#include "ConfigScript.h"
+#include "MiniJson.h"
+#include "PlcHarness.h"
+#include "app/ConfigDialog.h"
+#include "app/ParamDialog.h"
+#include "app/RunRecord.h"
+#include "app/SerialDialog.h"
+#include "app/Wizard.h"
+#include "app/WizardPages.h"
+#include "core/ControlIds.h"
+#include "update/SaveModifiedCod.h"
+
+namespace velunor::test {
+namespace {
+
+struct ProductionRuns {
+  PlcHarness plc;
+  ScriptedDesktop& desktop = plc.t.desktop;
+  const std::string folder = plc.t.ProgramFile("KVR100/");
+
+  ProductionRuns() {
+    plc.LoadProgram(FactoryProgram().Build());
+    plc.state().options.productionMode = true;
+    EnsureFolder(folder);
+    WriteFileBytes(folder + "KVR_FFFF.COD", AsText(FactoryProgram().Build()));
+    InitMainWindow(plc.session());
+  }
+
+  // The operator's answers in the three dialogs of one pass: DM20 is `value`.
+  void ScriptDialogs(const std::string& value) {
+    desktop.OnDialog(kConfigDialogTemplate, [this](DialogModel& d) {
+      PlayConfigScript(d, plc.state(), "1/1/0/1/1/0/0");
+    });
+    desktop.OnDialog(kSerialDialogTemplate, [](DialogModel& d) {
+      d.SetText(kSerialEditId, "2345");
+      d.Command(kSerialNextId);
+    });
+    desktop.OnDialog(kParamDialogTemplate, [value](DialogModel& d) {
+      d.SetText(kParamEditIdBase + 0, value);
+      d.Command(kParamNextId);
+    });
+  }
+
+  SessionState& state() { return plc.state(); }
+  void Next() { WizardNext(plc.session()); }
+
+  // Port page to the ready-to-transfer page (or wherever the preparation stops).
+  void Prepare(const std::string& value) {
+    ScriptDialogs(value);
+    Next();
+    desktop.portBoxText = "Anna";
+    Next();
+  }
+  // The transfer and Finish, back on the port page.
+  void TransferAndFinish() {
+    Next();
+    Next();
+  }
+  // The operator leaves at the transfer page.
+  void Leave() {
+    FinishOpenRun(plc.session(), "Update is not complete!");
+    state().wizard.wizardState = WizardState::Finished;
+    Next();
+  }
+  JsonValue Record() {
+    const auto parsed = ParseJson(state().record.runRecord);
+    EXPECT_TRUE(parsed);
+    return parsed ? *parsed : JsonValue{};
+  }
+  std::string File(const std::string& name) { return ReadFileBytes(folder + name); }
+};
+
+std::vector<std::string> Texts(const JsonValue& array) {
+  std::vector<std::string> texts;
+  for (const auto& item : array.items) texts.push_back(item.text);
+  return texts;
+}
+
+// A second run of the instrument that is cancelled at the transfer page, or whose write the
+// PLC refuses, leaves the record of the first; a third run keeps it as KVR_2345.1.*.
+TEST(ProductionRecord, FollowsThePlcAndKeepsTheEarlierRecord) {
+  ProductionRuns r;
+  r.Prepare("777");
+  r.TransferAndFinish();
+  ASSERT_EQ(r.Record()["outcome"].text, "ok");
+  const std::string firstCod = r.File("KVR_2345.COD");
+  const std::string firstReport = r.File("KVR_2345.htm");
+  ASSERT_FALSE(firstCod.empty());
+  EXPECT_NE(firstReport.find("DM20"), std::string::npos);
+  EXPECT_EQ(r.Record()["savedCod"].text, r.folder + "KVR_2345.COD");
+  EXPECT_EQ(r.Record()["report"].text, r.folder + "KVR_2345.htm");
+  EXPECT_TRUE(r.Record()["pendingCod"].IsNull());
+  EXPECT_TRUE(Texts(r.Record()["unsaved"]).empty());
+
+  struct Case { const char* name; bool refuse; const char* outcome; };
+  const Case stops[] = {{"left at the transfer page", false, "cancelled"},
+                        {"write refused", true, "write-error"}};
+  for (const Case& c : stops) {
+    SCOPED_TRACE(c.name);
+    r.plc.peer.faults.refuseProgram = c.refuse;
+    r.Prepare("1500");
+    ASSERT_EQ(r.state().wizard.wizardState, WizardState::Ready);
+    if (c.refuse) {
+      r.desktop.AnswerBox(kIdOk);   // "Error during writing program to PLC!"
+      r.TransferAndFinish();
+    } else {
+      r.Leave();
+    }
+    EXPECT_EQ(r.Record()["outcome"].text, c.outcome);
+    EXPECT_EQ(r.File("KVR_2345.COD"), firstCod);
+    EXPECT_EQ(r.File("KVR_2345.htm"), firstReport);
+    EXPECT_FALSE(FileExists(r.folder + "KVR_2345.1.COD"));
+    EXPECT_EQ(r.Record()["pendingCod"].text, r.folder + "KVR_2345.pending.COD");
+    EXPECT_TRUE(r.Record()["savedCod"].IsNull());
+    EXPECT_NE(r.File("KVR_2345.pending.COD"), firstCod);
+    EXPECT_NE(r.Record()["report"].text, r.folder + "KVR_2345.htm");
+  }
+
+  r.plc.peer.faults.refuseProgram = false;
+  r.Prepare("1600");
+  r.TransferAndFinish();
+  ASSERT_EQ(r.Record()["outcome"].text, "ok");
+  EXPECT_EQ(r.File("KVR_2345.1.COD"), firstCod);
+  EXPECT_EQ(r.File("KVR_2345.1.htm"), firstReport);
+  EXPECT_EQ(AsText(r.plc.peer.CodFile()), r.File("KVR_2345.COD"));
+  EXPECT_FALSE(FileExists(r.folder + "KVR_2345.pending.COD"));
+  EXPECT_FALSE(FileExists(r.folder + "KVR_2345.pending.htm"));
+  const std::string report = r.File("KVR_2345.htm");
+  EXPECT_NE(report.find("Earlier record kept as - " + r.folder + "KVR_2345.1.COD"), std::string::npos);
+  EXPECT_NE(report.find("Record of the instrument - " + r.folder + "KVR_2345.COD"), std::string::npos);
+}
+
+// A full disk in the model folder: the operator learns it before the transfer. No (the
+// answer a box nobody answers takes) stops with "save-error" and nothing written to the
+// PLC; Yes programs it, and the record says that the COD file and the report are missing,
+// names neither, and keeps the earlier record aside so no older file passes for this run's.
+TEST(ProductionRecord, AFullDiskIsToldBeforeTheTransfer) {
+  for (const int answer : {kIdNo, kIdYes}) {
+    SCOPED_TRACE(answer);
+    ProductionRuns r;
+    WriteFileBytes(r.folder + "KVR_2345.COD", "earlier record");
+    WriteFileBytes(r.folder + "KVR_2345.htm", "earlier report");
+    r.plc.t.files.full = [&r](const std::string& path) { return path.rfind(r.folder, 0) == 0; };
+    r.desktop.AnswerBox(answer);
+    r.Prepare("777");
+
+    ASSERT_EQ(r.desktop.boxes.size(), 1u);
+    EXPECT_EQ(r.desktop.boxes[0].caption, kCodNotSavedCaption);
+    EXPECT_EQ(r.desktop.boxes[0].text, "The modified COD file could not be saved in\r\n" + r.folder +
+                                           "\r\n(No space left on device).\r\n" + kCodNotSavedQuestion);
+    EXPECT_EQ(r.desktop.boxes[0].buttons, MbButtons::YesNo);
+    if (answer == kIdNo) {
+      EXPECT_EQ(r.state().wizard.wizardState, WizardState::Finished);
+      EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), kCodNotSavedStatus);
+      EXPECT_EQ(r.Record()["outcome"].text, "save-error");
+      EXPECT_EQ(r.plc.peer.programWrites, 0);
+      EXPECT_EQ(Texts(r.Record()["unsaved"]), std::vector<std::string>{"cod"});
+      EXPECT_EQ(r.File("KVR_2345.COD"), "earlier record");
+      EXPECT_EQ(r.File("KVR_2345.htm"), "earlier report");
+    } else {
+      ASSERT_EQ(r.state().wizard.wizardState, WizardState::Ready);
+      r.Next();
+      EXPECT_EQ(r.desktop.Text(ctl::kHeading), "Update complete successfully.");
+      EXPECT_EQ(r.desktop.Text(ctl::kStatusLine),
+                "PLC Ready; the modified COD file and the report were not saved");
+      EXPECT_EQ(r.Record()["outcome"].text, "ok");
+      EXPECT_EQ(r.plc.peer.programWrites, 1);
+      EXPECT_EQ(Texts(r.Record()["unsaved"]), (std::vector<std::string>{"cod", "report"}));
+      EXPECT_FALSE(FileExists(r.folder + "KVR_2345.COD"));
+      EXPECT_FALSE(FileExists(r.folder + "KVR_2345.htm"));
+      EXPECT_EQ(r.File("KVR_2345.1.COD"), "earlier record");
+      EXPECT_EQ(r.File("KVR_2345.1.htm"), "earlier report");
+      EXPECT_FALSE(r.desktop.Visible(ctl::kViewReport));   // no report of this run to show
+    }
+    EXPECT_TRUE(r.Record()["report"].IsNull());
+    EXPECT_TRUE(r.Record()["savedCod"].IsNull());
+    EXPECT_TRUE(r.Record()["pendingCod"].IsNull());
+    EXPECT_FALSE(FileExists(r.folder + "KVR_2345.pending.COD"));
+  }
+}
+
+}  // namespace
+}  // namespace velunor::test
