@@ -24,10 +24,40 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   return result;
 }
 
+namespace {
+
+// Where this platform keeps what the program reads and writes.
+const char* PlatformHelpText() {
+#ifdef _WIN32
+  return R"(Ports: COM1 to COM9, and \\.\COM10 to \\.\COM40 (any port also as \\.\COMn).
+Files: the log updater.log, data.upd and runs.jsonl go to the root folder: C:\ when
+a file can be created there, else %LOCALAPPDATA%\Velunor\VelunorUpdater\ (the
+variable VELUNOR_ROOT names another). The autostart COD file and the model folders
+lie beside the program; when its folder cannot be written (C:\Program Files\...),
+they are kept in %LOCALAPPDATA%\Velunor\VelunorUpdater\, and the COD files shipped
+beside the program are still read from there. VELUNOR_PROGRAM_PATH names another
+program path. Settings (ports, operators, customer, comment) are in the registry:
+HKEY_CURRENT_USER\Software\Velunor\VelunorUpdater, read also from
+HKEY_LOCAL_MACHINE. Names and texts are read and shown in the console's own code
+page; output into a file or pipe is UTF-8. docs\capture.md and docs\runs.md
+are in the zip beside the program.
+)";
+#else
+  return R"(Environment: VELUNOR_ROOT (root folder of the log, data.upd and first reports),
+VELUNOR_SETTINGS (settings file), VELUNOR_PROGRAM_PATH (program path that decides the
+autostart COD file and the model folders), VELUNOR_EXTRA_PORTS (colon-separated extra port
+names for the port page).
+)";
+#endif
+}
+
+}  // namespace
+
 std::string CliHelpText() {
-  return R"(Usage: velunor-updater-cli [--port NAME] [--operator NAME] [--log] [--production]
-                           [--assign-serial] [--keep-settings] [--download] [--list-ports]
-                           [--capture FILE] [--verify FILE.COD] [--json] [--version] [--help]
+  return R"(Usage: velunor-updater-cli [--port NAME] [--operator NAME] [--log]
+         [--production] [--assign-serial] [--keep-settings] [--download]
+         [--list-ports] [--capture FILE] [--verify FILE.COD] [--json]
+         [--version] [--help]
 
 Rewrites the program of the instrument's PLC over a serial line: one pass of the update
 wizard in the terminal.
@@ -74,11 +104,9 @@ Exit status: 0 when the update succeeded (or the download saved a program, or --
 found the same program), 1 when it is not complete (or the program differs or cannot be
 read), 2 for wrong usage.
 
-Environment: VELUNOR_ROOT (root folder of the log, data.upd and first reports),
-VELUNOR_SETTINGS (settings file), VELUNOR_PROGRAM_PATH (program path that decides the
-autostart COD file and the model folders), VELUNOR_EXTRA_PORTS (colon-separated extra port
-names for the port page).
-)";
+)" + std::string(PlatformHelpText());
 }
+
+
 
 }  // namespace velunor::cli

@@ -19,11 +19,24 @@
 #include "core/Session.h"
 #include "core/Version.h"
 #include "launch/Run.h"
+#ifdef _WIN32
+#include "platform/win32/Win32Console.h"
+#endif
 
 int main(int argc, char** argv) {
   using namespace velunor;
   using namespace velunor::cli;
-  const CliParseResult parsed = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
+#ifdef _WIN32
+  // Windows hands a program its words and typed lines in its own code pages: they are read
+  // wide and the console written wide, so the terminal front end sees UTF-8 as on POSIX.
+  (void)argc;
+  (void)argv;
+  const Utf8Console console;
+  const std::vector<std::string> arguments = CommandLineArguments();
+#else
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+#endif
+  const CliParseResult parsed = ParseCliOptions(arguments);
   if (!parsed.error.empty()) {
     std::cerr << "velunor-updater-cli: " << parsed.error << "\n"
               << "Try 'velunor-updater-cli --help' for more information.\n";

@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include "platform/CaptureFile.h"
+#include "platform/win32/WideText.h"
 
 namespace velunor {
 
 // Binary, so the capture's line ends are the same bytes on every platform. The C runtime's
-// _open reports through errno, not GetLastError, so its reason is the runtime's text.
+// _wopen reports through errno, not GetLastError, so its reason is the runtime's text.
 CaptureFile::CaptureFile(const std::string& path) {
-  fd_ = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+  fd_ = _wopen(WidePath(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
               _S_IREAD | _S_IWRITE);
   if (fd_ < 0) error_ = std::strerror(errno);
 }
