@@ -94,6 +94,26 @@ std::string JsonString(const std::string& latin1) {
   return json + "\"";
 }
 
+namespace {
+
+// A path the platform found is UTF-8 (a typed one may be ISO 8859-1): valid UTF-8 is kept
+// as it is, not encoded a second time.
+std::string JsonPathString(const std::string& path) {
+  if (!StrictUtf8ToLatin1(path)) return JsonString(path);
+  std::string json;
+  for (const char c : path) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      const std::string escaped = JsonString(std::string(1, c));
+      json += escaped.substr(1, escaped.size() - 2);
+    } else {
+      json += c;
+    }
+  }
+  return "\"" + json + "\"";
+}
+
+}  // namespace
+
 void BeginRun(Session& session) {
   SessionState& state = session.state;
   state.record.runStartedAt = Now(session);
@@ -129,7 +149,7 @@ bool FinishRun(Session& session, const RunEnd& end) {
                         ",\"log\":" + Bool(state.options.logToFile) + "}"),
       Field("operator", JsonString(state.wizard.operatorName)),
       Field("serial", std::to_string(state.readings.serialNumber)),
-      Field("codPath", state.image.codFilePath.empty() ? "null" : JsonString(state.image.codFilePath)),
+      Field("codPath", state.image.codFilePath.empty() ? "null" : JsonPathString(state.image.codFilePath)),
       Field("codSize", codRead ? std::to_string(cod.size()) : "null"),
       Field("codSha256", codRead ? "\"" + Sha256Hex(cod) + "\"" : "null"),
       Field("imageSha256", imageHash),
@@ -138,7 +158,7 @@ bool FinishRun(Session& session, const RunEnd& end) {
       Field("errors", std::to_string(state.readings.errorCount)),
       Field("warnings", std::to_string(state.readings.warningCount)),
       Field("changes", ChangeLines(state.image.ChangeList)),
-      Field("report", state.report.reportPath.empty() ? "null" : JsonString(state.report.reportPath)),
+      Field("report", state.report.reportPath.empty() ? "null" : JsonPathString(state.report.reportPath)),
   };
   std::string record = "{";
   for (const std::string& field : fields) record += (record.size() > 1 ? "," : "") + field;

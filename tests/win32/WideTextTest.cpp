@@ -30,9 +30,10 @@ TEST(WidePaths, AFolderOutsideTheAnsiCodePageWorksThroughout) {
   EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(WidePath(folder))));
   std::string reason;
   ASSERT_TRUE(files.ReplaceFile(folder + "KVR_FFFF.COD", "\x02program", &reason)) << reason;
-  const auto file = files.OpenToRead(folder + "KVR_FFFF.COD");
+  auto file = files.OpenToRead(folder + "KVR_FFFF.COD");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->Size(), 8);
+  file.reset();
   ASSERT_TRUE(files.AppendToFile(folder + "runs.jsonl", "{}\n", reason)) << reason;
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(WidePath(folder + "runs.jsonl"))));
   std::filesystem::remove_all(std::filesystem::path(WidePath(dir.path() + kCity + " Velunor")));

@@ -5,7 +5,8 @@
 # customer and comment typed in the console's code page (437), all outside ASCII. Checked:
 # the report and the saved COD file in the per-user folder under %LOCALAPPDATA% (none
 # beside the program), the model folder's COD file read from beside the program, and the
-# names as typed in the report, in runs.jsonl and in the registry.
+# names as typed in the report and the registry, the operator and the COD file's path in
+# runs.jsonl.
 #
 #   wine-production-test.sh UPDATER.exe HOST-PLC-SIM HOST-DEMO-COD WINEPREFIX
 #
@@ -68,18 +69,18 @@ done
 grep -q 'Report: .*AppData' "$work/update.out" || fail "the report's path is not the per-user one"
 
 # runs.jsonl (UTF-8) in the root folder, and the same record as the output's last line.
-for text in '"operator":"Jörg Müller"' '"customer":"Köhl & Söhne"' '"comment":"Prüfung"'; do
+for text in '"operator":"Jörg Müller"' '/Łódź Velunor/KVR100/KVR_FFFF.COD"' '"outcome":"ok"'; do
   grep -qF "$text" "$drive_c/runs.jsonl" || fail "runs.jsonl lacks $text"
   tail -n 1 "$work/update.out" | grep -qF "$text" || fail "the printed record lacks $text"
 done
 
 # The registry as wine keeps it (user.reg, written when its server ends): wine writes a
-# character past ASCII as \x and its code point.
+# character past ASCII as \x and its code point, in four digits where a hex digit follows.
 WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
 WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
 tr -d '\r' <"$prefix/user.reg" >"$work/user-reg.out"
-for value in '"Last Operator"="J\\xf6rg M\\xfcller"' '"Operator 0"="J\\xf6rg M\\xfcller"' \
-             '"Last Customer"="K\\xf6hl & S\\xf6hne"' '"Last Comment"="Pr\\xfcfung"'; do
+for value in '"Last Operator"="J\xf6rg M\xfcller"' '"Operator 0"="J\xf6rg M\xfcller"' \
+             '"Last Customer"="K\xf6hl & S\xf6hne"' '"Last Comment"="Pr\x00fcfung"'; do
   grep -qF "$value" "$work/user-reg.out" || fail "the registry lacks $value"
 done
 rm -f "$work/user-reg.out"

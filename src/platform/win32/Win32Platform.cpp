@@ -140,6 +140,8 @@ Platform Win32Platform() {
     const std::size_t slash = platform.programPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : platform.programPath.substr(0, slash + 1);
     PlaceInstalledCopy(platform, folder, !folder.empty() && !FolderWritable(folder), localAppData);
+    // The model folders are made one level at a time below it.
+    if (!platform.programFolder.empty()) EnsureFolder(platform.programFolder);
   }
   platform.utcNow = [] { return UtcFromTimeT(std::time(nullptr)); };
   return platform;
