@@ -96,9 +96,10 @@ std::string JsonString(const std::string& latin1) {
 
 namespace {
 
-// A path the platform found is UTF-8 (a typed one may be ISO 8859-1): valid UTF-8 is kept
-// as it is, not encoded a second time.
-std::string JsonPathString(const std::string& path) {
+// A path as the platform shows it; one the platform found is UTF-8 (a typed one may be
+// ISO 8859-1): valid UTF-8 is kept as it is, not encoded a second time.
+std::string JsonPathString(const Session& session, std::string path) {
+  std::replace(path.begin(), path.end(), '/', session.platform.shownPathSeparator);
   if (!StrictUtf8ToLatin1(path)) return JsonString(path);
   std::string json;
   for (const char c : path) {
@@ -149,7 +150,7 @@ bool FinishRun(Session& session, const RunEnd& end) {
                         ",\"log\":" + Bool(state.options.logToFile) + "}"),
       Field("operator", JsonString(state.wizard.operatorName)),
       Field("serial", std::to_string(state.readings.serialNumber)),
-      Field("codPath", state.image.codFilePath.empty() ? "null" : JsonPathString(state.image.codFilePath)),
+      Field("codPath", state.image.codFilePath.empty() ? "null" : JsonPathString(session, state.image.codFilePath)),
       Field("codSize", codRead ? std::to_string(cod.size()) : "null"),
       Field("codSha256", codRead ? "\"" + Sha256Hex(cod) + "\"" : "null"),
       Field("imageSha256", imageHash),
@@ -158,7 +159,7 @@ bool FinishRun(Session& session, const RunEnd& end) {
       Field("errors", std::to_string(state.readings.errorCount)),
       Field("warnings", std::to_string(state.readings.warningCount)),
       Field("changes", ChangeLines(state.image.ChangeList)),
-      Field("report", state.report.reportPath.empty() ? "null" : JsonPathString(state.report.reportPath)),
+      Field("report", state.report.reportPath.empty() ? "null" : JsonPathString(session, state.report.reportPath)),
   };
   std::string record = "{";
   for (const std::string& field : fields) record += (record.size() > 1 ? "," : "") + field;

@@ -30,13 +30,14 @@ namespace {
 const char* PlatformHelpText() {
 #ifdef _WIN32
   return R"(Ports: COM1 to COM9, and \\.\COM10 to \\.\COM40 (any port also as \\.\COMn).
-Files: the log updater.log, data.upd and runs.jsonl go to the root folder: C:\ when
-a file can be created there, else %LOCALAPPDATA%\Velunor\VelunorUpdater\ (the
-variable VELUNOR_ROOT names another). The autostart COD file and the model folders
-lie beside the program; when its folder cannot be written (C:\Program Files\...),
-they are kept in %LOCALAPPDATA%\Velunor\VelunorUpdater\, and the COD files shipped
-beside the program are still read from there. VELUNOR_PROGRAM_PATH names another
-program path. Settings (ports, operators, customer, comment) are in the registry:
+Files: the log updater.log, data.upd and runs.jsonl go to the root folder: C:\
+when a file can be created there, else %LOCALAPPDATA%\Velunor\VelunorUpdater\
+(the variable VELUNOR_ROOT names another). The autostart COD file and the model
+folders lie beside the program; when its folder cannot be written (as under
+C:\Program Files), they are kept in %LOCALAPPDATA%\Velunor\VelunorUpdater\, and
+the COD files shipped beside the program are still read from there.
+VELUNOR_PROGRAM_PATH names another program path. Settings (ports, operators,
+customer, comment) are in the registry under
 HKEY_CURRENT_USER\Software\Velunor\VelunorUpdater, read also from
 HKEY_LOCAL_MACHINE. Names and texts are read and shown in the console's own code
 page; output into a file or pipe is UTF-8. docs\capture.md and docs\runs.md

@@ -3,8 +3,7 @@
 // The texts of windows and controls through the wide calls. What the core hands over is
 // ISO 8859-1, except a path the platform found, which is UTF-8 (a folder named outside the
 // ANSI code page): a text that is valid UTF-8 is shown as such, any other as ISO 8859-1.
-// A path that starts at a drive ("C:/...") is shown with backslashes up to the end of its
-// line or its closing quote, as Windows users read paths. What a window holds is read back
+// Paths are shown with backslashes (platform/win32/WindowsPaths.h). What a window holds is read back
 // as ISO 8859-1 (a character outside it becomes "?").
 #pragma once
 
@@ -14,9 +13,6 @@
 #include <string_view>
 
 namespace velunor::win {
-
-// "Report: C:/Tools/KVR_2345.htm" -> "Report: C:\Tools\KVR_2345.htm"; other "/" stay.
-std::string WithBackslashPaths(std::string_view text);
 
 // The wide text shown for a text of the core (both rules above).
 std::wstring ShownText(std::string_view text);

@@ -19,7 +19,7 @@ TEST(CliHelp, EveryLineFitsEightyColumns) {
 TEST(CliHelp, NamesThisPlatformsPlaces) {
   const std::string help = CliHelpText();
 #ifdef _WIN32
-  for (const char* named : {"HKEY_CURRENT_USER\\Software\\Velunor\\VelunorUpdater", "C:\\ when",
+  for (const char* named : {"HKEY_CURRENT_USER\\Software\\Velunor\\VelunorUpdater", "root folder: C:\\",
                             "%LOCALAPPDATA%", "\\\\.\\COM10", "docs\\capture.md"}) {
     EXPECT_NE(help.find(named), std::string::npos) << named;
   }

@@ -13,6 +13,7 @@
 #include "platform/win32/Win32Console.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/WindowsPaths.h"
 #include "win/WindowText.h"
 
 namespace velunor {
@@ -84,7 +85,7 @@ TEST(ShownPaths, DrivePathsGetBackslashesAndNothingElseDoes) {
       {"Step 1/4", "Step 1/4"},
       {"\\\\.\\COM12", "\\\\.\\COM12"},
   };
-  for (const auto& c : cases) EXPECT_EQ(win::WithBackslashPaths(c.text), c.shown) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(WithBackslashPaths(c.text), c.shown) << c.text;
   EXPECT_EQ(win::ShownText("M\xFCller"), L"M\u00fcller");
   EXPECT_EQ(win::ShownText(std::string("C:/") + kCity), L"C:\\\u0141\u00f3d\u017a");
 }

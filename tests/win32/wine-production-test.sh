@@ -69,7 +69,7 @@ done
 grep -q 'Report: .*AppData' "$work/update.out" || fail "the report's path is not the per-user one"
 
 # runs.jsonl (UTF-8) in the root folder, and the same record as the output's last line.
-for text in '"operator":"Jörg Müller"' '/Łódź Velunor/KVR100/KVR_FFFF.COD"' '"outcome":"ok"'; do
+for text in '"operator":"Jörg Müller"' '\\Łódź Velunor\\KVR100\\KVR_FFFF.COD"' '"outcome":"ok"'; do
   grep -qF "$text" "$drive_c/runs.jsonl" || fail "runs.jsonl lacks $text"
   tail -n 1 "$work/update.out" | grep -qF "$text" || fail "the printed record lacks $text"
 done

@@ -144,6 +144,7 @@ Platform Win32Platform() {
     if (!platform.programFolder.empty()) EnsureFolder(platform.programFolder);
   }
   platform.utcNow = [] { return UtcFromTimeT(std::time(nullptr)); };
+  platform.shownPathSeparator = '\\';
   return platform;
 }
 
