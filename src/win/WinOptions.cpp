@@ -5,21 +5,29 @@
 namespace velunor::win {
 
 std::string WinHelpText() {
-  return R"(Usage: velunor-updater [--port NAME] [--log] [--production] [--keep-settings]
-                       [--capture FILE] [--version] [--help]
+  return R"(Usage: velunor-updater [--port NAME] [--log] [--production]
+         [--keep-settings] [--capture FILE] [--version] [--help]
 
-The desktop wizard that rewrites the program of the instrument's PLC over a serial line.
-velunor-updater-cli is the same wizard in a command prompt.
+The desktop wizard that rewrites the program of the instrument's PLC over a
+serial line. velunor-updater-cli is the same wizard in a command prompt.
 
 Options:
   --port NAME       serial port preselected on the first page (COM1, \\.\COM12)
   --log             write the log file (the Options window's "Write log")
   --production      production mode: configuration, serial number, report
-  --keep-settings   keep the instrument's settings (carry-over mode); by default the
-                    COD file's settings replace them
+  --keep-settings   keep the instrument's settings (carry-over mode); by
+                    default the COD file's settings replace them
   --capture FILE    record the line into FILE (also VELUNOR_CAPTURE)
   --version         print the version and exit
   --help            print this help and exit
+
+Ports: COM1 to COM9, and \\.\COM10 to \\.\COM40. The log updater.log and
+data.upd go to C:\ when a file can be created there, else to
+%LOCALAPPDATA%\Velunor\VelunorUpdater\ (VELUNOR_ROOT names another folder).
+Model folders and reports lie beside the program, or in that per-user folder
+when the program's folder cannot be written. Settings are in the registry under
+HKEY_CURRENT_USER\Software\Velunor\VelunorUpdater. "About...", "Options..." and
+"Verify..." are under the Menu button (Alt+M).
 )";
 }
 
