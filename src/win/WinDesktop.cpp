@@ -176,13 +176,14 @@ void WinDesktop::SetProgressPosition(int position) {
 void WinDesktop::ClearPortList() {
   HWND box = Element(ctl::kPortBox);
   SendMessageA(box, CB_RESETCONTENT, 0, 0);
-  SetWindowTextA(box, "");
+  SetWindowTextW(box, L"");
 }
 
 int WinDesktop::AddPortListItem(std::string_view item) {
-  const std::string text(item);
+  // Wide, as every text: a stored operator "J\xF6rg" is one character for one byte.
+  const std::wstring text = ShownText(item);
   return static_cast<int>(
-      SendMessageA(Element(ctl::kPortBox), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+      SendMessageW(Element(ctl::kPortBox), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
 }
 
 void WinDesktop::SelectPortListItem(int index) {
@@ -203,11 +204,11 @@ std::vector<std::string> WinDesktop::PortListItems() {
   std::vector<std::string> items;
   const int count = static_cast<int>(SendMessageA(box, CB_GETCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
-    const int length = static_cast<int>(SendMessageA(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
-    std::string item(static_cast<std::size_t>(std::max(0, length)) + 1, '\0');
-    SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
+    const int length = static_cast<int>(SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
+    std::wstring item(static_cast<std::size_t>(std::max(0, length)) + 1, L'\0');
+    SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
     item.resize(static_cast<std::size_t>(std::max(0, length)));
-    items.push_back(item);
+    items.push_back(Latin1FromWide(item));
   }
   return items;
 }

@@ -85,4 +85,10 @@ for value in '"Last Operator"="J\xf6rg M\xfcller"' '"Operator 0"="J\xf6rg M\xfcl
 done
 rm -f "$work/user-reg.out"
 
+# What the run left in the prefix goes with it.
+rm -f "$drive_c/runs.jsonl"
+rm -rf "$(dirname "$(dirname "$report")")"
+rmdir "$(dirname "$(dirname "$(dirname "$report")")")" 2>/dev/null || true
+run reg delete 'HKCU\Software\Velunor\VelunorUpdater' /f >/dev/null 2>&1 || true
+
 echo "wine production test: names outside ASCII from a read-only folder outside the ANSI code page"
