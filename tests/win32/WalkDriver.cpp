@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/win32/WideText.h"
+
 namespace velunor::win {
 
 namespace {
@@ -217,7 +219,8 @@ bool WalkDriver::TryStep(const WalkStep& step) {
   }
   if (action == "text") {
     if (control == nullptr) return false;
-    SetWindowTextA(control, step.argument.c_str());
+    // The script is UTF-8: typed as the operator types, whatever the ANSI code page.
+    SetWindowTextW(control, WideFromUtf8(step.argument).c_str());
     return true;
   }
   if (action == "expect") {

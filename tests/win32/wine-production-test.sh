@@ -63,7 +63,7 @@ report=$(find "$drive_c/users" -path '*/Velunor/VelunorUpdater/KVR100/KVR_2345.h
 [ -n "$report" ] || fail "no report in the per-user folder under %LOCALAPPDATA%"
 [ -f "$(dirname "$report")/KVR_2345.COD" ] || fail "no saved COD file beside the report"
 # The report is ISO 8859-1.
-for text in $'J\xf6rg M\xfcller' $'K\xf6hl &amp; S\xf6hne' $'Pr\xfcfung'; do
+for text in $'Operator - J\xf6rg M\xfcller on' $'K\xf6hl &amp; S\xf6hne' $'Pr\xfcfung'; do
   grep -qaF "$text" "$report" || fail "the report lacks $(printf %s "$text" | iconv -f latin1 -t utf-8)"
 done
 grep -q 'Report: .*AppData' "$work/update.out" || fail "the report's path is not the per-user one"
