@@ -69,8 +69,6 @@ std::string ChangeLines(const std::string& changeList) {
   return json + "]";
 }
 
-std::string PathOrNull(const std::string& path) { return path.empty() ? "null" : JsonString(path); }
-
 // The production records this run could not save: "cod", "report".
 std::string UnsavedRecords(const SessionState& state) {
   std::string json = "[";
@@ -109,6 +107,31 @@ std::string JsonString(const std::string& latin1) {
   }
   return json + "\"";
 }
+
+namespace {
+
+// A path as the platform shows it; one the platform found is UTF-8 (a typed one may be
+// ISO 8859-1): valid UTF-8 is kept as it is, not encoded a second time.
+std::string JsonPathString(const Session& session, std::string path) {
+  std::replace(path.begin(), path.end(), '/', session.platform.shownPathSeparator);
+  if (!StrictUtf8ToLatin1(path)) return JsonString(path);
+  std::string json;
+  for (const char c : path) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      const std::string escaped = JsonString(std::string(1, c));
+      json += escaped.substr(1, escaped.size() - 2);
+    } else {
+      json += c;
+    }
+  }
+  return "\"" + json + "\"";
+}
+
+std::string PathOrNull(const Session& session, const std::string& path) {
+  return path.empty() ? "null" : JsonPathString(session, path);
+}
+
+}  // namespace
 
 void BeginRun(Session& session) {
   SessionState& state = session.state;
@@ -155,7 +178,7 @@ bool FinishRun(Session& session, const RunEnd& end) {
                         ",\"log\":" + Bool(state.options.logToFile) + "}"),
       Field("operator", JsonString(state.wizard.operatorName)),
       Field("serial", std::to_string(state.readings.serialNumber)),
-      Field("codPath", state.image.codFilePath.empty() ? "null" : JsonString(state.image.codFilePath)),
+      Field("codPath", PathOrNull(session, state.image.codFilePath)),
       Field("codSize", codSize >= 0 ? std::to_string(codSize) : "null"),
       Field("codSha256", codRead ? "\"" + Sha256Hex(cod) + "\"" : "null"),
       Field("imageSha256", imageHash),
@@ -164,9 +187,9 @@ bool FinishRun(Session& session, const RunEnd& end) {
       Field("errors", std::to_string(state.readings.errorCount)),
       Field("warnings", std::to_string(state.readings.warningCount)),
       Field("changes", ChangeLines(state.image.ChangeList)),
-      Field("report", PathOrNull(state.report.reportPath)),
-      Field("savedCod", PathOrNull(state.image.savedCodPath)),
-      Field("pendingCod", PathOrNull(state.image.pendingCodPath)),
+      Field("report", PathOrNull(session, state.report.reportPath)),
+      Field("savedCod", PathOrNull(session, state.image.savedCodPath)),
+      Field("pendingCod", PathOrNull(session, state.image.pendingCodPath)),
       Field("unsaved", UnsavedRecords(state)),
   };
   std::string record = "{";

@@ -65,6 +65,10 @@ void ShowPortPage(Session& session, Desktop& desktop, bool firstLayout) {
 }
 
 void ShowOperatorPage(Session& session, Desktop& desktop) {
+  // What an earlier action ended with ("Download complete", "Verify: identical") is not
+  // this page's news.
+  session.state.report.statusText.clear();
+  desktop.SetElementText(ctl::kStatusLine, "");
   desktop.EnableElement(ctl::kBack, true);
   desktop.SetElementText(ctl::kPrompt, kOperatorPrompt);
   desktop.ClearPortList();

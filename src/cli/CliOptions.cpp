@@ -48,83 +48,121 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   return result;
 }
 
-std::string CliHelpText() {
-  return R"(Usage: velunor-updater-cli [-p|--port NAME] [--operator NAME] [--log] [--production]
-                           [--assign-serial] [--keep-settings] [--download [FILE|-]]
-                           [--list-ports] [--capture FILE] [--verify FILE.COD]
-                           [--cod FILE] [--yes] [--transfer] [--serial N] [--customer TEXT]
-                           [--comment TEXT] [--config D,D,...] [--param ROW=VALUE]...
-                           [--json[=only]] [-q|--quiet] [-v|--verbose] [--version] [-h|--help]
+namespace {
 
-Rewrites the program of the instrument's PLC over a serial line: one pass of the update
-wizard in the terminal.
+// Where this platform keeps what the program reads and writes.
+const char* PlatformHelpText() {
+#ifdef _WIN32
+  return R"(Ports: COM1 to COM9, and \\.\COM10 to \\.\COM40 (any port also as \\.\COMn).
+Files: the log updater.log, data.upd and runs.jsonl go to the root folder: C:\
+when a file can be created there, else %LOCALAPPDATA%\Velunor\VelunorUpdater\
+(the variable VELUNOR_ROOT names another). The autostart COD file and the model
+folders lie beside the program; when its folder cannot be written (as under
+C:\Program Files), they are kept in %LOCALAPPDATA%\Velunor\VelunorUpdater\, and
+the COD files shipped beside the program are still read from there.
+VELUNOR_PROGRAM_PATH names another program path. Settings (ports, operators,
+customer, comment) are in the registry under
+HKEY_CURRENT_USER\Software\Velunor\VelunorUpdater, read also from
+HKEY_LOCAL_MACHINE. Names and texts are read and shown in the console's own code
+page; output into a file or pipe is UTF-8. docs\capture.md and docs\runs.md
+are in the zip beside the program.
+)";
+#else
+  return R"(Environment: VELUNOR_ROOT (root folder of the log, data.upd and first
+reports), VELUNOR_SETTINGS (settings file), VELUNOR_PROGRAM_PATH (program path
+that decides the autostart COD file and the model folders), VELUNOR_EXTRA_PORTS
+(colon-separated extra port names for the port page).
+)";
+#endif
+}
+
+}  // namespace
+
+std::string CliHelpText() {
+  return R"(Usage: velunor-updater-cli [-p|--port NAME] [--operator NAME] [--log]
+         [--production] [--assign-serial] [--keep-settings]
+         [--download [FILE|-]] [--list-ports] [--capture FILE]
+         [--verify FILE.COD] [--cod FILE] [--yes] [--transfer] [--serial N]
+         [--customer TEXT] [--comment TEXT] [--config D,D,...]
+         [--param ROW=VALUE]... [--json[=only]] [-q|--quiet] [-v|--verbose]
+         [--version] [-h|--help]
+
+Rewrites the program of the instrument's PLC over a serial line: one pass of
+the update wizard in the terminal.
 
 Options:
   -p, --port NAME   serial port to use (else the port page's preselected entry)
   --operator NAME   operator name in production mode (else it is asked)
   --log             write the log file updater.log in the root folder
-  --production      production mode: configuration, parameters, saved COD file, reports
+  --production      production mode: configuration, parameters, saved COD file,
+                    reports
   --assign-serial   always ask for the serial number
-  --keep-settings   keep the instrument's settings (turns "Overwrite old settings of
-                    device with COD file" off: carry-over mode)
+  --keep-settings   keep the instrument's settings (turns "Overwrite old
+                    settings of device with COD file" off: carry-over mode)
   --download [FILE|-]
-                    service download: read the PLC's program into FILE (data.upd in the
-                    root folder without one; "-" writes it to standard output and every
-                    text to standard error) and end
+                    service download: read the PLC's program into FILE
+                    (data.upd in the root folder without one; "-" writes it to
+                    standard output and every text to standard error) and end
   --list-ports      print the ports the port page offers and end
-  --capture FILE    record the line in FILE: bytes both ways and port operations with
-                    millisecond times (format in docs/capture.md); also $VELUNOR_CAPTURE
-  --verify FILE.COD read the PLC's program back and compare it with the COD file, writing
-                    nothing to the PLC
-  --json            print the run record (also appended to runs.jsonl in the root
-                    folder) as the last line of output
+  --capture FILE    record the line in FILE: bytes both ways and port operations
+                    with millisecond times (format in docs/capture.md); also
+                    $VELUNOR_CAPTURE
+  --verify FILE.COD read the PLC's program back and compare it with the COD
+                    file, writing nothing to the PLC
+  --json            print the run record (also appended to runs.jsonl in the
+                    root folder) as the last line of output
   --json=only       print nothing but the run record
-  -q, --quiet       print only errors, the questions read from standard input and the
-                    final line; no progress
+  -q, --quiet       print only errors, the questions read from standard input
+                    and the final line; no progress
   -v, --verbose     print each log event on standard error as it happens
   --version         print the version and end
   -h, --help        print this text and end
 
 Answers given beforehand (standard input answers every question they do not):
-  --cod FILE        the program file to load, in place of the autostart or default file;
-                    no open-file question
-  --yes             every question box takes its go-on answer: OK, Yes (No where Yes
-                    aborts) or Retry, never Ignore; without it a box asks standard input
+  --cod FILE        the program file to load, in place of the autostart or
+                    default file; no open-file question
+  --yes             every question box takes its go-on answer: OK, Yes (No
+                    where Yes aborts) or Retry, never Ignore; without it a box
+                    asks standard input
   --transfer        transfer at the ready page
-  --serial N        the serial number dialog's number; the customer and the comment it is
-                    not given keep the dialog's text
+  --serial N        the serial number dialog's number; the customer and the
+                    comment it is not given keep the dialog's text
   --customer TEXT   the serial number dialog's customer (production mode)
   --comment TEXT    the serial number dialog's comment (production mode)
-  --config D,D,...  the configuration pages' choices in page order: a digit on a one-of
-                    page, the digits or none on the gassing page, an empty place for Next
-                    with the page as it is; the result page takes Next
-  --param ROW=VALUE a parameter row, by number (from 1) or by name (DM22=1500, TM48=40),
-                    then Next; repeatable
-A value the wizard would refuse is refused with exit status 2: before the line is touched
-where that can be known then (a file that cannot be read, a serial number 0, a value that
-is no number), else when its question comes (a page without that option, a row the file
-does not have); that question is cancelled then.
+  --config D,D,...  the configuration pages' choices in page order: a digit on
+                    a one-of page, the digits or none on the gassing page, an
+                    empty place for Next with the page as it is; the result
+                    page takes Next
+  --param ROW=VALUE a parameter row, by number (from 1) or by name (DM22=1500,
+                    TM48=40), then Next; repeatable
+A value the wizard would refuse is refused with exit status 2: before the line
+is touched where that can be known then (a file that cannot be read, a serial
+number 0, a value that is no number), else when its question comes (a page
+without that option, a row the file does not have); that question is cancelled
+then.
 
-Answers on standard input: every other question is asked here and answered by one line,
-in the order the wizard asks; a script may pipe all answers at once.
-  message box           the first letter or the name of a button (y, n, c, o, a, r, i);
-                        a box whose only button is OK is printed and needs no answer
-  configuration page    the digits of the options to choose (one digit on a one-of page;
-                        any on the gassing page, or "none"), then Next; an empty line is
-                        Next with the page as it is; "back"; "cancel"
-  serial number         the serial text as typed, then in production mode the customer
-                        and the comment (an empty line keeps the text shown, "-" empties
-                        it); "cancel" cancels
-  parameter editor      assignments ROW=TEXT (rows numbered from 1, several on a line),
-                        "info", an empty line or "next", "cancel"
-  open-file dialog      a path (a name without an extension gets ".cod"); an empty line
-                        cancels
-  ready to transfer     "t" or "transfer" transfers, "c" or "cancel" ends
-At end of input each question takes its safe answer: Cancel, No or Abort (OK where that is
-the only button), and Yes where a box asks "Abort programming?".
+Answers on standard input: every other question is asked here and answered by
+one line, in the order the wizard asks; a script may pipe all answers at once.
+  message box         the first letter or the name of a button (y, n, c, o, a,
+                      r, i); a box whose only button is OK is printed and needs
+                      no answer
+  configuration page  the digits of the options to choose (one digit on a
+                      one-of page; any on the gassing page, or "none"), then
+                      Next; an empty line is Next with the page as it is;
+                      "back"; "cancel"
+  serial number       the serial text as typed, then in production mode the
+                      customer and the comment (an empty line keeps the text
+                      shown, "-" empties it); "cancel" cancels
+  parameter editor    assignments ROW=TEXT (rows numbered from 1, several on a
+                      line), "info", an empty line or "next", "cancel"
+  open-file dialog    a path (a name without an extension gets ".cod"); an
+                      empty line cancels
+  ready to transfer   "t" or "transfer" transfers, "c" or "cancel" ends
+At end of input each question takes its safe answer: Cancel, No or Abort (OK
+where that is the only button), and Yes where a box asks "Abort programming?".
 
-Progress: a bar on standard error when it is a terminal, else a line each time a step
-passes a tenth ("Step 1/2. Reading PLC program... 40%").
+Progress: a bar on standard error when it is a terminal, else a line each time
+a step passes a tenth ("Step 1/2. Reading PLC program... 40%").
 
 Exit status, one per outcome word of the run record (runs.jsonl):
   0    ok, identical, per-unit-only, already-current
@@ -138,14 +176,11 @@ Exit status, one per outcome word of the run record (runs.jsonl):
   8    write-error
   9    needs-reboot
   10   program-differs
-  11   nothing-received, damaged-answer, cannot-be-read (the program could not be read)
+  11   nothing-received, damaged-answer, cannot-be-read (the program could not
+       be read)
   130  interrupted by SIGINT (143 SIGTERM, 129 SIGHUP)
 
-Environment: VELUNOR_ROOT (root folder of the log, data.upd and first reports),
-VELUNOR_SETTINGS (settings file), VELUNOR_PROGRAM_PATH (program path that decides the
-autostart COD file and the model folders), VELUNOR_EXTRA_PORTS (colon-separated extra port
-names for the port page).
-)";
+)" + std::string(PlatformHelpText());
 }
 
 }  // namespace velunor::cli

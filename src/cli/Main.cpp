@@ -25,11 +25,25 @@
 #include "core/Session.h"
 #include "core/Version.h"
 #include "launch/Run.h"
+#include "update/ProgramPath.h"
+#ifdef _WIN32
+#include "platform/win32/Win32Console.h"
+#endif
 
 int main(int argc, char** argv) {
   using namespace velunor;
   using namespace velunor::cli;
-  const CliParseResult parsed = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
+#ifdef _WIN32
+  // Windows hands a program its words and typed lines in its own code pages: they are read
+  // wide and the console written wide, so the terminal front end sees UTF-8 as on POSIX.
+  (void)argc;
+  (void)argv;
+  const Utf8Console console;
+  const std::vector<std::string> arguments = CommandLineArguments();
+#else
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+#endif
+  const CliParseResult parsed = ParseCliOptions(arguments);
   auto usageError = [](const std::string& problem) {
     std::cerr << "velunor-updater-cli: " << problem << "\n"
               << "Try 'velunor-updater-cli --help' for more information.\n";
@@ -43,8 +57,8 @@ int main(int argc, char** argv) {
   }
   // A program file that cannot be read is known before the line is touched.
   std::error_code noFile;
-  if (options.codFile && (!std::filesystem::is_regular_file(*options.codFile, noFile) ||
-                          !std::ifstream(*options.codFile, std::ios::binary))) {
+  if (options.codFile && (!std::filesystem::is_regular_file(FileSystemPath(*options.codFile), noFile) ||
+                          !std::ifstream(FileSystemPath(*options.codFile), std::ios::binary))) {
     return usageError("--cod " + *options.codFile + ": the file cannot be read");
   }
 

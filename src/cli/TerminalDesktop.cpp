@@ -11,6 +11,9 @@
 #include "core/DialogTemplates.h"
 #include "core/Latin1.h"
 #include "core/MessageBoxAnswers.h"
+#ifdef _WIN32
+#include "platform/win32/WindowsPaths.h"
+#endif
 
 namespace velunor::cli {
 
@@ -77,7 +80,12 @@ std::string TerminalText(const std::string& text) {
       lines += text[k];
     }
   }
+#ifdef _WIN32
+  // Paths as Windows users read them ("C:\\Tools\\KVR_2345.htm").
+  return WithBackslashPaths(Latin1ToUtf8(lines));
+#else
   return Latin1ToUtf8(lines);
+#endif
 }
 
 TerminalDesktop::TerminalDesktop(std::istream& in, std::ostream& out, bool drawProgressBar)

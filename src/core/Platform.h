@@ -31,6 +31,9 @@ struct Platform {
   // file the program folder lacks is read from the same place below it. Empty when none.
   std::string shippedFolder;
   std::string rootFolder;    // ends in "/"; created when first needed
+  // The core joins paths with "/"; where a person or a record reads one, it is written with
+  // this separator instead ("\\" on Windows, as its users read paths).
+  char shownPathSeparator = '/';
   std::function<UtcTime()> utcNow;
 };
 

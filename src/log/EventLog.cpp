@@ -47,13 +47,17 @@ void AppendToReport(SessionState& state, std::string_view fragment) {
   state.report.ReportBody.append(fragment.substr(0, room));
 }
 
-std::string ValueText(std::optional<std::string_view> text, std::int32_t value) {
+// A report entry keeps a text's ISO 8859-1 letters (the operator "J\xF6rg M\xFCller", the
+// report's own encoding); the log line shows every byte past ASCII as ".", as it always has.
+std::string ValueText(std::optional<std::string_view> text, std::int32_t value,
+                      bool lettersKept = false) {
   std::string out;
   if (value == -1) {
     if (!text) return "-1";
     out.assign(text->substr(0, kValueTextCapacity));
     for (char& c : out) {
-      if (!Printable(static_cast<unsigned char>(c))) c = '.';
+      const auto byte = static_cast<unsigned char>(c);
+      if (!Printable(byte) && !(lettersKept && byte >= 0xA0)) c = '.';
     }
     return out;
   }
@@ -184,13 +188,14 @@ void LogEvent(Session& session, int level, std::string_view key,
 
   // 6. Report entry.
   if (reportEntry) {
+    const std::string reportValue = ValueText(text, value, true);
     const std::string escapedKey = HtmlEscape(key);
-    const std::string escapedValue = HtmlEscape(valueText);
+    const std::string escapedValue = HtmlEscape(reportValue);
     std::string entry;
     if (continuesLine) {
-      entry = valueText.empty() ? escapedKey : escapedKey + " - " + escapedValue + " ";
+      entry = reportValue.empty() ? escapedKey : escapedKey + " - " + escapedValue + " ";
     } else {
-      entry = valueText.empty() ? escapedKey + " <br> \r "
+      entry = reportValue.empty() ? escapedKey + " <br> \r "
                                 : escapedKey + " - " + escapedValue + " <br> \r ";
     }
     if (entry.size() > kReportEntryCapacity) entry.resize(kReportEntryCapacity);

@@ -27,6 +27,10 @@ std::string ProgramPathInFolder(const Session& session) {
          (slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
+std::filesystem::path FileSystemPath(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
 std::string ShippedOrOwn(const Session& session, const std::string& path) {
   const std::string& folder = session.state.image.exeFolder;
   const std::string& shipped = session.platform.shippedFolder;
@@ -34,9 +38,9 @@ std::string ShippedOrOwn(const Session& session, const std::string& path) {
     return path;
   }
   std::error_code error;
-  if (std::filesystem::exists(path, error)) return path;
+  if (std::filesystem::exists(FileSystemPath(path), error)) return path;
   const std::string fromShipped = shipped + path.substr(folder.size());
-  return std::filesystem::is_regular_file(fromShipped, error) ? fromShipped : path;
+  return std::filesystem::is_regular_file(FileSystemPath(fromShipped), error) ? fromShipped : path;
 }
 
 std::string AutostartPathFor(const std::string& programPath) {

@@ -17,7 +17,7 @@ namespace {
 // The existence test of the selection: files and folders alike.
 bool PathExists(const std::string& path) {
   std::error_code error;
-  return !path.empty() && std::filesystem::exists(path, error);
+  return !path.empty() && std::filesystem::exists(FileSystemPath(path), error);
 }
 
 bool ChooseInDialog(Session& session) {

@@ -41,14 +41,14 @@ bool InputGate::IsGuarded(HWND target) const {
 
 void InputGate::Dispatch(MSG& message) const {
   const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-  if (root != nullptr && IsDialogMessageA(root, &message)) return;
+  if (root != nullptr && IsDialogMessageW(root, &message)) return;
   TranslateMessage(&message);
-  DispatchMessageA(&message);
+  DispatchMessageW(&message);
 }
 
 void InputGate::DropGuardedInput() {
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
     if (IsGuarded(message.hwnd)) {
       ++dropped_;
       continue;
@@ -60,7 +60,7 @@ void InputGate::DropGuardedInput() {
 void InputGate::PumpMessages() {
   if (!Busy()) return;
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       // The program ends once the operation is over (see Idle).
       quitRequested_ = true;

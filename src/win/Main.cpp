@@ -8,12 +8,13 @@
 
 #include "core/SessionState.h"
 #include "core/Version.h"
+#include "platform/win32/Win32Console.h"
 #include "win/DesktopWizard.h"
 #include "win/WinOptions.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   using namespace velunor::win;
-  const WinParseResult parsed = ParseWinOptions(std::vector<std::string>(__argv + 1, __argv + __argc));
+  const WinParseResult parsed = ParseWinOptions(velunor::CommandLineArguments());
   if (!parsed.error.empty()) {
     MessageBoxA(nullptr, WinUsageErrorText(parsed.error).c_str(), velunor::kAppTitle,
                 MB_OK | MB_ICONERROR);

@@ -6,6 +6,7 @@
 
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
+#include "platform/win32/WideText.h"
 #include "win/DialogBuilder.h"
 #include "win/InputGate.h"
 #include "win/WindowText.h"
@@ -59,11 +60,12 @@ ModelDialogWindow::~ModelDialogWindow() {
   }
 }
 
-int ModelDialogWindow::RunModal(HWND owner) {
+int ModelDialogWindow::RunModal(HWND owner, const RECT* over) {
+  if (over != nullptr) over_ = *over;
   const std::vector<std::uint16_t> layout =
       BuildDialogTemplate(TemplateFor(model_.TemplateId()), false);
-  DialogBoxIndirectParamA(GetModuleHandleA(nullptr),
-                          reinterpret_cast<LPCDLGTEMPLATEA>(layout.data()), owner, &DialogProc,
+  DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
+                          reinterpret_cast<LPCDLGTEMPLATEW>(layout.data()), owner, &DialogProc,
                           reinterpret_cast<LPARAM>(this));
   window_ = nullptr;
   return model_.Result();
@@ -74,8 +76,8 @@ HWND ModelDialogWindow::OpenModeless(HWND owner, std::function<void()> ended) {
   ended_ = std::move(ended);
   const std::vector<std::uint16_t> layout =
       BuildDialogTemplate(TemplateFor(model_.TemplateId()), false);
-  CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
-                             reinterpret_cast<LPCDLGTEMPLATEA>(layout.data()), owner, &DialogProc,
+  CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                             reinterpret_cast<LPCDLGTEMPLATEW>(layout.data()), owner, &DialogProc,
                              reinterpret_cast<LPARAM>(this));
   if (window_ == nullptr) return nullptr;
   if (model_.Ended()) {
@@ -112,6 +114,15 @@ void ModelDialogWindow::Created() {
     }
   }
   FitOneLineTexts(window_);
+  if (over_) {
+    RECT frame{};
+    GetWindowRect(window_, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(window_, nullptr, over_->left + (over_->right - over_->left - width) / 2,
+                 over_->top + (over_->bottom - over_->top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   model_.Init();
   if (!model_.Ended()) model_.Activate();
   Refresh();
@@ -172,20 +183,20 @@ void ModelDialogWindow::Refresh() {
     if (kinds_.count(id) || !state.pixelRect) continue;
     const PixelRect& r = *state.pixelRect;
     const ControlClass cls = ClassOf(state.kind);
-    HWND control = CreateWindowExA(
-        state.kind == ControlKind::Edit ? WS_EX_CLIENTEDGE : 0, cls.className, "",
+    HWND control = CreateWindowExW(
+        state.kind == ControlKind::Edit ? WS_EX_CLIENTEDGE : 0, WideFromLatin1(cls.className).c_str(), L"",
         WS_CHILD | (cls.style & ~WS_BORDER), r.x * base.cx / kTemplateBaseWidth,
         r.y * base.cy / kTemplateBaseHeight, r.width * base.cx / kTemplateBaseWidth,
         r.height * base.cy / kTemplateBaseHeight, window_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont), FALSE);
     kinds_[id] = state.kind;
     // Tab order as the rows were made: after the controls before them.
     SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 
-  if (!model_.caption.empty() && WindowText(window_) != model_.caption) {
-    SetWindowTextA(window_, model_.caption.c_str());
+  if (!model_.caption.empty()) {
+    SetShownText(window_, model_.caption);
   }
   for (const auto& [id, kind] : kinds_) {
     const auto found = model_.controls.find(id);
@@ -196,7 +207,7 @@ void ModelDialogWindow::Refresh() {
     std::string text = WindowsLines(state.text);
     // The log path is shown as Windows writes paths.
     if (id == kOptionsLogId) std::replace(text.begin(), text.end(), '/', '\\');
-    if (WindowText(control) != text) SetWindowTextA(control, text.c_str());
+    SetShownText(control, text);
     EnableWindow(control, state.enabled ? TRUE : FALSE);
     if (kind == ControlKind::RadioButton || kind == ControlKind::CheckBox) {
       SendMessageA(control, BM_SETCHECK, state.checked ? BST_CHECKED : BST_UNCHECKED, 0);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/DrawnDialog.h"
 #include "core/DialogModel.h"
@@ -37,8 +38,9 @@ class ModelDialogWindow : private DrawnDialog {
   ModelDialogWindow& operator=(const ModelDialogWindow&) = delete;
 
   // Init, Activate and the first Refresh run before the window shows; a model that ends in
-  // Init never shows. Returns the model's result.
-  int RunModal(HWND owner);
+  // Init never shows. With `over`, the window opens centred on that screen rectangle (where
+  // the hidden main window was), not at the screen's corner. Returns the model's result.
+  int RunModal(HWND owner, const RECT* over = nullptr);
   // The modeless window, shown; nullptr when the model ended in Init.
   HWND OpenModeless(HWND owner, std::function<void()> ended);
 
@@ -61,6 +63,7 @@ class ModelDialogWindow : private DrawnDialog {
   bool modeless_ = false;
   HWND window_ = nullptr;
   std::function<void()> ended_;
+  std::optional<RECT> over_;
   std::map<int, ControlKind> kinds_;   // every control with an id, as made
 };
 

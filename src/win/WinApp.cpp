@@ -16,6 +16,7 @@
 #include "core/Version.h"
 #include "win/Artwork.h"
 #include "win/DialogBuilder.h"
+#include "win/WindowText.h"
 #include "win/WinDesktop.h"
 
 namespace velunor::win {
@@ -27,6 +28,25 @@ constexpr UINT kOptionsEnded = WM_APP + 1;
 // For the heading font: its cell height for the templates' font, 13 pixels high.
 constexpr int kHeadingCellHeight = 22;
 constexpr int kTemplateFontHeight = 13;
+
+// The menu button stands in for the system menu, as on the other desktop: bottom left,
+// where the buttons leave room (dialog units of the main window's template).
+constexpr int kMenuButtonId = 1290;
+constexpr RECT kMenuButtonPlace{7, 200, 47, 214};
+
+// A menu item as Windows shows it: its first letter is its accelerator, and an item that
+// opens a window says so with "...".
+std::wstring MenuText(const MenuItem& item) {
+  std::string text = std::string("&") + item.text;
+  if (!text.ends_with("...")) text += "...";
+  return ShownText(text);
+}
+
+void AppendMainMenuItems(HMENU menu) {
+  for (const MenuItem& item : MainWindowMenuItems()) {
+    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.command), MenuText(item).c_str());
+  }
+}
 
 HFONT StepHeadingFont(HFONT dialogFont) {
   LOGFONTA font{};
@@ -48,8 +68,8 @@ WinApp::WinApp(Session& session, InputGate& gate) : session_(session), gate_(gat
   InitCommonControlsEx(&controls);
   const std::vector<std::uint16_t> layout =
       BuildDialogTemplate(*FindDialogTemplate(ctl::kMainWindowTemplate), true);
-  CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
-                             reinterpret_cast<LPCDLGTEMPLATEA>(layout.data()), nullptr, &MainProc,
+  CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                             reinterpret_cast<LPCDLGTEMPLATEW>(layout.data()), nullptr, &MainProc,
                              reinterpret_cast<LPARAM>(this));
   Dress();
   look_.stepHeading = stepHeadingFont_;
@@ -105,11 +125,25 @@ void WinApp::Dress() {
   // The progress bar starts at 0 of 100, as the template's control does.
   SendMessageA(GetDlgItem(main_, ctl::kProgressBar), PBM_SETRANGE32, 0, 100);
 
+  // The program icon (resource 1) in the title bar and the task bar.
+  const HINSTANCE self = GetModuleHandleW(nullptr);
+  const auto icon = [self](int size) {
+    return reinterpret_cast<LPARAM>(LoadImageW(self, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_SHARED));
+  };
+  SendMessageW(main_, WM_SETICON, ICON_BIG, icon(GetSystemMetrics(SM_CXICON)));
+  SendMessageW(main_, WM_SETICON, ICON_SMALL, icon(GetSystemMetrics(SM_CXSMICON)));
+
   HMENU system = GetSystemMenu(main_, FALSE);
   AppendMenuA(system, MF_SEPARATOR, 0, nullptr);
-  for (const MenuItem& item : MainWindowMenuItems()) {
-    AppendMenuA(system, MF_STRING, static_cast<UINT_PTR>(item.command), item.text);
-  }
+  AppendMainMenuItems(system);
+
+  RECT place = kMenuButtonPlace;
+  MapDialogRect(main_, &place);
+  HWND button = CreateWindowExW(0, L"BUTTON", L"&Menu", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                place.left, place.top, place.right - place.left, place.bottom - place.top,
+                                main_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMenuButtonId)),
+                                GetModuleHandleW(nullptr), nullptr);
+  SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont), FALSE);
 }
 
 void WinApp::Start() {
@@ -131,7 +165,7 @@ void WinApp::Start() {
 int WinApp::Run() {
   MSG message{};
   BOOL got = 0;
-  while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0) gate_.Dispatch(message);
+  while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) gate_.Dispatch(message);
   return got == 0 ? static_cast<int>(message.wParam) : 1;
 }
 
@@ -162,9 +196,7 @@ void WinApp::Close() {
 
 void WinApp::ShowContextMenu(POINT at) {
   HMENU menu = CreatePopupMenu();
-  for (const MenuItem& item : MainWindowMenuItems()) {
-    AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(item.command), item.text);
-  }
+  AppendMainMenuItems(menu);
   if (at.x == -1 && at.y == -1) {   // from the keyboard: at the window's corner
     RECT frame{};
     GetWindowRect(main_, &frame);
@@ -205,6 +237,11 @@ INT_PTR WinApp::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (id == ctl::kBack) PressBack();
       if (id == ctl::kViewReport) ViewReport(session_);
       if (id == ctl::kCancel) Close();
+      if (id == kMenuButtonId && button != nullptr) {   // the menu opens under its button
+        RECT below{};
+        GetWindowRect(button, &below);
+        ShowContextMenu(POINT{below.left, below.bottom});
+      }
       return TRUE;
     }
     case WM_SYSCOMMAND:

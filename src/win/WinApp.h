@@ -1,8 +1,9 @@
 // src/win/WinApp.h
 //
 // The Windows desktop wizard put together for one Session: the main window made from
-// template 102 as a modeless dialog, its pictures and heading font, the system menu and the
-// context menu with "About" and "Options", and the WinDesktop attached to the session. It
+// template 102 as a modeless dialog, its pictures and heading font, the menu button (bottom
+// left), the system menu and the context menu with "&About...", "&Options..." and
+// "&Verify...", and the WinDesktop attached to the session. It
 // forwards the window's presses to the core (Next and Back to the wizard, "View report" to
 // the report) and opens the About box and the modeless Options windows. Next, Back and the
 // Options window's buttons run inside a busy scope of the gate, so the input meant for these

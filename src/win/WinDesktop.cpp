@@ -9,6 +9,7 @@
 
 #include "core/ControlIds.h"
 #include "core/MessageBoxAnswers.h"
+#include "platform/win32/WideText.h"
 #include "win/DialogBuilder.h"
 #include "win/InputGate.h"
 #include "win/WindowText.h"
@@ -73,8 +74,8 @@ int WinDesktop::MessageBox(const MessageBoxRequest& request) {
   if (owner == nullptr) style |= MB_TASKMODAL;
   // A hidden owner would keep the box out of sight.
   if (owner != nullptr && !IsWindowVisible(owner)) owner = nullptr, style |= MB_TASKMODAL;
-  const std::string text = WindowsLines(request.text);
-  const int answer = ::MessageBoxA(owner, text.c_str(), request.caption.c_str(), style);
+  const std::wstring text = ShownText(WindowsLines(request.text));
+  const int answer = ::MessageBoxW(owner, text.c_str(), ShownText(request.caption).c_str(), style);
   for (const BoxButton& button : ButtonsOf(request.buttons)) {
     if (button.result == answer) return answer;
   }
@@ -84,51 +85,56 @@ int WinDesktop::MessageBox(const MessageBoxRequest& request) {
 
 int WinDesktop::RunModalDialog(DialogModel& dialog) {
   ModelDialogWindow window(dialog, look_, &gate_);
-  HWND owner = IsWindowVisible(main_) ? main_ : nullptr;
+  // Over the main window, or where it was: a hidden window keeps its place.
+  RECT place{};
+  GetWindowRect(main_, &place);
   ++openDialogs_;
-  const int result = window.RunModal(owner);
+  const int result = window.RunModal(IsWindowVisible(main_) ? main_ : nullptr, &place);
   --openDialogs_;
   return result;
 }
 
 OpenFileResult WinDesktop::OpenFile(const OpenFileRequest& request) {
-  std::string filters;
+  // Wide, so a folder named outside the ANSI code page can be chosen; the path is handed
+  // on as UTF-8, as the platform's file calls take it.
+  std::wstring filters;
   for (const FileFilter& filter : request.filters) {
-    filters += filter.name;
-    filters += '\0';
-    filters += filter.pattern;
-    filters += '\0';
+    filters += ShownText(filter.name);
+    filters += L'\0';
+    filters += ShownText(filter.pattern);
+    filters += L'\0';
   }
-  filters += '\0';
-  std::string file = WithBackslashes(request.initialPath);
-  file.resize(std::max<std::size_t>(file.size() + 1, MAX_PATH * 4), '\0');
+  filters += L'\0';
+  std::wstring file = WidePath(WithBackslashes(request.initialPath));
+  file.resize(std::max<std::size_t>(file.size() + 1, MAX_PATH * 4), L'\0');
+  const std::wstring title = ShownText(request.title);
+  const std::wstring extension = ShownText(request.defaultExtension);
 
-  OPENFILENAMEA dialog{};
+  OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof(dialog);
   dialog.hwndOwner = IsWindowVisible(main_) ? main_ : nullptr;
   dialog.lpstrFilter = request.filters.empty() ? nullptr : filters.c_str();
   dialog.nFilterIndex = static_cast<DWORD>(request.selectedFilter + 1);
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = static_cast<DWORD>(file.size());
-  dialog.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
-  dialog.lpstrDefExt = request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str();
+  dialog.lpstrTitle = request.title.empty() ? nullptr : title.c_str();
+  dialog.lpstrDefExt = request.defaultExtension.empty() ? nullptr : extension.c_str();
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
 
   OpenFileResult result;
-  if (!GetOpenFileNameA(&dialog)) {
+  if (!GetOpenFileNameW(&dialog)) {
     result.extendedError = CommDlgExtendedError();
     return result;
   }
   result.chosen = true;
-  result.path = WithDefaultExtension(WithSlashes(file.c_str()), request.defaultExtension);
+  result.path = WithDefaultExtension(WithSlashes(Utf8FromWide(file.c_str())), request.defaultExtension);
   return result;
 }
 
 void WinDesktop::SetElementText(int controlId, std::string_view text) {
   if (controlId == ctl::kSidePicture || controlId == ctl::kSmallPicture) return;
   if (HWND element = Element(controlId)) {
-    const std::string lines = WindowsLines(text);
-    SetWindowTextA(element, lines.c_str());
+    SetShownText(element, WindowsLines(text));
   }
 }
 
@@ -139,6 +145,10 @@ void WinDesktop::ShowElement(int controlId, bool shown) {
 void WinDesktop::EnableElement(int controlId, bool enabled) {
   HWND element = Element(controlId);
   if (element == nullptr) return;
+  if (const auto held = heldButtons_.find(controlId); held != heldButtons_.end()) {
+    held->second = enabled;   // applied once the wait cursor goes
+    return;
+  }
   EnableWindow(element, enabled ? TRUE : FALSE);
   // Disabling Next during an operation moves the keyboard focus on to Cancel; when Next
   // comes back, so does the focus, so that Enter never ends the program unasked.
@@ -166,13 +176,14 @@ void WinDesktop::SetProgressPosition(int position) {
 void WinDesktop::ClearPortList() {
   HWND box = Element(ctl::kPortBox);
   SendMessageA(box, CB_RESETCONTENT, 0, 0);
-  SetWindowTextA(box, "");
+  SetWindowTextW(box, L"");
 }
 
 int WinDesktop::AddPortListItem(std::string_view item) {
-  const std::string text(item);
+  // Wide, as every text: a stored operator "J\xF6rg" is one character for one byte.
+  const std::wstring text = ShownText(item);
   return static_cast<int>(
-      SendMessageA(Element(ctl::kPortBox), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+      SendMessageW(Element(ctl::kPortBox), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
 }
 
 void WinDesktop::SelectPortListItem(int index) {
@@ -183,8 +194,7 @@ void WinDesktop::SelectPortListItem(int index) {
 }
 
 void WinDesktop::SetPortBoxText(std::string_view text) {
-  const std::string value(text);
-  SetWindowTextA(Element(ctl::kPortBox), value.c_str());
+  SetWindowTextW(Element(ctl::kPortBox), ShownText(text).c_str());
 }
 
 std::string WinDesktop::PortBoxText() { return WindowText(Element(ctl::kPortBox)); }
@@ -194,18 +204,17 @@ std::vector<std::string> WinDesktop::PortListItems() {
   std::vector<std::string> items;
   const int count = static_cast<int>(SendMessageA(box, CB_GETCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
-    const int length = static_cast<int>(SendMessageA(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
-    std::string item(static_cast<std::size_t>(std::max(0, length)) + 1, '\0');
-    SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
+    const int length = static_cast<int>(SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
+    std::wstring item(static_cast<std::size_t>(std::max(0, length)) + 1, L'\0');
+    SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
     item.resize(static_cast<std::size_t>(std::max(0, length)));
-    items.push_back(item);
+    items.push_back(Latin1FromWide(item));
   }
   return items;
 }
 
 void WinDesktop::SetWindowTitle(std::string_view title) {
-  const std::string text(title);
-  SetWindowTextA(main_, text.c_str());
+  SetShownText(main_, title);
 }
 
 void WinDesktop::ShowMainWindow(bool shown) { ShowWindow(main_, shown ? SW_SHOWNORMAL : SW_HIDE); }
@@ -215,15 +224,30 @@ void WinDesktop::RepaintMainWindow() {
   gate_.PumpMessages();
 }
 
+// While the wait cursor is up (stopping and programming the PLC) Next ("Transfer") and
+// Cancel take no press: they are shown disabled, and what the core asks of them meanwhile is
+// applied when the cursor goes.
 CursorKind WinDesktop::SetCursor(CursorKind cursor) {
   const CursorKind previous = cursor_;
   cursor_ = cursor;
+  if (cursor == CursorKind::Wait && previous != CursorKind::Wait) {
+    for (const int id : {ctl::kNext, ctl::kCancel}) {
+      if (HWND button = Element(id)) {
+        heldButtons_[id] = IsWindowEnabled(button) != 0;
+        EnableWindow(button, FALSE);
+      }
+    }
+  } else if (cursor != CursorKind::Wait && previous == CursorKind::Wait) {
+    const std::map<int, bool> held = std::move(heldButtons_);
+    heldButtons_.clear();
+    for (const auto& [id, enabled] : held) EnableElement(id, enabled);
+  }
   ::SetCursor(LoadCursorA(nullptr, cursor == CursorKind::Wait ? IDC_WAIT : IDC_ARROW));
   return previous;
 }
 
 void WinDesktop::OpenDocument(const std::string& path) {
-  ShellExecuteA(main_, "open", WithBackslashes(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteW(main_, L"open", WidePath(WithBackslashes(path)).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace velunor::win

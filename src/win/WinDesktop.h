@@ -1,12 +1,14 @@
 // src/win/WinDesktop.h
 //
-// The core's Desktop on Win32: MessageBoxA with the request's buttons and icon, the modal
-// dialogs drawn by ModelDialogWindow, GetOpenFileNameA with the request's filters and
-// default extension, and the main window's elements addressed by their control ids.
+// The core's Desktop on Win32: MessageBoxW with the request's buttons and icon, the modal
+// dialogs drawn by ModelDialogWindow over the place of the main window, GetOpenFileNameW
+// with the request's filters and default extension, and the main window's elements
+// addressed by their control ids; texts as win/WindowText.h shows them.
 #pragma once
 
 #include <windows.h>
 
+#include <map>
 #include <vector>
 
 #include "core/Desktop.h"
@@ -54,6 +56,7 @@ class WinDesktop final : public Desktop {
   InputGate& gate_;
   int openDialogs_ = 0;   // modal dialogs open
   CursorKind cursor_ = CursorKind::Normal;
+  std::map<int, bool> heldButtons_;   // Next and Cancel while the wait cursor is up: their due state
 };
 
 }  // namespace velunor::win

@@ -2,14 +2,33 @@
 
 #include <algorithm>
 
+#include "platform/win32/WideText.h"
+#include "platform/win32/WindowsPaths.h"
+
 namespace velunor::win {
 
-std::string WindowText(HWND window) {
-  const int length = GetWindowTextLengthA(window);
-  std::string text(static_cast<std::size_t>(std::max(0, length)) + 1, '\0');
-  const int copied = GetWindowTextA(window, text.data(), length + 1);
+namespace {
+
+std::wstring WideWindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(std::max(0, length)) + 1, L'\0');
+  const int copied = GetWindowTextW(window, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(std::max(0, copied)));
   return text;
 }
+
+}  // namespace
+
+std::wstring ShownText(std::string_view text) {
+  const std::string shown = WithBackslashPaths(text);
+  return IsUtf8(shown) ? WideFromUtf8(shown) : WideFromLatin1(shown);
+}
+
+void SetShownText(HWND window, std::string_view text) {
+  const std::wstring shown = ShownText(text);
+  if (WideWindowText(window) != shown) SetWindowTextW(window, shown.c_str());
+}
+
+std::string WindowText(HWND window) { return Latin1FromWide(WideWindowText(window)); }
 
 }  // namespace velunor::win

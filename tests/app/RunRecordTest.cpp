@@ -13,6 +13,7 @@
 #include "ConfigScript.h"
 #include "MiniJson.h"
 #include "PlcHarness.h"
+#include "TestSession.h"
 #include "sim/SyntheticCod.h"
 #include "app/ConfigDialog.h"
 #include "app/ParamDialog.h"
@@ -179,6 +180,30 @@ TEST(RunRecord, TextsAreUtf8AndStopsAreNamed) {
   EXPECT_EQ((*run)["outcome"].text, "no-communication");
   EXPECT_TRUE((*run)["imageSha256"].IsNull());
   EXPECT_EQ(JsonString("Caf\xE9 \"1\"\r\n"), "\"Caf\xC3\xA9 \\\"1\\\"\\r\\n\"");
+}
+
+// Paths are UTF-8 when the platform found them and ISO 8859-1 when typed; either is written
+// once as UTF-8, with the platform's separator.
+TEST(RunRecord, PathsAreWrittenOnceAsUtf8WithThePlatformsSeparator) {
+  const struct {
+    char separator;
+    const char* path;
+    const char* recorded;
+  } cases[] = {
+      {'/', "/srv/\xC5\x81\xC3\xB3" "d\xC5\xBA/KVR_FFFF.COD", "/srv/\xC5\x81\xC3\xB3" "d\xC5\xBA/KVR_FFFF.COD"},
+      {'\\', "C:/Tools/\xC5\x81\xC3\xB3" "d\xC5\xBA/KVR_FFFF.COD", "C:\\Tools\\\xC5\x81\xC3\xB3" "d\xC5\xBA\\KVR_FFFF.COD"},
+      {'\\', "C:/M\xFCller/a.cod", "C:\\M\xC3\xBCller\\a.cod"},
+  };
+  for (const auto& c : cases) {
+    TestSession t;
+    t.session.platform.shownPathSeparator = c.separator;
+    BeginRun(t.session);
+    t.session.state.image.codFilePath = c.path;
+    FinishRun(t.session, RunEnd{});
+    const auto run = ParseJson(t.session.state.record.runRecord);
+    ASSERT_TRUE(run) << t.session.state.record.runRecord;
+    EXPECT_EQ((*run)["codPath"].text, c.recorded) << c.path;
+  }
 }
 
 TEST(RunRecord, ARecordThatCannotBeWrittenDoesNotStopTheUpdate) {

@@ -136,6 +136,19 @@ TEST(WizardPages, OperatorPageSelectsNothingWhenTheLastOperatorIsNotListed) {
   EXPECT_EQ(t.desktop.portBoxText, "");
 }
 
+// The status line of an action ended from the menu before does not stay on the page that
+// asks for the operator.
+TEST(WizardPages, OperatorPageClearsWhatAnEarlierActionEndedWith) {
+  for (const char* earlier : {"Download complete", "Verify: identical"}) {
+    TestSession t;
+    t.session.state.report.statusText = earlier;
+    t.desktop.SetElementText(ctl::kStatusLine, earlier);
+    ShowWizardPage(t.session, WizardPage::Operator);
+    EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), "") << earlier;
+    EXPECT_EQ(t.session.state.report.statusText, "") << earlier;
+  }
+}
+
 // "View report" shows in production mode when this run wrote a report (the preview).
 TEST(WizardPages, TransferPageShowsTheChangeList) {
   struct Case { const char* name; bool production; const char* report; bool viewReport; };

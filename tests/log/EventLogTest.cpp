@@ -92,6 +92,8 @@ const ReportCase kReportCases[] = {
     {"cell text is escaped", key::kCell, "a<b>&\"c\"", -1, "  <td> a&lt;b&gt;&amp;&quot;c&quot; </td>  ", "", false},
     {"comment breaks --", key::kComment, "a--b---c", -1, "<!-- a- -b- - -c -->", "", false},
     {"entry is escaped", "@Customer", "<i>", -1, "Customer - &lt;i&gt; <br> \r ", "", true},
+    {"entry keeps ISO 8859-1 letters", "@Operator", "J\xF6rg M\xFCller\x01", -1,
+     "Operator - J\xF6rg M\xFCller. <br> \r ", "", true},
 };
 
 TEST(EventLog, PrefixesAndCommandKeys) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/win32/WideText.h"
+
 namespace velunor::win {
 
 namespace {
@@ -170,7 +172,17 @@ void WalkDriver::Tick() {
   inTick_ = false;
 }
 
+// The main window (shown or hidden): the program's window with the port box and the
+// status line.
+HWND WalkDriver::MainWindow() const {
+  for (HWND window : ThreadWindows()) {
+    if (GetDlgItem(window, 1004) != nullptr && GetDlgItem(window, 1005) != nullptr) return window;
+  }
+  return nullptr;
+}
+
 bool WalkDriver::Ready(const WalkStep& step) const {
+  if (step.action == "disabled") return FindTarget(step.caption, 0) != nullptr;
   const int id = step.action == "menu" ? 0 : step.id;
   HWND target = FindTarget(step.caption, id);
   if (target == nullptr) return false;
@@ -207,7 +219,8 @@ bool WalkDriver::TryStep(const WalkStep& step) {
   }
   if (action == "text") {
     if (control == nullptr) return false;
-    SetWindowTextA(control, step.argument.c_str());
+    // The script is UTF-8: typed as the operator types, whatever the ANSI code page.
+    SetWindowTextW(control, WideFromUtf8(step.argument).c_str());
     return true;
   }
   if (action == "expect") {
@@ -219,6 +232,34 @@ bool WalkDriver::TryStep(const WalkStep& step) {
   }
   if (action == "menu") {
     PostMessageA(target, WM_SYSCOMMAND, static_cast<WPARAM>(step.id), 0);
+    return true;
+  }
+  if (action == "disabled") {
+    // The control shown disabled while the status line says the argument.
+    HWND status = GetDlgItem(target, 1005);
+    return control != nullptr && IsWindowVisible(control) && !IsWindowEnabled(control) &&
+           status != nullptr && Unfolded(WindowText(status)) == step.argument;
+  }
+  if (action == "over") {
+    // The window opens centred where the main window is or was (it may be hidden).
+    HWND main = MainWindow();
+    if (main == nullptr || main == target) Fail(step, "no main window");
+    RECT a{};
+    RECT b{};
+    GetWindowRect(target, &a);
+    GetWindowRect(main, &b);
+    const long dx = (a.left + a.right) / 2 - (b.left + b.right) / 2;
+    const long dy = (a.top + a.bottom) / 2 - (b.top + b.bottom) / 2;
+    if (dx < -4 || dx > 4 || dy < -4 || dy > 4) {
+      Fail(step, "the window's centre is " + std::to_string(dx) + "," + std::to_string(dy) +
+                     " px off the main window's");
+    }
+    return true;
+  }
+  if (action == "screen") {
+    // The whole screen: where the windows are, not only what they show.
+    if (++settleTicks_ < kShotSettleTicks) return false;
+    if (!SaveShot(GetDesktopWindow(), step.argument)) Fail(step, "the screenshot could not be written");
     return true;
   }
   if (action == "close") {

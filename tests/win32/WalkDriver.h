@@ -17,6 +17,9 @@
 //                                                                     or a control it shows)
 //   close ID            close the window              optional-click ID  press if there, else go on
 //   context             open the context menu         menushot 0 NAME  save the open menu, close it
+//   over ID             the window is centred on the main window (shown or hidden)
+//   screen 0 NAME       save the whole screen as NAME.bmp
+//   disabled ID TEXT    wait until ID is shown disabled while the status line shows TEXT
 #pragma once
 
 #include <windows.h>
@@ -50,6 +53,7 @@ class WalkDriver {
   bool Ready(const WalkStep& step) const;   // the step could be done now
   // The first window whose caption begins so and that has the control (0: any).
   HWND FindTarget(const std::string& caption, int controlId) const;
+  HWND MainWindow() const;
   void Fail(const WalkStep& step, const std::string& why) const;
   bool SaveShot(HWND window, const std::string& name) const;
 

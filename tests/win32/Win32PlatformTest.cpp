@@ -70,9 +70,20 @@ TEST_F(Registry, ValuesAreStringsWithTheirTerminatingZero) {
   ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, user_.path.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
   DWORD type = 0;
   DWORD size = 0;
-  ASSERT_EQ(RegQueryValueExA(key, "Last Customer", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  ASSERT_EQ(RegQueryValueExW(key, L"Last Customer", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-  EXPECT_EQ(size, 16u);
+  // Stored wide: 15 characters and the zero, two bytes each, "ü" as itself.
+  EXPECT_EQ(size, 32u);
+  wchar_t wide[16] = {};
+  DWORD wideSize = sizeof wide;
+  ASSERT_EQ(RegQueryValueExW(key, L"Last Customer", nullptr, &type, reinterpret_cast<BYTE*>(wide), &wideSize),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::wstring(wide), L"M\u00fcller & Co = 1");
+  // A value another program stored with characters past ISO 8859-1 reads with "?" for them.
+  const std::wstring city = L"\u0141\u00f3d\u017a";
+  RegSetValueExW(key, L"Last Comment", 0, REG_SZ, reinterpret_cast<const BYTE*>(city.c_str()),
+                 static_cast<DWORD>((city.size() + 1) * sizeof(wchar_t)));
+  EXPECT_EQ(settings.Get("Last Comment"), "?\xF3" "d?");
   // A value of another type is not a setting.
   const DWORD number = 7;
   RegSetValueExA(key, "Last Operator", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);

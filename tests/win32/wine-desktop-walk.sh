@@ -100,6 +100,10 @@ fi
 if [ "$walk" = production ]; then
   [ -f "$work/program/KVR100/KVR_2345.COD" ] || fail "no saved KVR100/KVR_2345.COD"
   [ -f "$work/program/KVR100/KVR_2345.htm" ] || fail "no programming report"
-  grep -q 'ACME Labs' "$work/program/KVR100/KVR_2345.htm" || fail "the report lacks the customer"
+  # The report is ISO 8859-1.
+  grep -qaF $'K\xf6hl &amp; S\xf6hne' "$work/program/KVR100/KVR_2345.htm" ||
+    fail "the report lacks the customer"
+  grep -qaF $'Operator - J\xf6rg M\xfcller on' "$work/program/KVR100/KVR_2345.htm" ||
+    fail "the report lacks the operator"
 fi
 echo "wine desktop walk '$walk' completed; screenshots in $shots"

@@ -3,6 +3,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "platform/win32/WideText.h"
+
 namespace velunor {
 
 namespace {
@@ -11,32 +13,36 @@ HKEY RootHandle(RegistryKey::Root root) {
   return root == RegistryKey::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
 
+// Values go through the wide calls: the registry keeps UTF-16, and the ANSI calls would
+// turn every character of the settings' ISO 8859-1 outside the ANSI code page into "?" and
+// read a value another program stored outside it the same way.
 std::optional<std::string> ReadString(const RegistryKey& where, const std::string& name) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(RootHandle(where.root), where.path.c_str(), 0, KEY_QUERY_VALUE, &key) !=
-      ERROR_SUCCESS) {
+  if (RegOpenKeyExW(RootHandle(where.root), WideFromLatin1(where.path).c_str(), 0, KEY_QUERY_VALUE,
+                    &key) != ERROR_SUCCESS) {
     return std::nullopt;
   }
+  const std::wstring valueName = WideFromLatin1(name);
   std::optional<std::string> result;
   DWORD type = 0;
   DWORD size = 0;
   // The size first, then the value; a value changed in between is asked for again.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExW(key, valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
         type != REG_SZ) {
       break;
     }
-    std::string data(size, '\0');
+    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
     DWORD got = size;
-    const LONG status = RegQueryValueExA(key, name.c_str(), nullptr, &type,
+    const LONG status = RegQueryValueExW(key, valueName.c_str(), nullptr, &type,
                                          reinterpret_cast<BYTE*>(data.data()), &got);
     if (status == ERROR_MORE_DATA) continue;
     if (status != ERROR_SUCCESS || type != REG_SZ) break;
-    data.resize(got);
+    data.resize(got / sizeof(wchar_t));
     // Stored with its terminating zero (or, written by another program, without one).
-    const std::size_t end = data.find('\0');
-    if (end != std::string::npos) data.resize(end);
-    result = std::move(data);
+    const std::size_t end = data.find(L'\0');
+    if (end != std::wstring::npos) data.resize(end);
+    result = Latin1FromWide(data);
     break;
   }
   RegCloseKey(key);
@@ -52,20 +58,21 @@ std::optional<std::string> RegistrySettings::Get(const std::string& name) {
 
 void RegistrySettings::Put(const std::string& name, const std::string& value) {
   HKEY key = nullptr;
-  if (RegCreateKeyExA(RootHandle(userKey_.root), userKey_.path.c_str(), 0, nullptr,
+  if (RegCreateKeyExW(RootHandle(userKey_.root), WideFromLatin1(userKey_.path).c_str(), 0, nullptr,
                       REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key,
                       nullptr) != ERROR_SUCCESS) {
     return;
   }
   // A text ends at its first zero byte, as a REG_SZ value does.
-  const std::string text = value.substr(0, value.find('\0'));
-  RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                 static_cast<DWORD>(text.size() + 1));
+  const std::wstring text = WideFromLatin1(value.substr(0, value.find('\0')));
+  RegSetValueExW(key, WideFromLatin1(name).c_str(), 0, REG_SZ,
+                 reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(key);
 }
 
 bool DeleteRegistryTree(const RegistryKey& key) {
-  const LONG status = RegDeleteTreeA(RootHandle(key.root), key.path.c_str());
+  const LONG status = RegDeleteTreeW(RootHandle(key.root), WideFromLatin1(key.path).c_str());
   return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 

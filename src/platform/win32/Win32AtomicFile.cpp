@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform/SystemErrors.h"
+#include "platform/win32/WideText.h"
 
 namespace velunor {
 
@@ -23,7 +24,7 @@ HANDLE CreateTemporary(const std::string& path, std::string& temporary) {
   const std::string stem = folder + "." + name + "." + std::to_string(GetCurrentProcessId()) + "-";
   for (unsigned attempt = 0;; ++attempt) {
     temporary = stem + std::to_string(GetTickCount() + attempt);
-    const HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const HANDLE file = CreateFileW(WidePath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS || attempt >= 100) {
       return file;
@@ -46,7 +47,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     if (!WriteFile(file, data, chunk, &written, nullptr) || written == 0) {
       const DWORD error = GetLastError();
       CloseHandle(file);
-      DeleteFileA(temporary.c_str());
+      DeleteFileW(WidePath(temporary).c_str());
       return Fail(error, reason);
     }
     data += written;
@@ -55,13 +56,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   if (!FlushFileBuffers(file)) {
     const DWORD error = GetLastError();
     CloseHandle(file);
-    DeleteFileA(temporary.c_str());
+    DeleteFileW(WidePath(temporary).c_str());
     return Fail(error, reason);
   }
   CloseHandle(file);
-  if (!MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileExW(WidePath(temporary).c_str(), WidePath(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
-    DeleteFileA(temporary.c_str());
+    DeleteFileW(WidePath(temporary).c_str());
     return Fail(error, reason);
   }
   return true;
@@ -85,14 +86,14 @@ std::string_view TargetOfTemporary(std::string_view name) {
 
 }  // namespace
 
-// A writer opens its temporary without sharing, so DeleteFileA fails on one still held;
+// A writer opens its temporary without sharing, so DeleteFileW fails on one still held;
 // the age rule covers the moment between closing it and renaming it.
 void RemoveStaleTemporaryFiles(const std::string& folder,
                                const std::function<bool(std::string_view)>& ours) {
   const std::string prefix =
       folder.empty() || folder.back() == '/' || folder.back() == '\\' ? folder : folder + "/";
-  WIN32_FIND_DATAA found{};
-  const HANDLE search = FindFirstFileA((prefix + ".*").c_str(), &found);
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(WidePath(prefix + ".*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
@@ -102,11 +103,12 @@ void RemoveStaleTemporaryFiles(const std::string& folder,
   const unsigned long long staleAfter = 10'000'000ull * kStaleTemporarySeconds;   // 100 ns units
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    const std::string_view target = TargetOfTemporary(found.cFileName);
+    const std::string name = Utf8FromWide(found.cFileName);
+    const std::string_view target = TargetOfTemporary(name);
     if (target.empty() || !ours(target)) continue;
     if (ticks(now) - ticks(found.ftLastWriteTime) < staleAfter) continue;
-    DeleteFileA((prefix + found.cFileName).c_str());
-  } while (FindNextFileA(search, &found));
+    DeleteFileW(WidePath(prefix + name).c_str());
+  } while (FindNextFileW(search, &found));
   FindClose(search);
 }
 

@@ -6,22 +6,24 @@
 #include <cstring>
 
 #include "platform/CaptureFile.h"
+#include "platform/win32/WideText.h"
 
 namespace velunor {
 
+// The file is opened by the first line written, so a run that never uses the line leaves an
+// existing file alone. Binary, so the capture's line ends are the same bytes on every platform.
 CaptureFile::CaptureFile(const std::string& path) : path_(path), error_(CaptureTargetRefusal(path)) {}
 
 CaptureFile::~CaptureFile() {
   if (fd_ >= 0) _close(fd_);
 }
 
-// Binary, so the capture's line ends are the same bytes on every platform.
 void CaptureFile::Write(std::string_view line) {
   if (!error_.empty()) return;
   if (!opened_) {
     opened_ = true;
-    fd_ = _open(path_.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-                _S_IREAD | _S_IWRITE);
+    fd_ = _wopen(WidePath(path_).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                 _S_IREAD | _S_IWRITE);
   }
   std::size_t done = 0;
   while (fd_ >= 0 && done < line.size()) {

@@ -11,6 +11,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/EnvironmentPaths.h"
 #include "platform/SystemErrors.h"
+#include "platform/win32/WideText.h"
 
 namespace velunor {
 
@@ -23,21 +24,23 @@ constexpr const char* kPerUserFolder = "Velunor/VelunorUpdater/";
 constexpr unsigned long long kFileTimeOf1970 = 116444736000000000ull;
 constexpr unsigned long long kFileTimeStepsPerSecond = 10000000ull;
 
+// The module path through the wide call, as UTF-8: a folder named outside the ANSI code
+// page ("C:\Tools\Łódź") survives it.
 std::string OwnExecutable() {
-  std::string buffer(MAX_PATH, '\0');
+  std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) return {};
-    if (length < buffer.size()) return buffer.substr(0, length);
+    if (length < buffer.size()) return Utf8FromWide(std::wstring_view(buffer).substr(0, length));
     buffer.resize(buffer.size() * 2);
   }
 }
 
-// Whether this user may create a file in the root of drive C (the probe is removed at once).
-bool DriveRootWritable() {
-  const std::string probe = std::string(kDriveRoot) + "velunor-" +
-                            std::to_string(GetCurrentProcessId()) + ".probe";
-  const HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+// Whether this user may create a file in `folder` (ending in "/"); the probe is removed at
+// once.
+bool FolderWritable(const std::string& folder) {
+  const std::string probe = folder + "velunor-" + std::to_string(GetCurrentProcessId()) + ".probe";
+  const HANDLE file = CreateFileW(WidePath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   CloseHandle(file);
@@ -45,7 +48,7 @@ bool DriveRootWritable() {
 }
 
 bool IsFolder(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -77,6 +80,17 @@ class Win32InputFile final : public InputFile {
 
 }  // namespace
 
+// %LOCALAPPDATA% through the wide call, as UTF-8 (a user name outside the ANSI code page).
+std::string LocalAppData() {
+  std::wstring value(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0) return {};
+    if (length < value.size()) return Utf8FromWide(std::wstring_view(value).substr(0, length));
+    value.resize(length);
+  }
+}
+
 std::string WithForwardSlashes(std::string path) {
   for (char& c : path) {
     if (c == '\\') c = '/';
@@ -85,11 +99,12 @@ std::string WithForwardSlashes(std::string path) {
 }
 
 std::string SystemErrorText(SystemErrorCode errorCode) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
+  // In ISO 8859-1, the texts' own encoding, from the wide text of the user's language.
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, errorCode, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string result = length > 0 && text != nullptr ? std::string(text, length)
+      nullptr, errorCode, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string result = length > 0 && text != nullptr ? Latin1FromWide(std::wstring_view(text, length))
                                                      : "Error " + std::to_string(errorCode);
   if (text != nullptr) LocalFree(text);
   while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' ')) {
@@ -105,15 +120,31 @@ std::string RootFolderFor(const std::string& rootOverride, bool driveRootWritabl
   return WithTrailingSlash(WithForwardSlashes(localAppData)) + kPerUserFolder;
 }
 
+void PlaceInstalledCopy(Platform& platform, const std::string& programFolder,
+                        bool programFolderReadOnly, const std::string& localAppData) {
+  if (!programFolderReadOnly || localAppData.empty()) return;
+  platform.programFolder = WithTrailingSlash(WithForwardSlashes(localAppData)) + kPerUserFolder;
+  platform.shippedFolder = WithTrailingSlash(WithForwardSlashes(programFolder));
+}
+
 Platform Win32Platform() {
   Platform platform;
   platform.programPath = EnvironmentValue("VELUNOR_PROGRAM_PATH");
   if (platform.programPath.empty()) platform.programPath = OwnExecutable();
   platform.programPath = WithForwardSlashes(platform.programPath);
   const std::string rootOverride = EnvironmentValue("VELUNOR_ROOT");
-  platform.rootFolder = RootFolderFor(rootOverride, rootOverride.empty() && DriveRootWritable(),
-                                      EnvironmentValue("LOCALAPPDATA"));
+  const std::string localAppData = LocalAppData();
+  platform.rootFolder = RootFolderFor(rootOverride, rootOverride.empty() && FolderWritable(kDriveRoot),
+                                      localAppData);
+  if (EnvironmentValue("VELUNOR_PROGRAM_PATH").empty()) {
+    const std::size_t slash = platform.programPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : platform.programPath.substr(0, slash + 1);
+    PlaceInstalledCopy(platform, folder, !folder.empty() && !FolderWritable(folder), localAppData);
+    // The model folders are made one level at a time below it.
+    if (!platform.programFolder.empty()) EnsureFolder(platform.programFolder);
+  }
   platform.utcNow = [] { return UtcFromTimeT(std::time(nullptr)); };
+  platform.shownPathSeparator = '\\';
   return platform;
 }
 
@@ -131,7 +162,7 @@ bool EnsureFolder(const std::string& folder) {
   while (start < path.size()) {
     std::size_t slash = path.find('/', start);
     if (slash == std::string::npos) slash = path.size();
-    if (slash > start) CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
+    if (slash > start) CreateDirectoryW(WidePath(path.substr(0, slash)).c_str(), nullptr);
     start = slash + 1;
   }
   return IsFolder(path);
@@ -140,7 +171,7 @@ bool EnsureFolder(const std::string& folder) {
 std::unique_ptr<InputFile> Win32FileStore::OpenToRead(const std::string& path) {
   // Not shared, as the program file is read; a folder does not open without backup
   // semantics, and a device or pipe is refused as not a disk file.
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+  const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   LARGE_INTEGER size{};
@@ -173,7 +204,7 @@ void Win32FileStore::RemoveStaleTemporaries(const std::string& folder,
 // does, so runs that append at the same time never interleave their lines.
 bool Win32FileStore::AppendToFile(const std::string& path, std::string_view bytes,
                                   std::string& reason) {
-  const HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  const HANDLE file = CreateFileW(WidePath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     reason = SystemErrorText(GetLastError());
@@ -200,7 +231,7 @@ bool Win32FileStore::RenameFile(const std::string& from, const std::string& to,
 }
 
 FolderCreation Win32FileStore::CreateFolder(const std::string& folder, std::string& systemText) {
-  if (CreateDirectoryA(folder.c_str(), nullptr)) return FolderCreation::Created;
+  if (CreateDirectoryW(WidePath(folder).c_str(), nullptr)) return FolderCreation::Created;
   const DWORD error = GetLastError();
   systemText = SystemErrorText(error);
   return error == ERROR_ALREADY_EXISTS ? FolderCreation::AlreadyExists : FolderCreation::Failed;

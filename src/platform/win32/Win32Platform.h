@@ -14,10 +14,22 @@
 
 namespace velunor {
 
-// $VELUNOR_PROGRAM_PATH, else GetModuleFileNameA; the root folder of RootFolderFor with
-// $VELUNOR_ROOT, whether a file can be created in "C:\" and %LOCALAPPDATA%; the system UTC
-// clock.
+// $VELUNOR_PROGRAM_PATH, else GetModuleFileNameW (as UTF-8, like every path handed on; the
+// calls below take UTF-8 and convert at their edge, platform/win32/WideText.h) with the
+// program folder of PlaceInstalledCopy; the root folder of RootFolderFor with $VELUNOR_ROOT,
+// whether a file can be created in "C:\" and %LOCALAPPDATA%; the system UTC clock.
 Platform Win32Platform();
+
+// An installed copy (its folder, such as one under "C:\Program Files", is one the user
+// cannot write) keeps its autostart file, model folders, saved COD files and reports in the
+// per-user folder "Velunor/VelunorUpdater/" under the local application data folder, and
+// reads the COD files shipped beside the program from there. A folder the user can write
+// is used as it is.
+void PlaceInstalledCopy(Platform& platform, const std::string& programFolder,
+                        bool programFolderReadOnly, const std::string& localAppData);
+
+// %LOCALAPPDATA% as UTF-8 ("" when unset).
+std::string LocalAppData();
 
 // The root folder: the override when it is set; else "C:/" when a file can be created
 // there; else the per-user folder "Velunor/VelunorUpdater/" under the local application
@@ -29,7 +41,7 @@ std::string RootFolderFor(const std::string& rootOverride, bool driveRootWritabl
 std::string WithForwardSlashes(std::string path);
 
 // Files are opened in binary mode by the Win32 calls; ReplaceFile is WriteFileAtomically
-// (platform/AtomicFile.h) with MoveFileExA; EnsureFolder is platform/Folders.h.
+// (platform/AtomicFile.h) with MoveFileExW; EnsureFolder is platform/Folders.h.
 class Win32FileStore final : public FileStore {
  public:
   std::unique_ptr<InputFile> OpenToRead(const std::string& path) override;
