@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/CliOptions.h"
+#include "core/SerialPort.h"
 
 namespace velunor {
 struct Session;
@@ -35,8 +36,10 @@ int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpen
 
 int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& options);
 
-// --list-ports: the port page's list, one name a line.
-int ListPorts(TerminalDesktop& desktop, std::ostream& out);
+// --list-ports: the port page's list, one name a line, each followed by a tab and what the
+// opener knows of it (stable names, a USB adapter's ids) where it knows anything. With no
+// free port, the status line's "No free COM ports!" and why.
+int ListPorts(TerminalDesktop& desktop, PortOpener& ports, std::ostream& out);
 
 // After the run is closed: a run record that could not be written goes to `errors`, and
 // with --json the record to `out`.
