@@ -2,7 +2,8 @@
 # files of the two updater programs (the demo's placeholder program, serial number 5555), the
 # default file of the program folder and of every model folder, and the demo instrument's
 # program for velunor-plc-sim. They are the files scripts/run makes for the demo, made by
-# velunor-demo-cod (GENERATOR) with the same seeds.
+# velunor-demo-cod (GENERATOR) with the same seeds, 3000 bytes long (a transfer of a few
+# seconds, where a whole 19,994-byte program takes about half a minute each way).
 foreach(variable GENERATOR OUT)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "ShippedCodFiles.cmake needs -D${variable}=...")
@@ -12,7 +13,7 @@ endforeach()
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 function(make_cod path)
-  execute_process(COMMAND ${GENERATOR} ${OUT}/${path} ${ARGN} RESULT_VARIABLE status)
+  execute_process(COMMAND ${GENERATOR} ${OUT}/${path} --size 3000 ${ARGN} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "velunor-demo-cod failed for ${path}")
   endif()
