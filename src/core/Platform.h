@@ -32,6 +32,9 @@ struct Platform {
   std::string shippedFolder;
   std::string rootFolder;    // ends in "/"; created when first needed
   std::function<UtcTime()> utcNow;
+  // The program's command line as a shell would take it back (quoted where needed), for
+  // the log's run header; empty where unknown.
+  std::string commandLine;
 };
 
 // The UTC calendar time of a time_t (seconds since 1970), on every platform alike.

@@ -114,6 +114,7 @@ Platform Win32Platform() {
   platform.rootFolder = RootFolderFor(rootOverride, rootOverride.empty() && DriveRootWritable(),
                                       EnvironmentValue("LOCALAPPDATA"));
   platform.utcNow = [] { return UtcFromTimeT(std::time(nullptr)); };
+  platform.commandLine = GetCommandLineA();
   return platform;
 }
 
