@@ -326,13 +326,16 @@ TEST(EventLog, RotatedAtFourMegabytes) {
     test::WriteFileBytes(path + ".1", "the run before\n");
     LogEvent(t.session, EV_INFO, "Message text", "next run");
     CloseLogFile(t.session);
-    const std::string line = "  5000 Message text                 - next run\n";
-    const std::string now = test::ReadFileBytes(path);
+    // The log is a text file (CR LF on Windows): compared by lines.
+    const std::string line = "  5000 Message text                 - next run";
+    const auto now = ReadLines(path);
     if (c.rotated) {
-      EXPECT_EQ(now, line);
+      EXPECT_EQ(now, std::vector<std::string>{line});
       EXPECT_EQ(test::ReadFileBytes(path + ".1").size(), old.size());
     } else {
-      EXPECT_EQ(now.size(), old.size() + line.size());
+      ASSERT_EQ(now.size(), 2u);
+      EXPECT_EQ(now[0].size(), c.size - 1);
+      EXPECT_EQ(now[1], line);
       EXPECT_EQ(test::ReadFileBytes(path + ".1"), "the run before\n");
     }
   }
