@@ -37,11 +37,53 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
   return files;
 }
 
-TEST(PackageInstall, DefaultUpdateWithTheInstalledPrograms) {
-  if (access(kDpkgDeb, X_OK) != 0) GTEST_SKIP() << "dpkg-deb is missing (scripts/setup installs dpkg-dev)";
+// Why the package cannot be tried here; empty when it can.
+std::string WhyNoPackage() {
+  if (access(kDpkgDeb, X_OK) != 0) return "dpkg-deb is missing (scripts/setup installs dpkg-dev)";
   if (access(VELUNOR_DEB_PATH, R_OK) != 0) {
-    GTEST_SKIP() << VELUNOR_DEB_PATH << " is missing: build the target package-deb first (scripts/test does)";
+    return std::string(VELUNOR_DEB_PATH) + " is missing: build the target package-deb first (scripts/test does)";
   }
+  return {};
+}
+
+// What "dpkg-deb -c" lists: the programs (stripped), their manual pages, the documentation
+// with the copyright file and changelog, the desktop entry and icons, the shipped COD files
+// and the demo COD generator.
+TEST(PackageInstall, HoldsWhatAnInstallationNeeds) {
+  if (const std::string why = WhyNoPackage(); !why.empty()) GTEST_SKIP() << why;
+  const std::map<std::string, std::string> none;
+  const ProgramResult listing = test::RunProgram(kDpkgDeb, {"-c", VELUNOR_DEB_PATH}, none, "", 60);
+  ASSERT_EQ(listing.exitStatus, 0) << listing.output;
+  const char* const expected[] = {
+      "./usr/bin/velunor-updater", "./usr/bin/velunor-updater-cli", "./usr/bin/velunor-plc-sim",
+      "./usr/share/man/man1/velunor-updater.1.gz", "./usr/share/man/man1/velunor-updater-cli.1.gz",
+      "./usr/share/man/man1/velunor-plc-sim.1.gz",
+      "./usr/share/doc/velunor-updater/copyright", "./usr/share/doc/velunor-updater/changelog.gz",
+      "./usr/share/doc/velunor-updater/README.md", "./usr/share/doc/velunor-updater/runs.md",
+      "./usr/share/applications/velunor-updater.desktop",
+      "./usr/share/icons/hicolor/256x256/apps/velunor-updater.png",
+      "./usr/share/icons/hicolor/scalable/apps/velunor-updater.svg",
+      "./usr/share/velunor-updater/velunor-updater.cod", "./usr/share/velunor-updater/velunor-updater-cli.cod",
+      "./usr/share/velunor-updater/KVR_FFFF.COD", "./usr/share/velunor-updater/KVR100/KVR_FFFF.COD",
+      "./usr/share/velunor-updater/demo/instrument.cod",
+      "./usr/lib/velunor-updater/velunor-demo-cod"};
+  for (const char* path : expected) {
+    EXPECT_NE(listing.output.find(std::string(" ") + path + "\n"), std::string::npos) << path;
+  }
+  // Stripped: no symbol table and no debugging information left.
+  TempDir dir;
+  ASSERT_EQ(test::RunProgram(kDpkgDeb, {"-x", VELUNOR_DEB_PATH, dir.path()}, none, "", 60).exitStatus, 0);
+  for (const char* program : {"velunor-updater", "velunor-updater-cli", "velunor-plc-sim"}) {
+    const ProgramResult sections =
+        test::RunProgram("/usr/bin/readelf", {"-S", dir.File("usr/bin/") + program}, none, "", 30);
+    if (sections.exitStatus != 0) GTEST_SKIP() << "readelf is missing";
+    EXPECT_EQ(sections.output.find(".symtab"), std::string::npos) << program;
+    EXPECT_EQ(sections.output.find(".debug_info"), std::string::npos) << program;
+  }
+}
+
+TEST(PackageInstall, DefaultUpdateWithTheInstalledPrograms) {
+  if (const std::string why = WhyNoPackage(); !why.empty()) GTEST_SKIP() << why;
   TempDir dir;
   const std::string installed = dir.File("root/");
   const std::string home = dir.File("home/");
