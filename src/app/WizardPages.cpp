@@ -33,17 +33,21 @@ int FindPrefixed(const std::vector<std::string>& items, std::string_view prefix)
 void FillPortList(Session& session, Desktop& desktop) {
   desktop.ClearPortList();
   std::vector<std::string> listed;
-  for (const std::string& name : session.ports.CandidatePorts()) {
-    std::string reason;
-    std::unique_ptr<SerialPort> port = session.ports.Open(name, reason);
-    if (!port) continue;
-    port.reset();
+  const std::vector<std::string> candidates = session.ports.CandidatePorts();
+  for (const std::string& name : candidates) {
+    if (!session.ports.Offerable(name)) continue;
     desktop.AddPortListItem(name);
     listed.push_back(name);
   }
   if (listed.empty()) {
     desktop.AddPortListItem(kNoFreePorts);
     listed.emplace_back(kNoFreePorts);
+    // The status line says why where the platform can tell (no device, no permission).
+    const std::string why = session.ports.NoPortsReason(candidates);
+    if (!why.empty()) {
+      LogEvent(session, EV_INFO, kNoFreePorts, why);
+      desktop.SetElementText(ctl::kStatusLine, std::string(kNoFreePorts) + " " + why);
+    }
   }
   const std::string lastPort = ReadSetting(session, setting::kLastPort, kLastPortCapacity);
   const int found = FindPrefixed(listed, lastPort);

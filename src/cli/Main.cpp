@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   if (options.codFile) session.state.options.namedCodFile = Utf8ToLatin1(*options.codFile);
 
   InitMainWindow(session);
-  if (options.listPorts) return ListPorts(desktop, std::cout);
+  if (options.listPorts) return ListPorts(desktop, *ports, std::cout);
   // From here on a port that does not open is reported on the screen with its reason and
   // hint, not only in the log.
   ports->Listen([&desktop](const std::string& name, const std::string& reason) {

@@ -34,6 +34,11 @@ class NotingPortOpener final : public PortOpener {
 
   std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
   std::vector<std::string> CandidatePorts() override { return inner_.CandidatePorts(); }
+  bool Offerable(const std::string& name) override { return inner_.Offerable(name); }
+  std::string NoPortsReason(const std::vector<std::string>& candidates) override {
+    return inner_.NoPortsReason(candidates);
+  }
+  std::string Describe(const std::string& name) override { return inner_.Describe(name); }
 
  private:
   PortOpener& inner_;

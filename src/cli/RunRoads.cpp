@@ -7,6 +7,7 @@
 #include "app/WizardPages.h"
 #include "cli/RunEndings.h"
 #include "cli/TerminalDesktop.h"
+#include "core/ControlIds.h"
 #include "core/Latin1.h"
 #include "core/Session.h"
 #include "log/Settings.h"
@@ -89,8 +90,17 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
   return succeeded ? kExitOk : kExitNotComplete;
 }
 
-int ListPorts(TerminalDesktop& desktop, std::ostream& out) {
-  for (const auto& name : desktop.PortListItems()) out << name << "\n";
+int ListPorts(TerminalDesktop& desktop, PortOpener& ports, std::ostream& out) {
+  const std::vector<std::string> names = desktop.PortListItems();
+  if (names.size() == 1 && names[0] == kNoFreePorts) {
+    const std::string status = desktop.ElementText(ctl::kStatusLine);
+    out << (status.starts_with(kNoFreePorts) ? status : names[0]) << "\n";
+    return kExitOk;
+  }
+  for (const auto& name : names) {
+    const std::string about = ports.Describe(name);
+    out << name << (about.empty() ? "" : "\t" + about) << "\n";
+  }
   return kExitOk;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli/CliOptions.h"
+#include "core/SerialPort.h"
 
 namespace velunor {
 struct Session;
@@ -39,8 +40,10 @@ int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpen
 
 int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& options);
 
-// --list-ports: the port page's list, one name a line.
-int ListPorts(TerminalDesktop& desktop, std::ostream& out);
+// --list-ports: the port page's list, one name a line, each followed by a tab and what the
+// opener knows of it (stable names, a USB adapter's ids) where it knows anything. With no
+// free port, the status line's "No free COM ports!" and why.
+int ListPorts(TerminalDesktop& desktop, PortOpener& ports, std::ostream& out);
 
 // The program's exit status once the run is closed: wrong usage when the wizard refused an
 // answer given on the command line, whatever the run recorded; else that of the outcome word

@@ -35,6 +35,9 @@ struct Platform {
   // this separator instead ("\\" on Windows, as its users read paths).
   char shownPathSeparator = '/';
   std::function<UtcTime()> utcNow;
+  // The program's command line as a shell would take it back (quoted where needed), for
+  // the log's run header; empty where unknown.
+  std::string commandLine;
 };
 
 // The UTC calendar time of a time_t (seconds since 1970), on every platform alike.

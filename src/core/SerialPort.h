@@ -36,12 +36,23 @@ class SerialPort {
 // (already worded for the operator, hint included). A port that opened may come with a note
 // in `reason` of a setting the driver refused and that is tolerated (such as even parity on
 // a pseudo-terminal under wine); the caller logs it. CandidatePorts lists the names the port
-// page offers before each is tried with Open (real devices first, then configured extras).
+// page may offer (real devices first, then configured extras); Offerable says whether one is
+// free for this user. By default that is an Open and a close; an opener that can tell
+// without opening (POSIX: from the device node and the lock files) overrides it, so that the
+// port page never touches a line the operator did not choose. NoPortsReason says why none
+// of the candidates is offered (no device, no permission), Describe what else is known of a
+// port (its stable names, the adapter's ids); both are empty where there is nothing to say.
 class PortOpener {
  public:
   virtual ~PortOpener() = default;
   virtual std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) = 0;
   virtual std::vector<std::string> CandidatePorts() = 0;
+  virtual bool Offerable(const std::string& name) {
+    std::string reason;
+    return Open(name, reason) != nullptr;
+  }
+  virtual std::string NoPortsReason(const std::vector<std::string>& /*candidates*/) { return {}; }
+  virtual std::string Describe(const std::string& /*name*/) { return {}; }
 };
 
 }  // namespace velunor

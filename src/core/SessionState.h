@@ -175,6 +175,9 @@ struct ReportFields {
   std::int32_t answerMeterEnd = -1;
   std::string statusText;                    // what the event sink last put on the status line
   std::FILE* logStream = nullptr;
+  // The line that opens this run's part of the log (time, version, command line), written
+  // before its first line and then cleared; empty: none (log/EventLog.h).
+  std::string logRunHeader;
 };
 
 // How the run ends and its record (runs.jsonl in the root folder; written by update/ and app/).

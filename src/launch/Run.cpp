@@ -75,6 +75,10 @@ std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
       std::fflush(stderr);
     };
   }
+  const Platform& platform = session.platform;
+  state.report.logRunHeader = LogRunHeader(platform.utcNow ? platform.utcNow() : UtcTime{},
+                                           platform.commandLine.empty() ? "(command line unknown)"
+                                                                        : platform.commandLine);
   return std::unique_ptr<Run>(new Run(std::move(parts)));
 }
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "core/ControlIds.h"
 #include "core/Session.h"
+#include "core/Version.h"
 #include "log/HtmlText.h"
 #include "log/LogKeys.h"
 
@@ -131,12 +134,30 @@ bool RunCommandKey(Session& session, std::string_view key, std::optional<std::st
   return true;
 }
 
+// A log that has reached kLogRotateBytes becomes updater.log.1 (an older one is dropped)
+// before it is opened again, so the file a maintainer is sent stays small.
+void RotateLogIfFull(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size < kLogRotateBytes) return;
+  const std::string older = path + ".1";
+  std::filesystem::remove(older, error);
+  std::filesystem::rename(path, older, error);
+}
+
 void WriteLogLine(Session& session, const std::string& line) {
   SessionState& state = session.state;
   if (state.report.logStream == nullptr) {
     session.files.EnsureFolder(session.platform.rootFolder);
-    state.report.logStream = std::fopen(LogFilePath(session).c_str(), "a");
+    const std::string path = LogFilePath(session);
+    RotateLogIfFull(path);
+    state.report.logStream = std::fopen(path.c_str(), "a");
     if (state.report.logStream == nullptr) return;
+  }
+  if (!state.report.logRunHeader.empty()) {
+    std::fputs(state.report.logRunHeader.c_str(), state.report.logStream);
+    std::fputc('\n', state.report.logStream);
+    state.report.logRunHeader.clear();
   }
   std::fputs(line.c_str(), state.report.logStream);
   std::fputc('\n', state.report.logStream);
@@ -145,6 +166,13 @@ void WriteLogLine(Session& session, const std::string& line) {
 }  // namespace
 
 std::string LogFilePath(const Session& session) { return session.RootFile("updater.log"); }
+
+std::string LogRunHeader(const UtcTime& started, const std::string& commandLine) {
+  char stamp[48];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d UTC", started.year,
+                started.month, started.day, started.hour, started.minute, started.second);
+  return "=== " + std::string(stamp) + ", version " + GetVersionString() + ": " + commandLine;
+}
 
 void LogEvent(Session& session, int level, std::string_view key,
               std::optional<std::string_view> text, std::int32_t value) {

@@ -13,7 +13,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "core/Platform.h"
 
 namespace velunor {
 
@@ -41,7 +44,15 @@ void LogEvent(Session& session, int level, std::string_view key,
 // Closes the log file; the next event written opens it again in append mode.
 void CloseLogFile(Session& session);
 
-// Path of the log file: "updater.log" in the system root folder.
+// Path of the log file: "updater.log" in the system root folder. A run's first line is
+// preceded by its header (SessionState's logRunHeader, see LogRunHeader). A log that has
+// reached 4 MiB when it is opened is renamed updater.log.1, replacing an older one.
 std::string LogFilePath(const Session& session);
+
+inline constexpr std::uintmax_t kLogRotateBytes = 4u * 1024u * 1024u;
+
+// "=== 2026-12-21 21:14:25 UTC, version 4.7.0.0: velunor-updater-cli --port /dev/ttyUSB0
+// --log": the run's start, the program's version and its command line.
+std::string LogRunHeader(const UtcTime& started, const std::string& commandLine);
 
 }  // namespace velunor

@@ -7,7 +7,11 @@ namespace velunor {
 
 std::string ReadSetting(Session& session, const std::string& name, std::size_t capacity) {
   std::optional<std::string> stored = session.settings.Get(name);
-  if (!stored || stored->size() + 1 > capacity) {
+  if (!stored) {
+    LogEvent(session, EV_INFO, kSettingNotStored, name);
+    return {};
+  }
+  if (stored->size() + 1 > capacity) {
     LogEvent(session, EV_INFO, "Registry operation error", "Read");
     return {};
   }

@@ -17,13 +17,13 @@ TEST(Settings, CapacityRule) {
     std::optional<std::string> stored;
     std::size_t capacity;
     std::string expected;
-    bool logsError;
+    const char* logLine;   // the one line logged; null: none
   };
   const Case cases[] = {
-      {"missing", std::nullopt, 255, "", true},
-      {"fits with its terminator", std::string(254, 'a'), 255, std::string(254, 'a'), false},
-      {"one too long", std::string(255, 'a'), 255, "", true},
-      {"empty value", std::string(), 254, "", false},
+      {"missing", std::nullopt, 255, "", "  5000 Setting not stored           - Last Port"},
+      {"fits with its terminator", std::string(254, 'a'), 255, std::string(254, 'a'), nullptr},
+      {"one too long", std::string(255, 'a'), 255, "", "  5000 Registry operation error     - Read"},
+      {"empty value", std::string(), 254, "", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -33,9 +33,9 @@ TEST(Settings, CapacityRule) {
     EXPECT_EQ(ReadSetting(t.session, "Last Port", c.capacity), c.expected);
     CloseLogFile(t.session);
     const auto lines = test::ReadLines(LogFilePath(t.session));
-    if (c.logsError) {
+    if (c.logLine) {
       ASSERT_EQ(lines.size(), 1u);
-      EXPECT_EQ(lines[0], "  5000 Registry operation error     - Read");
+      EXPECT_EQ(lines[0], c.logLine);
     } else {
       EXPECT_TRUE(lines.empty());
     }

@@ -10,6 +10,7 @@
 #include "TestSession.h"
 #include "app/WizardPages.h"
 #include "core/ControlIds.h"
+#include "core/Session.h"
 #include "core/SettingNames.h"
 
 namespace velunor::test {
@@ -101,6 +102,53 @@ TEST(WizardPages, PortList) {
     ShowWizardPage(t.session, WizardPage::Port);
     EXPECT_EQ(t.desktop.portList, c.listed);
     EXPECT_EQ(t.desktop.portBoxText, c.selected);
+  }
+}
+
+// An opener that can judge a port without opening it: the port page asks it and opens
+// nothing, and with no port to offer its reason follows "No free COM ports!" on the status
+// line.
+class JudgingPortOpener final : public PortOpener {
+ public:
+  std::unique_ptr<SerialPort> Open(const std::string&, std::string& reason) override {
+    ++opens;
+    reason = "not found or unplugged";
+    return nullptr;
+  }
+  std::vector<std::string> CandidatePorts() override { return {"/dev/ttyS0", "/dev/ttyUSB0"}; }
+  bool Offerable(const std::string& name) override { return free.count(name) > 0; }
+  std::string NoPortsReason(const std::vector<std::string>& candidates) override {
+    return candidates.empty() ? "" : "This user may not open the serial ports.";
+  }
+
+  std::set<std::string> free;
+  int opens = 0;
+};
+
+TEST(WizardPages, PortListOpensNoPortWhereTheOpenerCanJudge) {
+  struct Case {
+    const char* name;
+    std::set<std::string> free;
+    std::vector<std::string> listed;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"one free", {"/dev/ttyUSB0"}, {"/dev/ttyUSB0"},
+       "This wizard will help you to rewrite the firmware from the .cod file"},
+      {"none free", {}, {"No free COM ports!"},
+       "No free COM ports! This user may not open the serial ports."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSession t;
+    JudgingPortOpener ports;
+    ports.free = c.free;
+    Session session(t.clock, t.settings, ports, t.files, t.session.platform);
+    session.AttachDesktop(t.desktop);
+    ShowWizardPage(session, WizardPage::Port);
+    EXPECT_EQ(ports.opens, 0);
+    EXPECT_EQ(t.desktop.portList, c.listed);
+    EXPECT_EQ(t.desktop.Text(ctl::kStatusLine), c.status);
   }
 }
 

@@ -87,7 +87,8 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
 }
 
 SimulatedPlc::SimulatedPlc(const std::string& folder, const std::string& stateText,
-                           const std::vector<std::string>& extraArguments) {
+                           const std::vector<std::string>& extraArguments,
+                           const std::string& simProgram) {
   link_ = folder + "plc-link";
   dump_ = folder + "plc-dump.state";
   const std::string statePath = folder + "plc.state";
@@ -97,10 +98,11 @@ SimulatedPlc::SimulatedPlc(const std::string& folder, const std::string& stateTe
   arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
   const std::string outputPath = folder + "plc-sim.out";
 #ifdef VELUNOR_PLC_SIM_PATH
-  const std::string program = VELUNOR_PLC_SIM_PATH;
+  const std::string builtProgram = VELUNOR_PLC_SIM_PATH;
 #else
-  const std::string program = "velunor-plc-sim";
+  const std::string builtProgram = "velunor-plc-sim";
 #endif
+  const std::string program = simProgram.empty() ? builtProgram : simProgram;
   auto argv = ArgumentVector(program, arguments);
   pid_ = fork();
   if (pid_ == 0) {

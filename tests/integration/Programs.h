@@ -23,10 +23,12 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
 
 // velunor-plc-sim --pty LINK --state STATE --dump DUMP [extra...], ready when it has
 // printed "ready LINK". Stop() ends it with SIGTERM (it writes its dump) and waits.
+// `program` is another copy of the simulator to run (an installed one); empty: the build's.
 class SimulatedPlc {
  public:
   SimulatedPlc(const std::string& folder, const std::string& stateText,
-               const std::vector<std::string>& extraArguments = {});
+               const std::vector<std::string>& extraArguments = {},
+               const std::string& program = {});
   ~SimulatedPlc();
   SimulatedPlc(const SimulatedPlc&) = delete;
   SimulatedPlc& operator=(const SimulatedPlc&) = delete;

@@ -64,9 +64,12 @@ struct Bench {
                             input, kTimeoutSeconds);
   }
 
-  // The log without what differs between two runs of one road: the ticks, the clock's
-  // minutes and this folder's path.
-  std::string Log() const { return Normal(ReadFileBytes(folder + "root/updater.log")); }
+  // The log without what differs between two runs of one road: the run header (its date and
+  // command line), the ticks, the clock's minutes and this folder's path.
+  std::string Log() const {
+    const std::string log = ReadFileBytes(folder + "root/updater.log");
+    return Normal(std::regex_replace(log, std::regex("(^|\n)=== [^\n]*"), "$1=== run"));
+  }
   std::string Normal(std::string text) const {
     for (std::size_t at; (at = text.find(folder)) != std::string::npos;) text.replace(at, folder.size(), "<dir>/");
     text = std::regex_replace(text, std::regex("(^|\n)(.) [0-9]+ "), "$1$2 ");

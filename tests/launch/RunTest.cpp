@@ -99,5 +99,33 @@ TEST(LaunchRun, ACaptureReplacesOnlyACaptureAndOnlyWhenTheLineIsUsed) {
   }
 }
 
+// Each run's part of the log begins with its start time, the version and the command line
+// this machine reports (quoted as a shell takes it back).
+TEST(LaunchRun, TheLogOfARunBeginsWithItsHeader) {
+  test::TempDir dir;
+  const std::string ownCommandLine = NativePlatform().commandLine;
+  EXPECT_NE(ownCommandLine.find("test_launch"), std::string::npos) << ownCommandLine;
+  for (const char* text : {"first", "second"}) {
+    RunSetup setup = SetupIn(dir);
+    setup.logToFile = true;
+    setup.platform->utcNow = [] { return UtcTime{2026, 12, 21, 21, 14, 25}; };
+    setup.platform->commandLine = "velunor-updater-cli --port '/dev/serial/by-id/usb-A B' --log";
+    std::string captureError;
+    std::unique_ptr<velunor::Run> run = velunor::Run::Open(std::move(setup), captureError);
+    ASSERT_NE(run, nullptr) << captureError;
+    LogEvent(run->session(), EV_INFO, "Start", text);
+    LogEvent(run->session(), EV_INFO, "Note", text);
+    run->Close();
+  }
+  const auto lines = test::ReadLines(dir.File("updater.log"));
+  const std::string header =
+      "=== 2026-12-21 21:14:25 UTC, version 4.7.0.0: velunor-updater-cli --port "
+      "'/dev/serial/by-id/usb-A B' --log";
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], header);
+  EXPECT_NE(lines[2].find("Note                         - first"), std::string::npos);
+  EXPECT_EQ(lines[3], header);
+}
+
 }  // namespace
 }  // namespace velunor

@@ -302,3 +302,63 @@ TEST(EventLog, LongReportEntryIsCut) {
 
 }  // namespace
 }  // namespace velunor
+
+namespace velunor {
+namespace {
+
+// A log that has reached 4 MiB is kept as updater.log.1 (replacing an older one) when the
+// next run opens it; a smaller one is appended to.
+TEST(EventLog, RotatedAtFourMegabytes) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    bool rotated;
+  };
+  const Case cases[] = {
+      {"one byte short", kLogRotateBytes - 1, false},
+      {"full", kLogRotateBytes, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSession t;
+    t.state().options.logToFile = true;
+    const std::string path = LogFilePath(t.session);
+    const std::string old = std::string(c.size - 1, 'x') + "\n";
+    test::WriteFileBytes(path, old);
+    test::WriteFileBytes(path + ".1", "the run before\n");
+    LogEvent(t.session, EV_INFO, "Message text", "next run");
+    CloseLogFile(t.session);
+    // The log is a text file (CR LF on Windows): compared by lines.
+    const std::string line = "  5000 Message text                 - next run";
+    const auto now = ReadLines(path);
+    if (c.rotated) {
+      EXPECT_EQ(now, std::vector<std::string>{line});
+      EXPECT_EQ(test::ReadFileBytes(path + ".1").size(), old.size());
+    } else {
+      ASSERT_EQ(now.size(), 2u);
+      EXPECT_EQ(now[0].size(), c.size - 1);
+      EXPECT_EQ(now[1], line);
+      EXPECT_EQ(test::ReadFileBytes(path + ".1"), "the run before\n");
+    }
+  }
+}
+
+// The header of a run goes before its first line, once.
+TEST(EventLog, RunHeaderBeforeTheFirstLine) {
+  TestSession t;
+  t.state().options.logToFile = true;
+  t.state().report.logRunHeader =
+      LogRunHeader(UtcTime{2026, 12, 1, 7, 5, 9}, "velunor-updater-cli --port '/dev/my port' --log");
+  LogEvent(t.session, EV_INFO, "Message text", "one");
+  CloseLogFile(t.session);
+  LogEvent(t.session, EV_INFO, "Message text", "two");
+  const auto lines = LogLines(t);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0],
+            "=== 2026-12-01 07:05:09 UTC, version 4.7.0.0: velunor-updater-cli --port '/dev/my port' --log");
+  EXPECT_EQ(lines[1], "  5000 Message text                 - one");
+  EXPECT_EQ(lines[2], "  5000 Message text                 - two");
+}
+
+}  // namespace
+}  // namespace velunor

@@ -321,7 +321,9 @@ TEST(BadInput, SettingsFiles) {
     EXPECT_EQ(ReadSetting(session, setting::kLastPort, 255), "");
     bool logged = false;
     for (const LoggedEvent& event : LogOf(session)) {
-      logged = logged || (event.key == "Registry operation error" && event.text == "Read");
+      // Nothing stored (a first run), or a value too long to read.
+      logged = logged || (event.key == kSettingNotStored && event.text == setting::kLastPort) ||
+               (event.key == "Registry operation error" && event.text == "Read");
     }
     EXPECT_TRUE(logged);
 

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 
 #include "platform/AtomicFile.h"
 #include "platform/EnvironmentPaths.h"
@@ -28,6 +29,25 @@ std::string OwnExecutable() {
   const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (length <= 0) return {};
   return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+// An argument as a POSIX shell takes it back: bare when it holds only safe characters,
+// else in single quotes.
+std::string ShellQuoted(const std::string& argument) {
+  const bool bare = !argument.empty() && argument.find_first_not_of(
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_@%+=:,./-") == std::string::npos;
+  if (bare) return argument;
+  std::string quoted = "'";
+  for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// /proc/self/cmdline: the arguments, each ended by a NUL.
+std::string OwnCommandLine() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string line, argument;
+  while (std::getline(in, argument, '\0')) line += (line.empty() ? "" : " ") + ShellQuoted(argument);
+  return line;
 }
 
 class PosixInputFile final : public InputFile {
@@ -111,6 +131,7 @@ Platform PosixPlatform() {
   if (platform.rootFolder.empty()) platform.rootFolder = DataHome() + "velunor-updater/";
   platform.rootFolder = WithTrailingSlash(platform.rootFolder);
   platform.utcNow = [] { return UtcFromTimeT(std::time(nullptr)); };
+  platform.commandLine = OwnCommandLine();
   return platform;
 }
 

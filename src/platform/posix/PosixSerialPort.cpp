@@ -22,6 +22,7 @@
 #include "platform/SystemErrors.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixLineSettings.h"
+#include "platform/posix/PosixPortListing.h"
 
 namespace velunor {
 
@@ -30,42 +31,6 @@ namespace {
 constexpr std::size_t kMaxDevicePorts = 40;
 constexpr const char* kLegacyUartPrefix = "ttyS";   // listed only where its type is not 0
 const char* const kDevicePrefixes[] = {"ttyUSB", "ttyACM", "ttyAMA", "rfcomm", kLegacyUartPrefix};
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The process holding a UUCP lock file (ASCII or binary pid), 0 when none is readable.
-pid_t LockHolder(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 0;
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (content.size() == sizeof(int) && !std::isdigit(static_cast<unsigned char>(content[0])) &&
-      content[0] != ' ') {
-    int pid = 0;
-    std::memcpy(&pid, content.data(), sizeof pid);
-    return pid;
-  }
-  const long pid = std::strtol(content.c_str(), nullptr, 10);
-  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
-}
-
-bool Alive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
-
-// A lock file of a live process other than this one, for the name or the device behind it.
-bool LockedByAnother(const std::string& lockFolder, const std::string& name) {
-  std::vector<std::string> bases = {BaseName(name)};
-  char resolved[PATH_MAX];
-  if (realpath(name.c_str(), resolved) != nullptr && BaseName(resolved) != bases[0]) {
-    bases.push_back(BaseName(resolved));
-  }
-  for (const std::string& base : bases) {
-    const pid_t pid = LockHolder(WithTrailingSlash(lockFolder) + "LCK.." + base);
-    if (pid > 0 && pid != getpid() && Alive(pid)) return true;
-  }
-  return false;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -81,6 +46,13 @@ std::string FirstLine(const std::string& path) {
   return line;
 }
 
+std::string RefusalText(SystemErrorCode errorNumber, const std::string& name) {
+  if (errorNumber == EACCES || errorNumber == EPERM) {
+    return SystemErrorText(errorNumber) + " - " + GroupHint(name);
+  }
+  return PortRefusalText(errorNumber);
+}
+
 }  // namespace
 
 std::string PortRefusalText(SystemErrorCode errorNumber) {
@@ -88,7 +60,7 @@ std::string PortRefusalText(SystemErrorCode errorNumber) {
   switch (errorNumber) {
     case EACCES:
     case EPERM:
-      return reason + " - add the user to the dialout group and log in again";
+      return reason + " - " + GroupHint("");
     case EBUSY:
     case EWOULDBLOCK:
       return reason + " - the port is in use by another program";
@@ -112,12 +84,12 @@ PosixPortConfig DefaultPosixPortConfig() {
 std::unique_ptr<SerialPort> PosixPortOpener::Open(const std::string& name, std::string& reason) {
   const int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    reason = PortRefusalText(errno);
+    reason = RefusalText(errno, name);
     return nullptr;
   }
   auto refuse = [&](int errorNumber) -> std::unique_ptr<SerialPort> {
     close(fd);
-    reason = PortRefusalText(errorNumber);
+    reason = RefusalText(errorNumber, name);
     return nullptr;
   };
   if (!isatty(fd)) return refuse(ENOTTY);
@@ -164,6 +136,31 @@ std::vector<std::string> PosixPortOpener::CandidatePorts() {
   }
   return ports;
 }
+
+bool PosixPortOpener::Offerable(const std::string& name) {
+  return JudgePortAccess(name, config_) == PortAccess::Free;
+}
+
+std::string PosixPortOpener::NoPortsReason(const std::vector<std::string>& candidates) {
+  std::string refused;
+  std::size_t refusedCount = 0;
+  bool busy = false;
+  for (const std::string& name : candidates) {
+    const PortAccess access = JudgePortAccess(name, config_);
+    if (access == PortAccess::NoPermission) {
+      if (refusedCount++ == 0) refused = name;
+    }
+    busy = busy || access == PortAccess::Busy;
+  }
+  if (refusedCount > 0) {
+    return "This user may not open " + (refusedCount == 1 ? refused : std::string("the serial ports")) +
+           ": " + GroupHint(refused) + ".";
+  }
+  if (busy) return "Every serial port is in use by another program.";
+  return "No serial device was found.";
+}
+
+std::string PosixPortOpener::Describe(const std::string& name) { return PortDescription(name, config_); }
 
 bool NaturalLess(const std::string& a, const std::string& b) {
   std::size_t i = 0, j = 0;

@@ -43,6 +43,9 @@ struct PosixPortConfig {
   std::string sysTtyFolder = "/sys/class/tty/";
   std::string lockFolder = "/var/lock/";
   std::string extraPorts;   // colon-separated names offered after the devices
+  std::string serialLinksFolder = "/dev/serial/";   // by-id/ and by-path/ links
+  std::string locksFile = "/proc/locks";            // the kernel's table of flocks
+  std::string sysCharFolder = "/sys/dev/char/";     // MAJOR:MINOR/subsystem of a device
 };
 
 PosixPortConfig DefaultPosixPortConfig();
@@ -58,6 +61,15 @@ class PosixPortOpener final : public PortOpener {
   // ttyAMA, rfcomm, and ttyS whose type is not 0), as /dev paths in natural order, at most
   // 40; then the extra names.
   std::vector<std::string> CandidatePorts() override;
+
+  // Judged without opening (platform/posix/PosixPortListing.h): a terminal device this user
+  // may read and write that no live process has locked. A port that another program holds
+  // with only TIOCEXCL is offered and refused when opened.
+  bool Offerable(const std::string& name) override;
+  // No device at all, no permission (with the group hint), or every one in use.
+  std::string NoPortsReason(const std::vector<std::string>& candidates) override;
+  // Its /dev/serial/ links and a USB adapter's ids (PortDescription).
+  std::string Describe(const std::string& name) override;
 
  private:
   PosixPortConfig config_;

@@ -145,6 +145,8 @@ Platform Win32Platform() {
   }
   platform.utcNow = [] { return UtcFromTimeT(std::time(nullptr)); };
   platform.shownPathSeparator = '\\';
+  // The log's run header names the command line as the process was given it.
+  platform.commandLine = Utf8FromWide(GetCommandLineW());
   return platform;
 }
 
