@@ -63,6 +63,19 @@ std::string ChangeLines(const std::string& changeList) {
   return json + "]";
 }
 
+// What a default update replaced: [{"name":"DM22","instrument":1500,"file":122}, ...],
+// "instrument" null where it could not be read.
+std::string ReplacedValues(const std::vector<ReplacedValue>& replaced) {
+  std::string json = "[";
+  for (const ReplacedValue& value : replaced) {
+    if (json.size() > 1) json += ",";
+    json += "{\"name\":" + JsonString(value.name) + ",\"instrument\":" +
+            (value.instrument == -1 ? std::string("null") : std::to_string(value.instrument)) +
+            ",\"file\":" + std::to_string(value.file) + "}";
+  }
+  return json + "]";
+}
+
 std::string Field(const char* name, const std::string& jsonValue) {
   return std::string("\"") + name + "\":" + jsonValue;
 }
@@ -138,6 +151,7 @@ bool FinishRun(Session& session, const RunEnd& end) {
       Field("errors", std::to_string(state.readings.errorCount)),
       Field("warnings", std::to_string(state.readings.warningCount)),
       Field("changes", ChangeLines(state.image.ChangeList)),
+      Field("replaced", ReplacedValues(state.image.replaced)),
       Field("report", state.report.reportPath.empty() ? "null" : JsonString(state.report.reportPath)),
   };
   std::string record = "{";

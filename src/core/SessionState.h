@@ -78,6 +78,15 @@ ConfigPageTable InitialConfigPages();
 // A page without a choice: selected -1, value 0.
 void ClearPage(ConfigPage& page);
 
+// A setting the COD file replaces in a default update: the value the instrument holds (-1:
+// it could not be read) and the value the file loads instead. Relay words are 16 flags.
+struct ReplacedValue {
+  std::string name;            // "DM22", "T48", "3100-3115"
+  std::int32_t instrument = -1;
+  std::int32_t file = 0;
+  bool relayWord = false;
+};
+
 struct ParamEntry {
   std::string name;
   int matchIndex = -1;
@@ -147,6 +156,11 @@ struct ImageFields {
   std::vector<std::uint8_t> ProgramImage;    // kProgramImageSize bytes
   std::int32_t codByteCount = 0;
   std::string ChangeList;
+  // Whether the transfer page ends its list with the "Press Transfer" hint; the hint is
+  // no change of the program, so it is kept apart from the ChangeList.
+  bool transferHint = false;
+  // What a default update replaces in the instrument, in the order listed.
+  std::vector<ReplacedValue> replaced;
   // Parameter editor.
   std::array<ParamEntry, kParamTableRows> ParamTable;
   int paramCount = 0;

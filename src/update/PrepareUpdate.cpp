@@ -4,6 +4,7 @@
 #include "image/CarryOver.h"
 #include "image/CodFile.h"
 #include "image/ParamEditor.h"
+#include "image/ReplacedSettings.h"
 #include "update/EditParameters.h"
 #include "update/IdentifyAndRead.h"
 #include "update/RunOutcome.h"
@@ -39,6 +40,7 @@ bool PrepareImage(Session& session) {
   if (!LoadCodFile(session)) return Stopped(session, outcome::kCodFileError);
   if (!PatchSerialNumber(session)) return Stopped(session, outcome::kCancelled);
   if (carryOver) CarryOverSettings(session);
+  if (!production && !carryOver) ListReplacedSettings(session);
   if (production) BuildParamTable(session);
   if (carryOver) PatchRelayWords(session, state.readings.plcWord3000, state.readings.plcWord3100);
   if (production) {

@@ -126,6 +126,10 @@ TEST(RunRecord, DefaultProductionAndFailedUpdates) {
     EXPECT_EQ(run["errors"].kind, JsonValue::Kind::Number);
     EXPECT_EQ(run["warnings"].kind, JsonValue::Kind::Number);
     EXPECT_EQ(run["changes"].kind, JsonValue::Kind::Array);
+    EXPECT_EQ(run["replaced"].kind, JsonValue::Kind::Array);
+    for (const JsonValue& change : run["changes"].items) {
+      EXPECT_EQ(change.text.find("Press"), std::string::npos) << change.text;   // a hint, no change
+    }
   }
 
   const JsonValue& first = runs[0];
