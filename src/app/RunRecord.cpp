@@ -120,8 +120,10 @@ bool FinishRun(Session& session, const RunEnd& end) {
   if (state.record.runStartedAt.empty()) BeginRun(session);
   const std::uint32_t durationMs = session.clock.TickCount() - state.record.runStartTick;
 
+  const bool download = std::string_view(end.kind) == kRunDownload;
+  const std::string filePath = download ? session.RootFile(kDownloadFileName) : state.image.codFilePath;
   std::vector<std::uint8_t> cod;
-  const bool codRead = ReadWhole(session, state.image.codFilePath, cod);
+  const bool codRead = ReadWhole(session, filePath, cod);
   std::string imageHash = "null";
   if (end.imageSent && state.image.codByteCount > 0) {
     const std::size_t frame = std::min(static_cast<std::size_t>(state.image.codByteCount) + 5,
@@ -141,8 +143,8 @@ bool FinishRun(Session& session, const RunEnd& end) {
                         ",\"overwriteSettings\":" + Bool(state.options.overwriteSettings) +
                         ",\"log\":" + Bool(state.options.logToFile) + "}"),
       Field("operator", JsonString(state.wizard.operatorName)),
-      Field("serial", std::to_string(state.readings.serialNumber)),
-      Field("codPath", state.image.codFilePath.empty() ? "null" : JsonString(state.image.codFilePath)),
+      Field("serial", download ? "0" : std::to_string(state.readings.serialNumber)),
+      Field("codPath", filePath.empty() ? "null" : JsonString(filePath)),
       Field("codSize", codRead ? std::to_string(cod.size()) : "null"),
       Field("codSha256", codRead ? "\"" + Sha256Hex(cod) + "\"" : "null"),
       Field("imageSha256", imageHash),
@@ -150,9 +152,10 @@ bool FinishRun(Session& session, const RunEnd& end) {
       Field("outcome", JsonString(end.outcome)),
       Field("errors", std::to_string(state.readings.errorCount)),
       Field("warnings", std::to_string(state.readings.warningCount)),
-      Field("changes", ChangeLines(state.image.ChangeList)),
-      Field("replaced", ReplacedValues(state.image.replaced)),
-      Field("report", state.report.reportPath.empty() ? "null" : JsonString(state.report.reportPath)),
+      Field("changes", download ? "[]" : ChangeLines(state.image.ChangeList)),
+      Field("replaced", download ? "[]" : ReplacedValues(state.image.replaced)),
+      Field("report", download || state.report.reportPath.empty() ? "null"
+                                                                 : JsonString(state.report.reportPath)),
   };
   std::string record = "{";
   for (const std::string& field : fields) record += (record.size() > 1 ? "," : "") + field;

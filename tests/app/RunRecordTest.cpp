@@ -18,6 +18,7 @@
 #include "app/ParamDialog.h"
 #include "app/RunRecord.h"
 #include "app/SerialDialog.h"
+#include "app/ServiceDownload.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 #include "core/Sha256.h"
@@ -157,6 +158,34 @@ TEST(RunRecord, DefaultProductionAndFailedUpdates) {
   EXPECT_EQ(failed["heading"].text, kNotCompleteHeading);
   EXPECT_EQ(failed["serial"].number, 2345);
   EXPECT_FALSE(failed["imageSha256"].IsNull());   // sent, and refused
+}
+
+// A service download after an update in the same session: its record names data.upd and
+// its hash, and carries nothing of the update before it.
+TEST(RunRecord, ADownloadRecordNamesDataUpdAndNothingOfTheEarlierUpdate) {
+  Recorded r;
+  r.plc.state().options.overwriteSettings = true;
+  r.plc.peer.dm[22] = 1500;   // a default update then replaces a setting
+  r.Update();
+  ASSERT_TRUE(RunServiceDownload(r.plc.session(), PlcHarness::kPortName));
+
+  const std::vector<std::string> lines = r.Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  const auto update = ParseJson(lines[0]);
+  const auto download = ParseJson(lines[1]);
+  ASSERT_TRUE(update && download);
+  EXPECT_FALSE((*update)["replaced"].items.empty());
+  EXPECT_EQ((*download)["kind"].text, "download");
+  EXPECT_EQ((*download)["codPath"].text, r.plc.t.RootFile("data.upd"));
+  const std::string written = ReadFileBytes(r.plc.t.RootFile("data.upd"));
+  EXPECT_EQ((*download)["codSize"].number, static_cast<double>(written.size()));
+  EXPECT_EQ((*download)["codSha256"].text,
+            Sha256Hex(std::vector<std::uint8_t>(written.begin(), written.end())));
+  EXPECT_EQ((*download)["serial"].number, 0);
+  EXPECT_TRUE((*download)["changes"].items.empty());
+  EXPECT_TRUE((*download)["replaced"].items.empty());
+  EXPECT_TRUE((*download)["report"].IsNull());
+  EXPECT_TRUE((*download)["imageSha256"].IsNull());
 }
 
 TEST(RunRecord, TextsAreUtf8AndStopsAreNamed) {
