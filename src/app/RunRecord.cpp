@@ -112,6 +112,7 @@ void BeginRun(Session& session) {
   state.record.runStartedAt = Now(session);
   state.record.runStartTick = session.clock.TickCount();
   state.record.runOutcome.clear();
+  state.record.runCause.clear();
   state.record.runRecord.clear();
 }
 
@@ -166,8 +167,10 @@ bool FinishRun(Session& session, const RunEnd& end) {
 
   const std::string path = session.RootFile(kRunsFileName);
   std::string reason;
-  session.files.EnsureFolder(session.platform.rootFolder);
-  if (session.files.AppendToFile(path, record + "\n", reason)) return true;
+  if (EnsureFolderOrSay(session.files, session.platform.rootFolder, reason) &&
+      session.files.AppendToFile(path, record + "\n", reason)) {
+    return true;
+  }
   state.record.runRecordProblem = "Cannot append to " + path + ": " + reason;
   LogEvent(session, EV_WARNING, "Run record", state.record.runRecordProblem);
   return false;

@@ -82,6 +82,7 @@ TerminalDesktop::TerminalDesktop(std::istream& in, std::ostream& out, bool drawP
 
 void TerminalDesktop::Print(const std::string& text) {
   if (muted_) return;
+  lastPrinted_ = text;
   ClearProgressBar();
   std::string shown = TerminalText(text);
   out_ << shown;
@@ -333,7 +334,9 @@ void TerminalDesktop::SetElementText(int controlId, std::string_view text) {
   if (controlId == ctl::kHeading) {
     Print("== " + value + " ==");
   } else if (controlId == ctl::kStatusLine) {
-    Print(value);
+    // A status text that repeats the box just printed ("Error during writing program to
+    // PLC!") is said once.
+    if (value != lastPrinted_) Print(value);
   } else if (controlId == ctl::kChangeListBox && ElementShown(controlId)) {
     Print(value);
   }

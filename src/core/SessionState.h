@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/SerialPort.h"
@@ -182,6 +183,8 @@ struct RecordFields {
   std::string runStartedAt;          // UTC, ISO 8601; empty while no run is recorded
   std::uint32_t runStartTick = 0;
   std::string runOutcome;            // short machine word, set where the run ends early
+  std::string runCause;              // what stopped the run, noted where it was met
+  std::vector<std::string> fileProblems;   // files of this run that could not be written
   std::string runRecord;             // the last record made (one JSON object)
   std::string runRecordProblem;      // why it could not be appended; empty when it was
 };
@@ -203,5 +206,12 @@ struct SessionState {
 
 // Clears every configuration page and puts the configuration wizard on page 0.
 void ResetConfigPages(SessionState& state);
+
+// Notes what stopped the run, in the words the operator was shown. The first cause noted in
+// a run stands: what follows a failure (a later status text) never takes its place.
+void NoteRunCause(SessionState& state, std::string_view cause);
+
+// Notes a file of the run that could not be written ("Settings not saved: ..."), once.
+void NoteFileProblem(SessionState& state, const std::string& problem);
 
 }  // namespace velunor

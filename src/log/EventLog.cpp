@@ -1,7 +1,9 @@
 #include "log/EventLog.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/ControlIds.h"
@@ -130,9 +132,15 @@ bool RunCommandKey(Session& session, std::string_view key, std::optional<std::st
 void WriteLogLine(Session& session, const std::string& line) {
   SessionState& state = session.state;
   if (state.report.logStream == nullptr) {
-    session.files.EnsureFolder(session.platform.rootFolder);
-    state.report.logStream = std::fopen(LogFilePath(session).c_str(), "a");
-    if (state.report.logStream == nullptr) return;
+    std::string reason;
+    if (EnsureFolderOrSay(session.files, session.platform.rootFolder, reason)) {
+      state.report.logStream = std::fopen(LogFilePath(session).c_str(), "a");
+      if (state.report.logStream == nullptr) reason = LogFilePath(session) + ": " + std::strerror(errno);
+    }
+    if (state.report.logStream == nullptr) {
+      NoteFileProblem(state, "log (" + reason + ")");
+      return;
+    }
   }
   std::fputs(line.c_str(), state.report.logStream);
   std::fputc('\n', state.report.logStream);

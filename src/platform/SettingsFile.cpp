@@ -144,7 +144,9 @@ void SettingsFile::Put(const std::string& name, const std::string& value) {
   text.Set(name, value);
   const std::size_t slash = path_.find_last_of('/');
   if (slash != std::string::npos) EnsureFolder(path_.substr(0, slash + 1));
-  WriteFileAtomically(path_, FormatSettings(text));
+  std::string reason;
+  writeProblem_.clear();
+  if (!WriteFileAtomically(path_, FormatSettings(text), &reason)) writeProblem_ = path_ + ": " + reason;
 }
 
 }  // namespace velunor

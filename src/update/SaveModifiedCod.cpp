@@ -11,7 +11,10 @@ bool SaveModifiedCod(Session& session) {
     const int answer = session.desktop().MessageBox({folder.errorText, kFolderErrorCaption,
                                                      MbButtons::OkCancel, MbIcon::Warning,
                                                      MbOwner::MainWindow});
-    if (answer == kIdCancel) return false;
+    if (answer == kIdCancel) {
+      NoteRunCause(session.state, folder.errorText);
+      return false;
+    }
   }
   WriteModifiedCod(session);
   return true;

@@ -21,6 +21,7 @@
 #include "app/ServiceDownload.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
+#include "core/ControlIds.h"
 #include "core/Sha256.h"
 #include "image/ParamEditor.h"
 
@@ -186,6 +187,29 @@ TEST(RunRecord, ADownloadRecordNamesDataUpdAndNothingOfTheEarlierUpdate) {
   EXPECT_TRUE((*download)["replaced"].items.empty());
   EXPECT_TRUE((*download)["report"].IsNull());
   EXPECT_TRUE((*download)["imageSha256"].IsNull());
+}
+
+// A root folder that cannot be created (a file stands where one of its folders should be):
+// the run record and the log name the level that failed and the system's reason, not the
+// missing file a later open meets, and the finished page says what was not saved.
+TEST(RunRecord, AFolderThatCannotBeCreatedIsNamedWithItsReason) {
+  Recorded r;
+  WriteFileBytes(r.plc.t.RootFile("blocker"), "");
+  const std::string level = r.plc.t.RootFile("blocker/root");
+  r.plc.session().platform.rootFolder = level + "/";
+  r.plc.state().options.logToFile = true;
+  r.plc.t.desktop.portBoxText = PlcHarness::kPortName;
+  WizardNext(r.plc.session());
+  WizardNext(r.plc.session());   // transfer
+  ASSERT_TRUE(r.plc.state().record.updateSucceeded);
+
+  const std::string reason = level + ": Not a directory";
+  EXPECT_NE(r.plc.state().record.runRecordProblem.find(reason), std::string::npos)
+      << r.plc.state().record.runRecordProblem;
+  ASSERT_FALSE(r.plc.state().record.fileProblems.empty());
+  EXPECT_EQ(r.plc.state().record.fileProblems[0], "log (" + reason + ")");
+  EXPECT_EQ(r.plc.t.desktop.Text(ctl::kPrompt).rfind("Not saved: log (" + reason + ").", 0), 0u)
+      << r.plc.t.desktop.Text(ctl::kPrompt);
 }
 
 TEST(RunRecord, TextsAreUtf8AndStopsAreNamed) {

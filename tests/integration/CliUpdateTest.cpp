@@ -304,6 +304,7 @@ struct FaultCase {
   const char* fault;
   std::string expectedText;
   std::string writes;
+  std::string endingLine;   // the last line: cause, the PLC's state, the next step
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault; }
@@ -317,15 +318,30 @@ TEST_P(CliFault, EndsNotCompleteWithTheMessage) {
   EXPECT_EQ(run.exitStatus, 1) << run.output;
   EXPECT_NE(run.output.find(GetParam().expectedText), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Update is not complete!"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(GetParam().endingLine + "\n"), std::string::npos) << run.output;
+  // Said once by its box; the status line that repeats it is not printed again.
+  EXPECT_EQ(run.output.find(GetParam().expectedText),
+            run.output.rfind(GetParam().expectedText)) << run.output;
   plc.Stop();
   EXPECT_EQ(plc.Dump()["writes"], GetParam().writes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, CliFault,
-    ::testing::Values(FaultCase{"refuse-program", "Error during writing program to PLC!", "0"},
-                      FaultCase{"no-restart", "Please power-cycle instrument", "1"},
-                      FaultCase{"silent", "No communication with PLC on", "0"}),
+    ::testing::Values(
+        FaultCase{"refuse-program", "Error during writing program to PLC!", "0",
+                  "Update failed: Error during writing program to PLC; the PLC was stopped for "
+                  "the write and was not started again, so it runs no program. Start the update "
+                  "again; should the write fail once more, check the cable before power-cycling "
+                  "the instrument."},
+        FaultCase{"no-restart", "Please power-cycle instrument", "1",
+                  "Update not complete: the PLC did not answer after the new program was "
+                  "started; the new program was written and started, but the PLC's state is not "
+                  "known. Power-cycle the instrument, then check with Verify that it holds the "
+                  "new program."},
+        FaultCase{"silent", "Velunor Downloader:\nNo communication with PLC on", "0",
+                  "; nothing was written to the PLC. Check that the instrument is switched on and "
+                  "its cable is plugged into this port, then start the update again."}),
     [](const auto& info) {
       std::string name = info.param.fault;
       for (char& c : name) if (c == '-') c = '_';
