@@ -138,9 +138,10 @@ TEST(GuiDesktop, MainWindowElementsStandAtTheirTemplatePlacesInDesktopFontUnits)
     SCOPED_TRACE(c.id);
     EXPECT_EQ(window.Element(c.id)->geometry(), units.Rect(c.x, c.y, c.width, c.height));
   }
-  // The port box keeps its place and width; its height is one line, the list drops down.
+  // The port box keeps its place and reaches as far right as the prompt over it, so that a
+  // device path shows whole; its height is one line, the list drops down.
   EXPECT_EQ(window.portBox()->pos(), QPoint(units.X(132), units.Y(132)));
-  EXPECT_EQ(window.portBox()->width(), units.X(68));
+  EXPECT_EQ(window.portBox()->width(), units.X(122 + 180) - units.X(132));
   EXPECT_FALSE(window.Element(ctl::kSmallPicture)->isHidden());
   EXPECT_FALSE(qobject_cast<QLabel*>(window.Element(ctl::kSidePicture))->pixmap().isNull());
   EXPECT_EQ(window.windowIcon().isNull(), false);
