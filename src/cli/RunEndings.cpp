@@ -56,12 +56,7 @@ std::string WizardEndingLine(const SessionState& state, const WizardEnd& end) {
   }
   RunEnding ending = EndingOf(state.record.runOutcome, why);
   if (ending.plcState.empty() && !end.transferStarted) ending.plcState = "nothing was written to the PLC";
-  std::string line = ending.lead;
-  if (!ending.cause.empty()) line += ": " + ending.cause;
-  if (!ending.plcState.empty()) line += "; " + ending.plcState;
-  line += ".";
-  if (!ending.nextStep.empty()) line += " " + ending.nextStep + ".";
-  return line + unsaved;
+  return EndingLine(ending) + unsaved;
 }
 
 std::string DownloadEndingLine(bool succeeded, const std::string& dataPath,

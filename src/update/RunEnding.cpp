@@ -92,17 +92,25 @@ RunEnding UpdateEnding(const SessionState& state) {
   return EndingOf(state.record.runOutcome, cause);
 }
 
+std::string EndingBody(const RunEnding& ending) {
+  std::string text = ending.cause;
+  if (!ending.plcState.empty()) text += (text.empty() ? "" : "; ") + ending.plcState;
+  if (!text.empty()) text += ".";
+  if (!ending.nextStep.empty()) text += (text.empty() ? "" : " ") + ending.nextStep + ".";
+  return text;
+}
+
+std::string EndingLine(const RunEnding& ending) {
+  const std::string body = EndingBody(ending);
+  if (body.empty()) return std::string(ending.lead) + ".";
+  return std::string(ending.lead) + (ending.cause.empty() ? "; " : ": ") + body;
+}
+
 std::string EndingStatement(const RunEnding& ending, const SessionState& state) {
   std::string text;
-  const bool succeeded = state.record.runOutcome == outcome::kOk;
-  if (!succeeded) {
-    text = ending.cause;
-    if (!ending.plcState.empty()) text += (text.empty() ? "" : "; ") + ending.plcState;
-    if (!text.empty()) {
-      text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-      text += ".";
-    }
-    if (!ending.nextStep.empty()) text += " " + ending.nextStep + ".";
+  if (state.record.runOutcome != outcome::kOk) {
+    text = EndingBody(ending);
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   }
   const std::string unsaved = UnsavedFilesText(state);
   if (!unsaved.empty()) text += (text.empty() ? "" : " ") + unsaved;

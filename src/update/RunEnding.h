@@ -30,8 +30,14 @@ RunEnding UpdateEnding(const SessionState& state);
 // The PLC's state and next step of `outcomeWord` with the given cause.
 RunEnding EndingOf(std::string_view outcomeWord, std::string cause);
 
-// "Cause; PLC state. Next step." ending with the files that could not be written
-// ("Not saved: ..."); a succeeded run without such problems says nothing.
+// "cause; PLC state. Next step." (either part may be missing).
+std::string EndingBody(const RunEnding& ending);
+
+// The terminal's line: "Update failed: cause; PLC state. Next step."
+std::string EndingLine(const RunEnding& ending);
+
+// The desktop's statement, the body with a capital, then the files that could not be
+// written ("Not saved: ..."); a succeeded run without such problems says nothing.
 std::string EndingStatement(const RunEnding& ending, const SessionState& state);
 
 // "Not saved: settings (...); log (...)." for the files of the run that could not be
