@@ -203,12 +203,15 @@ TEST(RunRecord, AFolderThatCannotBeCreatedIsNamedWithItsReason) {
   WizardNext(r.plc.session());   // transfer
   ASSERT_TRUE(r.plc.state().record.updateSucceeded);
 
-  const std::string reason = level + ": Not a directory";
-  EXPECT_NE(r.plc.state().record.runRecordProblem.find(reason), std::string::npos)
-      << r.plc.state().record.runRecordProblem;
+  // "<level>: Not a directory" (on Windows "Path not found."), not the runs.jsonl or
+  // updater.log that an open in the missing folder would name.
+  const std::string& problem = r.plc.state().record.runRecordProblem;
+  EXPECT_NE(problem.find(level + ": "), std::string::npos) << problem;
+  EXPECT_EQ(problem.find(": No such file"), std::string::npos) << problem;
   ASSERT_FALSE(r.plc.state().record.fileProblems.empty());
-  EXPECT_EQ(r.plc.state().record.fileProblems[0], "log (" + reason + ")");
-  EXPECT_EQ(r.plc.t.desktop.Text(ctl::kPrompt).rfind("Not saved: log (" + reason + ").", 0), 0u)
+  const std::string& log = r.plc.state().record.fileProblems[0];
+  EXPECT_EQ(log.rfind("log (" + level + ": ", 0), 0u) << log;
+  EXPECT_EQ(r.plc.t.desktop.Text(ctl::kPrompt).rfind("Not saved: " + log + ".", 0), 0u)
       << r.plc.t.desktop.Text(ctl::kPrompt);
 }
 
