@@ -57,6 +57,8 @@ void OptionsDialog::Command(int controlId) {
     Ok();
   } else if (controlId == kOptionsDownloadId && Control(kOptionsDownloadId).visible) {
     Download();
+  } else if (controlId == kDialogCancelId) {
+    Close();   // Esc: as the close box, nothing ticked is applied
   }
 }
 

@@ -77,6 +77,19 @@ std::string UnsavedRecords(const SessionState& state) {
   return json + "]";
 }
 
+// What a default update replaced: [{"name":"DM22","instrument":1500,"file":122}, ...],
+// "instrument" null where it could not be read.
+std::string ReplacedValues(const std::vector<ReplacedValue>& replaced) {
+  std::string json = "[";
+  for (const ReplacedValue& value : replaced) {
+    if (json.size() > 1) json += ",";
+    json += "{\"name\":" + JsonString(value.name) + ",\"instrument\":" +
+            (value.instrument == -1 ? std::string("null") : std::to_string(value.instrument)) +
+            ",\"file\":" + std::to_string(value.file) + "}";
+  }
+  return json + "]";
+}
+
 std::string Field(const char* name, const std::string& jsonValue) {
   return std::string("\"") + name + "\":" + jsonValue;
 }
@@ -138,6 +151,7 @@ void BeginRun(Session& session) {
   state.record.runStartedAt = Now(session);
   state.record.runStartTick = session.clock.TickCount();
   state.record.runOutcome.clear();
+  state.record.runCause.clear();
   state.record.runRecord.clear();
   state.record.recordedOutcome.clear();
   // What an earlier run in this session wrote is not this run's.
@@ -153,9 +167,11 @@ bool FinishRun(Session& session, const RunEnd& end) {
   if (state.record.runStartedAt.empty()) BeginRun(session);
   const std::uint32_t durationMs = session.clock.TickCount() - state.record.runStartTick;
 
+  const bool download = std::string_view(end.kind) == kRunDownload;
+  const std::string filePath = download ? session.RootFile(kDownloadFileName) : state.image.codFilePath;
   std::vector<std::uint8_t> cod;
   long long codSize = -1;
-  const bool codRead = ReadCod(session, state.image.codFilePath, cod, codSize);
+  const bool codRead = ReadCod(session, filePath, cod, codSize);
   if (codRead) codSize = static_cast<long long>(cod.size());
   std::string imageHash = "null";
   if (end.imageSent && state.image.codByteCount > 0) {
@@ -177,8 +193,8 @@ bool FinishRun(Session& session, const RunEnd& end) {
                         ",\"overwriteSettings\":" + Bool(state.options.overwriteSettings) +
                         ",\"log\":" + Bool(state.options.logToFile) + "}"),
       Field("operator", JsonString(state.wizard.operatorName)),
-      Field("serial", std::to_string(state.readings.serialNumber)),
-      Field("codPath", PathOrNull(session, state.image.codFilePath)),
+      Field("serial", download ? "0" : std::to_string(state.readings.serialNumber)),
+      Field("codPath", PathOrNull(session, filePath)),
       Field("codSize", codSize >= 0 ? std::to_string(codSize) : "null"),
       Field("codSha256", codRead ? "\"" + Sha256Hex(cod) + "\"" : "null"),
       Field("imageSha256", imageHash),
@@ -186,8 +202,9 @@ bool FinishRun(Session& session, const RunEnd& end) {
       Field("outcome", JsonString(end.outcome)),
       Field("errors", std::to_string(state.readings.errorCount)),
       Field("warnings", std::to_string(state.readings.warningCount)),
-      Field("changes", ChangeLines(state.image.ChangeList)),
-      Field("report", PathOrNull(session, state.report.reportPath)),
+      Field("changes", download ? "[]" : ChangeLines(state.image.ChangeList)),
+      Field("replaced", download ? "[]" : ReplacedValues(state.image.replaced)),
+      Field("report", download ? "null" : PathOrNull(session, state.report.reportPath)),
       Field("savedCod", PathOrNull(session, state.image.savedCodPath)),
       Field("pendingCod", PathOrNull(session, state.image.pendingCodPath)),
       Field("unsaved", UnsavedRecords(state)),
@@ -202,8 +219,10 @@ bool FinishRun(Session& session, const RunEnd& end) {
 
   const std::string path = session.RootFile(kRunsFileName);
   std::string reason;
-  session.files.EnsureFolder(session.platform.rootFolder);
-  if (session.files.AppendToFile(path, record + "\n", reason)) return true;
+  if (EnsureFolderOrSay(session.files, session.platform.rootFolder, reason) &&
+      session.files.AppendToFile(path, record + "\n", reason)) {
+    return true;
+  }
   state.record.runRecordProblem = "Cannot append to " + path + ": " + reason;
   LogEvent(session, EV_WARNING, "Run record", state.record.runRecordProblem);
   return false;

@@ -35,6 +35,11 @@ void BeginRun(Session& session);
 // True when the line was appended (state.record.runRecord is set either way).
 bool FinishRun(Session& session, const RunEnd& end);
 
+// A download's record names its file, data.upd in the root folder, where an update's names
+// its COD file. A download works with no COD file, serial number or change list: its record
+// never takes them from an earlier update of the same session.
+inline constexpr const char* kDownloadFileName = "data.upd";
+
 // A run begun and never finished (the operator left at the transfer page, the window was
 // closed) is recorded as cancelled; nothing happens when no run is open.
 void FinishOpenRun(Session& session, const std::string& heading);

@@ -9,6 +9,8 @@
 #include "core/SettingNames.h"
 #include "log/Settings.h"
 #include "update/PrepareUpdate.h"
+#include "update/RunEnding.h"
+#include "update/RunOutcome.h"
 #include "update/TransferProgram.h"
 
 namespace velunor {
@@ -32,6 +34,19 @@ void ClearSignsOfWork(Session& session, Desktop& desktop, bool preparation) {
   }
 }
 
+// The finished page says how the run ended, where the port page had its prompt: the cause,
+// the PLC's state and the next step of a run that did not succeed, and any file of the run
+// that could not be written. It stays there once the boxes are closed.
+void ShowEnding(Session& session, Desktop& desktop) {
+  std::string statement = EndingStatement(UpdateEnding(session.state), session.state);
+  if (!session.state.record.runRecordProblem.empty()) {
+    statement += (statement.empty() ? "" : " ") + session.state.record.runRecordProblem + ".";
+  }
+  if (statement.empty()) return;
+  desktop.SetElementText(ctl::kPrompt, statement);
+  desktop.ShowElement(ctl::kPrompt, true);
+}
+
 void RunPreparation(Session& session, Desktop& desktop) {
   SessionState& state = session.state;
   desktop.EnableElement(ctl::kNext, false);
@@ -53,6 +68,7 @@ void RunPreparation(Session& session, Desktop& desktop) {
   desktop.SetElementText(ctl::kHeading, kNotCompleteHeading);
   state.wizard.wizardState = WizardState::Finished;
   FinishRun(session, {kRunUpdate, kNotCompleteHeading, state.record.runOutcome, false});
+  ShowEnding(session, desktop);
 }
 
 void RunTransfer(Session& session, Desktop& desktop) {
@@ -62,7 +78,10 @@ void RunTransfer(Session& session, Desktop& desktop) {
   desktop.ShowElement(ctl::kViewReport, false);
   TransferProgram(session);
   desktop.ShowMainWindow(true);
-  if (!state.record.updateSucceeded) ClearSignsOfWork(session, desktop, false);
+  // A write the PLC did not take leaves no bar that looks like a program sent.
+  if (!state.record.updateSucceeded) {
+    ClearSignsOfWork(session, desktop, state.record.runOutcome == outcome::kWriteError);
+  }
   desktop.SetElementText(ctl::kNext, kFinishCaption);
   desktop.EnableElement(ctl::kNext, true);
   const char* heading = state.record.updateSucceeded ? kSuccessHeading : kNotCompleteHeading;
@@ -73,6 +92,7 @@ void RunTransfer(Session& session, Desktop& desktop) {
   desktop.RepaintMainWindow();
   state.wizard.wizardState = WizardState::Finished;
   FinishRun(session, {kRunUpdate, heading, state.record.runOutcome, true});
+  ShowEnding(session, desktop);
 }
 
 void TakeOperator(Session& session, Desktop& desktop) {
@@ -118,6 +138,7 @@ void WizardNext(Session& session) {
       return;
     case WizardState::Finished:
       state.wizard.wizardState = WizardState::Port;
+      state.record.fileProblems.clear();
       state.link.portHandle.reset();
       ShowWizardPage(session, WizardPage::Port);
       return;

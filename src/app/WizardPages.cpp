@@ -9,6 +9,7 @@
 #include "core/SettingNames.h"
 #include "core/Version.h"
 #include "log/EventLog.h"
+#include "image/SerialPatch.h"
 #include "log/LogKeys.h"
 #include "log/Settings.h"
 
@@ -94,7 +95,7 @@ void ShowTransferPage(Session& session, Desktop& desktop) {
   LogEvent(session, EV_INFO, key::kMessage,
            "Check all COD file changes and click Next to continue or click Cancel to exit");
   desktop.ShowElement(ctl::kProgressBar, false);
-  desktop.SetElementText(ctl::kChangeListBox, session.state.image.ChangeList);
+  desktop.SetElementText(ctl::kChangeListBox, TransferPageList(session.state));
   desktop.ShowElement(ctl::kChangeListBox, true);
   desktop.SetElementText(ctl::kNext, kTransferCaption);
   desktop.EnableElement(ctl::kNext, true);

@@ -2,6 +2,7 @@
 
 #include "core/SessionState.h"
 #include "log/StatusTexts.h"
+#include "update/RunEnding.h"
 
 namespace velunor::cli {
 
@@ -27,17 +28,25 @@ std::unique_ptr<SerialPort> NotingPortOpener::Open(const std::string& name, std:
 }
 
 std::string WizardEndingLine(const SessionState& state, const WizardEnd& end) {
-  if (end.succeeded) return "Update complete: the new program runs in the PLC.";
+  // Files of the run that could not be written, said after any ending.
+  const std::string problems = UnsavedFilesText(state);
+  const std::string unsaved = problems.empty() ? "" : " " + problems;
+  if (end.succeeded) return "Update complete: the new program runs in the PLC." + unsaved;
   const std::string& status = state.report.statusText;
   const std::string nothingWritten = end.transferStarted ? "" : "; nothing was written to the PLC";
-  if (end.cancelled) return "Update cancelled" + nothingWritten + ".";
+  if (end.cancelled) return "Update cancelled" + nothingWritten + "." + unsaved;
   if (!end.transferStarted && (status.empty() || StoppedByOperator(status)) &&
-      end.portRefusal.empty() && end.lastErrorBox.empty()) {
-    return "Update cancelled" + (status.empty() ? "" : " (" + status + ")") + nothingWritten + ".";
+      state.record.runCause.empty() && end.portRefusal.empty() && end.lastErrorBox.empty()) {
+    return "Update cancelled" + (status.empty() ? "" : " (" + status + ")") + nothingWritten + "." +
+           unsaved;
   }
+  // The cause noted where the failure was met comes first: a later status text ("Calculating
+  // checksum") must not stand in for it.
   std::string why;
   if (!end.portRefusal.empty()) {
     why = "cannot open " + end.portRefusal;
+  } else if (!state.record.runCause.empty()) {
+    why = state.record.runCause;
   } else if (!status.empty() && !EndsWith(status, "...") && !StoppedByOperator(status)) {
     why = status;
   } else if (!end.lastErrorBox.empty()) {
@@ -45,10 +54,9 @@ std::string WizardEndingLine(const SessionState& state, const WizardEnd& end) {
   } else {
     why = status;
   }
-  std::string line = "Update failed";
-  if (!why.empty()) line += ": " + why;
-  if (EndsWith(line, "!") || EndsWith(line, ".")) line.pop_back();
-  return line + nothingWritten + ".";
+  RunEnding ending = EndingOf(state.record.runOutcome, why);
+  if (ending.plcState.empty() && !end.transferStarted) ending.plcState = "nothing was written to the PLC";
+  return EndingLine(ending) + unsaved;
 }
 
 std::vector<std::string> RecordLines(const SessionState& state) {

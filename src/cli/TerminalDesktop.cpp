@@ -141,6 +141,7 @@ bool TerminalDesktop::AskToTransfer() {
 
 void TerminalDesktop::Print(const std::string& text) {
   if (muted_) return;
+  lastPrinted_ = text;
   ClearProgressBar();
   std::string shown = TerminalText(text);
   out_ << shown;
@@ -497,7 +498,9 @@ void TerminalDesktop::SetElementText(int controlId, std::string_view text) {
   if (controlId == ctl::kHeading) {
     Inform("== " + value + " ==");
   } else if (controlId == ctl::kStatusLine) {
-    Inform(value);
+    // A status text that repeats the box just printed ("Error during writing program to
+    // PLC!") is said once.
+    if (value != lastPrinted_) Inform(value);
   } else if (controlId == ctl::kChangeListBox && ElementShown(controlId)) {
     Inform(value);
   }

@@ -116,6 +116,7 @@ class TerminalDesktop final : public Desktop {
   PortBox portBox_;
   CursorKind cursor_ = CursorKind::Normal;
   std::string lastErrorBox_;
+  std::string lastPrinted_;   // the text of the last Print
 };
 
 // The terminal form of a text of the system: CR LF and lone CR become line feeds, and the

@@ -51,6 +51,7 @@ struct OpenFileRequest {
   int selectedFilter = 0;
   std::string initialPath;        // the previous choice, preset in the dialog
   std::string defaultExtension;   // appended to a typed name without one
+  std::string initialFolder;      // where the dialog opens without a previous choice
 };
 
 struct OpenFileResult {

@@ -69,4 +69,9 @@ class FileStore {
   }
 };
 
+// EnsureFolder that says why it failed: the first level of the path that cannot be created
+// and the system's text ("/home/u/.local/share: Permission denied"), rather than the
+// missing file a later open would report.
+bool EnsureFolderOrSay(FileStore& files, const std::string& folder, std::string& reason);
+
 }  // namespace velunor

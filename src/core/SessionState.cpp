@@ -45,6 +45,17 @@ std::array<DmValue, kCarriedDmCount> InitialCarriedDms() {
   return dms;
 }
 
+void NoteRunCause(SessionState& state, std::string_view cause) {
+  if (state.record.runCause.empty()) state.record.runCause = std::string(cause);
+}
+
+void NoteFileProblem(SessionState& state, const std::string& problem) {
+  for (const std::string& noted : state.record.fileProblems) {
+    if (noted == problem) return;
+  }
+  state.record.fileProblems.push_back(problem);
+}
+
 SessionState::SessionState() {
   link.ReplyBuffer.assign(kReplyBufferSize, 0);
   link.ReadBackBuffer.assign(kReadBackBufferSize, 0);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/SerialPort.h"
@@ -77,6 +78,15 @@ ConfigPageTable InitialConfigPages();
 
 // A page without a choice: selected -1, value 0.
 void ClearPage(ConfigPage& page);
+
+// A setting the COD file replaces in a default update: the value the instrument holds (-1:
+// it could not be read) and the value the file loads instead. Relay words are 16 flags.
+struct ReplacedValue {
+  std::string name;            // "DM22", "T48", "3100-3115"
+  std::int32_t instrument = -1;
+  std::int32_t file = 0;
+  bool relayWord = false;
+};
 
 struct ParamEntry {
   std::string name;
@@ -150,6 +160,11 @@ struct ImageFields {
   std::vector<std::uint8_t> ProgramImage;    // kProgramImageSize bytes
   std::int32_t codByteCount = 0;
   std::string ChangeList;
+  // Whether the transfer page ends its list with the "Press Transfer" hint; the hint is
+  // no change of the program, so it is kept apart from the ChangeList.
+  bool transferHint = false;
+  // What a default update replaces in the instrument, in the order listed.
+  std::vector<ReplacedValue> replaced;
   // Parameter editor.
   std::array<ParamEntry, kParamTableRows> ParamTable;
   int paramCount = 0;
@@ -186,6 +201,8 @@ struct RecordFields {
   std::string runStartedAt;          // UTC, ISO 8601; empty while no run is recorded
   std::uint32_t runStartTick = 0;
   std::string runOutcome;            // short machine word, set where the run ends early
+  std::string runCause;              // what stopped the run, noted where it was met
+  std::vector<std::string> fileProblems;   // files of this run that could not be written
   std::string runRecord;             // the last record made (one JSON object)
   std::string recordedOutcome;       // the outcome word of that record
   std::string runRecordProblem;      // why it could not be appended; empty when it was
@@ -208,5 +225,12 @@ struct SessionState {
 
 // Clears every configuration page and puts the configuration wizard on page 0.
 void ResetConfigPages(SessionState& state);
+
+// Notes what stopped the run, in the words the operator was shown. The first cause noted in
+// a run stands: what follows a failure (a later status text) never takes its place.
+void NoteRunCause(SessionState& state, std::string_view cause);
+
+// Notes a file of the run that could not be written ("Settings not saved: ..."), once.
+void NoteFileProblem(SessionState& state, const std::string& problem);
 
 }  // namespace velunor

@@ -2,8 +2,9 @@
 //
 // The persistent named string values (last port, operators, last customer and comment).
 // Get gives the stored value or nothing when the name is missing or the store cannot be
-// read; Put stores a value and replaces the whole store at once. Failures of Put are not
-// reported: a setting that cannot be written is lost, as the callers expect.
+// read; Put stores a value and replaces the whole store at once. A setting that cannot be
+// written is lost, as the callers expect; WriteProblem says why the last Put failed (empty
+// when it stored its value, or when the store cannot tell), so the run can report it.
 #pragma once
 
 #include <map>
@@ -17,6 +18,7 @@ class SettingsStore {
   virtual ~SettingsStore() = default;
   virtual std::optional<std::string> Get(const std::string& name) = 0;
   virtual void Put(const std::string& name, const std::string& value) = 0;
+  virtual std::string WriteProblem() const { return {}; }
 };
 
 // A store in memory, for tests and for a run without a settings file.

@@ -1,6 +1,9 @@
 #include "gui/GuiApp.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QProgressBar>
 
 #include <algorithm>
 
@@ -75,6 +78,8 @@ void GuiApp::OpenOptions() {
     if (before != open.rend()) {
       const int step = std::max(24, (*before)->frameGeometry().height() - (*before)->height());
       options->move((*before)->pos() + QPoint(step, step));
+    } else {
+      PlaceClearOfProgress(options);
     }
     options->show();
     options->raise();
@@ -82,6 +87,25 @@ void GuiApp::OpenOptions() {
   } else {
     options->deleteLater();
   }
+}
+
+// The Options window opens beside the main window where the screen has room, else below
+// its progress bar, so that an operation started from it (the download) stays in sight.
+void GuiApp::PlaceClearOfProgress(QWidget* options) {
+  options->adjustSize();
+  const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+  const QRect main = window_->frameGeometry();
+  const QRect area = screen ? screen->availableGeometry() : main;
+  const QSize size = options->frameGeometry().size().expandedTo(options->size());
+  constexpr int kGap = 8;
+  QPoint place(main.right() + kGap, main.top());
+  if (place.x() + size.width() > area.right()) place.setX(main.left() - kGap - size.width());
+  if (place.x() < area.left()) {
+    const QWidget* bar = window_->progressBar();
+    const int barBottom = window_->mapToGlobal(QPoint(0, bar->geometry().bottom())).y();
+    place = QPoint(main.left() + (main.width() - size.width()) / 2, barBottom + kGap);
+  }
+  options->move(place);
 }
 
 std::vector<ModelDialog*> GuiApp::OptionsWindows() const {

@@ -61,6 +61,7 @@ class GuiApp : public QObject {
   void PressNext();
   void PressBack();
   void OpenOptions();
+  void PlaceClearOfProgress(QWidget* options);
   void ShowAbout();
 
  signals:

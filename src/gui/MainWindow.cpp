@@ -176,6 +176,19 @@ void MainWindow::MakeElement(const TemplateControl& control) {
     portBox_->resize(portBox_->width(), boxHeight);
     const int listRows = std::max(1, (place.height() - boxHeight) / std::max(1, boxHeight - 4));
     portBox_->setMaxVisibleItems(listRows);
+    // Device paths ("/dev/serial/by-id/usb-...") are longer than the template's box: it
+    // reaches as far right as the prompt above it.
+    const TemplateControl* prompt =
+        FindTemplateControl(*FindDialogTemplate(ctl::kMainWindowTemplate), ctl::kPrompt);
+    if (prompt != nullptr) {
+      const int right = units_.X(prompt->x + prompt->width);
+      portBox_->resize(std::max(portBox_->width(), right - portBox_->x()), boxHeight);
+    }
+  }
+  // A short prompt ("Please select COM port:") stands just over the port box, a long one
+  // fills its place down to it.
+  if (control.id == ctl::kPrompt) {
+    static_cast<QLabel*>(widget)->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
   }
   if (control.hidden) widget->hide();
   if (control.disabled) widget->setEnabled(false);
@@ -204,9 +217,12 @@ void MainWindow::SetOperationRunning(bool running) {
     running_ = true;
     next_->setEnabled(false);
     back_->setEnabled(false);
+    // Input to the window is discarded while the operation runs: Cancel shows it too.
+    Element(ctl::kCancel)->setEnabled(false);
     return;
   }
   running_ = false;
+  Element(ctl::kCancel)->setEnabled(true);
   back_->setEnabled(backWanted_);
   next_->setEnabled(nextWanted_);
   GiveBackFocus();
@@ -231,8 +247,8 @@ void MainWindow::GiveBackFocus() {
   // Disabling Next moves the focus on to Cancel; when Next comes back, so does the focus,
   // so that Enter never ends the program unasked.
   QWidget* focused = focusWidget();
-  if (next_->isEnabled() &&
-      (focused == nullptr || focused == Element(ctl::kCancel) || focused->isHidden())) {
+  if (next_->isEnabled() && (focused == nullptr || focused == Element(ctl::kCancel) ||
+                             focused == menuButton_ || focused->isHidden())) {
     next_->setFocus();
   }
 }
@@ -247,6 +263,7 @@ void MainWindow::SetElementText(int controlId, const QString& text) {
   if (!element) return;
   if (auto* label = qobject_cast<QLabel*>(element)) {
     if (label->pixmap().isNull()) label->setText(text);
+    if (controlId == ctl::kPrompt) FitPrompt();
   } else if (auto* button = qobject_cast<QAbstractButton*>(element)) {
     button->setText(text);
   } else if (auto* edit = qobject_cast<QPlainTextEdit*>(element)) {
@@ -254,6 +271,22 @@ void MainWindow::SetElementText(int controlId, const QString& text) {
   } else if (auto* combo = qobject_cast<QComboBox*>(element)) {
     combo->setEditText(text);
   }
+}
+
+// The finished page says how the run ended where the prompt is; a statement longer than the
+// prompt's place takes the room down to "View report", which the hidden port box leaves.
+void MainWindow::FitPrompt() {
+  auto* prompt = static_cast<QLabel*>(Element(ctl::kPrompt));
+  const DialogTemplate& layout = *FindDialogTemplate(ctl::kMainWindowTemplate);
+  const TemplateControl* place = FindTemplateControl(layout, ctl::kPrompt);
+  const TemplateControl* below = FindTemplateControl(layout, ctl::kViewReport);
+  if (place == nullptr || below == nullptr) return;
+  int height = units_.Y(place->height);
+  if (portBox_->isHidden()) {
+    const int room = units_.Y(below->y) - 2 - prompt->y();
+    height = std::clamp(prompt->heightForWidth(prompt->width()), height, std::max(height, room));
+  }
+  prompt->resize(prompt->width(), height);
 }
 
 void MainWindow::CentreOnScreen() {

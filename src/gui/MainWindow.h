@@ -48,8 +48,11 @@ class MainWindow : public QDialog {
   // The window's own element operations.
   void SetElementText(int controlId, const QString& text);
   void CentreOnScreen();
+  // The prompt keeps its place over the port box; without the box it may take the room
+  // down to "View report" for a longer text.
+  void FitPrompt();
 
-  // While an operation runs, Next and Back show disabled (their presses are dropped anyway);
+  // While an operation runs, Next, Back and Cancel show disabled (their presses are dropped anyway);
   // what the core asks of them meanwhile is kept and applied when the operation ends. Then
   // the keyboard focus goes to the port box when it shows (the port or operator name is
   // what is typed next), else to Next when the focus was lost.

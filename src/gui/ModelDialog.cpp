@@ -2,6 +2,7 @@
 
 #include <QtCore/QEvent>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 #include "core/ControlIds.h"
+#include "core/SessionState.h"
 #include "gui/InputGate.h"
 #include "gui/QtText.h"
 #include "gui/TemplateWidgets.h"
@@ -192,7 +194,66 @@ bool ModelDialog::OpenModel() {
   if (!model_.Ended()) model_.Activate();
   Refresh();
   if (templateId_ == kConfigDialogTemplate) FocusFirstOption();
+  // The parameter editor starts in its first field (DM20), where the typing is done.
+  if (templateId_ == kParamDialogTemplate) {
+    for (int row = 0; row < static_cast<int>(kParamTableRows); ++row) {
+      auto* field = qobject_cast<QLineEdit*>(ControlWidget(kParamEditIdBase + row));
+      if (field == nullptr || !field->isEnabled()) continue;
+      field->setFocus(Qt::TabFocusReason);
+      field->selectAll();
+      break;
+    }
+  }
   return !model_.Ended();
+}
+
+// The configuration pages number their options "&1. ..": the digit alone chooses one, as
+// Alt with the digit does.
+bool ModelDialog::ChooseOptionByDigit(QChar digit) {
+  const QString mnemonic = QLatin1Char('&') + digit;
+  for (int id : order_) {
+    const ControlKind kind = kinds_[id];
+    if (kind != ControlKind::RadioButton && kind != ControlKind::CheckBox) continue;
+    auto* option = static_cast<QAbstractButton*>(controls_[id]);
+    if (option->isHidden() || !option->isEnabled() || !option->text().startsWith(mnemonic)) continue;
+    option->setFocus(Qt::ShortcutFocusReason);
+    option->click();
+    return true;
+  }
+  return false;
+}
+
+void ModelDialog::keyPressEvent(QKeyEvent* event) {
+  const QString text = event->text();
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (templateId_ == kConfigDialogTemplate && modifiers == Qt::NoModifier && text.size() == 1 &&
+      text[0].isDigit() && ChooseOptionByDigit(text[0])) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+// The parameter rows come as pixel places with the label two pixels above its field: each
+// field takes the height its font needs within the row, and its label stands beside it on
+// the same line, vertically centred as the field's text is.
+void ModelDialog::AlignParameterRows() {
+  if (aligned_) return;
+  QWidget* first = ControlWidget(kParamEditIdBase);
+  QWidget* second = ControlWidget(kParamEditIdBase + 1);
+  if (first == nullptr) return;
+  aligned_ = true;
+  const int pitch = second ? second->y() - first->y() : first->sizeHint().height() + 4;
+  for (int row = 0; row < static_cast<int>(kParamTableRows); ++row) {
+    auto* edit = qobject_cast<QLineEdit*>(ControlWidget(kParamEditIdBase + row));
+    auto* label = qobject_cast<QLabel*>(ControlWidget(kParamLabelIdBase + row));
+    if (edit == nullptr || label == nullptr) continue;
+    const int height = std::max(edit->height(), std::min(edit->sizeHint().height(), pitch - 2));
+    const int centre = edit->geometry().center().y();
+    edit->setGeometry(edit->x(), centre - height / 2, edit->width(), height);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setGeometry(label->x(), edit->y(), label->width(), edit->height());
+  }
 }
 
 int ModelDialog::RunModal() {
@@ -210,6 +271,7 @@ void ModelDialog::Refresh() {
     widget->show();
   }
 
+  if (templateId_ == kParamDialogTemplate) AlignParameterRows();
   if (!model_.caption.empty()) setWindowTitle(ToQt(model_.caption));
   for (auto& [id, widget] : controls_) {
     const auto found = model_.controls.find(id);
@@ -300,6 +362,11 @@ void ModelDialog::WriteBack() {
 }
 
 void ModelDialog::AfterPress(int controlId) {
+  // After a download the focus leaves Download for OK, so that Return does not start a
+  // second one.
+  if (templateId_ == kOptionsDialogTemplate && controlId == kOptionsDownloadId) {
+    if (QWidget* ok = ControlWidget(kOptionsOkId)) ok->setFocus(Qt::OtherFocusReason);
+  }
   // A new page of the configuration wizard: the focus starts on its first option.
   if (templateId_ == kConfigDialogTemplate &&
       (controlId == kConfigNextId || controlId == kConfigBackId)) {

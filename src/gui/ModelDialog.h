@@ -52,10 +52,13 @@ class ModelDialog : public QDialog, private DrawnDialog {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void reject() override;   // Esc
 
  private:
   void FocusFirstOption();
+  bool ChooseOptionByDigit(QChar digit);
+  void AlignParameterRows();   // once, when the rows are made
   void Build();
   QWidget* MakeControl(int id, ControlKind kind, const QString& text, const QRect& place,
                        bool stepHeading);
@@ -72,6 +75,7 @@ class ModelDialog : public QDialog, private DrawnDialog {
   std::map<int, QWidget*> controls_;
   std::map<int, ControlKind> kinds_;
   std::vector<int> order_;   // the controls' ids in template order
+  bool aligned_ = false;     // the parameter rows have their lines
 };
 
 }  // namespace velunor::gui

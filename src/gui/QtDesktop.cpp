@@ -7,6 +7,8 @@
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLineEdit>
@@ -164,7 +166,18 @@ OpenFileResult QtDesktop::OpenFile(const OpenFileRequest& request) {
     dialog.selectNameFilter(filters[selected]);
   }
   dialog.setDefaultSuffix(ToQt(request.defaultExtension));
-  if (!request.initialPath.empty()) dialog.selectFile(ToQt(request.initialPath));
+  if (!request.initialPath.empty()) {
+    dialog.selectFile(ToQt(request.initialPath));
+  } else if (!request.initialFolder.empty()) {
+    // The model folder, else the nearest folder above it that exists (the program's own).
+    QString folder = QDir::cleanPath(ToQt(request.initialFolder));
+    while (!QDir(folder).exists()) {
+      const QString up = QFileInfo(folder).path();
+      if (up == folder) break;
+      folder = up;
+    }
+    dialog.setDirectory(folder);
+  }
 
   OpenFileResult result;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
@@ -184,6 +197,7 @@ void QtDesktop::SetElementText(int controlId, std::string_view text) {
 
 void QtDesktop::ShowElement(int controlId, bool shown) {
   if (QWidget* element = window_.Element(controlId)) element->setVisible(shown);
+  if (controlId == ctl::kPortBox) window_.FitPrompt();
 }
 
 void QtDesktop::EnableElement(int controlId, bool enabled) {

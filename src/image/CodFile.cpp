@@ -110,6 +110,8 @@ bool LoadCodFile(Session& session) {
   state.image.ProgramImage[1] = 0x01;
   PutImageWord(state, 2, count - 1);
   state.image.ChangeList.clear();
+  state.image.transferHint = false;
+  state.image.replaced.clear();
   return true;
 }
 

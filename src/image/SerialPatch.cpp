@@ -61,6 +61,10 @@ SerialPatchPlan FindSerialPatch(Session& session) {
   return plan;
 }
 
+std::string TransferPageList(const SessionState& state) {
+  return state.image.transferHint ? state.image.ChangeList + kPressTransferLine : state.image.ChangeList;
+}
+
 void ApplySerialPatch(Session& session, const SerialPatchPlan& plan) {
   if (plan.position < 0) return;
   SessionState& state = session.state;
@@ -71,7 +75,7 @@ void ApplySerialPatch(Session& session, const SerialPatchPlan& plan) {
            Format(kSerialEntryFormat, state.readings.serialNumber, static_cast<int>(plan.fileSerial)));
   LogEvent(session, EV_INFO, key::kReportComment, Format(kSerialCommentFormat, i - 2));
   if (state.options.overwriteSettings && !state.options.assignSerial && !state.options.productionMode) {
-    AppendChange(state, kPressTransferLine);
+    state.image.transferHint = true;
   } else {
     AppendChange(state, Format(kSerialLineFormat, state.readings.serialNumber, i - 2));
   }

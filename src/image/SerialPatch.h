@@ -10,10 +10,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace velunor {
 
 struct Session;
+struct SessionState;
 
 struct SerialPatchPlan {
   int position = -1;               // COD file offset of the instruction's first byte; -1: none
@@ -26,9 +28,12 @@ struct SerialPatchPlan {
 SerialPatchPlan FindSerialPatch(Session& session);
 
 // Writes serialNumber into the instruction of a plan that found one, and records it in the
-// report and the ChangeList.
+// report and the ChangeList (a default update instead ends its list with the hint below).
 void ApplySerialPatch(Session& session, const SerialPatchPlan& plan);
 
 inline constexpr const char* kPressTransferLine = "\r\nPress \"Transfer\" button to continue";
+
+// What the transfer page's list shows: the ChangeList, then the hint where it is due.
+std::string TransferPageList(const SessionState& state);
 
 }  // namespace velunor

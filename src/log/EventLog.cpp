@@ -1,7 +1,9 @@
 #include "log/EventLog.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -148,11 +150,17 @@ void RotateLogIfFull(const std::string& path) {
 void WriteLogLine(Session& session, const std::string& line) {
   SessionState& state = session.state;
   if (state.report.logStream == nullptr) {
-    session.files.EnsureFolder(session.platform.rootFolder);
-    const std::string path = LogFilePath(session);
-    RotateLogIfFull(path);
-    state.report.logStream = std::fopen(path.c_str(), "a");
-    if (state.report.logStream == nullptr) return;
+    std::string reason;
+    if (EnsureFolderOrSay(session.files, session.platform.rootFolder, reason)) {
+      const std::string path = LogFilePath(session);
+      RotateLogIfFull(path);
+      state.report.logStream = std::fopen(path.c_str(), "a");
+      if (state.report.logStream == nullptr) reason = path + ": " + std::strerror(errno);
+    }
+    if (state.report.logStream == nullptr) {
+      NoteFileProblem(state, "log (" + reason + ")");
+      return;
+    }
   }
   if (!state.report.logRunHeader.empty()) {
     std::fputs(state.report.logRunHeader.c_str(), state.report.logStream);

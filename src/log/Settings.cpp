@@ -20,6 +20,10 @@ std::string ReadSetting(Session& session, const std::string& name, std::size_t c
 
 void WriteSetting(Session& session, const std::string& name, const std::string& value) {
   session.settings.Put(name, value);
+  const std::string problem = session.settings.WriteProblem();
+  if (problem.empty()) return;
+  LogEvent(session, EV_INFO, "Settings not saved", problem);
+  NoteFileProblem(session.state, "settings (" + problem + ")");
 }
 
 }  // namespace velunor

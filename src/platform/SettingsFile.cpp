@@ -148,7 +148,9 @@ void SettingsFile::Put(const std::string& name, const std::string& value) {
   // A write killed midway leaves its temporary file; this write clears such leftovers away.
   const std::string fileName = path_.substr(folder.size());
   RemoveStaleTemporaryFiles(folder, [&fileName](std::string_view target) { return target == fileName; });
-  WriteFileAtomically(path_, FormatSettings(text));
+  std::string reason;
+  writeProblem_.clear();
+  if (!WriteFileAtomically(path_, FormatSettings(text), &reason)) writeProblem_ = path_ + ": " + reason;
 }
 
 }  // namespace velunor

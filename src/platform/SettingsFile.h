@@ -53,12 +53,14 @@ class SettingsFile final : public SettingsStore {
 
   std::optional<std::string> Get(const std::string& name) override;
   void Put(const std::string& name, const std::string& value) override;
+  std::string WriteProblem() const override { return writeProblem_; }
 
   const std::string& path() const { return path_; }
 
  private:
   SettingsText Load() const;
   std::string path_;
+  std::string writeProblem_;
 };
 
 }  // namespace velunor

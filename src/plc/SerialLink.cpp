@@ -17,6 +17,7 @@ std::unique_ptr<SerialPort> PLCOpenComport(Session& session, const std::string& 
     LogEvent(session, EV_INFO, "Open COM port error", reason);
     const std::string message = "Cannot Open " + name + "!";
     LogEvent(session, EV_ERROR, "PLCOpenComport", message);
+    NoteRunCause(session.state, reason.empty() ? message : message + " " + reason);
     return nullptr;
   }
   // The opener has applied 9600 8E1, raw mode and non-blocking reads; a refused setting

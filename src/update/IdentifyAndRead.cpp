@@ -151,6 +151,7 @@ bool IdentifyAndRead(Session& session) {
   SendCq(session, "Read E1");
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
   if (!GreetingTest(session)) {
+    NoteRunCause(state, NoCommunicationText(state, ""));
     desktop.MessageBox({NoCommunicationText(state, ""), kAppTitle, MbButtons::Ok,
                         MbIcon::Error, MbOwner::MainWindow});
     state.record.runOutcome = outcome::kNoCommunication;
@@ -177,6 +178,7 @@ bool IdentifyAndRead(Session& session) {
         desktop.MessageBox({NoCommunicationText(state, "\nAbort programming?"), kAppTitle,
                             MbButtons::AbortRetryIgnore, MbIcon::Warning, MbOwner::MainWindow});
     if (answer != kIdIgnore) {
+      NoteRunCause(state, NoCommunicationText(state, ""));
       state.record.runOutcome = outcome::kNoCommunication;
       return false;
     }

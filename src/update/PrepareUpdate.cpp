@@ -4,6 +4,7 @@
 #include "image/CarryOver.h"
 #include "image/CodFile.h"
 #include "image/ParamEditor.h"
+#include "image/ReplacedSettings.h"
 #include "update/EditParameters.h"
 #include "update/IdentifyAndRead.h"
 #include "update/RunOutcome.h"
@@ -22,10 +23,17 @@ bool Stopped(Session& session, const char* word) {
   return false;
 }
 
+// A step that failed with an error event left its text on the status line: the cause.
+bool StoppedWithError(Session& session, const char* word) {
+  NoteRunCause(session.state, session.state.report.statusText);
+  return Stopped(session, word);
+}
+
 }  // namespace
 
 bool PrepareUpdate(Session& session) {
   session.state.record.runOutcome.clear();
+  session.state.record.runCause.clear();
   if (!IdentifyAndRead(session)) return Stopped(session, outcome::kCancelled);
   if (!SelectCodFile(session)) return Stopped(session, outcome::kCancelled);
   return PrepareImage(session);
@@ -36,9 +44,10 @@ bool PrepareImage(Session& session) {
   const bool production = state.options.productionMode;
   const bool carryOver = !production && !state.options.overwriteSettings;
 
-  if (!LoadCodFile(session)) return Stopped(session, outcome::kCodFileError);
+  if (!LoadCodFile(session)) return StoppedWithError(session, outcome::kCodFileError);
   if (!PatchSerialNumber(session)) return Stopped(session, outcome::kCancelled);
   if (carryOver) CarryOverSettings(session);
+  if (!production && !carryOver) ListReplacedSettings(session);
   if (production) BuildParamTable(session);
   if (carryOver) PatchRelayWords(session, state.readings.plcWord3000, state.readings.plcWord3100);
   if (production) {

@@ -5,7 +5,8 @@
 // patches it by mode:
 //   carry-over (overwriteSettings off): serial number, DM words and T48, the PLC's relay
 //     words;
-//   default (overwriteSettings on): the serial number only;
+//   default (overwriteSettings on): the serial number only; the settings the file's values
+//     replace in the instrument are listed;
 //   production: serial number, the relay flag words of the configuration wizard and the
 //     edited parameters, then the modified file is saved with a preview report.
 // Every mode seals the image with its checksum and compares it with the program read back.

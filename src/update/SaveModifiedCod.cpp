@@ -16,7 +16,10 @@ bool SaveModifiedCod(Session& session) {
     const int answer = session.desktop().MessageBox({folder.errorText, kFolderErrorCaption,
                                                      MbButtons::OkCancel, MbIcon::Warning,
                                                      MbOwner::MainWindow});
-    if (answer == kIdCancel) return false;
+    if (answer == kIdCancel) {
+      NoteRunCause(session.state, folder.errorText);
+      return false;
+    }
   }
   if (WriteModifiedCod(session)) return true;
 

@@ -27,6 +27,8 @@ bool ChooseInDialog(Session& session) {
   request.filters = {{"COD File (*.COD)", "*.COD"}, {"Updater File (*.UPD)", "*.UPD"}};
   request.selectedFilter = 0;
   request.initialPath = state.image.codFilePath;
+  // Without an earlier choice the dialog opens where this instrument's files are.
+  request.initialFolder = ModelFolderPath(state);
   request.defaultExtension = "cod";
   const OpenFileResult result = session.desktop().OpenFile(request);
   if (!result.chosen) {

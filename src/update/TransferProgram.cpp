@@ -14,6 +14,7 @@
 #include "plc/SerialLink.h"
 #include "plc/TextCommands.h"
 #include "update/ProgramPath.h"
+#include "update/RunEnding.h"
 #include "update/RunOutcome.h"
 
 namespace velunor {
@@ -87,6 +88,7 @@ void TransferProgram(Session& session) {
     desktop.MessageBox(
         {kWriteErrorText, kWriteErrorCaption, MbButtons::Ok, MbIcon::Warning, MbOwner::None});
     LogEvent(session, EV_INFO, key::kMessage, kWriteErrorText);
+    NoteRunCause(state, kWriteErrorText);
     state.record.runOutcome = outcome::kWriteError;
     return;
   }
@@ -131,6 +133,7 @@ void TransferProgram(Session& session) {
     LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 400);
     LogEvent(session, EV_INFO, key::kMessage, "Update complete. PLC needs reboot");
     state.record.runOutcome = outcome::kNeedsReboot;
+    NoteRunCause(state, kNoAnswerAfterStartText);
     desktop.MessageBox(
         {kPowerCycleText, kAppTitle, MbButtons::Ok, MbIcon::Information, MbOwner::None});
   }

@@ -92,13 +92,20 @@ TEST(OptionsDialog, CloseAndEscChangeNoFlag) {
   dialog.Init();
   dialog.SetChecked(kOptionsProductionId, true);
   dialog.SetChecked(kOptionsOverwriteId, false);
-  dialog.Command(kDialogCancelId);   // Esc
-  EXPECT_FALSE(dialog.Ended());
   dialog.Command(kOptionsDownloadId);   // hidden: nothing runs
-  dialog.Close();
+  EXPECT_FALSE(dialog.Ended());
+  dialog.Command(kDialogCancelId);   // Esc closes it as the close box does
   EXPECT_TRUE(dialog.Ended());
+  EXPECT_EQ(dialog.Result(), kOptionsEndClosed);
   EXPECT_FALSE(t.state().options.productionMode);
   EXPECT_TRUE(t.state().options.overwriteSettings);
+
+  OptionsDialog closed(t.session);
+  closed.Init();
+  closed.SetChecked(kOptionsProductionId, true);
+  closed.Close();
+  EXPECT_TRUE(closed.Ended());
+  EXPECT_FALSE(t.state().options.productionMode);
 }
 
 TEST(OptionsDialog, DownloadReadsThePlcProgramIntoDataUpd) {

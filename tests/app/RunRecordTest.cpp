@@ -19,8 +19,10 @@
 #include "app/ParamDialog.h"
 #include "app/RunRecord.h"
 #include "app/SerialDialog.h"
+#include "app/ServiceDownload.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
+#include "core/ControlIds.h"
 #include "core/Sha256.h"
 #include "image/ParamEditor.h"
 
@@ -127,6 +129,10 @@ TEST(RunRecord, DefaultProductionAndFailedUpdates) {
     EXPECT_EQ(run["errors"].kind, JsonValue::Kind::Number);
     EXPECT_EQ(run["warnings"].kind, JsonValue::Kind::Number);
     EXPECT_EQ(run["changes"].kind, JsonValue::Kind::Array);
+    EXPECT_EQ(run["replaced"].kind, JsonValue::Kind::Array);
+    for (const JsonValue& change : run["changes"].items) {
+      EXPECT_EQ(change.text.find("Press"), std::string::npos) << change.text;   // a hint, no change
+    }
   }
 
   const JsonValue& first = runs[0];
@@ -168,6 +174,60 @@ TEST(RunRecord, AnOversizedCodFileIsNotReadForTheRecord) {
   EXPECT_EQ((*run)["outcome"].text, "cod-file-error");
   EXPECT_EQ((*run)["codSize"].number, 64u << 20);
   EXPECT_TRUE((*run)["codSha256"].IsNull());
+}
+
+// A service download after an update in the same session: its record names data.upd and
+// its hash, and carries nothing of the update before it.
+TEST(RunRecord, ADownloadRecordNamesDataUpdAndNothingOfTheEarlierUpdate) {
+  Recorded r;
+  r.plc.state().options.overwriteSettings = true;
+  r.plc.peer.dm[22] = 1500;   // a default update then replaces a setting
+  r.Update();
+  ASSERT_TRUE(RunServiceDownload(r.plc.session(), PlcHarness::kPortName));
+
+  const std::vector<std::string> lines = r.Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  const auto update = ParseJson(lines[0]);
+  const auto download = ParseJson(lines[1]);
+  ASSERT_TRUE(update && download);
+  EXPECT_FALSE((*update)["replaced"].items.empty());
+  EXPECT_EQ((*download)["kind"].text, "download");
+  EXPECT_EQ((*download)["codPath"].text, r.plc.t.RootFile("data.upd"));
+  const std::string written = ReadFileBytes(r.plc.t.RootFile("data.upd"));
+  EXPECT_EQ((*download)["codSize"].number, static_cast<double>(written.size()));
+  EXPECT_EQ((*download)["codSha256"].text,
+            Sha256Hex(std::vector<std::uint8_t>(written.begin(), written.end())));
+  EXPECT_EQ((*download)["serial"].number, 0);
+  EXPECT_TRUE((*download)["changes"].items.empty());
+  EXPECT_TRUE((*download)["replaced"].items.empty());
+  EXPECT_TRUE((*download)["report"].IsNull());
+  EXPECT_TRUE((*download)["imageSha256"].IsNull());
+}
+
+// A root folder that cannot be created (a file stands where one of its folders should be):
+// the run record and the log name the level that failed and the system's reason, not the
+// missing file a later open meets, and the finished page says what was not saved.
+TEST(RunRecord, AFolderThatCannotBeCreatedIsNamedWithItsReason) {
+  Recorded r;
+  WriteFileBytes(r.plc.t.RootFile("blocker"), "");
+  const std::string level = r.plc.t.RootFile("blocker/root");
+  r.plc.session().platform.rootFolder = level + "/";
+  r.plc.state().options.logToFile = true;
+  r.plc.t.desktop.portBoxText = PlcHarness::kPortName;
+  WizardNext(r.plc.session());
+  WizardNext(r.plc.session());   // transfer
+  ASSERT_TRUE(r.plc.state().record.updateSucceeded);
+
+  // "<level>: Not a directory" (on Windows "Path not found."), not the runs.jsonl or
+  // updater.log that an open in the missing folder would name.
+  const std::string& problem = r.plc.state().record.runRecordProblem;
+  EXPECT_NE(problem.find(level + ": "), std::string::npos) << problem;
+  EXPECT_EQ(problem.find(": No such file"), std::string::npos) << problem;
+  ASSERT_FALSE(r.plc.state().record.fileProblems.empty());
+  const std::string& log = r.plc.state().record.fileProblems[0];
+  EXPECT_EQ(log.rfind("log (" + level + ": ", 0), 0u) << log;
+  EXPECT_EQ(r.plc.t.desktop.Text(ctl::kPrompt).rfind("Not saved: " + log + ".", 0), 0u)
+      << r.plc.t.desktop.Text(ctl::kPrompt);
 }
 
 TEST(RunRecord, TextsAreUtf8AndStopsAreNamed) {

@@ -30,7 +30,12 @@ TEST(WizardStates, NoFreePortIsTakenAsThePortNameAndTheOpenFails) {
   EXPECT_EQ(t.desktop.Text(ctl::kNext), "Finish");
   EXPECT_TRUE(t.desktop.Enabled(ctl::kNext));
   EXPECT_FALSE(t.desktop.Visible(ctl::kPortBox));
-  EXPECT_FALSE(t.desktop.Visible(ctl::kPrompt));
+  // The page keeps the cause, the PLC's state and the next step where the prompt was.
+  EXPECT_TRUE(t.desktop.Visible(ctl::kPrompt));
+  EXPECT_EQ(t.desktop.Text(ctl::kPrompt).rfind("Cannot Open No free COM ports", 0), 0u)
+      << t.desktop.Text(ctl::kPrompt);
+  EXPECT_NE(t.desktop.Text(ctl::kPrompt).find("; nothing was written to the PLC. Check the port name"),
+            std::string::npos) << t.desktop.Text(ctl::kPrompt);
   EXPECT_TRUE(t.desktop.Visible(ctl::kProgressBar));
   EXPECT_EQ(t.desktop.progressHigh, 300);
   EXPECT_TRUE(t.desktop.boxes.empty());

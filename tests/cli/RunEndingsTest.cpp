@@ -1,4 +1,5 @@
-// The terminal wizard's last line for each way a run ends.
+// The terminal wizard's last line for each way a run ends: the cause, the PLC's state and
+// the next step.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,13 +8,17 @@
 
 #include "cli/RunEndings.h"
 #include "core/SessionState.h"
+#include "update/RunEnding.h"
+#include "update/TransferProgram.h"
 
 namespace velunor::cli {
 namespace {
 
 struct EndingCase {
   const char* name;
-  std::string status;   // the status line's last text
+  std::string status;    // the status line's last text
+  std::string outcome;   // the run record's word
+  std::string cause;     // noted where the failure was met
   WizardEnd end;
   std::string line;
 };
@@ -21,22 +26,40 @@ struct EndingCase {
 void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
 
 const EndingCase kEndingCases[] = {
-    {"succeeded", "PLC programming complete. PLC Ready", {true, true, false, "", ""},
+    {"succeeded", "PLC programming complete. PLC Ready", "ok", "", {true, true, false, "", ""},
      "Update complete: the new program runs in the PLC."},
-    {"cancelled_at_the_transfer", "Check all COD file changes and click Next",
+    {"cancelled_at_the_transfer", "Check all COD file changes and click Next", "", "",
      {false, false, true, "", ""}, "Update cancelled; nothing was written to the PLC."},
-    {"closed_before_anything", "", {false, false, false, "", ""},
+    {"closed_before_anything", "", "", "", {false, false, false, "", ""},
      "Update cancelled; nothing was written to the PLC."},
-    {"user_break", "User break", {false, false, false, "", ""},
+    {"user_break", "User break", "cancelled", "", {false, false, false, "", ""},
      "Update cancelled (User break); nothing was written to the PLC."},
-    {"port_refused", "PLCOpenComport - Cannot Open /dev/ttyS0!",
+    {"port_refused", "PLCOpenComport - Cannot Open /dev/ttyS0!", "no-port",
+     "Cannot Open /dev/ttyS0! Device or resource busy",
      {false, false, false, "/dev/ttyS0: Device or resource busy - the port is in use by another program", ""},
      "Update failed: cannot open /dev/ttyS0: Device or resource busy - the port is in use by "
-     "another program; nothing was written to the PLC."},
-    {"no_communication", "", {false, false, false, "", "No communication with PLC on /dev/ttyS0"},
-     "Update failed: No communication with PLC on /dev/ttyS0; nothing was written to the PLC."},
-    {"write_refused", "Error during writing program to PLC!", {false, true, false, "", ""},
-     "Update failed: Error during writing program to PLC."},
+     "another program; nothing was written to the PLC. Check the port name and that no other "
+     "program uses the port, then start the update again."},
+    {"no_communication", "", "no-communication", "No communication with PLC on /dev/ttyS0 ",
+     {false, false, false, "", "No communication with PLC on /dev/ttyS0"},
+     "Update failed: No communication with PLC on /dev/ttyS0; nothing was written to the PLC. "
+     "Check that the instrument is switched on and its cable is plugged into this port, then "
+     "start the update again."},
+    {"write_refused", kWriteErrorText, "write-error", kWriteErrorText, {false, true, false, "", kWriteErrorText},
+     "Update failed: Error during writing program to PLC; the PLC was stopped for the write and "
+     "was not started again, so it runs no program. Start the update again; should the write "
+     "fail once more, check the cable before power-cycling the instrument."},
+    {"needs_reboot", "Update complete. PLC needs reboot", "needs-reboot", kNoAnswerAfterStartText,
+     {false, true, false, "", ""},
+     "Update not complete: the PLC did not answer after the new program was started; the new "
+     "program was written and started, but the PLC's state is not known. Power-cycle the "
+     "instrument, then check with Verify that it holds the new program."},
+    {"cause_not_hidden_by_a_later_status", "Calculating checksum", "save-error",
+     "Permission denied\r\n Error during creating folder: \r\n/p/KVR100/",
+     {false, false, false, "", "Permission denied"},
+     "Update failed: Permission denied: Error during creating folder: /p/KVR100/; nothing was "
+     "written to the PLC. Make the model folder writable (or free space on its disk), then start "
+     "the update again."},
 };
 
 class RunEnding : public ::testing::TestWithParam<EndingCase> {};
@@ -44,11 +67,24 @@ class RunEnding : public ::testing::TestWithParam<EndingCase> {};
 TEST_P(RunEnding, SaysHowTheRunEnded) {
   SessionState state;
   state.report.statusText = GetParam().status;
+  state.record.runOutcome = GetParam().outcome;
+  state.record.runCause = GetParam().cause;
   EXPECT_EQ(WizardEndingLine(state, GetParam().end), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, RunEnding, ::testing::ValuesIn(kEndingCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunEnding, FilesThatCouldNotBeWrittenAreSaidAfterAnyEnding) {
+  SessionState state;
+  state.record.runOutcome = "ok";
+  NoteFileProblem(state, "settings (/c/s.conf: Permission denied)");
+  NoteFileProblem(state, "log (/r/: Permission denied)");
+  NoteFileProblem(state, "settings (/c/s.conf: Permission denied)");
+  EXPECT_EQ(WizardEndingLine(state, {true, true, false, "", ""}),
+            "Update complete: the new program runs in the PLC. Not saved: settings (/c/s.conf: "
+            "Permission denied); log (/r/: Permission denied).");
+}
 
 TEST(RunEnding, DownloadNamesTheFile) {
   EXPECT_EQ(DownloadEndingLine(true, "/r/data.upd", ""),

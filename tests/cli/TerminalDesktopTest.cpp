@@ -166,7 +166,7 @@ TEST(TerminalDesktop, OpenFile) {
     SCOPED_TRACE(c.name);
     Terminal t(c.input);
     const OpenFileResult result =
-        t.desktop.OpenFile({"Open COD File for 1234", {{"COD File (*.COD)", "*.COD"}}, 0, "", "cod"});
+        t.desktop.OpenFile({"Open COD File for 1234", {{"COD File (*.COD)", "*.COD"}}, 0, "", "cod", ""});
     EXPECT_EQ(result.chosen, c.chosen);
     EXPECT_EQ(result.path, c.path);
     EXPECT_EQ(result.extendedError, 0u);

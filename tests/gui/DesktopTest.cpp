@@ -115,6 +115,33 @@ TEST(GuiDesktop, OpenFileDialogFiltersWithoutRegardToCaseAndAddsTheDefaultExtens
   EXPECT_TRUE(w.driver.unexpected.empty());
 }
 
+// Without an earlier choice the dialog opens in the model folder, or the nearest folder
+// above it that exists.
+TEST(GuiDesktop, OpenFileDialogStartsInTheModelFolder) {
+  GuiWizard w;
+  TempDir folder;
+  EnsureFolder(folder.File("KVR100/"));
+  const struct {
+    std::string initialFolder;
+    std::string opened;
+  } cases[] = {{folder.File("KVR100/"), folder.File("KVR100")},
+               {folder.File("KVR500/"), folder.path()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.initialFolder);
+    OpenFileRequest request;
+    request.filters = {{"COD File (*.COD)", "*.COD"}};
+    request.initialFolder = c.initialFolder;
+    w.driver.Expect("open", [&c](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->directory().absolutePath(), QDir(gui::ToQt(c.opened)).absolutePath());
+      dialog->reject();
+    });
+    EXPECT_FALSE(w.app.desktop().OpenFile(request).chosen);
+  }
+  EXPECT_TRUE(w.driver.Done());
+}
+
 struct PlaceCase {
   int id;
   int x, y, width, height;
@@ -138,9 +165,10 @@ TEST(GuiDesktop, MainWindowElementsStandAtTheirTemplatePlacesInDesktopFontUnits)
     SCOPED_TRACE(c.id);
     EXPECT_EQ(window.Element(c.id)->geometry(), units.Rect(c.x, c.y, c.width, c.height));
   }
-  // The port box keeps its place and width; its height is one line, the list drops down.
+  // The port box keeps its place and reaches as far right as the prompt over it, so that a
+  // device path shows whole; its height is one line, the list drops down.
   EXPECT_EQ(window.portBox()->pos(), QPoint(units.X(132), units.Y(132)));
-  EXPECT_EQ(window.portBox()->width(), units.X(68));
+  EXPECT_EQ(window.portBox()->width(), units.X(122 + 180) - units.X(132));
   EXPECT_FALSE(window.Element(ctl::kSmallPicture)->isHidden());
   EXPECT_FALSE(qobject_cast<QLabel*>(window.Element(ctl::kSidePicture))->pixmap().isNull());
   EXPECT_EQ(window.windowIcon().isNull(), false);
@@ -179,6 +207,8 @@ TEST(GuiDesktop, AboutBoxNamesTheProgramItsVersionAndMaker) {
   w.driver.Expect("about", [](QWidget* modal) {
     EXPECT_EQ(BoxText(modal), "Velunor Downloader\nVersion: 4.7.0.0\nCopyright (C) 2005 Velunor");
     EXPECT_FALSE(qobject_cast<QMessageBox*>(modal)->iconPixmap().isNull());
+    // Wide enough for its title "About Velunor Downloader" and the title bar's buttons.
+    EXPECT_GT(modal->width(), modal->fontMetrics().horizontalAdvance(modal->windowTitle()) + 100);
     ClickBoxButton(modal, QMessageBox::Ok);
   });
   w.app.window().aboutAction()->trigger();
@@ -207,6 +237,10 @@ TEST(GuiOptions, ServiceCodeRevealsDownloadWhichReadsTheProgramIntoAFile) {
   EXPECT_LE(log->geometry().right(), options->ControlWidget(kOptionsOkId)->x());   // the whole path shows
   EXPECT_TRUE(qobject_cast<QCheckBox*>(options->ControlWidget(kOptionsOverwriteId))->isChecked());
   EXPECT_TRUE(options->ControlWidget(kOptionsDownloadId)->isHidden());
+  // The main window's progress bar stays in sight.
+  QProgressBar* bar = w.app.window().progressBar();
+  const QRect barOnScreen(w.app.window().mapToGlobal(bar->pos()), bar->size());
+  EXPECT_FALSE(options->frameGeometry().intersects(barOnScreen));
   GuiWizard::Snap(options, "options");
 
   // The service code in the port box: OK shows Download and changes nothing.
@@ -229,6 +263,8 @@ TEST(GuiOptions, ServiceCodeRevealsDownloadWhichReadsTheProgramIntoAFile) {
   EXPECT_TRUE(w.app.window().progressBar()->isHidden());
   Click(options->ControlWidget(kOptionsDownloadId));
   EXPECT_TRUE(barShown);   // while the download ran
+  // Return now means OK, not a second download.
+  EXPECT_EQ(options->focusWidget(), options->ControlWidget(kOptionsOkId));
   EXPECT_TRUE(w.app.window().progressBar()->isHidden());
   EXPECT_TRUE(w.driver.Done());
   EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
@@ -317,9 +353,16 @@ TEST(GuiInputGate, TransferShowsDisabledWhileItRuns) {
   ASSERT_EQ(w.session.state.wizard.wizardState, WizardState::Ready);
   ASSERT_TRUE(w.app.window().nextButton()->isEnabled());
   bool transferEnabled = true;
-  QTimer::singleShot(0, [&] { transferEnabled = w.app.window().nextButton()->isEnabled(); });
+  bool cancelEnabled = true;
+  QWidget* cancel = w.app.window().Element(ctl::kCancel);
+  QTimer::singleShot(0, [&] {
+    transferEnabled = w.app.window().nextButton()->isEnabled();
+    cancelEnabled = cancel->isEnabled();
+  });
   w.ClickNext();
   EXPECT_FALSE(transferEnabled);
+  EXPECT_FALSE(cancelEnabled);   // its press would be dropped: it says so
+  EXPECT_TRUE(cancel->isEnabled());
   EXPECT_EQ(w.Heading(), "Update complete successfully.");
   EXPECT_TRUE(w.app.window().nextButton()->isEnabled());
   EXPECT_EQ(w.app.window().focusWidget(), w.app.window().nextButton());
@@ -359,7 +402,21 @@ TEST(GuiWalkEnd, NoCommunicationClearsTheBarAndTheStepUnderWay) {
   EXPECT_EQ(w.Heading(), "Update is not complete!");
   EXPECT_EQ(w.Status(), "");
   EXPECT_EQ(w.app.window().progressBar()->value(), 0);
+  // The reason stays on the page once the box is closed, with the PLC's state and the next
+  // step, and the whole statement shows.
+  auto* prompt = qobject_cast<QLabel*>(w.app.window().Element(ctl::kPrompt));
+  EXPECT_TRUE(w.Shown(ctl::kPrompt));
+  EXPECT_THAT(gui::FromQt(prompt->text()), HasSubstr("No communication with PLC on"));
+  EXPECT_THAT(gui::FromQt(prompt->text()), HasSubstr("; nothing was written to the PLC. Check"));
+  EXPECT_GE(prompt->height(), prompt->heightForWidth(prompt->width()));
   GuiWizard::Snap(&w.app.window(), "main-not-complete");
+
+  // Finish: the port page's short prompt stands just over the port box, in its own place.
+  w.ClickNext();
+  const gui::DialogUnits units(w.app.fonts().dialog);
+  EXPECT_EQ(prompt->geometry(), units.Rect(122, 86, 180, 43));
+  EXPECT_EQ(prompt->alignment(), Qt::AlignLeft | Qt::AlignBottom);
+  GuiWizard::Snap(&w.app.window(), "main-port-page-again");
 }
 
 // "View report" where no program opens .htm files says so and names the report.

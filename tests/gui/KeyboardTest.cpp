@@ -115,6 +115,48 @@ TEST_P(KeyboardConfigWalk, EnterIsNextOnEveryPage) {
 INSTANTIATE_TEST_SUITE_P(PageOrders, KeyboardConfigWalk, ::testing::ValuesIn(kConfigWalks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The digit alone chooses the option it numbers, as Alt with the digit does: the page
+// orders of the walks above follow from the options typed.
+TEST(KeyboardConfig, ADigitAloneChoosesTheOption) {
+  for (const ConfigWalk& walk : {kConfigWalks[2], kConfigWalks[3]}) {
+    SCOPED_TRACE(walk.name);
+    GuiWizard w;
+    ResetConfigPages(w.session.state);
+    gui::ModelDialog dialog(std::make_unique<ConfigDialog>(w.session), w.app.fonts(), nullptr,
+                            nullptr);
+    ASSERT_TRUE(dialog.OpenModel());
+    dialog.show();
+    std::vector<std::string> titles;
+    for (std::size_t page = 0; page < walk.titles.size() && dialog.isVisible(); ++page) {
+      titles.push_back(PageTitle(&dialog));
+      if (page < walk.digits.size() && walk.digits[page] != ' ') {
+        QTest::keyClick(Focused(&dialog), walk.digits[page]);
+      }
+      Enter(&dialog);
+    }
+    EXPECT_EQ(titles, walk.titles);
+    EXPECT_EQ(dialog.result(), kConfigEndNext);
+  }
+}
+
+// Esc closes the Options window, as its close box does: nothing ticked is applied.
+TEST(KeyboardOptions, EscapeClosesOptions) {
+  GuiWizard w;
+  const OptionFlags before = w.session.state.options;
+  w.app.window().optionsAction()->trigger();
+  ASSERT_EQ(w.app.OptionsWindows().size(), 1u);
+  gui::ModelDialog* options = w.app.OptionsWindows().back();
+  auto* production = qobject_cast<QAbstractButton*>(options->ControlWidget(kOptionsProductionId));
+  production->setFocus();
+  Key(options, Qt::Key_Space);   // ticked...
+  ASSERT_NE(production->isChecked(), before.productionMode);
+  Key(options, Qt::Key_Escape);  // ...and not applied
+  EXPECT_TRUE(w.app.OptionsWindows().empty());
+  EXPECT_EQ(w.session.state.options.logToFile, before.logToFile);
+  EXPECT_EQ(w.session.state.options.productionMode, before.productionMode);
+  EXPECT_EQ(w.session.state.options.overwriteSettings, before.overwriteSettings);
+}
+
 // Back by Alt+B puts the focus on the first option of the page it returns to, and Enter
 // goes on from there.
 TEST(KeyboardConfig, BackThenEnterGoesOn) {
@@ -181,10 +223,17 @@ TEST(KeyboardWalk, ProductionUpdate) {
   w.driver.Expect("parameters", [](QWidget* modal) {
     gui::ModelDialog* dialog = AsDialog(modal, kParamDialogTemplate);
     ASSERT_NE(dialog, nullptr);
+    // The editor opens in its first field, its text selected; each label stands on its
+    // field's line.
     QWidget* firstRow = dialog->ControlWidget(kParamEditIdBase);
-    for (int k = 0; k < 12 && Focused(modal) != firstRow; ++k) Tab(modal);
     ASSERT_EQ(Focused(modal), firstRow);
-    static_cast<QLineEdit*>(firstRow)->selectAll();
+    for (int row = 0; dialog->ControlWidget(kParamEditIdBase + row) != nullptr; ++row) {
+      QWidget* field = dialog->ControlWidget(kParamEditIdBase + row);
+      QWidget* label = dialog->ControlWidget(kParamLabelIdBase + row);
+      EXPECT_EQ(label->geometry().center().y(), field->geometry().center().y()) << row;
+      EXPECT_GE(field->height(), field->sizeHint().height() - 4) << row;
+    }
+    GuiWizard::Snap(modal, "dialog-107-keyboard");
     Type(modal, "250");
     Enter(modal);
   });

@@ -24,6 +24,7 @@
 #include "gui/MainWindow.h"
 #include "gui/ModelDialog.h"
 #include "gui/QtText.h"
+#include "image/SerialPatch.h"
 
 namespace velunor::test {
 namespace {
@@ -79,7 +80,7 @@ TEST(GuiWalk, DefaultUpdate) {
   EXPECT_FALSE(w.Shown(ctl::kPrompt));
   EXPECT_FALSE(w.Shown(ctl::kViewReport));
   EXPECT_EQ(gui::FromQt(w.app.window().changeListBox()->toPlainText()),
-            gui::FromQt(gui::ToQtLines(w.session.state.image.ChangeList)));
+            gui::FromQt(gui::ToQtLines(TransferPageList(w.session.state))));
   EXPECT_FALSE(w.session.state.image.ChangeList.empty());
   EXPECT_TRUE(w.app.window().isVisible());
 

@@ -7,6 +7,8 @@
 #include "image/CarryOver.h"
 #include "image/CodFile.h"
 #include "image/ParamEditor.h"
+#include "image/ReplacedSettings.h"
+#include "image/SerialPatch.h"
 #include "update/EditParameters.h"
 #include "update/SerialNumberQuestion.h"
 
@@ -53,6 +55,7 @@ void RunImageSteps(TestSession& t, Mode mode) {
   state.options.overwriteSettings = mode != Mode::CarryOver;
   ASSERT_TRUE(LoadCodFile(t.session));
   ASSERT_TRUE(PatchSerialNumber(t.session));
+  if (mode == Mode::Default) ListReplacedSettings(t.session);
   if (mode == Mode::CarryOver) {
     CarryOverSettings(t.session);
     PatchRelayWords(t.session, state.readings.plcWord3000, state.readings.plcWord3100);
@@ -175,9 +178,40 @@ TEST(CarryOver, DefaultModeChangesOnlyTheSerialWordAndTheChecksum) {
   PutCodFile(t, "a.cod", cod);
   const Bytes file = cod.Build();
   ReadFromPlc(t.state());
+  t.state().readings.plcWord3000 = 0x1111;   // as the file: not listed
+  t.state().readings.plcWord3100 = 0x2202;
   RunImageSteps(t, Mode::Default);
 
-  EXPECT_EQ(t.state().image.ChangeList, "\r\nPress \"Transfer\" button to continue");
+  // The file's settings go to the instrument as they are: each one the instrument holds
+  // differently is listed, instrument value first, and the hint ends the page's list.
+  EXPECT_EQ(t.state().image.ChangeList,
+            "Settings of the instrument that the COD file replaces:\r\n"
+            "DM20: 1020 -> 120\r\n"
+            "DM21: 300 -> 121\r\n"
+            "DM22: 1022 -> 122\r\n"
+            "DM23: 1023 -> 123\r\n"
+            "DM24: not read -> 124\r\n"
+            "DM25: 1025 -> 125\r\n"
+            "DM26: 1026 -> 126\r\n"
+            "DM28: 1028 -> 128\r\n"
+            "DM29: 1029 -> 129\r\n"
+            "DM49: 1049 -> 149\r\n"
+            "DM80: 1080 -> 180\r\n"
+            "DM81: 1081 -> 181\r\n"
+            "DM82: 1082 -> 182\r\n"
+            "DM108: 1108 -> 208\r\n"
+            "T48: 0 -> 258\r\n"
+            "3100-3115: 0x2202 -> 0x2222 (3105: 0 -> 1)\r\n");
+  EXPECT_EQ(TransferPageList(t.state()),
+            t.state().image.ChangeList + "\r\nPress \"Transfer\" button to continue");
+  ASSERT_EQ(t.state().image.replaced.size(), 16u);
+  EXPECT_EQ(t.state().image.replaced[4].instrument, -1);
+  EXPECT_EQ(t.state().image.replaced[15].file, 0x2222);
+  const std::string& body = t.state().report.ReportBody;
+  EXPECT_NE(body.find("<h3> Settings of the instrument that the COD file replaces: </h3>"),
+            std::string::npos);
+  EXPECT_NE(body.find("DM22 - 1022 -&gt; 122 <br>"), std::string::npos) << body;
+  EXPECT_NE(body.find("3100-3115 - 0x2202 -&gt; 0x2222 <br>"), std::string::npos) << body;
   Bytes program(t.state().image.ProgramImage.begin() + 4, t.state().image.ProgramImage.begin() + 4 + 999);
   Bytes expected(file.begin() + 1, file.end());
   const int serialWord = cod.SerialOffset() + 1 - 1;   // index in `expected` of the word
@@ -212,6 +246,23 @@ TEST(CarryOver, ProductionModeWritesTheFlagWordsAndTheEditedParameters) {
             "DM81: Turn 2 position =   181, (181 @ 0x0149)\r\n"
             "DM82: Turn out position =   182, (182 @ 0x0159)\r\n"
             "TM48: Maximum showel speed =   258, (258 @ 0x0061)\r\n");
+}
+
+TEST(CarryOver, DefaultModeListsNothingWhenTheInstrumentHoldsTheFilesSettings) {
+  TestSession t;
+  SyntheticCod cod = TestProgram();
+  PutCodFile(t, "a.cod", cod);
+  for (DmValue& carried : t.state().readings.carriedDms) {
+    carried.value = SyntheticCod::DefaultDmValue(carried.dm);
+  }
+  t.state().readings.t48Preset = 0x0102;
+  t.state().readings.plcWord3000 = 0x1111;
+  t.state().readings.plcWord3100 = 0x2222;
+  t.state().readings.serialNumber = 1234;
+  RunImageSteps(t, Mode::Default);
+  EXPECT_TRUE(t.state().image.replaced.empty());
+  EXPECT_EQ(t.state().image.ChangeList, "");
+  EXPECT_EQ(TransferPageList(t.state()), "\r\nPress \"Transfer\" button to continue");
 }
 
 TEST(CarryOver, TheT48PresetNotReadAddsNoLine) {

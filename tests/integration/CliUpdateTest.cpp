@@ -139,6 +139,41 @@ TEST_P(CliUpdateOnLine, DefaultUpdate) { ExpectDefaultUpdate({"--line", GetParam
 INSTANTIATE_TEST_SUITE_P(Lines, CliUpdateOnLine, ::testing::Values("bytewise", "usb"),
                          [](const auto& info) { return std::string(info.param); });
 
+// An instrument running the update's own program whose calibrated settings were changed
+// since: a default update sends the file's values, and lists each one it replaces,
+// instrument value first, before the transfer is asked for; the run record holds them too.
+TEST_F(CliUpdate, DefaultUpdateListsTheSettingsItReplaces) {
+  const std::string calibrated = "program " + program_ + "velunor-updater.cod\nrunning 1\n"
+                                 "dm 22 1500\ndm 49 370\nt48 250\nrelay 3105 1\n";
+  SimulatedPlc plc(dir_.path(), calibrated, {"--no-pacing"});
+  ASSERT_TRUE(plc.ready());
+  const ProgramResult run = RunCli(plc, {}, kTransferAnswers);
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  const std::string listed =
+      "Settings of the instrument that the COD file replaces:\n"
+      "DM22: 1500 -> 122\n"
+      "DM49: 370 -> 149\n"
+      "T48: 250 -> 30\n"
+      "3100-3115: 0x0020 -> 0x0000 (3105: 1 -> 0)\n";
+  const std::size_t at = run.output.find(listed);
+  EXPECT_NE(at, std::string::npos) << run.output;
+  EXPECT_LT(at, run.output.find("Update in progress..."));
+  EXPECT_NE(Log().find("DM22                         - 1500 -> 122"), std::string::npos);
+
+  const std::string record = ReadFileBytes(root_ + "runs.jsonl");
+  EXPECT_NE(record.find("\"replaced\":[{\"name\":\"DM22\",\"instrument\":1500,\"file\":122},"
+                        "{\"name\":\"DM49\",\"instrument\":370,\"file\":149},"
+                        "{\"name\":\"T48\",\"instrument\":250,\"file\":30},"
+                        "{\"name\":\"3100-3115\",\"instrument\":32,\"file\":0}]"),
+            std::string::npos) << record;
+  EXPECT_EQ(record.find("Press"), std::string::npos) << record;
+
+  const auto dump = (plc.Stop(), plc.Dump());
+  EXPECT_EQ(dump.at("dm 22"), "122");
+  EXPECT_EQ(dump.at("t48"), "30");
+  EXPECT_EQ(dump.at("relay 3105"), "0");
+}
+
 TEST_F(CliUpdate, CarryOverKeepsTheInstrumentsSettings) {
   SimulatedPlc plc(dir_.path(), InstrumentState());
   ASSERT_TRUE(plc.ready());
@@ -333,6 +368,7 @@ struct FaultCase {
   std::string expectedText;
   std::string writes;
   int exitStatus;   // that of the run's outcome word
+  std::string endingLine;   // the last line: cause, the PLC's state, the next step
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault; }
@@ -346,15 +382,30 @@ TEST_P(CliFault, EndsNotCompleteWithTheMessage) {
   EXPECT_EQ(run.exitStatus, GetParam().exitStatus) << run.output;
   EXPECT_NE(run.output.find(GetParam().expectedText), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Update is not complete!"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(GetParam().endingLine + "\n"), std::string::npos) << run.output;
+  // Said once by its box; the status line that repeats it is not printed again.
+  EXPECT_EQ(run.output.find(GetParam().expectedText),
+            run.output.rfind(GetParam().expectedText)) << run.output;
   plc.Stop();
   EXPECT_EQ(plc.Dump()["writes"], GetParam().writes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, CliFault,
-    ::testing::Values(FaultCase{"refuse-program", "Error during writing program to PLC!", "0", 8},
-                      FaultCase{"no-restart", "Please power-cycle instrument", "1", 9},
-                      FaultCase{"silent", "No communication with PLC on", "0", 5}),
+    ::testing::Values(
+        FaultCase{"refuse-program", "Error during writing program to PLC!", "0", 8,
+                  "Update failed: Error during writing program to PLC; the PLC was stopped for "
+                  "the write and was not started again, so it runs no program. Start the update "
+                  "again; should the write fail once more, check the cable before power-cycling "
+                  "the instrument."},
+        FaultCase{"no-restart", "Please power-cycle instrument", "1", 9,
+                  "Update not complete: the PLC did not answer after the new program was "
+                  "started; the new program was written and started, but the PLC's state is not "
+                  "known. Power-cycle the instrument, then check with Verify that it holds the "
+                  "new program."},
+        FaultCase{"silent", "Velunor Downloader:\nNo communication with PLC on", "0", 5,
+                  "; nothing was written to the PLC. Check that the instrument is switched on and "
+                  "its cable is plugged into this port, then start the update again."}),
     [](const auto& info) {
       std::string name = info.param.fault;
       for (char& c : name) if (c == '-') c = '_';

@@ -114,6 +114,11 @@ TEST(SettingsFile, AFolderInPlaceOfTheFileReadsAsEmpty) {
   EXPECT_EQ(file.Get("Last Port"), std::nullopt);
   file.Put("Last Port", "x");   // cannot replace a folder; must not crash
   EXPECT_EQ(file.Get("Last Port"), std::nullopt);
+  EXPECT_EQ(file.WriteProblem().rfind(dir.path() + ": ", 0), 0u) << file.WriteProblem();
+
+  SettingsFile good(dir.File("s.conf"));
+  good.Put("Last Port", "x");
+  EXPECT_EQ(good.WriteProblem(), "");
 }
 
 // A write killed midway leaves ".VelunorUpdater.conf.XXXXXX"; the next write removes such

@@ -99,7 +99,7 @@ TEST(PatchSerialNumber, DecisionTable) {
       EXPECT_EQ(ImageWordAt(t, kWordIndex), c.imageWord);
     }
     EXPECT_EQ(t.state().readings.serialNumber, c.serialAfter);
-    EXPECT_EQ(t.state().image.ChangeList, c.changeList);
+    EXPECT_EQ(TransferPageList(t.state()), c.changeList);
 
     const auto events = LoggedEvents(t);
     auto has = [&](const std::string& e) {
