@@ -273,7 +273,9 @@ TEST(PLCSession, PlcSilentAfterTheHandshake) {
   EXPECT_EQ(plc.state().readings.warningCount, 1);
 }
 
-TEST(PLCSession, PlcThatStopsInsideAPacketIsGivenUpAfter1000Ms) {
+// Once a packet has begun, its bytes are given up after 100 ms without one, not when the
+// pass's 1000 ms run out.
+TEST(PLCSession, PlcThatStopsInsideAPacketIsGivenUpAfterAByteGap) {
   PlcHarness plc;
   const Bytes data = Payload(64);
   const Bytes packet = BuildPacket(0, data);
@@ -286,7 +288,9 @@ TEST(PLCSession, PlcThatStopsInsideAPacketIsGivenUpAfter1000Ms) {
   EXPECT_EQ(timeout[0].mark, 'E');
   EXPECT_EQ(timeout[0].text, kReadTimeoutText);
   const auto acks = plc.WithKey("WRITE");
-  EXPECT_EQ(timeout[0].tick - acks.back().tick, 1000u);
+  const auto header = plc.WithKey("READ begining");
+  ASSERT_EQ(header.size(), 1u);
+  EXPECT_EQ(timeout[0].tick - header[0].tick, 100u);   // the 20 bytes came at once
   EXPECT_EQ(acks.back().text, "06");   // no further pass: reception ended
   EXPECT_EQ(plc.Count("Packet CheckSum is Wrong"), 1);
 }

@@ -236,19 +236,22 @@ TEST(ReadRelayWord, ReplyBeginningWithOneSetsTheBit) {
   EXPECT_EQ(word[0].text, "09 80   | ..");   // low byte first
 }
 
-// A relay read that gets no reply, or one beginning with neither '0' nor '1', makes the
-// whole word unreadable: taking it as "off" would zero the instrument's flags.
+// A relay read that gets no reply (twice: one that did not come in time is asked again),
+// or one beginning with neither '0' nor '1', makes the whole word unreadable: taking it as
+// "off" would zero the instrument's flags.
 TEST(ReadRelayWord, AnUnansweredReadMakesTheWordUnreadable) {
-  struct Case { int relay; const char* reply; };
-  for (const Case c : {Case{4, ""}, Case{5, "E1\r\n"}, Case{15, "\r\n"}}) {
+  struct Case { int relay; std::vector<std::string> replies; std::size_t commands; };
+  const Case cases[] = {{4, {"", ""}, 17}, {5, {"E1\r\n"}, 16}, {15, {"\r\n"}, 16}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.relay);
     PlcHarness plc;
     std::vector<std::string> replies(16, "1\r\n");
-    replies[static_cast<std::size_t>(c.relay)] = c.reply;
+    replies.erase(replies.begin() + c.relay);
+    replies.insert(replies.begin() + c.relay, c.replies.begin(), c.replies.end());
     plc.peer.ScriptTextReplies(replies);
     plc.OpenPort();
     EXPECT_EQ(ReadRelayWord(plc.session()), -1);
-    EXPECT_EQ(plc.Writes().size(), 16u);   // every relay is still asked
+    EXPECT_EQ(plc.Writes().size(), c.commands);   // every relay is still asked
     const auto warning = plc.WithKey("Error read relay " + std::to_string(3100 + c.relay));
     ASSERT_EQ(warning.size(), 1u);
     EXPECT_EQ(warning[0].mark, '!');

@@ -229,6 +229,7 @@ std::string ReportBodyOf(const std::string& document) {
 TEST_P(UpdateRoadOnEveryLine, ProductionMode) {
   Road r(GetParam());
   r.state().options.productionMode = true;
+  r.plc.peer.dm[109] = 5555;   // a PLC set up in production, not another unit's number
   const std::string folder = r.plc.t.ProgramFile("KVR100/");
   EnsureFolder(folder);
   WriteFileBytes(folder + "KVR_FFFF.COD", AsText(r.freshFile));
@@ -452,6 +453,7 @@ TEST(UpdateFailure, SerialDialogCancelled) {
 TEST(UpdateFailure, DefaultCodMissingAndCancelled) {
   Road r;
   r.state().options.productionMode = true;
+  r.plc.peer.dm[109] = 5555;   // a PLC set up in production, not another unit's number
   r.desktop.OnDialog(kConfigDialogTemplate, [&](DialogModel& d) {
     PlayConfigScript(d, r.state(), "0/0/0/0/0/0/ ");
   });
