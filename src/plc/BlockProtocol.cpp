@@ -140,7 +140,7 @@ struct IncomingPacket {
 };
 
 // Acknowledges what came before and reads the packet type: the first byte that is not a
-// repeated ENQ. When the pass's time runs out first, the time-out is logged, the answer is
+// repeated ENQ or a late ACK. When the pass's time runs out first, the time-out is logged, the answer is
 // unsound and reception ends after this pass; the type is then the last byte read, if any.
 std::optional<std::uint8_t> AwaitPacketType(Session& session, SerialPort* port,
                                             AnswerSink& answer, ReceivePassState& pass) {
@@ -158,7 +158,9 @@ std::optional<std::uint8_t> AwaitPacketType(Session& session, SerialPort* port,
     if (ReadByte(port, byte)) {
       LogEvent(session, EV_RECEIVE, "READ packet type", std::span<const std::uint8_t>(&byte, 1));
       type = byte;
-      if (byte != kEnq) break;
+      // A repeated ENQ, or a late ACK of a packet sent before (a PLC with a long scan time
+      // acknowledges after the 50 ms the host waits), is no answer packet.
+      if (byte != kEnq && byte != kAck) break;
     } else {
       const std::uint32_t elapsed = clock.TickCount() - pass.startTick;
       if (elapsed < kPassLimitMs) {

@@ -140,6 +140,13 @@ int SendControl(Session& session, std::string_view command, std::string_view sen
 
 int SendCr(Session& session) { return SendControl(session, "CR\r", "Send CR", "Read CC"); }
 
+int SendJudgedCr(Session& session) {
+  const int count = SendCr(session);
+  if (count != 0 || !session.state.link.textReplyOutstanding) return count;
+  // Its reply is late: the next CR awaits and drops it, then waits long enough for its own.
+  return SendCr(session);
+}
+
 int SendCq(Session& session, std::string_view replyKey) {
   return SendControl(session, "CQ\r", "Send CQ", replyKey);
 }
@@ -253,7 +260,7 @@ std::int32_t ReadT48(Session& session) {
 bool GreetingTest(Session& session) {
   SendCr(session);
   session.clock.Sleep(kGreetingPauseMs);
-  SendCr(session);
+  SendJudgedCr(session);
   const auto& reply = session.state.link.ReplyBuffer;
   return reply.size() >= 2 && (reply[0] == 'C' || reply[1] == 'C');
 }

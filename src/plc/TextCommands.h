@@ -44,6 +44,10 @@ int SendControl(Session& session, std::string_view command, std::string_view sen
 int SendCr(Session& session);
 int SendCq(Session& session, std::string_view replyKey = "Read CF");
 
+// A CR whose reply is judged (the greeting's second, a transfer's last): when its reply did
+// not come in time, one more CR is sent, which awaits the late one and then its own.
+int SendJudgedCr(Session& session);
+
 // Sends command + "\r" (the command cut to 30 characters) and reads up to size - 1 bytes
 // into reply. True when at least one byte came.
 bool SendCommand(Session& session, std::string_view command, std::string& reply,
@@ -63,8 +67,9 @@ std::int32_t ReadRelayWord(Session& session);
 // else -1, with the warning "Error read T48". A late reply is read once more.
 std::int32_t ReadT48(Session& session);
 
-// Two "CR\r" exchanges 100 ms apart; the PLC answers when the second reply holds 'C' as
-// its first or second byte (SendControl leaves nothing older in ReplyBuffer to judge).
+// Two "CR\r" exchanges 100 ms apart (the second a SendJudgedCr); the PLC answers when the
+// second reply holds 'C' as its first or second byte (SendControl leaves nothing older in
+// ReplyBuffer to judge).
 bool GreetingTest(Session& session);
 
 // After the last CR exchange of a transfer: its reply, the start of ReplyBuffer, begins

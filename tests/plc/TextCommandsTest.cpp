@@ -162,15 +162,15 @@ TEST(ReadDM, PlcErrorForOneWord) {
 TEST(GreetingTest, JudgesTheSecondReplyAlone) {
   struct Case {
     const char* name;
-    std::vector<std::string> replies;   // to the two CR commands
+    std::vector<std::string> replies;   // to the CR commands
     bool passes;
   };
   const Case cases[] = {
       {"CC twice", {"CC\r\n", "CC\r\n"}, true},
       {"stray byte then C", {"", "xC\r\n"}, true},
       {"CF passes on its first byte", {"", "CF\r\n"}, true},
-      {"CC then nothing fails: the PLC has gone silent", {"CC\r\n", ""}, false},
-      {"nothing at all", {"", ""}, false},
+      {"CC then nothing fails: the PLC has gone silent", {"CC\r\n", "", ""}, false},
+      {"nothing at all (a silent PLC is not asked again)", {"", ""}, false},
       {"E1 twice", {"E1\r\n", "E1\r\n"}, false},
       {"one byte is not judged with the bytes before it", {"xC\r\n", "E"}, false},
   };
@@ -180,8 +180,9 @@ TEST(GreetingTest, JudgesTheSecondReplyAlone) {
     plc.peer.ScriptTextReplies(c.replies);
     plc.OpenPort();
     EXPECT_EQ(GreetingTest(plc.session()), c.passes);
-    EXPECT_EQ(plc.Count("Send CR"), 2);
-    EXPECT_EQ(plc.Count("Read CC"), 2);
+    // An unanswered second CR is sent once more, in case its reply was only late.
+    EXPECT_EQ(plc.Count("Send CR"), static_cast<int>(c.replies.size()));
+    EXPECT_EQ(plc.Count("Read CC"), static_cast<int>(c.replies.size()));
   }
 }
 
