@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PlcHarness.h"
+#include "plc/SerialLink.h"
 #include "plc/TextCommands.h"
 
 namespace velunor::test {
@@ -302,6 +303,80 @@ TEST(ReadT48, NoReplyGivesMinusOne) {
   plc.GoSilent();
   plc.OpenPort();
   EXPECT_EQ(ReadT48(plc.session()), -1);
+}
+
+// A preset the reply does not carry in the form read (12345 has no leading 0), or no reply,
+// reads as -1 with a warning, so the change list can say it was not read.
+TEST(ReadT48, AnUnreadablePresetIsWarned) {
+  struct Case { std::vector<std::string> replies; std::size_t commands; };
+  const Case cases[] = {{{"0,12345,12345\r\n"}, 1}, {{"", ""}, 2}, {{"E1\r\n"}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replies.front());
+    PlcHarness plc;
+    plc.peer.ScriptTextReplies(c.replies);
+    plc.OpenPort();
+    EXPECT_EQ(ReadT48(plc.session()), -1);
+    EXPECT_EQ(plc.Writes().size(), c.commands);
+    const auto warning = plc.WithKey("Error read T48");
+    ASSERT_EQ(warning.size(), 1u);
+    EXPECT_EQ(warning[0].mark, '!');
+  }
+}
+
+// A reply is whole only at CR LF: a lone LF, a lone CR or LF CR is not the line end.
+TEST(EndsInCrLf, OnlyCrThenLfEndsAReply) {
+  struct Case { const char* text; bool ends; };
+  const Case cases[] = {{"0\r\n", true}, {"\r\n", true}, {"0\n", false}, {"0\r", false},
+                        {"0\n\r", false}, {"\n", false}, {"", false}, {"01\n23", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string text = c.text;
+    EXPECT_EQ(EndsInCrLf(std::span<const std::uint8_t>(
+                  reinterpret_cast<const std::uint8_t*>(text.data()), text.size())),
+              c.ends);
+  }
+}
+
+// A reply in two pieces whose first ends in a lone LF is read whole: "00\n" is no line end.
+TEST(ReadDM, APieceEndingInALoneLfIsNotAWholeReply) {
+  PlcHarness plc;
+  plc.peer.SetLine(LineModel::Bytewise);
+  plc.peer.ScriptTextReplies({"0,00\n", "0,00\n"});
+  plc.OpenPort();
+  std::string reply;
+  EXPECT_TRUE(SendCommand(plc.session(), "RD T48", reply, 80));
+  EXPECT_EQ(reply, "0,00\n");   // nothing more came: taken after the quiet gap
+}
+
+// A PLC that answers every text command late (a long scan time): every value read is its
+// own, never the reply to an earlier command, on every line model; the first late reply is
+// noticed and from then on replies are awaited long enough.
+TEST(TextCommands, RepliesOfASlowPlcAreNeverTakenForALaterCommand) {
+  const std::uint32_t latencies[] = {0, 60, 90, 100, 105, 111, 150, 300, 900};
+  for (LineModel line : kAllLineModels) {
+    for (std::uint32_t latency : latencies) {
+      SCOPED_TRACE(std::string(LineModelName(line)) + " " + std::to_string(latency) + " ms");
+      PlcHarness plc;
+      plc.peer.SetLine(line);
+      plc.peer.latencyMs = latency;
+      plc.peer.dm[100] = 4660;
+      plc.peer.dm[108] = 7;
+      for (int k = 0; k < 16; ++k) plc.peer.relays[3100 + k] = ((0x0F0F >> k) & 1) != 0;
+      plc.peer.t48Preset = 250;
+      plc.OpenPort();
+      EXPECT_EQ(ReadDM(plc.session(), 100), 4660);
+      EXPECT_EQ(ReadRelayWord(plc.session()), 0x0F0F);
+      EXPECT_EQ(ReadT48(plc.session()), 250);
+      EXPECT_EQ(ReadDM(plc.session(), 108), 7);
+      // Near 100 ms the wire time decides; well inside and well beyond it, the log says.
+      if (latency <= 60) {
+        EXPECT_FALSE(plc.Logged(kLateReplyKey));
+      }
+      if (latency >= 150) {
+        EXPECT_TRUE(plc.Logged(kLateReplyKey));
+      }
+    }
+  }
 }
 
 }  // namespace
