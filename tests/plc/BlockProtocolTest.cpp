@@ -339,24 +339,22 @@ TEST(PLCSession, APacketBegunLateInThePassIsReadWhole) {
       {LineModel::Bytewise, 960, 64}, {LineModel::Bytewise, 993, 2}, {LineModel::Bytewise, 996, 2},
   };
   for (const Case& c : cases) {
-    {
-      SCOPED_TRACE(std::string(LineModelName(c.line)) + " " + std::to_string(c.delayMs) + " ms");
-      PlcHarness plc;
-      plc.peer.SetLine(c.line);
-      const Bytes data = Payload(c.dataBytes);
-      RawAnswer answer;
-      answer.onAck = {{{c.delayMs, BuildPacket(0, data)}}, {{0, {kEot}}}};
-      plc.peer.AnswerNextBlockWith(answer);
-      plc.OpenPort();
-      Bytes received(100);
-      bool sound = false;
-      const int n = PLCSession(plc.session(), plc.state().link.portHandle.get(),
-                               Bytes{0x36}.data(), 1, received.data(), 100, &sound);
-      received.resize(static_cast<std::size_t>(n));
-      EXPECT_EQ(received, data);
-      EXPECT_TRUE(sound);
-      EXPECT_FALSE(plc.Logged("Read answer"));
-    }
+    SCOPED_TRACE(std::string(LineModelName(c.line)) + " " + std::to_string(c.delayMs) + " ms");
+    PlcHarness plc;
+    plc.peer.SetLine(c.line);
+    const Bytes data = Payload(c.dataBytes);
+    RawAnswer answer;
+    answer.onAck = {{{c.delayMs, BuildPacket(0, data)}}, {{0, {kEot}}}};
+    plc.peer.AnswerNextBlockWith(answer);
+    plc.OpenPort();
+    Bytes received(100);
+    bool sound = false;
+    const int n = PLCSession(plc.session(), plc.state().link.portHandle.get(),
+                             Bytes{0x36}.data(), 1, received.data(), 100, &sound);
+    received.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(received, data);
+    EXPECT_TRUE(sound);
+    EXPECT_FALSE(plc.Logged("Read answer"));
   }
 }
 

@@ -337,15 +337,19 @@ TEST(EndsInCrLf, OnlyCrThenLfEndsAReply) {
   }
 }
 
-// A reply in two pieces whose first ends in a lone LF is read whole: "00\n" is no line end.
-TEST(ReadDM, APieceEndingInALoneLfIsNotAWholeReply) {
-  PlcHarness plc;
-  plc.peer.SetLine(LineModel::Bytewise);
-  plc.peer.ScriptTextReplies({"0,00\n", "0,00\n"});
-  plc.OpenPort();
-  std::string reply;
-  EXPECT_TRUE(SendCommand(plc.session(), "RD T48", reply, 80));
-  EXPECT_EQ(reply, "0,00\n");   // nothing more came: taken after the quiet gap
+// A reply that holds a lone LF is read on to its CR LF: "12\n" is no line end.
+TEST(SendCommand, AReplyIsNotCutAtALoneLf) {
+  for (LineModel line : kAllLineModels) {
+    SCOPED_TRACE(LineModelName(line));
+    PlcHarness plc;
+    plc.peer.SetLine(line);
+    plc.peer.faults.split = 3;   // "12\n", then "34\r", then "\n"
+    plc.peer.ScriptTextReplies({"12\n34\r\n"});
+    plc.OpenPort();
+    std::string reply;
+    EXPECT_TRUE(SendCommand(plc.session(), "RD T48", reply, 80));
+    EXPECT_EQ(reply, "12\n34\r\n");
+  }
 }
 
 // A PLC that answers every text command late (a long scan time): every value read is its
