@@ -19,8 +19,9 @@
 //     else 30 01), 32 01 program read (two leading bytes, 01, N-1 high/low, the program, the
 //     16-bit sum); any other block gets the short answer {first byte, 00}.
 // After a block answer it stays in block mode, as the real PLC does: text bytes are ignored
-// until the host sends a break (blockModeUntilBreak; off, the text that follows an answer
-// returns it to text mode by itself). Every byte it sends can be held back by a reply
+// until the host sends a break (blockModeUntilBreak; off, as velunor-plc-sim runs it on a
+// pseudo-terminal that carries no break, the text that follows an answer returns it to text
+// mode by itself). Every byte it sends can be held back by a reply
 // latency of its own (latencyMs), the scan time of a slower PLC, text and block alike.
 // Tests reach the memory directly and script raw answers and faults.
 #pragma once

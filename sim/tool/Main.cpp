@@ -2,7 +2,7 @@
 //
 //   velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]
 //                   [--no-pacing] [--line MODE] [--fault NAME[=ARG]]... [--trace FILE]
-//                   [--replay CAPTURE] [--latency MS] [--text-after-answer]
+//                   [--replay CAPTURE] [--latency MS]
 //
 // The PlcPeer state machine runs on the real clock, with the line paced both ways at 9600
 // baud, 11 bits a byte: a byte read from the line reaches the PLC after its time on the
@@ -44,7 +44,6 @@ const char* const kUsage =
     "usage: velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]\n"
     "                       [--no-pacing] [--line MODE] [--fault NAME[=ARG]]...\n"
     "                       [--trace FILE] [--replay CAPTURE] [--latency MS]\n"
-    "                       [--text-after-answer]\n"
     "  --pty LINK     make a pseudo-terminal, link LINK to it, print \"ready LINK\"\n"
     "  --device PATH  use an existing serial device (9600 8E1, raw)\n"
     "  --state FILE   start from a state file (program, dm, relay, t48, running lines)\n"
@@ -64,8 +63,6 @@ const char* const kUsage =
     "                 or tx (to the host), the byte in hex and as a character\n"
     "  --latency MS   send every reply, text and block alike, MS milliseconds late\n"
     "                 (0 to 10000; the scan time of a slower PLC)\n"
-    "  --text-after-answer  return to text mode by itself after a block answer\n"
-    "                 (without it, text waits for a break, as on the real PLC)\n"
     "  --replay CAPTURE  answer with the PLC's side of a line capture at its timing, and\n"
     "                 report the first place where the host departs from it\n";
 
@@ -80,7 +77,6 @@ struct Options {
   LineModel line = LineModel::Fifo;
   PlcFaults faults;
   std::uint32_t latencyMs = 0;
-  bool blockModeUntilBreak = true;
 };
 
 constexpr std::uint32_t kLatencyLimitMs = 10000;
@@ -140,8 +136,6 @@ int ParseOptions(int argc, char** argv, Options& options) {
       if (!value(ms) || !ParseLatency(ms, options.latencyMs)) {
         return UsageError("--latency needs a number of milliseconds, 0 to 10000");
       }
-    } else if (arg == "--text-after-answer") {
-      options.blockModeUntilBreak = false;
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return -1;
@@ -161,7 +155,9 @@ class Simulator {
       : options_(std::move(options)), peer_(options_.pacing, options_.line) {
     peer_.faults = options_.faults;
     peer_.latencyMs = options_.latencyMs;
-    peer_.blockModeUntilBreak = options_.blockModeUntilBreak;
+    // No break reaches it through a pseudo-terminal (nor is one read from a device), so the
+    // text that follows a block answer returns it to text mode by itself.
+    peer_.blockModeUntilBreak = false;
   }
   ~Simulator() {
     if (trace_ != nullptr) std::fclose(trace_);
