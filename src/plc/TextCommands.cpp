@@ -99,7 +99,7 @@ bool QuietLine(Session& session, SerialPort* port) {
     AwaitByteUntil(clock, port, clock.TickCount(), kQuietGapMs);
   }
   if (!dropped.empty()) LogEvent(session, EV_INFO, "Dropped", dropped);
-  if (!quiet) LogEvent(session, EV_WARNING, kLateReplyKey, kNoQuietText);
+  if (!quiet) LogEvent(session, EV_WARNING, "Text reply", kNoQuietText);
   return quiet;
 }
 
