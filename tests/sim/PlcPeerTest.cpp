@@ -259,7 +259,7 @@ TEST(PlcPeer, BadPacketIsNotAcknowledged) {
 }
 
 // After a block exchange, abandoned or answered to its EOT, the PLC hears text again only
-// after a break; the lenient simulator (--text-after-answer) without one.
+// after a break; the lenient simulator (velunor-plc-sim on a pseudo-terminal) without one.
 TEST(PlcPeer, TextAfterABlockExchangeNeedsABreak) {
   struct Case { const char* name; bool lenient; bool answered; bool breakFirst; const char* reply; };
   const Case cases[] = {
