@@ -194,10 +194,14 @@ void PlcPeer::Byte(std::uint64_t atUs, std::uint8_t byte) {
         HostAck(atUs);
       } else if (byte == kEnq) {
         BeginBlock(atUs);
-      } else {
+      } else if (!blockModeUntilBreak) {
         mode_ = Mode::Text;
         TextByte(atUs, byte);
       }
+      return;
+    case Mode::BlockIdle:
+      // Only a new block or a break is heard after an answer.
+      if (byte == kEnq) BeginBlock(atUs);
       return;
   }
 }
@@ -306,7 +310,7 @@ void PlcPeer::HostAck(std::uint64_t atUs) {
   if (answerOffset_ >= answer_.size()) {
     const std::uint8_t eot = kEot;
     Send(atUs, std::span<const std::uint8_t>(&eot, 1));
-    mode_ = Mode::Text;
+    mode_ = blockModeUntilBreak ? Mode::BlockIdle : Mode::Text;
     return;
   }
   const std::size_t count = std::min(kAnswerPacketLimit, answer_.size() - answerOffset_);
@@ -362,7 +366,7 @@ std::vector<std::uint8_t> PlcPeer::Answer(const std::vector<std::uint8_t>& block
 void PlcPeer::Send(std::uint64_t atUs, std::span<const std::uint8_t> bytes,
                    std::uint32_t delayMs) {
   if (bytes.empty()) return;
-  std::uint64_t start = atUs + static_cast<std::uint64_t>(delayMs) * 1000u;
+  std::uint64_t start = atUs + (static_cast<std::uint64_t>(delayMs) + latencyMs) * 1000u;
   if (pacing_) start = std::max(start, lineFreeUs_);
   // The bytes go out one after the other; with split=N, every N of them land as a piece of
   // their own on a line that otherwise lands a reply whole.

@@ -18,6 +18,11 @@
 //     program write (answered 30 00 when length, checksum and the stopped state are right,
 //     else 30 01), 32 01 program read (two leading bytes, 01, N-1 high/low, the program, the
 //     16-bit sum); any other block gets the short answer {first byte, 00}.
+// After a block answer it stays in block mode, as the real PLC does: text bytes are ignored
+// until the host sends a break (blockModeUntilBreak; off, as velunor-plc-sim runs it on a
+// pseudo-terminal that carries no break, the text that follows an answer returns it to text
+// mode by itself). Every byte it sends can be held back by a reply
+// latency of its own (latencyMs), the scan time of a slower PLC, text and block alike.
 // Tests reach the memory directly and script raw answers and faults.
 #pragma once
 
@@ -102,6 +107,8 @@ class PlcPeer {
   bool running = true;
   int programWrites = 0;
   PlcFaults faults;
+  std::uint32_t latencyMs = 0;        // every reply sent this much later
+  bool blockModeUntilBreak = true;    // after a block answer, text waits for a break
 
   // Scripting for tests.
   void AnswerNextBlockWith(RawAnswer answer) { rawAnswers_.push_back(std::move(answer)); }
@@ -121,7 +128,7 @@ class PlcPeer {
   int breaks = 0;
 
  private:
-  enum class Mode { Text, BlockReceive, BlockSend };
+  enum class Mode { Text, BlockReceive, BlockSend, BlockIdle };
 
   void Byte(std::uint64_t atUs, std::uint8_t byte);
   void TextByte(std::uint64_t atUs, std::uint8_t byte);

@@ -2,7 +2,8 @@
 //
 //   velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]
 //                   [--no-pacing] [--line MODE] [--fault NAME[=ARG]]... [--trace FILE]
-//                   [--replay CAPTURE] [-q|--quiet] [-v|--verbose] [--version] [-h|--help]
+//                   [--replay CAPTURE] [--latency MS] [-q|--quiet] [-v|--verbose]
+//                   [--version] [-h|--help]
 //
 // The PlcPeer state machine runs on the real clock, with the line paced both ways at 9600
 // baud, 11 bits a byte: a byte read from the line reaches the PLC after its time on the
@@ -44,8 +45,8 @@ namespace {
 const char* const kUsage =
     "usage: velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]\n"
     "                       [--no-pacing] [--line MODE] [--fault NAME[=ARG]]...\n"
-    "                       [--trace FILE] [--replay CAPTURE] [-q|--quiet] [-v|--verbose]\n"
-    "                       [--version] [-h|--help]\n"
+    "                       [--trace FILE] [--replay CAPTURE] [--latency MS]\n"
+    "                       [-q|--quiet] [-v|--verbose] [--version] [-h|--help]\n"
     "  --pty LINK     make a pseudo-terminal, link LINK to it, print \"ready LINK\"\n"
     "  --device PATH  use an existing serial device (9600 8E1, raw)\n"
     "  --state FILE   start from a state file (program, dm, relay, t48, running lines)\n"
@@ -63,6 +64,8 @@ const char* const kUsage =
     "                 split=N, dm-error=N (repeatable)\n"
     "  --trace FILE   one line per byte: milliseconds since start, rx (from the host)\n"
     "                 or tx (to the host), the byte in hex and as a character\n"
+    "  --latency MS   send every reply, text and block alike, MS milliseconds late\n"
+    "                 (0 to 10000; the scan time of a slower PLC)\n"
     "  --replay CAPTURE  answer with the PLC's side of a line capture at its timing, and\n"
     "                 report the first place where the host departs from it\n"
     "  -q, --quiet    print only errors (no \"ready LINK\")\n"
@@ -82,7 +85,23 @@ struct Options {
   bool verbose = false;
   LineModel line = LineModel::Fifo;
   PlcFaults faults;
+  std::uint32_t latencyMs = 0;
 };
+
+constexpr std::uint32_t kLatencyLimitMs = 10000;
+
+// A latency: 0 to kLatencyLimitMs, decimal digits only.
+bool ParseLatency(const std::string& text, std::uint32_t& ms) {
+  if (text.empty() || text.size() > 5) return false;
+  std::uint32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  if (value > kLatencyLimitMs) return false;
+  ms = value;
+  return true;
+}
 
 int UsageError(const std::string& problem) {
   std::fprintf(stderr, "velunor-plc-sim: %s\n%s", problem.c_str(), kUsage);
@@ -121,6 +140,11 @@ int ParseOptions(int argc, char** argv, Options& options) {
       std::string faultText, error;
       if (!value(faultText)) return UsageError("--fault needs a NAME");
       if (!ParsePlcFault(faultText, options.faults, error)) return UsageError(error);
+    } else if (arg == "--latency") {
+      std::string ms;
+      if (!value(ms) || !ParseLatency(ms, options.latencyMs)) {
+        return UsageError("--latency needs a number of milliseconds, 0 to 10000");
+      }
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return -1;
@@ -147,6 +171,10 @@ class Simulator {
   explicit Simulator(Options options)
       : options_(std::move(options)), peer_(options_.pacing, options_.line) {
     peer_.faults = options_.faults;
+    peer_.latencyMs = options_.latencyMs;
+    // No break reaches it through a pseudo-terminal (nor is one read from a device), so the
+    // text that follows a block answer returns it to text mode by itself.
+    peer_.blockModeUntilBreak = false;
   }
   ~Simulator() {
     if (trace_ != nullptr && trace_ != stderr) std::fclose(trace_);

@@ -47,8 +47,13 @@ void ParamDialog::Init() {
 int ParamDialog::RefusedEdit() {
   for (int r = 0; r < session_.state.image.paramCount; ++r) {
     const int id = kParamEditIdBase + r;
+    if (!Control(id).enabled) continue;
     const std::string_view typed = std::string_view(Text(id)).substr(0, kTypedTextCapacity);
-    if (Control(id).enabled && !TypedTextIsNumber(typed)) return id;
+    int value = 0;
+    const TypedWord word = ReadTypedWord(typed, kLowestParamValue, kHighestParamValue, value);
+    if (word == TypedWord::Number) continue;
+    Control(kParamHintId).text = word == TypedWord::OutOfRange ? kParamRangeHint : kParamNumberHint;
+    return id;
   }
   return kNoId;
 }
@@ -56,9 +61,14 @@ int ParamDialog::RefusedEdit() {
 void ParamDialog::ReadRows() {
   SessionState& state = session_.state;
   for (int r = 0; r < state.image.paramCount; ++r) {
-    const std::string& typed = Text(kParamEditIdBase + r);
-    state.image.ParamTable[r].value =
-        ParseTypedInteger(std::string_view(typed).substr(0, kTypedTextCapacity));
+    const int id = kParamEditIdBase + r;
+    // A row not found keeps its value; every enabled row passed RefusedEdit.
+    int value = state.image.ParamTable[r].value;
+    if (Control(id).enabled) {
+      ReadTypedWord(std::string_view(Text(id)).substr(0, kTypedTextCapacity), kLowestParamValue,
+                    kHighestParamValue, value);
+    }
+    state.image.ParamTable[r].value = value;
   }
 }
 

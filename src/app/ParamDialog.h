@@ -8,14 +8,15 @@
 //     for rows found in the program (value 0 or more);
 //   - label kParamLabelIdBase + r: x 26, y, 180 x 14, the row's name.
 // Both use the main window's font. Next reads every edit's text (up to 79 characters) as
-// the integer it begins with and ends the dialog with kParamNextId; Cancel and the close
+// its number and ends the dialog with kParamNextId; Cancel and the close
 // box end it with kParamCancelId; "More &Info" shows the ChangeList in a box owned by the
 // dialog.
 //
-// An enabled row whose text does not begin with a number (empty included) is refused: Next
-// then changes nothing, the dialog stays open, the first such edit takes the focus with its
-// text selected, and the hint kParamHintId (left of the buttons, hidden until then) shows
-// kParamNumberHint.
+// An enabled row whose text is not wholly a number (blanks around it aside; empty
+// included) or lies outside -32768..65535 is refused: Next then changes nothing, the dialog
+// stays open, the first such edit takes the focus with its text selected, and the hint
+// kParamHintId (left of the buttons, hidden until then) shows kParamNumberHint or
+// kParamRangeHint.
 #pragma once
 
 #include "core/ControlIds.h"
@@ -27,6 +28,7 @@ struct Session;
 
 inline constexpr const char* kMoreInfoCaption = "Another COD file modification";
 inline constexpr const char* kParamNumberHint = "Please enter a number.";
+inline constexpr const char* kParamRangeHint = "Please enter a number from -32768 to 65535.";
 
 class ParamDialog : public DialogModel {
  public:

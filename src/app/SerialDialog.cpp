@@ -49,8 +49,17 @@ void SerialDialog::Next() {
     state.wizard.enteredSerial = 0;
     return;
   }
-  state.wizard.enteredSerial = ParseTypedInteger(typed);
-  const bool close = state.wizard.enteredSerial != 0;
+  int serial = 0;
+  if (ReadTypedWord(typed, kLowestTypedSerial, kHighestTypedSerial, serial) != TypedWord::Number) {
+    // Refused before anything is recorded; the dialog stays for another try.
+    state.wizard.enteredSerial = 0;
+    session_.desktop().MessageBox(
+        {kSerialRangeText, kAppTitle, MbButtons::Ok, MbIcon::Warning, MbOwner::Dialog});
+    focusControl = kSerialEditId;
+    return;
+  }
+  state.wizard.enteredSerial = serial;
+  const bool close = true;
 
   LogEvent(session_, EV_INFO, key::kReportComment, "Kivora Identification");
   LogEvent(session_, EV_INFO, key::kReportComment, typed);

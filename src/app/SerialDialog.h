@@ -2,10 +2,12 @@
 //
 // The view model of dialog 105, the serial number dialog (the logic of SerialDlgProc). The
 // operator types the serial number from the instrument's plate and, in production mode,
-// the customer and a comment. Next reads the typed text as the integer it begins with into
-// enteredSerial and ends the dialog with OK when that is not 0; either way a non-empty text
-// appends the identification block to the report (two hidden notes, the customer and
-// comment rows) and closes the layout table the preparation opened. Cancel, Esc and the
+// the customer and a comment. Next reads the typed text into enteredSerial and ends the
+// dialog with OK, appending the identification block to the report (two hidden notes, the
+// customer and comment rows) and closing the layout table the preparation opened. An empty
+// text changes nothing; a text that is not wholly a number from 1 to 65535 (blanks around
+// it aside) is refused with the box kSerialRangeText and the dialog stays, so the file
+// name, the report and the program never carry different numbers. Cancel, Esc and the
 // close box end it with Cancel and change nothing.
 #pragma once
 
@@ -15,6 +17,9 @@
 namespace velunor {
 
 struct Session;
+
+inline constexpr const char* kSerialRangeText =
+    "Please enter the serial number as a number from 1 to 65535.";
 
 class SerialDialog : public DialogModel {
  public:

@@ -50,13 +50,29 @@ CodBytes PlcCodBytes(const SessionState& state) {
   return bytes;
 }
 
+// The COD file's program behind the frame head, as the update searches it: a match begins
+// in the program bytes and ends before image index N (N = the file's size), so the last
+// three program bytes lie outside the search, as they do in the update.
+std::vector<std::uint8_t> SearchImage(const CodBytes& cod) {
+  const std::size_t count = cod.empty() ? 0 : cod.size() - 1;
+  std::vector<std::uint8_t> image(count + kFirstProgramIndex, 0);
+  image[0] = 0x30;
+  image[1] = 0x01;
+  image[2] = static_cast<std::uint8_t>((count >> 8) & 0xFF);
+  image[3] = static_cast<std::uint8_t>(count & 0xFF);
+  if (!cod.empty()) std::copy(cod.begin() + 1, cod.end(), image.begin() + kFirstProgramIndex);
+  return image;
+}
+
+int SearchSize(const CodBytes& cod) { return static_cast<int>(cod.size()); }
+
 // COD file offset of the word a pattern found in the program locates (its bytes 1 and 2);
-// -1 when there is none. The search covers the program bytes only, never the leading byte.
+// -1 when there is none.
 int WordOffset(const CodBytes& cod, std::span<const std::uint8_t> pattern) {
-  if (cod.size() < 2) return -1;
-  const int found = FindPattern(cod.data() + 1, static_cast<int>(cod.size() - 1), pattern.data(),
-                                static_cast<int>(pattern.size()));
-  return found < 0 ? -1 : found + 2;
+  const std::vector<std::uint8_t> image = SearchImage(cod);
+  const int found = FindInProgram(image.data(), SearchSize(cod), pattern.data(),
+                                  static_cast<int>(pattern.size()));
+  return found < 0 ? -1 : found - 2;
 }
 
 int WordAt(const CodBytes& cod, int offset) {
@@ -77,10 +93,10 @@ std::vector<PerUnitWord> PerUnitPlaces(const CodBytes& file) {
       break;
     }
   }
+  const std::vector<std::uint8_t> image = SearchImage(file);
   for (const int dm : kCarriedDmNumbers) {
-    if (file.size() < 2) break;
-    const int found = FindDmWordIn(file.data() + 1, static_cast<int>(file.size() - 1), dm);
-    if (found >= 0) add("DM" + std::to_string(dm), found + 2);
+    const int found = FindDmWordIn(image.data(), SearchSize(file), dm);
+    if (found >= 0) add("DM" + std::to_string(dm), found - 2);
   }
   add("relays 3000-3015", WordOffset(file, kRelay3000Pattern));
   add("relays 3100-3115", WordOffset(file, kRelay3100Pattern));
@@ -114,7 +130,8 @@ void Compare(const CodBytes& plc, const CodBytes& file, VerifyResult& result) {
   }
   const bool unitsSame = std::all_of(result.perUnit.begin(), result.perUnit.end(),
                                      [](const PerUnitWord& w) { return w.plcValue == w.fileValue; });
-  if (!result.differing.empty()) {
+  // A program of another length is another program, whatever its per-unit words hold.
+  if (!result.differing.empty() || plc.size() != file.size()) {
     result.verdict = VerifyVerdict::ProgramDiffers;
   } else {
     result.verdict = unitsSame ? VerifyVerdict::Identical : VerifyVerdict::PerUnitOnly;
@@ -138,7 +155,7 @@ const char* VerdictWord(VerifyVerdict verdict) {
     case VerifyVerdict::ProgramDiffers: return outcome::kProgramDiffers;
     case VerifyVerdict::Unreadable: break;
   }
-  return outcome::kNothingReceived;
+  return outcome::kCannotBeRead;
 }
 
 std::string ReportText(const Session& session, const std::string& codPath, const VerifyResult& r) {
@@ -191,6 +208,7 @@ VerifyResult VerifyProgram(Session& session, const std::string& portName,
   state.image.codFilePath = codPath;
   state.image.ChangeList.clear();
   state.link.readBackLength = 0;
+  state.link.readBackWhole = false;
   LogEvent(session, EV_INFO, key::kMessage, "Verify " + codPath);
 
   VerifyResult result;
@@ -201,12 +219,16 @@ VerifyResult VerifyProgram(Session& session, const std::string& portName,
     LogEvent(session, EV_ERROR, "Verify", "Cannot read " + codPath);
   }
   const ReadBack read = OpenAndGreet(session)
-                            ? DownloadProgram(session, state.link.portName, kReadingStepStatus)
+                            ? DownloadProgram(session, state.link.portName, kVerifyReadingStatus)
                             : ReadBack::NoPort;
-  if (read == ReadBack::Whole || read == ReadBack::Damaged) {
+  // A verdict rests only on a program that came whole and sound; a cut or damaged one
+  // cannot be read, however much of it matches.
+  if (read == ReadBack::Whole && state.link.readBackWhole) {
     const CodBytes plc = PlcCodBytes(state);
     result.plcProgramBytes = static_cast<int>(plc.size()) - 1;
     if (result.fileProgramBytes >= 0) Compare(plc, file, result);
+  } else if (read == ReadBack::Whole || read == ReadBack::Damaged) {
+    LogEvent(session, EV_ERROR, "Verify", kDamagedReadBackText);
   }
   if (result.fileProgramBytes < 0 && result.plcProgramBytes >= 0) {
     result.verdict = VerifyVerdict::ProgramDiffers;

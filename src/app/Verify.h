@@ -6,8 +6,12 @@
 // program ("identical", or the byte ranges that differ outside the per-unit words), the
 // per-unit words the updater patches (serial number, the carried DMs, the relay words and
 // T48), each as PLC value against file value, and the two sizes. A program that differs
-// only in per-unit words is "same program, these per-unit values". The result is shown in
-// one OK box and recorded in runs.jsonl; the port is closed afterwards.
+// only in per-unit words is "same program, these per-unit values"; those two verdicts need
+// equal program sizes. A verdict rests only on a read-back that is whole and sound (every
+// packet passed its tests, the length field and the 16-bit sum agree); otherwise the PLC
+// program "cannot be read" (outcome "cannot-be-read"). The per-unit words are searched over
+// the range the update searches. The result is shown in one OK box and recorded in
+// runs.jsonl; the port is closed afterwards.
 #pragma once
 
 #include <string>
@@ -45,6 +49,9 @@ inline constexpr const char* kIdenticalVerdict = "identical";
 inline constexpr const char* kPerUnitVerdict = "same program, these per-unit values";
 inline constexpr const char* kDiffersVerdict = "program differs";
 inline constexpr const char* kUnreadableVerdict = "PLC program cannot be read";
+inline constexpr const char* kVerifyReadingStatus = "Reading PLC program...";
+inline constexpr const char* kDamagedReadBackText =
+    "The program read back is cut or damaged; no verdict";
 
 // Verifies the PLC on the named port against the COD file at codPath.
 VerifyResult VerifyProgram(Session& session, const std::string& portName,

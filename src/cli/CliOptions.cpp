@@ -137,9 +137,9 @@ Answers given beforehand (standard input answers every question they do not):
                     TM48=40), then Next; repeatable
 A value the wizard would refuse is refused with exit status 2: before the line
 is touched where that can be known then (a file that cannot be read, a serial
-number 0, a value that is no number), else when its question comes (a page
-without that option, a row the file does not have); that question is cancelled
-then.
+number outside 1 to 65535, a value that is no number from -32768 to 65535),
+else when its question comes (a page without that option, a row the file does
+not have); that question is cancelled then.
 
 Answers on standard input: every other question is asked here and answered by
 one line, in the order the wizard asks; a script may pipe all answers at once.

@@ -1,6 +1,7 @@
 #include "cli/PreAnswers.h"
 
 #include "app/ParamDialog.h"
+#include "app/SerialDialog.h"
 #include "image/ParamEditor.h"
 
 namespace velunor::cli {
@@ -33,9 +34,11 @@ bool SplitParamAnswer(const std::string& text, ParamAnswer& answer) {
 }
 
 std::string CheckPreAnswers(const PreAnswers& answers) {
-  // The serial number dialog closes only on a number other than 0 (app/SerialDialog.h).
-  if (answers.serial && ParseTypedInteger(*answers.serial) == 0) {
-    return "--serial " + *answers.serial + ": the serial number dialog takes a number other than 0";
+  // The serial number dialog closes only on a number its word can carry (app/SerialDialog.h).
+  int value = 0;
+  if (answers.serial && ReadTypedWord(*answers.serial, kLowestTypedSerial, kHighestTypedSerial, value) !=
+                            TypedWord::Number) {
+    return "--serial " + *answers.serial + ": " + kSerialRangeText;
   }
   if (answers.configPages) {
     for (const std::string& page : *answers.configPages) {
@@ -45,8 +48,10 @@ std::string CheckPreAnswers(const PreAnswers& answers) {
     }
   }
   for (const ParamAnswer& param : answers.params) {
-    if (!TypedTextIsNumber(param.value)) {
-      return "--param " + param.row + "=" + param.value + ": " + kParamNumberHint;
+    switch (ReadTypedWord(param.value, kLowestParamValue, kHighestParamValue, value)) {
+      case TypedWord::NotANumber: return "--param " + param.row + "=" + param.value + ": " + kParamNumberHint;
+      case TypedWord::OutOfRange: return "--param " + param.row + "=" + param.value + ": " + kParamRangeHint;
+      case TypedWord::Number: break;
     }
     if (AllDigits(param.row) && param.row.find_first_not_of('0') == std::string::npos) {
       return "--param " + param.row + "=" + param.value + ": rows are numbered from 1";

@@ -110,6 +110,17 @@ struct LinkFields {
   std::vector<std::uint8_t> ReplyBuffer;     // kReplyBufferSize bytes
   std::vector<std::uint8_t> ReadBackBuffer;  // kReadBackBufferSize bytes
   std::size_t readBackLength = 0;
+  // Whether ReadBackBuffer holds a whole, sound read-back of the current preparation (set
+  // by the read-back, cleared when a preparation or a verify begins).
+  bool readBackWhole = false;
+  // The text commands' pace (plc/TextCommands.h): how long a command waits for the first
+  // byte of its reply (raised once the PLC is seen answering later), whether the reply of
+  // the last command is still on its way and when that command went out, and whether the
+  // PLC let a reply go unanswered even after the late wait.
+  std::uint32_t textReplyWaitMs = 100;
+  bool textReplyOutstanding = false;
+  std::uint32_t textCommandTick = 0;
+  bool textPlcSilent = false;
 };
 
 // Option flags (set by the Options page and the command line, not stored between runs).

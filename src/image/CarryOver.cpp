@@ -18,6 +18,7 @@ constexpr const char* kDmNotFoundFormat = "DM%d - position not found!\r\n";
 constexpr const char* kDmReadErrorFormat = "DM%d - error reading of old value!\r\n";
 constexpr const char* kDmWrittenFormat = "DM%d = %d at position 0x%04X\r\n";
 constexpr const char* kT48Format = "%s = %5d at position 0x%04X\r\n";
+constexpr const char* kT48ReadErrorFormat = "%s - error reading of old value!\r\n";
 
 constexpr const char* kRelayEntryFormat = "0x%04X (COD file: 0x%04X)";
 constexpr const char* kRelayCommentFormat = "@ 0x%04X";
@@ -76,10 +77,13 @@ void CarryOverSettings(Session& session) {
 
   // The preset's word must lie inside the program bytes (image indices 4 .. N+2).
   const bool t48InProgram = kT48ImageIndex + 1 <= state.image.codByteCount + 2;
-  if (state.readings.t48Preset != -1 && t48InProgram) {
-    PutImageWord(state, kT48ImageIndex, state.readings.t48Preset);
-    AppendChange(state, Format(kT48Format, "T48", state.readings.t48Preset, kT48CodOffset));
+  if (!t48InProgram) return;
+  if (state.readings.t48Preset == -1) {
+    AppendChange(state, Format(kT48ReadErrorFormat, "T48"));
+    return;
   }
+  PutImageWord(state, kT48ImageIndex, state.readings.t48Preset);
+  AppendChange(state, Format(kT48Format, "T48", state.readings.t48Preset, kT48CodOffset));
 }
 
 void PatchRelayWords(Session& session, std::int32_t word3000, std::int32_t word3100) {

@@ -7,7 +7,8 @@
 // reading failed: the file's word stays and the line says so.
 //
 // The T48 preset has a fixed place, COD file offsets 97 and 98; a program too short to
-// hold it gets no T48 write and no T48 line.
+// hold it gets no T48 write and no T48 line. A preset that could not be read keeps the
+// file's and lists "T48 - error reading of old value!", as the DM words and relay words do.
 #pragma once
 
 #include <cstdint>

@@ -147,6 +147,8 @@ void SealImage(Session& session) {
 void CompareWithReadBack(Session& session) {
   const SessionState& state = session.state;
   const int n = SearchSize(state);
+  // Only a whole read-back of this preparation is a program to compare with.
+  if (!state.link.readBackWhole) return;
   if (n < 1 || static_cast<std::size_t>(n) + 5 >= state.link.ReadBackBuffer.size() ||
       static_cast<std::size_t>(n) + 4 >= state.image.ProgramImage.size()) {
     return;

@@ -45,7 +45,8 @@ int LocateDmWord(Session& session, int dm);
 void SealImage(Session& session);
 
 // Reports "New PLC program is identical to old" when the frame after its command byte
-// equals the program read back from the PLC; says nothing otherwise.
+// equals the program read back from the PLC in this preparation (state.link.readBackWhole);
+// says nothing otherwise.
 void CompareWithReadBack(Session& session);
 
 // Helpers shared by the patch steps.

@@ -43,29 +43,25 @@ constexpr const char* kParamLineFormat = "%s = %5d, (%d @ 0x%04X)\r\n";
 
 }  // namespace
 
-int ParseTypedInteger(std::string_view text) {
-  std::size_t k = 0;
+TypedWord ReadTypedWord(std::string_view text, int lowest, int highest, int& value) {
   auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  while (k < text.size() && blank(text[k])) ++k;
-  bool negative = false;
-  if (k < text.size() && (text[k] == '+' || text[k] == '-')) negative = text[k++] == '-';
-  long long value = 0;
-  while (k < text.size() && text[k] >= '0' && text[k] <= '9') {
-    value = value * 10 + (text[k++] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  std::size_t first = 0;
+  std::size_t end = text.size();
+  while (first < end && blank(text[first])) ++first;
+  while (end > first && blank(text[end - 1])) --end;
+  std::size_t k = first;
+  const bool negative = k < end && text[k] == '-';
+  if (k < end && (text[k] == '+' || text[k] == '-')) ++k;
+  if (k == end) return TypedWord::NotANumber;
+  long long magnitude = 0;
+  for (; k < end; ++k) {
+    if (text[k] < '0' || text[k] > '9') return TypedWord::NotANumber;
+    if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (text[k] - '0');
   }
-  if (negative) value = -value;
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
-
-bool TypedTextIsNumber(std::string_view text) {
-  std::size_t k = 0;
-  auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  while (k < text.size() && blank(text[k])) ++k;
-  if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
-  return k < text.size() && text[k] >= '0' && text[k] <= '9';
+  const long long number = negative ? -magnitude : magnitude;
+  if (number < lowest || number > highest) return TypedWord::OutOfRange;
+  value = static_cast<int>(number);
+  return TypedWord::Number;
 }
 
 void BuildParamTable(Session& session) {

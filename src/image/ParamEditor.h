@@ -17,13 +17,16 @@ struct Session;
 void BuildParamTable(Session& session);
 void ApplyParamTable(Session& session);
 
-// The integer a typed text begins with: leading blanks skipped, an optional sign, decimal
-// digits up to the first other character; 0 without digits; saturated at the int range.
-int ParseTypedInteger(std::string_view text);
+// A typed value for a 16-bit word must be wholly a decimal number (blanks around it aside,
+// an optional sign) within the range the word can carry; anything else is refused and
+// asked again, since the word would otherwise carry another value than the one reported.
+enum class TypedWord { Number, NotANumber, OutOfRange };
+inline constexpr int kLowestParamValue = -32768;
+inline constexpr int kHighestParamValue = 65535;
+inline constexpr int kLowestTypedSerial = 1;
+inline constexpr int kHighestTypedSerial = 65535;
 
-// Whether a typed text begins with a number: a digit after leading blanks and an optional
-// sign. A parameter entry without one is refused, since a typo ("l5") or an emptied field
-// would otherwise write 0 into the machine.
-bool TypedTextIsNumber(std::string_view text);
+// What `text` is; `value` is set only for a Number.
+TypedWord ReadTypedWord(std::string_view text, int lowest, int highest, int& value);
 
 }  // namespace velunor

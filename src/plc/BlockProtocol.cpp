@@ -19,6 +19,8 @@ constexpr std::uint32_t kLateEnqMs = 6000;
 constexpr std::uint32_t kPacketTypeWaitMs = 50;
 constexpr std::uint32_t kPassLimitMs = 1000;
 constexpr std::uint32_t kTailWaitMs = 50;
+// Once a packet's SOH is in, its bytes are given up only after this long without one.
+constexpr std::uint32_t kPacketByteGapMs = 100;
 constexpr std::size_t kHeaderRead = 13;
 constexpr std::size_t kHeaderTestBytes = 5;
 constexpr std::size_t kReceiveBufferSize = 80;
@@ -53,16 +55,25 @@ bool ReadByte(SerialPort* port, std::uint8_t& byte) {
 // Answer bytes go here; what does not fit is dropped. `lastPacketTick` is when the receive
 // phase began or the last packet whose header passed arrived. `sound` turns false at the
 // first irregularity of the answer.
+// `received` counts every answer data byte, stored or dropped, and `passes` the packets
+// awaited, so that an answer that never ends is given up.
 struct AnswerSink {
   std::uint8_t* data;
   int capacity;
   std::uint32_t lastPacketTick = 0;
   int stored = 0;
   bool sound = true;
+  int received = 0;
+  int passes = 0;
   void Put(std::uint8_t byte) {
+    ++received;
     if (stored < capacity) data[stored++] = byte;
   }
 };
+
+// The longest answer the system can take: the largest program's read-back (two leading
+// bytes, 01, the length, the program of a 19,994-byte COD file and its sum).
+constexpr int kLongestAnswerBytes = 20000;
 
 void SendBlock(Session& session, SerialPort* port, const std::uint8_t* send, int sendCount) {
   int offset = 0;
@@ -129,7 +140,7 @@ struct IncomingPacket {
 };
 
 // Acknowledges what came before and reads the packet type: the first byte that is not a
-// repeated ENQ. When the pass's time runs out first, the time-out is logged, the answer is
+// repeated ENQ or a late ACK. When the pass's time runs out first, the time-out is logged, the answer is
 // unsound and reception ends after this pass; the type is then the last byte read, if any.
 std::optional<std::uint8_t> AwaitPacketType(Session& session, SerialPort* port,
                                             AnswerSink& answer, ReceivePassState& pass) {
@@ -147,7 +158,9 @@ std::optional<std::uint8_t> AwaitPacketType(Session& session, SerialPort* port,
     if (ReadByte(port, byte)) {
       LogEvent(session, EV_RECEIVE, "READ packet type", std::span<const std::uint8_t>(&byte, 1));
       type = byte;
-      if (byte != kEnq) break;
+      // A repeated ENQ, or a late ACK of a packet sent before (a PLC with a long scan time
+      // acknowledges after the 50 ms the host waits), is no answer packet.
+      if (byte != kEnq && byte != kAck) break;
     } else {
       const std::uint32_t elapsed = clock.TickCount() - pass.startTick;
       if (elapsed < kPassLimitMs) {
@@ -223,20 +236,23 @@ void MeterAnswer(Session& session, const AnswerSink& answer) {
   if (position > report.progressPosition) LogEvent(session, EV_INFO, key::kSetProgress, kNoText, position);
 }
 
-// Reads the rest of the packet in waits of 50 ms, each ending no later than the pass's
-// limit while bytes are missing. A PLC that stops inside a packet is given up as one that
-// stops between packets: the time-out is logged and reception ends after this pass.
+// Reads the rest of the packet in waits of 50 ms. The pass's limit decided only when the
+// packet had to begin: once its SOH is in, its bytes are awaited until the line has been
+// quiet for kPacketByteGapMs, however late in the pass the packet began. A PLC that stops
+// inside a packet is given up as one that stops between packets: the time-out is logged
+// and reception ends after this pass.
 void ReceiveTail(Session& session, SerialPort* port, AnswerSink& answer,
                  ReceivePassState& pass, IncomingPacket& packet) {
   Clock& clock = session.clock;
   std::uint8_t buffer[kReceiveBufferSize];
   int tail = 0;
+  std::uint32_t lastByteTick = clock.TickCount();
   do {
     LogEvent(session, EV_DETAIL, "Awaiting", kNoText, packet.missing - tail);
     std::uint32_t wait = kTailWaitMs;
     if (tail < packet.missing) {
-      const std::uint32_t elapsed = clock.TickCount() - pass.startTick;
-      wait = elapsed < kPassLimitMs ? std::min(kTailWaitMs, kPassLimitMs - elapsed) : 0;
+      const std::uint32_t quiet = clock.TickCount() - lastByteTick;
+      wait = quiet < kPacketByteGapMs ? std::min(kTailWaitMs, kPacketByteGapMs - quiet) : 0;
     }
     WaitForByte(session, port, wait);
     const std::size_t want =
@@ -250,13 +266,14 @@ void ReceiveTail(Session& session, SerialPort* port, AnswerSink& answer,
       }
     }
     tail += static_cast<int>(got);
+    if (got > 0) lastByteTick = clock.TickCount();
     LogEvent(session, EV_RECEIVE, "READ tail", std::span<const std::uint8_t>(buffer, got));
     if (session.state.report.answerMeterEnd >= 0) {
       MeterAnswer(session, answer);
     } else {
       LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
     }
-    if (tail < packet.missing && clock.TickCount() - pass.startTick >= kPassLimitMs) {
+    if (tail < packet.missing && clock.TickCount() - lastByteTick >= kPacketByteGapMs) {
       LogReadTimeout(session);
       pass.carryOn = false;
       break;
@@ -279,6 +296,13 @@ void JudgeCheckSum(Session& session, AnswerSink& answer, bool soundBefore,
 // One pass of the receive phase: the packet type, the header, the tail and the check sum.
 // False when reception ends after it.
 bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
+  // An answer longer than the longest program (valid packets and no EOT) is damaged; it
+  // is given up before it fills the log.
+  if (answer.received > kLongestAnswerBytes || ++answer.passes > kLongestAnswerBytes) {
+    LogEvent(session, EV_ERROR, "Read answer", kAnswerTooLongText);
+    answer.sound = false;
+    return false;
+  }
   ReceivePassState pass;
   const std::optional<std::uint8_t> type = AwaitPacketType(session, port, answer, pass);
   if (type == kEot) return false;

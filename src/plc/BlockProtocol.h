@@ -6,7 +6,9 @@
 // acknowledged, until its EOT. Nothing is ever resent and no irregularity stops the
 // exchange: each is logged and the caller judges the answer. The receive side stores at
 // most `capacity` answer bytes (the rest is read and dropped) and always ends: a PLC that
-// falls silent, before a packet or inside one, is given up 1000 ms after the pass began.
+// falls silent before a packet is given up 1000 ms after the pass began, one that stops
+// inside a packet after 100 ms without a byte, and an answer longer than the largest
+// program's read-back (20,000 data bytes, or as many packets) as damaged.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +33,8 @@ inline constexpr const char* kBlockResultKey = "Result";
 
 // The text of the level-0 event "Read answer" that gives up a silent PLC.
 inline constexpr const char* kReadTimeoutText = "PLC read timeout!";
+// The text of the level-0 event "Read answer" that gives up an answer that does not end.
+inline constexpr const char* kAnswerTooLongText = "PLC answer longer than any program!";
 
 // Returns the number of answer data bytes stored in answer[0 .. capacity-1]. When given,
 // `answerSound` is set to whether the answer can be trusted: every packet passed the header

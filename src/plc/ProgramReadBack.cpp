@@ -58,12 +58,14 @@ ReadBack DownloadProgram(Session& session, const std::string& portName, const ch
   LogEvent(session, EV_INFO, key::kMessage, status);
   LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
 
+  state.link.readBackWhole = false;
   ClosePort(session);
   state.link.portHandle = PLCOpenComport(session, portName);
   if (!state.link.portHandle) return ReadBack::NoPort;
 
   std::vector<std::uint8_t> answer(kAnswerCapacity, 0);
   int n = 0;
+  bool sound = false;
   for (std::size_t c = 0; c < kReadBackCommands.size(); ++c) {
     const Command& command = kReadBackCommands[c];
     const bool last = c + 1 == kReadBackCommands.size();
@@ -72,7 +74,7 @@ ReadBack DownloadProgram(Session& session, const std::string& portName, const ch
       state.report.answerMeterEnd = std::max(progressEnd, state.report.progressPosition);
     }
     n = PLCSession(session, state.link.portHandle.get(), command.bytes.data(), command.length,
-                   answer.data(), kAnswerCapacity);
+                   answer.data(), kAnswerCapacity, &sound);
     state.report.answerMeterEnd = -1;
     if (last) break;
     LogEvent(session, EV_INFO, kBlockResultKey,
@@ -89,9 +91,11 @@ ReadBack DownloadProgram(Session& session, const std::string& portName, const ch
   }
   std::copy_n(answer.begin(), n, state.link.ReadBackBuffer.begin());
   state.link.readBackLength = static_cast<std::size_t>(n);
-  if (n <= kReadBackFrameBytes) return ReadBack::NothingReceived;
-  const bool whole =
-      ReadBackAnswerWhole(std::span<const std::uint8_t>(answer.data(), static_cast<std::size_t>(n)));
+  // The frame and the sum alone carry no program.
+  if (n <= kReadBackFrameBytes + 1) return ReadBack::NothingReceived;
+  const bool whole = ReadBackAnswerWhole(std::span<const std::uint8_t>(
+      answer.data(), static_cast<std::size_t>(n)));
+  state.link.readBackWhole = whole && sound;
   return whole ? ReadBack::Whole : ReadBack::Damaged;
 }
 

@@ -6,7 +6,9 @@
 // N - 1 high byte first, the N - 1 program bytes and their 16-bit sum, so
 // readBackLength = N + 6. It asks nothing and writes no file: it says what came back, and
 // the caller decides what to keep and what to tell. A port that cannot be opened leaves
-// ReadBackBuffer and readBackLength as they were.
+// ReadBackBuffer and readBackLength as they were. state.link.readBackWhole says afterwards
+// whether the buffer holds a whole program of this read-back whose every packet also passed
+// its header and check-byte tests (a sound one).
 #pragma once
 
 #include <cstdint>
@@ -23,8 +25,8 @@ inline constexpr const char* kDownloadStatus = "Download in progress...";
 // The bytes of the read-back answer around the program: two leading bytes, 01, the length.
 inline constexpr int kReadBackFrameBytes = 6;
 
-// What a read-back brought: no port, no program (nothing beyond the frame), a program cut
-// or damaged on the way (ReadBackAnswerWhole says no), or a whole program.
+// What a read-back brought: no port, no program (no byte beyond the frame and its sum), a
+// program cut or damaged on the way (ReadBackAnswerWhole says no), or a whole program.
 enum class ReadBack { NoPort, NothingReceived, Damaged, Whole };
 
 struct Session;

@@ -25,6 +25,9 @@ std::unique_ptr<SerialPort> PLCOpenComport(Session& session, const std::string& 
   // top of whatever the port's own write waits.
   if (!reason.empty()) LogEvent(session, EV_INFO, "COM port setting", reason);
   LogEvent(session, EV_INFO, "Open COM port", "COM port opened successfully");
+  // A port opened afresh has no reply on its way; the PLC's pace learned before stays.
+  session.state.link.textReplyOutstanding = false;
+  session.state.link.textPlcSilent = false;
   return std::make_unique<PacedPort>(std::move(port), session.clock);
 }
 

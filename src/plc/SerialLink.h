@@ -22,7 +22,7 @@ struct Session;
 
 // Opens the port of that name, as written, through session.ports. Logs "COM port" first; on
 // failure the opener's reason as "Open COM port error" (level 2), then "Cannot Open %s!"
-// (level 0).
+// (level 0). An opened port has no text reply on its way (plc/TextCommands.h).
 std::unique_ptr<SerialPort> PLCOpenComport(Session& session, const std::string& name);
 
 // True as soon as a received byte waits; false after timeoutMs without one, logging

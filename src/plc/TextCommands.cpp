@@ -8,13 +8,17 @@
 
 #include "core/Session.h"
 #include "log/EventLog.h"
+#include "log/Format.h"
 #include "plc/SerialLink.h"
 
 namespace velunor {
 
 namespace {
 
-constexpr std::uint32_t kReplyWaitMs = 100;
+constexpr std::uint32_t kLateReplyMarginMs = 50;
+constexpr std::size_t kDropChunk = 64;
+constexpr const char* kNoQuietText = "the line did not fall quiet; no reply is taken";
+constexpr const char* kLateReplyFormat = "reply came after %u ms; replies are now awaited %u ms";
 constexpr std::size_t kControlReplyLimit = 10;
 constexpr std::size_t kDmReplyLimit = 10;
 constexpr std::size_t kCommandLimit = 30;
@@ -41,18 +45,92 @@ std::int32_t LeadingNumber(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
+void DropWaiting(SerialPort* port, std::vector<std::uint8_t>& dropped) {
+  std::uint8_t chunk[kDropChunk];
+  for (std::size_t n = PortRead(port, chunk); n > 0; n = PortRead(port, chunk)) {
+    dropped.insert(dropped.end(), chunk, chunk + n);
+  }
+}
+
+// Waits for a byte until limitMs after `since`; true once one waits.
+bool AwaitByteUntil(Clock& clock, SerialPort* port, std::uint32_t since, std::uint32_t limitMs) {
+  for (;;) {
+    if (port->BytesWaiting() > 0) return true;
+    const std::uint32_t elapsed = clock.TickCount() - since;
+    if (elapsed >= limitMs) return false;
+    port->WaitReadable(limitMs - elapsed);
+  }
+}
+
+// Before a text command: nothing an earlier exchange left may be taken as its reply. When
+// the last command got no reply in its wait, that reply may still be on its way: it is
+// awaited until kLateReplyLimitMs after that command and dropped, and every later command
+// waits long enough for the latency seen. Then whatever waits is dropped until the line
+// has been quiet for one quiet gap; false when it does not fall quiet within
+// kLateReplyLimitMs (a line that keeps delivering bytes): no reply can be told apart there.
+bool QuietLine(Session& session, SerialPort* port) {
+  LinkFields& link = session.state.link;
+  if (port == nullptr) return true;
+  Clock& clock = session.clock;
+  if (link.textReplyOutstanding) {
+    link.textReplyOutstanding = false;
+    if (AwaitByteUntil(clock, port, link.textCommandTick, kLateReplyLimitMs)) {
+      const std::uint32_t latency = clock.TickCount() - link.textCommandTick;
+      link.textReplyWaitMs =
+          std::clamp(latency + kLateReplyMarginMs, link.textReplyWaitMs, kLateReplyLimitMs);
+      LogEvent(session, EV_WARNING, kLateReplyKey,
+               Format(kLateReplyFormat, static_cast<unsigned>(latency),
+                      static_cast<unsigned>(link.textReplyWaitMs)));
+    } else {
+      // Nothing came: a PLC that does not answer is not awaited so long again until it
+      // has answered once more.
+      link.textPlcSilent = true;
+    }
+  }
+  std::vector<std::uint8_t> dropped;
+  const std::uint32_t began = clock.TickCount();
+  bool quiet = true;
+  while (port->BytesWaiting() > 0) {
+    if (clock.TickCount() - began >= kLateReplyLimitMs) {
+      quiet = false;
+      break;
+    }
+    DropWaiting(port, dropped);
+    AwaitByteUntil(clock, port, clock.TickCount(), kQuietGapMs);
+  }
+  if (!dropped.empty()) LogEvent(session, EV_INFO, "Dropped", dropped);
+  if (!quiet) LogEvent(session, EV_WARNING, "Text reply", kNoQuietText);
+  return quiet;
+}
+
+// After a text command went out on a line that fell quiet before it: its reply, when its
+// first byte comes within the wait; 0 otherwise, and then the reply counts as outstanding
+// (unless the PLC has been silent). On a line that did not fall quiet nothing is taken.
+std::size_t ReadTextReply(Session& session, SerialPort* port, std::span<std::uint8_t> into,
+                          bool lineQuiet) {
+  LinkFields& link = session.state.link;
+  link.textCommandTick = session.clock.TickCount();
+  if (!lineQuiet) return 0;
+  if (!WaitForByte(session, port, link.textReplyWaitMs)) {
+    link.textReplyOutstanding = port != nullptr && !link.textPlcSilent;
+    return 0;
+  }
+  link.textPlcSilent = false;
+  return ReadCompleteReply(session, port, into, EndsInCrLf);
+}
+
 }  // namespace
 
 int SendControl(Session& session, std::string_view command, std::string_view sendKey,
                 std::string_view replyKey) {
   SessionState& state = session.state;
   SerialPort* port = state.link.portHandle.get();
+  const bool quiet = QuietLine(session, port);
   PortWrite(port, AsBytes(command));
   LogEvent(session, EV_SEND, sendKey, AsBytes(command));
-  WaitForByte(session, port, kReplyWaitMs);
   if (state.link.ReplyBuffer.size() < kControlReplyLimit) state.link.ReplyBuffer.resize(kReplyBufferSize);
   const std::span<std::uint8_t> reply(state.link.ReplyBuffer.data(), kControlReplyLimit);
-  const std::size_t count = ReadCompleteReply(session, port, reply, EndsInCrLf);
+  const std::size_t count = ReadTextReply(session, port, reply, quiet);
   // The greeting and final tests judge this reply alone: what an earlier command left in
   // the rest of the reply's room is cleared, so a PLC that has gone silent fails them.
   std::fill(reply.begin() + static_cast<std::ptrdiff_t>(count), reply.end(), std::uint8_t{0});
@@ -61,6 +139,13 @@ int SendControl(Session& session, std::string_view command, std::string_view sen
 }
 
 int SendCr(Session& session) { return SendControl(session, "CR\r", "Send CR", "Read CC"); }
+
+int SendJudgedCr(Session& session) {
+  const int count = SendCr(session);
+  if (count != 0 || !session.state.link.textReplyOutstanding) return count;
+  // Its reply is late: the next CR awaits and drops it, then waits long enough for its own.
+  return SendCr(session);
+}
 
 int SendCq(Session& session, std::string_view replyKey) {
   return SendControl(session, "CQ\r", "Send CQ", replyKey);
@@ -72,11 +157,11 @@ bool SendCommand(Session& session, std::string_view command, std::string& reply,
   reply.clear();
   std::string line(command.substr(0, kCommandLimit));
   line += '\r';
+  const bool quiet = QuietLine(session, port);
   LogEvent(session, EV_RECEIVE, "Send", AsBytes(line));
   PortWrite(port, AsBytes(line));
-  WaitForByte(session, port, kReplyWaitMs);
   std::vector<std::uint8_t> received(size > 0 ? size - 1 : 0);
-  const std::size_t count = ReadCompleteReply(session, port, received, EndsInCrLf);
+  const std::size_t count = ReadTextReply(session, port, received, quiet);
   reply.assign(reinterpret_cast<const char*>(received.data()), count);
   LogEvent(session, EV_RECEIVE, "Receive", AsBytes(reply));
   return count != 0;
@@ -99,10 +184,10 @@ std::int32_t ReadDM(Session& session, int dm) {
   int attempts = 0;
   do {
     previous = current;
+    const bool quiet = QuietLine(session, port);
     PortWrite(port, AsBytes(command));
-    WaitForByte(session, port, kReplyWaitMs);
     std::uint8_t reply[kDmReplyLimit];
-    const std::size_t count = ReadCompleteReply(session, port, reply, EndsInCrLf);
+    const std::size_t count = ReadTextReply(session, port, reply, quiet);
     LogEvent(session, EV_RECEIVE, key, std::span<const std::uint8_t>(reply, count));
     current = ParseDmReply(std::string_view(reinterpret_cast<const char*>(reply), count));
     ++attempts;
@@ -126,8 +211,11 @@ std::int32_t ReadRelayWord(Session& session) {
   for (int k = 0; k < 16; ++k) {
     const std::string command = "RD " + std::to_string(kFirstRelay + k);
     std::string reply;
-    const bool answered = SendCommand(session, command, reply, kTextReplySize) &&
-                          (reply.front() == '0' || reply.front() == '1');
+    // A relay whose reply did not come in time is read once more: a late reply is noticed
+    // by the next command, which then waits long enough.
+    bool replied = SendCommand(session, command, reply, kTextReplySize);
+    if (!replied) replied = SendCommand(session, command, reply, kTextReplySize);
+    const bool answered = replied && (reply.front() == '0' || reply.front() == '1');
     if (!answered && unread < 0) unread = kFirstRelay + k;
     if (answered && reply.front() == '1') word = static_cast<std::uint16_t>(word | (1u << k));
   }
@@ -158,14 +246,21 @@ std::int32_t ParseT48Reply(std::string_view reply) {
 
 std::int32_t ReadT48(Session& session) {
   std::string reply;
-  if (!SendCommand(session, "RD T48", reply, kTextReplySize)) return -1;
-  return ParseT48Reply(reply);
+  // A late reply is noticed by the next command; the preset is then read once more.
+  if (!SendCommand(session, "RD T48", reply, kTextReplySize) &&
+      !SendCommand(session, "RD T48", reply, kTextReplySize)) {
+    LogEvent(session, EV_WARNING, "Error read T48", kNoText);
+    return -1;
+  }
+  const std::int32_t preset = ParseT48Reply(reply);
+  if (preset == -1) LogEvent(session, EV_WARNING, "Error read T48", reply);
+  return preset;
 }
 
 bool GreetingTest(Session& session) {
   SendCr(session);
   session.clock.Sleep(kGreetingPauseMs);
-  SendCr(session);
+  SendJudgedCr(session);
   const auto& reply = session.state.link.ReplyBuffer;
   return reply.size() >= 2 && (reply[0] == 'C' || reply[1] == 'C');
 }

@@ -1,11 +1,21 @@
 // src/plc/TextCommands.h
 //
 // The PLC's line-oriented text commands: a short ASCII command ending in a carriage
-// return, answered by a short text. Every exchange writes, waits at most 100 ms for the
-// first reply byte and takes the reply once it is whole: when it ends in CR LF, or when
-// the line has been quiet for 20 ms after its last piece (a UART without a FIFO or a USB
-// adapter delivers a reply in pieces); a reply that arrived whole is read at once. Nothing
-// is purged. All exchanges run on state.link.portHandle.
+// return, answered by a short text. Every exchange writes, waits for the first reply byte
+// (100 ms, or longer once the PLC has been seen answering later) and takes the reply once
+// it is whole: when it ends in CR LF, or when the line has been quiet for 20 ms after its
+// last piece (a UART without a FIFO or a USB adapter delivers a reply in pieces); a reply
+// that arrived whole is read at once. Nothing is purged.
+//
+// No reply is ever taken for a later command than the one it answers: before each command
+// what waits on the line is dropped; a command whose reply has not begun within its wait
+// leaves that reply outstanding, and the next command first awaits it (up to
+// kLateReplyLimitMs after its command), drops it and raises the wait of every later
+// command to the latency seen; the late command's value is read again by its caller. A
+// reply that has not come even then is taken as lost, and the PLC as silent: its next
+// unanswered commands are not awaited so long until it has answered again. So a PLC that
+// answers within kLateReplyLimitMs is always served exactly. All exchanges run on
+// state.link.portHandle.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +27,10 @@ namespace velunor {
 
 struct Session;
 struct SessionState;
+
+// How long after its command a reply is still awaited as that command's late reply.
+inline constexpr std::uint32_t kLateReplyLimitMs = 1000;
+inline constexpr const char* kLateReplyKey = "Late reply";
 
 // Sends "CR\r" or "CQ\r" and reads up to 10 reply bytes into the start of ReplyBuffer;
 // the rest of those 10 bytes is cleared, so nothing an earlier command left there is ever
@@ -30,6 +44,10 @@ int SendControl(Session& session, std::string_view command, std::string_view sen
 int SendCr(Session& session);
 int SendCq(Session& session, std::string_view replyKey = "Read CF");
 
+// A CR whose reply is judged (the greeting's second, a transfer's last): when its reply did
+// not come in time, one more CR is sent, which awaits the late one and then its own.
+int SendJudgedCr(Session& session);
+
 // Sends command + "\r" (the command cut to 30 characters) and reads up to size - 1 bytes
 // into reply. True when at least one byte came.
 bool SendCommand(Session& session, std::string_view command, std::string& reply,
@@ -39,17 +57,19 @@ bool SendCommand(Session& session, std::string_view command, std::string& reply,
 // with the warning "2 times Error read DM%d" or "10 times error of read DM%d".
 std::int32_t ReadDM(Session& session, int dm);
 
-// Relays 3100..3115 as bits 0..15: a reply beginning with '1' sets the bit. -1 when any of
-// the 16 reads got no reply beginning with '0' or '1' (a level-1 event names the first):
-// a PLC that stops answering must not read as sixteen relays off.
+// Relays 3100..3115 as bits 0..15: a reply beginning with '1' sets the bit; a relay whose
+// reply did not come in time is read once more. -1 when any of the 16 relays got no reply
+// beginning with '0' or '1' (a level-1 event names the first): a PLC that stops answering
+// must not read as sixteen relays off.
 std::int32_t ReadRelayWord(Session& session);
 
 // The T48 preset: the third comma-separated field of "RD T48" when it begins with '0';
-// else -1.
+// else -1, with the warning "Error read T48". A late reply is read once more.
 std::int32_t ReadT48(Session& session);
 
-// Two "CR\r" exchanges 100 ms apart; the PLC answers when the second reply holds 'C' as
-// its first or second byte (SendControl leaves nothing older in ReplyBuffer to judge).
+// Two "CR\r" exchanges 100 ms apart (the second a SendJudgedCr); the PLC answers when the
+// second reply holds 'C' as its first or second byte (SendControl leaves nothing older in
+// ReplyBuffer to judge).
 bool GreetingTest(Session& session);
 
 // After the last CR exchange of a transfer: its reply, the start of ReplyBuffer, begins

@@ -104,17 +104,40 @@ bool AskAfterReading(Session& session, const std::string& counts) {
   return true;
 }
 
+// A number the PLC holds that names an instrument: one the preparation would take as its
+// serial number (1 to 9999), not a placeholder.
+bool IsRealSerial(std::int32_t serial) {
+  return serial >= 1 && serial <= kHighestSerial && serial != kPlaceholderSerial5555 &&
+         serial != kPlaceholderSerial5999;
+}
+
+// Whether to use a typed serial number that contradicts the one the PLC holds; No, the safe
+// answer, shows the dialog again.
+bool ConfirmTypedSerial(Session& session, std::int32_t plcSerial, std::int32_t typed) {
+  if (!IsRealSerial(plcSerial) || typed == plcSerial) return true;
+  MessageBoxRequest box{Format(kSerialContradictsFormat, plcSerial, typed), kAppTitle,
+                        MbButtons::YesNo, MbIcon::Question, MbOwner::MainWindow};
+  box.safeAnswer = kIdNo;
+  const int answer = session.desktop().MessageBox(box);
+  LogEvent(session, EV_INFO, "S/N contradicts PLC. User choice ", kNoText, answer);
+  return answer == kIdYes;
+}
+
 // Takes the serial number from the dialog; false when the operator did not confirm it.
 bool AskSerialNumber(Session& session) {
   LogEvent(session, EV_WARNING, "S/N", "Cannot read serial number");
   Desktop& desktop = session.desktop();
-  desktop.ShowMainWindow(false);
-  const int result = RunDialog(session, kSerialDialogTemplate);
-  desktop.ShowMainWindow(true);
-  desktop.RepaintMainWindow();
-  if (result != kSerialNextId) {
-    LogEvent(session, EV_INFO, key::kMessage, kUserAbortText);
-    return false;
+  const std::int32_t plcSerial = session.state.readings.serialNumber;
+  for (;;) {
+    desktop.ShowMainWindow(false);
+    const int result = RunDialog(session, kSerialDialogTemplate);
+    desktop.ShowMainWindow(true);
+    desktop.RepaintMainWindow();
+    if (result != kSerialNextId) {
+      LogEvent(session, EV_INFO, key::kMessage, kUserAbortText);
+      return false;
+    }
+    if (ConfirmTypedSerial(session, plcSerial, session.state.wizard.enteredSerial)) break;
   }
   session.state.readings.serialNumber = session.state.wizard.enteredSerial;
   return true;
@@ -160,7 +183,13 @@ bool IdentifyAndRead(Session& session) {
 
   // Step 1 of 2: the PLC's current program, as a safety check.
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
+  state.link.readBackWhole = false;
   if (!state.options.productionMode) DownloadProgram(session, state.link.portName, kReadingStepStatus);
+  if (!state.options.productionMode && !state.link.readBackWhole &&
+      state.readings.errorCount == 0 && state.readings.warningCount == 0) {
+    // A read-back that ended cleanly without a whole program is still a failed reading.
+    LogEvent(session, EV_ERROR, "Read PLC program", kNoWholeProgramText);
+  }
   LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
 
   const std::string counts =

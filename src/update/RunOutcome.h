@@ -22,5 +22,7 @@ inline constexpr const char* kDamagedAnswer = "damaged-answer";
 inline constexpr const char* kIdentical = "identical";
 inline constexpr const char* kPerUnitOnly = "per-unit-only";
 inline constexpr const char* kProgramDiffers = "program-differs";
+// A verify whose read-back was not whole and sound: no verdict on the program.
+inline constexpr const char* kCannotBeRead = "cannot-be-read";
 
 }  // namespace velunor::outcome

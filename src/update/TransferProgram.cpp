@@ -118,7 +118,7 @@ void TransferProgram(Session& session) {
   session.clock.Sleep(500);
   SendCr(session);
   session.clock.Sleep(500);
-  SendCr(session);
+  SendJudgedCr(session);
 
   if (FinalTestPassed(state)) {
     session.clock.Sleep(150);

@@ -60,6 +60,7 @@ struct Recorded {
   }
 
   void ScriptProduction() {
+    plc.peer.dm[109] = 5555;   // a PLC set up in production, not another unit's number
     plc.t.desktop.OnDialog(kConfigDialogTemplate, [this](DialogModel& d) {
       PlayConfigScript(d, plc.state(), "1/1/0/1/1/0/0");
     });

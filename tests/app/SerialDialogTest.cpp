@@ -18,9 +18,11 @@ struct TypedCase {
   bool closes;
 };
 
+// Only a number from 1 to 65535 (blanks around it aside) closes the dialog.
 const TypedCase kTypedCases[] = {
-    {"1234", 1234, true}, {" 42abc", 42, true}, {"abc", 0, false}, {"0", 0, false},
-    {"-5", -5, true},     {"12000", 12000, true}, {"+7", 7, true},
+    {"1234", 1234, true}, {" 42abc", 0, false}, {"abc", 0, false},   {"0", 0, false},
+    {"-5", 0, false},     {"12000", 12000, true}, {"+7", 7, true},   {" 42 ", 42, true},
+    {"65535", 65535, true}, {"65536", 0, false}, {"99999", 0, false},
 };
 
 TEST(SerialDialog, TypedText) {
@@ -36,9 +38,17 @@ TEST(SerialDialog, TypedText) {
     if (c.closes) {
       EXPECT_EQ(dialog.Result(), kSerialNextId);
     }
-    // Every non-empty text appends the identification block, the text as typed.
-    EXPECT_EQ(t.state().report.ReportBody, std::string("<!-- Kivora Identification --><!-- ") +
-                                        c.typed + " --></table>");
+    // A taken number appends the identification block, the text as typed; a refused text
+    // appends nothing and is answered with a box.
+    EXPECT_EQ(t.state().report.ReportBody,
+              c.closes ? std::string("<!-- Kivora Identification --><!-- ") + c.typed + " --></table>"
+                       : std::string());
+    if (c.closes) {
+      EXPECT_TRUE(t.desktop.boxes.empty());
+    } else {
+      ASSERT_EQ(t.desktop.boxes.size(), 1u);
+      EXPECT_EQ(t.desktop.boxes[0].text, kSerialRangeText);
+    }
   }
 }
 
@@ -53,7 +63,7 @@ TEST(SerialDialog, EmptyTextStaysOpenAndAppendsNothing) {
   EXPECT_EQ(t.state().report.ReportBody, "");
 }
 
-TEST(SerialDialog, ATextWithoutNumberThenANumberAppendsTheBlockTwice) {
+TEST(SerialDialog, ARefusedTextAppendsNothingAndTheNextNumberIsTaken) {
   TestSession t;
   SerialDialog dialog(t.session);
   dialog.Init();
@@ -62,9 +72,7 @@ TEST(SerialDialog, ATextWithoutNumberThenANumberAppendsTheBlockTwice) {
   dialog.SetText(kSerialEditId, "1234");
   dialog.Command(kSerialNextId);
   EXPECT_TRUE(dialog.Ended());
-  EXPECT_EQ(t.state().report.ReportBody,
-            "<!-- Kivora Identification --><!-- abc --></table>"
-            "<!-- Kivora Identification --><!-- 1234 --></table>");
+  EXPECT_EQ(t.state().report.ReportBody, "<!-- Kivora Identification --><!-- 1234 --></table>");
 }
 
 TEST(SerialDialog, CustomerAndCommentRowsAndSettings) {

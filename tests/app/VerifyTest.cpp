@@ -3,6 +3,7 @@
 // another program; and, on the line, no block that stops, starts or writes the PLC.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "sim/SyntheticCod.h"
 #include "app/RunRecord.h"
 #include "app/Verify.h"
+#include "plc/ProgramReadBack.h"
 
 namespace velunor::test {
 namespace {
@@ -127,6 +129,105 @@ TEST(Verify, ASilentPlcCannotBeRead) {
   EXPECT_EQ(VerifyExitStatus(result), 11);
   EXPECT_NE(result.text.find("Sizes: PLC - program bytes, file 2047 program bytes"), std::string::npos)
       << result.text;
+}
+
+// A small program from bytes of our own: 02, then `programBytes` bytes.
+std::vector<std::uint8_t> SmallCod(int programBytes) {
+  std::vector<std::uint8_t> cod = {0x02};
+  for (int k = 0; k < programBytes; ++k) cod.push_back(static_cast<std::uint8_t>(0x40 + k * 7));
+  return cod;
+}
+
+// The read-back answer of a COD file's program: 32 00 01, the length, the program, the sum.
+std::vector<std::uint8_t> ReadBackAnswer(const std::vector<std::uint8_t>& cod) {
+  const std::size_t length = cod.size() - 1;
+  std::vector<std::uint8_t> answer = {0x32, 0x00, 0x01, static_cast<std::uint8_t>(length >> 8),
+                                      static_cast<std::uint8_t>(length & 0xFF)};
+  unsigned sum = 0;
+  for (std::size_t k = 1; k < cod.size(); ++k) {
+    answer.push_back(cod[k]);
+    sum += cod[k];
+  }
+  answer.push_back(static_cast<std::uint8_t>((sum >> 8) & 0xFF));
+  answer.push_back(static_cast<std::uint8_t>(sum & 0xFF));
+  return answer;
+}
+
+// A verdict rests only on a read-back that came whole and sound; anything else cannot be
+// read, however much of it matches the file.
+TEST(Verify, AReadBackThatIsNotWholeAndSoundGivesNoVerdict) {
+  const std::vector<std::uint8_t> cod = SmallCod(60);
+  const std::vector<std::uint8_t> sound = ReadBackAnswer(cod);
+  std::vector<std::uint8_t> sumOff = sound;
+  sumOff[sound.size() - 1] ^= 0x01;   // the low byte of the sum: off by one
+  std::vector<std::uint8_t> longerLength = sound;
+  longerLength[4] = static_cast<std::uint8_t>(longerLength[4] + 1);
+  std::vector<std::uint8_t> cut = sound;
+  cut.resize(sound.size() - 1);
+  struct Case {
+    const char* name;
+    bool badCheckBytes;
+    std::vector<std::uint8_t> answer;   // empty: the PLC's own answer
+    VerifyVerdict verdict;
+  };
+  const Case cases[] = {
+      {"whole and sound", false, sound, VerifyVerdict::Identical},
+      {"the PLC's own answer", false, {}, VerifyVerdict::Identical},
+      {"every packet fails its check byte", true, {}, VerifyVerdict::Unreadable},
+      {"the 16-bit sum is off by one", false, sumOff, VerifyVerdict::Unreadable},
+      {"the length field says one byte more", false, longerLength, VerifyVerdict::Unreadable},
+      {"the answer is one byte short", false, cut, VerifyVerdict::Unreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlcHarness plc;
+    plc.LoadProgram(cod);
+    plc.peer.faults.badChecksum = c.badCheckBytes;
+    if (!c.answer.empty()) plc.AnswerReadBackWith(c.answer);
+    const std::string path = PutCodFile(plc.t, "small.cod", std::string(cod.begin(), cod.end()));
+    const VerifyResult result = VerifyProgram(plc.session(), PlcHarness::kPortName, path);
+    EXPECT_EQ(result.verdict, c.verdict) << result.text;
+    const bool readable = c.verdict != VerifyVerdict::Unreadable;
+    EXPECT_EQ(VerifyExitStatus(result), readable ? 0 : 11);
+    EXPECT_EQ(result.text.find(kIdenticalVerdict) != std::string::npos, readable) << result.text;
+    const std::string& record = plc.state().record.runRecord;
+    EXPECT_EQ(record.find("\"cannot-be-read\"") != std::string::npos, !readable) << record;
+    // The verify's own status line, not the update's step.
+    const auto& status = plc.t.desktop.statusHistory;
+    EXPECT_NE(std::find(status.begin(), status.end(), kVerifyReadingStatus), status.end());
+    EXPECT_EQ(std::find(status.begin(), status.end(), kReadingStepStatus), status.end());
+  }
+}
+
+// "Identical" and "per-unit-only" need equal sizes: a file longer than the PLC's program
+// only by the T48 preset's two bytes is another program.
+TEST(Verify, AFileLongerOnlyByTheT48BytesIsAnotherProgram) {
+  const std::vector<std::uint8_t> file = SmallCod(98);                       // offsets 1 .. 98
+  const std::vector<std::uint8_t> plcCod(file.begin(), file.end() - 2);     // ends at offset 96
+  PlcHarness plc;
+  plc.LoadProgram(plcCod);
+  const std::string path = PutCodFile(plc.t, "longer.cod", std::string(file.begin(), file.end()));
+  const VerifyResult result = VerifyProgram(plc.session(), PlcHarness::kPortName, path);
+  EXPECT_EQ(result.verdict, VerifyVerdict::ProgramDiffers) << result.text;
+  EXPECT_EQ(VerifyExitStatus(result), 10);
+  EXPECT_EQ(result.plcProgramBytes, 96);
+  EXPECT_EQ(result.fileProgramBytes, 98);
+}
+
+// The per-unit words are found where the update finds them: a DM load that begins at the
+// first program byte is DM20's place for the update, and so for the verify.
+TEST(Verify, PerUnitWordsAreSearchedWhereTheUpdateSearches) {
+  SyntheticCod cod = UnitProgram();
+  cod.dmOffsets[20] = 1;
+  PlcHarness plc;
+  plc.LoadProgram(cod.Build());
+  const VerifyResult result =
+      VerifyProgram(plc.session(), PlcHarness::kPortName, PutCodFile(plc.t, "u.cod", cod));
+  EXPECT_EQ(result.verdict, VerifyVerdict::Identical) << result.text;
+  const auto dm20 = std::find_if(result.perUnit.begin(), result.perUnit.end(),
+                                 [](const PerUnitWord& w) { return w.name == "DM20"; });
+  ASSERT_NE(dm20, result.perUnit.end()) << result.text;
+  EXPECT_EQ(dm20->offset, 2);
 }
 
 }  // namespace

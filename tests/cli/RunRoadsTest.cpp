@@ -113,7 +113,7 @@ const RoadCase kRoadCases[] = {
        SyntheticCod same;
        p.options.verify = test::PutCodFile(p.plc.t, "same.cod", same);
      },
-     Verify, "nothing-received", 11},
+     Verify, "cannot-be-read", 11},
 };
 
 TEST(RunRoads, EachOutcomeEndsWithItsExitStatus) {

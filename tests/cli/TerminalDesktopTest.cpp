@@ -148,6 +148,41 @@ TEST(TerminalDesktop, AParameterWithoutANumberIsAskedAgain) {
   EXPECT_NE(shown.find("  1. DM20: Z offset = l5\n"), std::string::npos);
 }
 
+// What a word cannot carry, or a number with a letter behind it, is asked again with the
+// hint that says why; the value taken is the one typed last.
+TEST(TerminalDesktop, AParameterTheWordCannotCarryIsAskedAgain) {
+  struct Case { const char* typed; const char* hint; };
+  const Case cases[] = {{"1=37O", "Row 1: Please enter a number.\n"},
+                        {"1=70000", "Row 1: Please enter a number from -32768 to 65535.\n"},
+                        {"1=-70000", "Row 1: Please enter a number from -32768 to 65535.\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    test::TestSession s;
+    s.state().image.paramCount = 1;
+    s.state().image.ParamTable[0] = {"DM20: Z offset", 0x20, 100};
+    Terminal t(std::string(c.typed) + "\n\n1=-5\n\n");
+    ParamDialog dialog(s.session);
+    EXPECT_EQ(t.desktop.RunModalDialog(dialog), kParamNextId);
+    EXPECT_EQ(s.state().image.ParamTable[0].value, -5);
+    EXPECT_NE(t.out.str().find(c.hint), std::string::npos) << t.out.str();
+  }
+}
+
+// A serial number outside 1..65535 or with text beside it is refused with its message and
+// asked again.
+TEST(TerminalDesktop, ASerialNumberTheWordCannotCarryIsAskedAgain) {
+  test::TestSession s;
+  Terminal t("99999\n2345x\n2345\n");
+  s.session.AttachDesktop(t.desktop);   // the dialog's box goes to the terminal
+  SerialDialog dialog(s.session);
+  EXPECT_EQ(t.desktop.RunModalDialog(dialog), kSerialNextId);
+  EXPECT_EQ(s.state().wizard.enteredSerial, 2345);
+  const std::string shown = t.out.str();
+  std::size_t first = shown.find(kSerialRangeText);
+  ASSERT_NE(first, std::string::npos) << shown;
+  EXPECT_NE(shown.find(kSerialRangeText, first + 1), std::string::npos) << shown;
+}
+
 TEST(TerminalDesktop, OpenFile) {
   struct Case {
     const char* name;
@@ -399,8 +434,8 @@ TEST(CliOptions, AnswersShortOptionsAndOptionalValues) {
          EXPECT_EQ(o.answers.params[0].row, "DM22");
          EXPECT_EQ(o.answers.params[1].value, "-3");
        }},
-      {"serial number 0", {"--serial", "0"}, "--serial 0: the serial number dialog takes a number other than 0"},
-      {"serial without a number", {"--serial", "x12"}, "--serial x12: the serial number dialog takes a number other than 0"},
+      {"serial number 0", {"--serial", "0"}, "--serial 0: Please enter the serial number as a number from 1 to 65535."},
+      {"serial without a number", {"--serial", "x12"}, "--serial x12: Please enter the serial number as a number from 1 to 65535."},
       {"parameter without a number", {"--param", "DM22=l5"}, "--param DM22=l5: Please enter a number."},
       {"parameter without a row", {"--param", "=5"}, "--param needs ROW=VALUE or DMn=VALUE: =5"},
       {"row 0", {"--param", "0=5"}, "--param 0=5: rows are numbered from 1"},

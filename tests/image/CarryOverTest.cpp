@@ -265,7 +265,7 @@ TEST(CarryOver, DefaultModeListsNothingWhenTheInstrumentHoldsTheFilesSettings) {
   EXPECT_EQ(TransferPageList(t.state()), "\r\nPress \"Transfer\" button to continue");
 }
 
-TEST(CarryOver, TheT48PresetNotReadAddsNoLine) {
+TEST(CarryOver, TheT48PresetNotReadKeepsTheFilesValueAndSaysSo) {
   TestSession t;
   SyntheticCod cod = TestProgram();
   PutCodFile(t, "a.cod", cod);
@@ -274,7 +274,50 @@ TEST(CarryOver, TheT48PresetNotReadAddsNoLine) {
   ASSERT_TRUE(LoadCodFile(t.session));
   CarryOverSettings(t.session);
   EXPECT_EQ(ImageWordAt(t, 100), 0x0102);
-  EXPECT_EQ(t.state().image.ChangeList.find("T48"), std::string::npos);
+  EXPECT_NE(t.state().image.ChangeList.find("T48 - error reading of old value!\r\n"),
+            std::string::npos)
+      << t.state().image.ChangeList;
+}
+
+// The T48 preset's word is COD file offsets 97 and 98: a file of 98 bytes ends at offset 97,
+// so its last program byte must stay, and nothing is written or listed for T48.
+TEST(CarryOver, TheT48PresetIsWrittenOnlyWhenBothItsBytesAreProgramBytes) {
+  struct Case { int size; std::int32_t preset; bool written; const char* line; };
+  const Case cases[] = {
+      {97, 0x1234, false, nullptr},
+      {98, 0x1234, false, nullptr},
+      {98, -1, false, nullptr},
+      {99, 0x1234, true, "T48 =  4660 at position 0x0061\r\n"},
+      {99, -1, false, "T48 - error reading of old value!\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    SCOPED_TRACE(c.preset);
+    TestSession t;
+    std::string file(static_cast<std::size_t>(c.size), '\xA5');
+    file[0] = '\x02';
+    PutCodFile(t, "a.cod", file);
+    ReadFromPlc(t.state());
+    t.state().readings.t48Preset = c.preset;
+    ASSERT_TRUE(LoadCodFile(t.session));
+    CarryOverSettings(t.session);
+    const auto& image = t.state().image.ProgramImage;
+    for (int k = 1; k < c.size; ++k) {
+      const bool t48Byte = c.written && (k == 97 || k == 98);
+      if (!t48Byte) {
+        EXPECT_EQ(image[k + 3], 0xA5) << "COD file offset " << k;
+      }
+    }
+    if (c.written) {
+      EXPECT_EQ(ImageWordAt(t, 100), c.preset);
+    }
+    const std::string& changes = t.state().image.ChangeList;
+    if (c.line == nullptr) {
+      EXPECT_EQ(changes.find("T48"), std::string::npos) << changes;
+    } else {
+      EXPECT_NE(changes.find(c.line), std::string::npos) << changes;
+    }
+  }
 }
 
 TEST(PatchRelayWords, MissingWordsAndFailedReads) {

@@ -232,11 +232,28 @@ TEST(CompareWithReadBack, ReportsOnlyAnIdenticalProgram) {
     auto& readBack = t.state().link.ReadBackBuffer;
     std::copy(frame.begin() + 1, frame.end(), readBack.begin() + 2);
     if (!identical) readBack[2 + frame.size() - 2] ^= 0x01;   // last checksum byte
+    t.state().link.readBackWhole = true;   // as the read-back of this preparation left it
     CompareWithReadBack(t.session);
     EXPECT_EQ(t.state().report.ReportBody.find("Compare result - New PLC program is identical to old <br>") !=
                   std::string::npos,
               identical);
   }
+}
+
+// A buffer that holds the same program but not from this preparation's read-back (an
+// earlier instrument's, or a read-back that received nothing) is not compared.
+TEST(CompareWithReadBack, AStaleReadBackIsNotCompared) {
+  TestSession t;
+  SyntheticCod cod;
+  PutCodFile(t, "a.cod", cod);
+  ASSERT_TRUE(LoadCodFile(t.session));
+  SealImage(t.session);
+  const Bytes frame = Frame(t);
+  std::copy(frame.begin() + 1, frame.end(), t.state().link.ReadBackBuffer.begin() + 2);
+  t.state().link.readBackLength = frame.size() + 1;
+  t.state().link.readBackWhole = false;
+  CompareWithReadBack(t.session);
+  EXPECT_EQ(t.state().report.ReportBody.find("New PLC program is identical to old"), std::string::npos);
 }
 
 }  // namespace

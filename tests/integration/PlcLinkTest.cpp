@@ -157,6 +157,30 @@ TEST(PlcLink, TalksToTheSimulatorOverAPseudoTerminal) {
   EXPECT_FALSE(FileExists(link));
 }
 
+// --latency holds every reply back: over the real line the text commands notice the late
+// replies, wait for them, and read every value right; a bad latency is wrong usage.
+TEST(PlcLink, ALatencyOfTheSimulatorIsServed) {
+  TempDir dir;
+  WriteFileBytes(dir.File("state"), "dm 21 300\nrelay 3101 1\nt48 250\n");
+  const std::string link = dir.File("plc");
+  SimProcess sim({"--pty", link, "--state", dir.File("state"), "--no-pacing", "--latency", "150"});
+  ASSERT_EQ(sim.ReadLine(5000), "ready " + link);
+  RealSession real;
+  real.session.state.link.portHandle = PLCOpenComport(real.session, link);
+  ASSERT_TRUE(real.session.state.link.portHandle);
+  EXPECT_TRUE(GreetingTest(real.session));
+  EXPECT_EQ(ReadDM(real.session, 21), 300);
+  EXPECT_EQ(ReadRelayWord(real.session), 0x0002);
+  EXPECT_EQ(ReadT48(real.session), 250);
+  ClosePort(real.session);
+  EXPECT_EQ(sim.Stop(SIGTERM), 0);
+
+  for (const char* latency : {"-1", "x", "10001"}) {
+    SimProcess bad({"--pty", dir.File("bad"), "--latency", latency});
+    EXPECT_EQ(bad.Wait(), 2) << latency;
+  }
+}
+
 TEST(PlcLink, BadStateFileIsReportedByLineAndExits2) {
   TempDir dir;
   WriteFileBytes(dir.File("state"), "dm 21 300\n\nrelay 3100 2\n");

@@ -273,7 +273,9 @@ TEST(PLCSession, PlcSilentAfterTheHandshake) {
   EXPECT_EQ(plc.state().readings.warningCount, 1);
 }
 
-TEST(PLCSession, PlcThatStopsInsideAPacketIsGivenUpAfter1000Ms) {
+// Once a packet has begun, its bytes are given up after 100 ms without one, not when the
+// pass's 1000 ms run out.
+TEST(PLCSession, PlcThatStopsInsideAPacketIsGivenUpAfterAByteGap) {
   PlcHarness plc;
   const Bytes data = Payload(64);
   const Bytes packet = BuildPacket(0, data);
@@ -286,9 +288,97 @@ TEST(PLCSession, PlcThatStopsInsideAPacketIsGivenUpAfter1000Ms) {
   EXPECT_EQ(timeout[0].mark, 'E');
   EXPECT_EQ(timeout[0].text, kReadTimeoutText);
   const auto acks = plc.WithKey("WRITE");
-  EXPECT_EQ(timeout[0].tick - acks.back().tick, 1000u);
+  const auto header = plc.WithKey("READ begining");
+  ASSERT_EQ(header.size(), 1u);
+  EXPECT_EQ(timeout[0].tick - header[0].tick, 100u);   // the 20 bytes came at once
   EXPECT_EQ(acks.back().text, "06");   // no further pass: reception ended
   EXPECT_EQ(plc.Count("Packet CheckSum is Wrong"), 1);
+}
+
+// An answer counts as sound only when every one of its packets passed both tests and the
+// PLC ended it with EOT: a damaged packet is not made good by a good one after it.
+TEST(PLCSession, AnAnswerIsSoundOnlyWhenEveryPacketIs) {
+  const Bytes first = BuildPacket(0, Bytes{0x30});
+  const Bytes second = BuildPacket(1, Bytes{0x00});
+  Bytes damagedFirst = first;
+  damagedFirst.back() = static_cast<std::uint8_t>(damagedFirst.back() + 1);
+  Bytes damagedSecond = second;
+  damagedSecond.back() = static_cast<std::uint8_t>(damagedSecond.back() + 1);
+  const Bytes badHeader = {kSoh, 0x00, 0x00, 0x01, 0x30, 0x00};
+  struct Case { const char* name; std::vector<Bytes> packets; bool eot; bool sound; };
+  const Case cases[] = {
+      {"two good packets", {first, second}, true, true},
+      {"a damaged packet, then a good one", {damagedFirst, second}, true, false},
+      {"a good packet, then a damaged one", {first, damagedSecond}, true, false},
+      {"a bad header, then a good packet", {badHeader, second}, true, false},
+      {"good packets without EOT", {first, second}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlcHarness plc;
+    RawAnswer answer;
+    for (const Bytes& packet : c.packets) answer.onAck.push_back({{0, packet}});
+    if (c.eot) answer.onAck.push_back({{0, {kEot}}});
+    plc.peer.AnswerNextBlockWith(answer);
+    plc.OpenPort();
+    std::uint8_t received[16] = {};
+    bool sound = !c.sound;
+    PLCSession(plc.session(), plc.state().link.portHandle.get(), Bytes{0x30, 0x01}.data(), 2,
+               received, 16, &sound);
+    EXPECT_EQ(sound, c.sound);
+  }
+}
+
+// The pass's limit decides only when a packet must begin: one whose SOH comes late in the
+// pass is read whole on the lines that deliver a packet in parts (on the packet line the
+// SOH comes with the whole packet).
+TEST(PLCSession, APacketBegunLateInThePassIsReadWhole) {
+  struct Case { LineModel line; std::uint32_t delayMs; std::size_t dataBytes; };
+  const Case cases[] = {
+      {LineModel::Bytewise, 930, 64}, {LineModel::Fifo, 930, 64}, {LineModel::Usb, 930, 64},
+      {LineModel::Bytewise, 960, 64}, {LineModel::Bytewise, 993, 2}, {LineModel::Bytewise, 996, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(LineModelName(c.line)) + " " + std::to_string(c.delayMs) + " ms");
+    PlcHarness plc;
+    plc.peer.SetLine(c.line);
+    const Bytes data = Payload(c.dataBytes);
+    RawAnswer answer;
+    answer.onAck = {{{c.delayMs, BuildPacket(0, data)}}, {{0, {kEot}}}};
+    plc.peer.AnswerNextBlockWith(answer);
+    plc.OpenPort();
+    Bytes received(100);
+    bool sound = false;
+    const int n = PLCSession(plc.session(), plc.state().link.portHandle.get(),
+                             Bytes{0x36}.data(), 1, received.data(), 100, &sound);
+    received.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(received, data);
+    EXPECT_TRUE(sound);
+    EXPECT_FALSE(plc.Logged("Read answer"));
+  }
+}
+
+// Valid packets that never end in EOT: given up as damaged once more data came than the
+// largest program's read-back holds, with a bounded log.
+TEST(PLCSession, AnAnswerThatNeverEndsIsGivenUp) {
+  PlcHarness plc;
+  RawAnswer answer;
+  for (int k = 0; k < 400; ++k) {
+    answer.onAck.push_back({{0, BuildPacket(static_cast<std::uint8_t>(k), Payload(64))}});
+  }
+  plc.peer.AnswerNextBlockWith(answer);
+  plc.OpenPort();
+  Bytes received(20000);
+  bool sound = true;
+  const int n = PLCSession(plc.session(), plc.state().link.portHandle.get(), Bytes{0x32, 0x01}.data(),
+                           2, received.data(), 20000, &sound);
+  EXPECT_FALSE(sound);
+  EXPECT_EQ(n, 20000);
+  const auto tooLong = plc.WithKey("Read answer");
+  ASSERT_EQ(tooLong.size(), 1u);
+  EXPECT_EQ(tooLong[0].mark, 'E');
+  EXPECT_EQ(tooLong[0].text, kAnswerTooLongText);
+  EXPECT_LE(plc.Count("READ packet type"), 20000 / 64 + 2);   // 313 packets, not 400
 }
 
 TEST(PLCSession, AnswerBeyondTheCapacityIsReadAndDropped) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PlcHarness.h"
+#include "plc/SerialLink.h"
 #include "plc/TextCommands.h"
 
 namespace velunor::test {
@@ -162,15 +163,15 @@ TEST(ReadDM, PlcErrorForOneWord) {
 TEST(GreetingTest, JudgesTheSecondReplyAlone) {
   struct Case {
     const char* name;
-    std::vector<std::string> replies;   // to the two CR commands
+    std::vector<std::string> replies;   // to the CR commands
     bool passes;
   };
   const Case cases[] = {
       {"CC twice", {"CC\r\n", "CC\r\n"}, true},
       {"stray byte then C", {"", "xC\r\n"}, true},
       {"CF passes on its first byte", {"", "CF\r\n"}, true},
-      {"CC then nothing fails: the PLC has gone silent", {"CC\r\n", ""}, false},
-      {"nothing at all", {"", ""}, false},
+      {"CC then nothing fails: the PLC has gone silent", {"CC\r\n", "", ""}, false},
+      {"nothing at all (a silent PLC is not asked again)", {"", ""}, false},
       {"E1 twice", {"E1\r\n", "E1\r\n"}, false},
       {"one byte is not judged with the bytes before it", {"xC\r\n", "E"}, false},
   };
@@ -180,8 +181,9 @@ TEST(GreetingTest, JudgesTheSecondReplyAlone) {
     plc.peer.ScriptTextReplies(c.replies);
     plc.OpenPort();
     EXPECT_EQ(GreetingTest(plc.session()), c.passes);
-    EXPECT_EQ(plc.Count("Send CR"), 2);
-    EXPECT_EQ(plc.Count("Read CC"), 2);
+    // An unanswered second CR is sent once more, in case its reply was only late.
+    EXPECT_EQ(plc.Count("Send CR"), static_cast<int>(c.replies.size()));
+    EXPECT_EQ(plc.Count("Read CC"), static_cast<int>(c.replies.size()));
   }
 }
 
@@ -236,19 +238,22 @@ TEST(ReadRelayWord, ReplyBeginningWithOneSetsTheBit) {
   EXPECT_EQ(word[0].text, "09 80   | ..");   // low byte first
 }
 
-// A relay read that gets no reply, or one beginning with neither '0' nor '1', makes the
-// whole word unreadable: taking it as "off" would zero the instrument's flags.
+// A relay read that gets no reply (twice: one that did not come in time is asked again),
+// or one beginning with neither '0' nor '1', makes the whole word unreadable: taking it as
+// "off" would zero the instrument's flags.
 TEST(ReadRelayWord, AnUnansweredReadMakesTheWordUnreadable) {
-  struct Case { int relay; const char* reply; };
-  for (const Case c : {Case{4, ""}, Case{5, "E1\r\n"}, Case{15, "\r\n"}}) {
+  struct Case { int relay; std::vector<std::string> replies; std::size_t commands; };
+  const Case cases[] = {{4, {"", ""}, 17}, {5, {"E1\r\n"}, 16}, {15, {"\r\n"}, 16}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.relay);
     PlcHarness plc;
     std::vector<std::string> replies(16, "1\r\n");
-    replies[static_cast<std::size_t>(c.relay)] = c.reply;
+    replies.erase(replies.begin() + c.relay);
+    replies.insert(replies.begin() + c.relay, c.replies.begin(), c.replies.end());
     plc.peer.ScriptTextReplies(replies);
     plc.OpenPort();
     EXPECT_EQ(ReadRelayWord(plc.session()), -1);
-    EXPECT_EQ(plc.Writes().size(), 16u);   // every relay is still asked
+    EXPECT_EQ(plc.Writes().size(), c.commands);   // every relay is still asked
     const auto warning = plc.WithKey("Error read relay " + std::to_string(3100 + c.relay));
     ASSERT_EQ(warning.size(), 1u);
     EXPECT_EQ(warning[0].mark, '!');
@@ -298,6 +303,84 @@ TEST(ReadT48, NoReplyGivesMinusOne) {
   plc.GoSilent();
   plc.OpenPort();
   EXPECT_EQ(ReadT48(plc.session()), -1);
+}
+
+// A preset the reply does not carry in the form read (12345 has no leading 0), or no reply,
+// reads as -1 with a warning, so the change list can say it was not read.
+TEST(ReadT48, AnUnreadablePresetIsWarned) {
+  struct Case { std::vector<std::string> replies; std::size_t commands; };
+  const Case cases[] = {{{"0,12345,12345\r\n"}, 1}, {{"", ""}, 2}, {{"E1\r\n"}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replies.front());
+    PlcHarness plc;
+    plc.peer.ScriptTextReplies(c.replies);
+    plc.OpenPort();
+    EXPECT_EQ(ReadT48(plc.session()), -1);
+    EXPECT_EQ(plc.Writes().size(), c.commands);
+    const auto warning = plc.WithKey("Error read T48");
+    ASSERT_EQ(warning.size(), 1u);
+    EXPECT_EQ(warning[0].mark, '!');
+  }
+}
+
+// A reply is whole only at CR LF: a lone LF, a lone CR or LF CR is not the line end.
+TEST(EndsInCrLf, OnlyCrThenLfEndsAReply) {
+  struct Case { const char* text; bool ends; };
+  const Case cases[] = {{"0\r\n", true}, {"\r\n", true}, {"0\n", false}, {"0\r", false},
+                        {"0\n\r", false}, {"\n", false}, {"", false}, {"01\n23", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string text = c.text;
+    EXPECT_EQ(EndsInCrLf(std::span<const std::uint8_t>(
+                  reinterpret_cast<const std::uint8_t*>(text.data()), text.size())),
+              c.ends);
+  }
+}
+
+// A reply that holds a lone LF is read on to its CR LF: "12\n" is no line end.
+TEST(SendCommand, AReplyIsNotCutAtALoneLf) {
+  for (LineModel line : kAllLineModels) {
+    SCOPED_TRACE(LineModelName(line));
+    PlcHarness plc;
+    plc.peer.SetLine(line);
+    plc.peer.faults.split = 3;   // "12\n", then "34\r", then "\n"
+    plc.peer.ScriptTextReplies({"12\n34\r\n"});
+    plc.OpenPort();
+    std::string reply;
+    EXPECT_TRUE(SendCommand(plc.session(), "RD T48", reply, 80));
+    EXPECT_EQ(reply, "12\n34\r\n");
+  }
+}
+
+// A PLC that answers every text command late (a long scan time): every value read is its
+// own, never the reply to an earlier command, on every line model; the first late reply is
+// noticed and from then on replies are awaited long enough.
+TEST(TextCommands, RepliesOfASlowPlcAreNeverTakenForALaterCommand) {
+  const std::uint32_t latencies[] = {0, 60, 90, 100, 105, 111, 150, 300, 900};
+  for (LineModel line : kAllLineModels) {
+    for (std::uint32_t latency : latencies) {
+      SCOPED_TRACE(std::string(LineModelName(line)) + " " + std::to_string(latency) + " ms");
+      PlcHarness plc;
+      plc.peer.SetLine(line);
+      plc.peer.latencyMs = latency;
+      plc.peer.dm[100] = 4660;
+      plc.peer.dm[108] = 7;
+      for (int k = 0; k < 16; ++k) plc.peer.relays[3100 + k] = ((0x0F0F >> k) & 1) != 0;
+      plc.peer.t48Preset = 250;
+      plc.OpenPort();
+      EXPECT_EQ(ReadDM(plc.session(), 100), 4660);
+      EXPECT_EQ(ReadRelayWord(plc.session()), 0x0F0F);
+      EXPECT_EQ(ReadT48(plc.session()), 250);
+      EXPECT_EQ(ReadDM(plc.session(), 108), 7);
+      // Near 100 ms the wire time decides; well inside and well beyond it, the log says.
+      if (latency <= 60) {
+        EXPECT_FALSE(plc.Logged(kLateReplyKey));
+      }
+      if (latency >= 150) {
+        EXPECT_TRUE(plc.Logged(kLateReplyKey));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "sim/PlcPeer.h"
 #include "sim/SyntheticCod.h"
 #include "plc/BlockProtocol.h"
+#include "plc/SerialLink.h"
 #include "plc/TextCommands.h"
 
 namespace velunor::test {
@@ -208,6 +209,8 @@ TEST(PlcPeer, StartRunsTheProgramsConstantLoads) {
   EXPECT_EQ(plc.peer.Dm(21), 1);   // a write alone changes no word
   plc.Exchange({0x00, 0x01});
   EXPECT_TRUE(plc.peer.running);
+  // Back to the text commands after a break, as the updater does.
+  BreakPulse(plc.session(), plc.state().link.portHandle.get(), 0, 500, 0);
   EXPECT_EQ(ReadDM(plc.session(), 109), 4321);
   EXPECT_EQ(ReadDM(plc.session(), 21), 300);
   EXPECT_EQ(ReadDM(plc.session(), 108), 7);
@@ -255,13 +258,32 @@ TEST(PlcPeer, BadPacketIsNotAcknowledged) {
   EXPECT_TRUE(peer.TakeDelivered(~0ull).empty());
 }
 
-TEST(PlcPeer, TextAfterAnAbandonedBlockExchange) {
-  PlcPeer peer;
-  peer.Receive(0, Bytes{kEnq});
-  peer.Receive(0, BuildPacket(0, Bytes{0x04}));
-  peer.Receive(0, Bytes{kEot});
-  peer.TakeDelivered(~0ull);
-  EXPECT_EQ(Reply(peer, "CR\r"), "CC\r\n");
+// After a block exchange, abandoned or answered to its EOT, the PLC hears text again only
+// after a break; the lenient simulator (velunor-plc-sim on a pseudo-terminal) without one.
+TEST(PlcPeer, TextAfterABlockExchangeNeedsABreak) {
+  struct Case { const char* name; bool lenient; bool answered; bool breakFirst; const char* reply; };
+  const Case cases[] = {
+      {"abandoned, no break", false, false, false, ""},
+      {"abandoned, then a break", false, false, true, "CC\r\n"},
+      {"answered, no break", false, true, false, ""},
+      {"answered, then a break", false, true, true, "CC\r\n"},
+      {"answered, lenient", true, true, false, "CC\r\n"},
+      {"abandoned, lenient", true, false, false, "CC\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlcPeer peer;
+    peer.blockModeUntilBreak = !c.lenient;
+    peer.Receive(0, Bytes{kEnq});
+    peer.Receive(0, BuildPacket(0, Bytes{0x04}));
+    peer.Receive(0, Bytes{kEot});
+    if (c.answered) {
+      for (int k = 0; k < 2; ++k) peer.Receive(0, Bytes{kAck});   // the packet, then EOT
+    }
+    peer.TakeDelivered(~0ull);
+    if (c.breakFirst) peer.Break(0);
+    EXPECT_EQ(Reply(peer, "CR\r"), c.reply);
+  }
 }
 
 TEST(PlcPeer, SilentAnswersNothing) {

@@ -9,6 +9,7 @@ namespace velunor::test {
 int ScriptedDesktop::MessageBox(const MessageBoxRequest& request) {
   boxes.push_back(request);
   if (request.buttons == MbButtons::Ok && autoOk) return kIdOk;
+  if (boxAnswers.empty() && answerOtherBoxes) return answerOtherBoxes(request);
   if (boxAnswers.empty()) {
     ADD_FAILURE() << "unscripted message box: " << request.caption << " / " << request.text;
     return kIdCancel;

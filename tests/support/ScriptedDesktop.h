@@ -78,6 +78,8 @@ class ScriptedDesktop : public Desktop {
 
   bool autoOk = true;
   std::deque<int> boxAnswers;
+  // When set, answers every box the queue does not (a test whose questions vary by case).
+  std::function<int(const MessageBoxRequest&)> answerOtherBoxes;
   std::map<int, std::deque<std::function<void(DialogModel&)>>> dialogScripts;
   std::deque<OpenFileResult> openFileAnswers;
 };

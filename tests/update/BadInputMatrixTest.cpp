@@ -369,7 +369,7 @@ struct ProductionRun {
 
   explicit ProductionRun(const Typed& typed) {
     SyntheticCod instrument;
-    instrument.serial = 1234;
+    instrument.serial = 5555;   // a PLC set up in production, not another unit's number
     plc.LoadProgram(instrument.Build());
     SyntheticCod fresh;
     fresh.size = 2048;
@@ -473,7 +473,7 @@ TEST(BadInput, TypedTexts) {
     SCOPED_TRACE(c.name);
     Typed typed;
     typed.operatorName = c.text;
-    typed.serial = "2345" + c.text;   // the number is read up to the first other character
+    typed.serial = "2345";   // a number followed by text is refused (BadInput.SerialNumbers)
     typed.customer = c.text;
     typed.comment = c.text;
     typed.param = c.text;
@@ -504,11 +504,8 @@ TEST(BadInput, TypedTexts) {
     if (c.text == kHtml) {
       EXPECT_NE(report.find("&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp;"),
                 std::string::npos);
-      // Inside the hidden note of the serial text "--" cannot end the note early.
-      EXPECT_NE(report.find("<!-- 2345&lt;script&gt;"), std::string::npos);
-      const std::size_t note = report.find("<!-- 2345");
-      const std::size_t noteEnd = report.find("-->", note);
-      EXPECT_EQ(report.substr(note + 4, noteEnd - note - 4).find("--"), std::string::npos);
+      // The serial number's hidden note holds the number alone: text beside it is refused.
+      EXPECT_NE(report.find("<!-- 2345 -->"), std::string::npos);
     }
     // A parameter text without leading digits is refused; the 0 typed then is what the PLC
     // got.
@@ -550,15 +547,24 @@ struct SerialCase {
   const char* folder;     // the model folder below the program's folder
 };
 
+// A serial number must be wholly a number from 1 to 65535, what DM109 can carry: anything
+// else would name the file and the report after another number than the program holds.
 const SerialCase kSerialCases[] = {
-    {"-5", true, -5, ""},
+    {"-5", false, 0, ""},
+    {"-1", false, 0, ""},
     {"0", false, 0, ""},
     {"9999", true, 9999, ""},
     {"10000", true, 10000, ""},
     {"12000", true, 12000, ""},
-    {"99999999999", true, INT_MAX, ""},   // too large for 32 bits: held at the largest
-    {"-99999999999", true, INT_MIN, ""},
-    {"4294967296", true, INT_MAX, ""},
+    {"65535", true, 65535, ""},
+    {"65536", false, 0, ""},
+    {"99999", false, 0, ""},
+    {"99999999999", false, 0, ""},
+    {"-99999999999", false, 0, ""},
+    {"4294967296", false, 0, ""},
+    {"2345x", false, 0, ""},
+    {"23 45", false, 0, ""},
+    {" 2345 ", true, 2345, "KVR100/"},
     {"2345", true, 2345, "KVR100/"},
     {"1000", true, 1000, "KVR40/"},
 };
@@ -575,7 +581,9 @@ TEST(BadInput, SerialNumbers) {
     EXPECT_EQ(run.serialAccepted, c.accepted);
     EXPECT_EQ(run.state().wizard.enteredSerial, c.serial);
     if (!c.accepted) {
-      // The dialog stays open without a message; Cancel ends the preparation.
+      // The dialog stays open after a message; Cancel ends the preparation.
+      ASSERT_FALSE(run.desktop.boxes.empty());
+      EXPECT_EQ(run.desktop.boxes.front().text, kSerialRangeText);
       EXPECT_EQ(run.state().wizard.wizardState, WizardState::Finished);
       EXPECT_EQ(run.desktop.Text(ctl::kStatusLine), kUserAbortText);
       EXPECT_EQ(run.plc.peer.programWrites, 0);

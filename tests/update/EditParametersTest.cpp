@@ -49,20 +49,31 @@ struct TypedCase {
   bool bold;
 };
 
+// What the report and the change list show is what the word holds: -5 is 0xFFFB.
 const TypedCase kTypedCases[] = {
-    {"70000", 70000, 0x1170, true},
-    {"12ab", 12, 12, true},
     {"-5", -5, 0xFFFB, true},
     {"100", 100, 100, false},
     {"  +42", 42, 42, true},
-    {"99999999999", 2147483647, 0xFFFF, true},
+    {" 7 ", 7, 7, true},
+    {"65535", 65535, 0xFFFF, true},
+    {"-32768", -32768, 0x8000, true},
 };
 
-// An entry that does not begin with a number would write 0 into the machine: Next refuses
-// it, changes nothing, and puts the focus on that field with the hint shown; once the
-// entry holds a number, Next goes on.
-TEST(ParamEditor, AnEntryWithoutANumberIsRefused) {
-  for (const char* typed : {"abc", "l5", "", "   ", "+", "-", " - 5", "\t+x1"}) {
+// An entry that is not wholly a number, or one the word cannot carry, would write another
+// value than the one reported: Next refuses it, changes nothing, and puts the focus on that
+// field with the hint shown; once the entry holds a number in range, Next goes on.
+TEST(ParamEditor, AnEntryThatIsNotANumberTheWordCarriesIsRefused) {
+  struct Case { const char* typed; const char* hint; };
+  const char* const number = "Please enter a number.";
+  const char* const range = "Please enter a number from -32768 to 65535.";
+  const Case cases[] = {
+      {"abc", number}, {"l5", number}, {"", number}, {"   ", number}, {"+", number},
+      {"-", number}, {" - 5", number}, {"\t+x1", number}, {"12ab", number}, {"37O", number},
+      {"70000", range}, {"65536", range}, {"-32769", range}, {"99999999999", range},
+      {"-70000", range},
+  };
+  for (const Case& c : cases) {
+    const char* typed = c.typed;
     SCOPED_TRACE(typed);
     Editor e;
     bool refused = false;
@@ -73,10 +84,10 @@ TEST(ParamEditor, AnEntryWithoutANumberIsRefused) {
       dialog.Command(kParamNextId);
       refused = !dialog.Ended() && dialog.focusControl == kParamEditIdBase &&
                 dialog.Control(kParamHintId).visible &&
-                dialog.Text(kParamHintId) == "Please enter a number." &&
+                dialog.Text(kParamHintId) == c.hint &&
                 e.t.state().image.ParamTable[1].value != 7;
       dialog.focusControl = kNoId;
-      dialog.SetText(kParamEditIdBase, " -12ab");
+      dialog.SetText(kParamEditIdBase, " -12 ");
       dialog.Command(kParamNextId);
       EXPECT_FALSE(dialog.Control(kParamHintId).visible);
     });
@@ -87,7 +98,7 @@ TEST(ParamEditor, AnEntryWithoutANumberIsRefused) {
   }
 }
 
-TEST(ParamEditor, TypedTextIsReadAsTheIntegerItBeginsWith) {
+TEST(ParamEditor, TypedTextIsReadAsTheNumberItIs) {
   for (const auto& c : kTypedCases) {
     SCOPED_TRACE(c.typed);
     Editor e;
@@ -110,15 +121,6 @@ TEST(ParamEditor, TypedTextIsReadAsTheIntegerItBeginsWith) {
                                      : "  <td> DM20: Z offset </td>    <td> 100 </td>    <td> 100 </td>  ";
     EXPECT_NE(e.t.state().report.ReportBody.find(cells), std::string::npos) << e.t.state().report.ReportBody;
   }
-}
-
-TEST(ParamEditor, ParseTypedInteger) {
-  EXPECT_EQ(ParseTypedInteger("\t 17 "), 17);
-  EXPECT_EQ(ParseTypedInteger("- 5"), 0);
-  EXPECT_EQ(ParseTypedInteger("-"), 0);
-  EXPECT_EQ(ParseTypedInteger("-2147483648"), -2147483647 - 1);
-  EXPECT_EQ(ParseTypedInteger("-99999999999"), -2147483647 - 1);
-  EXPECT_EQ(ParseTypedInteger("007x"), 7);
 }
 
 TEST(ParamEditor, RowsAndTheirPlaces) {

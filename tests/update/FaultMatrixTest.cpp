@@ -107,6 +107,7 @@ struct Rig {
       WriteFileBytes(plc.t.ProgramFile("velunor-updater.cod"), AsText(freshFile));
     } else {
       plc.state().options.productionMode = true;
+      plc.peer.dm[109] = 5555;   // a PLC set up in production, not another unit's number
       EnsureFolder(ModelFolder());
       WriteFileBytes(ModelFolder() + "KVR_FFFF.COD", AsText(freshFile));
     }

@@ -96,19 +96,26 @@ struct SerialCase {
   int dm109;            // -1: the PLC answers E1
   int dm9;
   bool assignSerial;
-  bool dialog;          // the dialog is shown (and answered 4321)
+  std::vector<const char*> typed;   // each time the dialog is shown, what is typed
+  std::vector<int> answers;         // to "The PLC reports serial number ...; use ...?"
   bool readsDm9;
   int serial;
 };
 
 const SerialCase kSerialCases[] = {
-    {"DM109 holds the number", 1234, 0, false, false, false, 1234},
-    {"DM109 reads 0, DM9 holds it", 0, 1234, false, false, true, 1234},
-    {"DM109 unreadable: DM9 is not tried", -1, 1234, false, true, false, 4321},
-    {"9999 is accepted", 9999, 0, false, false, false, 9999},
-    {"10000 asks", 10000, 0, false, true, false, 4321},
-    {"both 0 ask", 0, 0, false, true, true, 4321},
-    {"assign serial number always asks", 1234, 0, true, true, false, 4321},
+    {"DM109 holds the number", 1234, 0, false, {}, {}, false, 1234},
+    {"DM109 reads 0, DM9 holds it", 0, 1234, false, {}, {}, true, 1234},
+    {"DM109 unreadable: DM9 is not tried", -1, 1234, false, {"4321"}, {}, false, 4321},
+    {"9999 is accepted", 9999, 0, false, {}, {}, false, 9999},
+    {"10000 asks", 10000, 0, false, {"4321"}, {}, false, 4321},
+    {"both 0 ask", 0, 0, false, {"4321"}, {}, true, 4321},
+    {"assign serial number always asks; the PLC's own number is not questioned", 1234, 0, true,
+     {"1234"}, {}, false, 1234},
+    {"another number than the PLC's real one is used after Yes", 1234, 0, true, {"4321"},
+     {kIdYes}, false, 4321},
+    {"No shows the dialog again", 1234, 0, true, {"4321", "1234"}, {kIdNo}, false, 1234},
+    {"a placeholder in the PLC is not questioned", 5555, 0, true, {"4321"}, {}, false, 4321},
+    {"nor 5999", 5999, 0, true, {"4321"}, {}, false, 4321},
 };
 
 TEST(IdentifyAndRead, SerialNumber) {
@@ -122,10 +129,18 @@ TEST(IdentifyAndRead, SerialNumber) {
     }
     r.plc.peer.dm[9] = static_cast<std::uint16_t>(c.dm9);
     r.plc.state().options.assignSerial = c.assignSerial;
-    if (c.dialog) r.AnswerSerialDialog("4321");
+    for (const char* typed : c.typed) r.AnswerSerialDialog(typed);
+    for (int answer : c.answers) r.plc.t.desktop.AnswerBox(answer);
     ASSERT_TRUE(r.Run());
     EXPECT_EQ(r.plc.state().readings.serialNumber, c.serial);
-    EXPECT_EQ(r.plc.t.desktop.dialogsRun.size(), c.dialog ? 1u : 0u);
+    EXPECT_EQ(r.plc.t.desktop.dialogsRun.size(), c.typed.size());
+    const auto& boxes = r.plc.t.desktop.boxes;
+    ASSERT_EQ(boxes.size(), c.answers.size());
+    for (const auto& box : boxes) {
+      EXPECT_EQ(box.text, "The PLC reports serial number 1234; use 4321?");
+      EXPECT_EQ(box.buttons, MbButtons::YesNo);
+      EXPECT_EQ(box.safeAnswer, kIdNo);
+    }
     EXPECT_EQ(r.Sent("RD DM9\r"), c.readsDm9);
     EXPECT_TRUE(r.plc.t.desktop.mainWindowShown);
   }
@@ -165,6 +180,7 @@ TEST(IdentifyAndRead, ProductionLeavesOutTheReadBackAndAlwaysAsks) {
 
   Identify p;
   p.plc.state().options.productionMode = true;
+  p.plc.peer.dm[109] = 5555;   // a PLC set up in production, not another unit's number
   p.plc.t.desktop.OnDialog(kConfigDialogTemplate, [](DialogModel& d) {
     d.ClickRadio(kConfigRadioIds[5]);   // QPX: pages 0, 4, 5, 6, 7
     d.Command(kConfigNextId);

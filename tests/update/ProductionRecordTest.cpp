@@ -32,6 +32,9 @@ struct ProductionRuns {
   ProductionRuns() {
     plc.LoadProgram(FactoryProgram().Build());
     plc.state().options.productionMode = true;
+    // Runs follow one another on one PLC as on velunor-plc-sim: a refused write ends without
+    // the break, and the next run's greeting must still be answered.
+    plc.peer.blockModeUntilBreak = false;
     EnsureFolder(folder);
     WriteFileBytes(folder + "KVR_FFFF.COD", AsText(FactoryProgram().Build()));
     InitMainWindow(plc.session());

@@ -46,6 +46,9 @@ const SerialCase kSerialCases[] = {
     {"other number, Yes", SerialForm::Op17Dm109, 4321, 1234, Default, kIdYes, true, 1234, 1234, kPressTransferLine, false},
     {"other number, No", SerialForm::Op17Dm109, 4321, 1234, CarryOver, kIdNo, true, 4321, 4321, "", true},
     {"other number, Cancel", SerialForm::Op17Dm109, 4321, 1234, CarryOver, kIdCancel, false, 4321, 1234, "", false},
+    // A result outside the box's buttons agrees to nothing: it cancels as Cancel does.
+    {"other number, OK (not a button)", SerialForm::Op17Dm109, 4321, 1234, CarryOver, kIdOk, false, 4321, 1234, "", false},
+    {"other number, Ignore (not a button)", SerialForm::Op17Dm109, 4321, 1234, Default, kIdIgnore, false, 4321, 1234, "", false},
     {"0x17 DM9 form", SerialForm::Op17Dm9, 5555, 1234, CarryOver, kNoAnswer, true, 1234, 1234, kSerialLine, false},
     {"0x18 DM109 form", SerialForm::Op18Dm109, 5555, 1234, CarryOver, kNoAnswer, true, 1234, 1234, kSerialLine, false},
     {"0x18 DM9 form", SerialForm::Op18Dm9, 4321, 1234, Production, kNoAnswer, true, 1234, 1234, kSerialLine, false},

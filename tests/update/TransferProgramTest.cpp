@@ -109,9 +109,11 @@ struct FinalCase {
 const FinalCase kFinalCases[] = {
     {"last CC passes", {"CC\r\n", "CF\r\n", "CC\r\n", "CC\r\n"}, true},
     {"last CF fails", {"CC\r\n", "CF\r\n", "CC\r\n", "CF\r\n"}, false},
-    // Only the last reply counts: a PLC silent after its earlier CC has not answered.
-    {"no last reply after a CC fails", {"CC\r\n", "CF\r\n", "CC\r\n", ""}, false},
-    {"no last reply after a CF fails", {"CC\r\n", "CF\r\n", "CF\r\n", ""}, false},
+    // Only the last reply counts: a PLC silent after its earlier CC has not answered (the
+    // last CR unanswered is sent once more, in case its reply was only late).
+    {"no last reply after a CC fails", {"CC\r\n", "CF\r\n", "CC\r\n", "", ""}, false},
+    {"no last reply after a CF fails", {"CC\r\n", "CF\r\n", "CF\r\n", "", ""}, false},
+    {"a last reply that did not come in time is asked again", {"CC\r\n", "CF\r\n", "CF\r\n", "", "CC\r\n"}, true},
     {"a one-byte C after an earlier CC fails", {"CC\r\n", "CF\r\n", "CC\r\n", "C"}, false},
     {"a one-byte F over an earlier CC fails", {"CC\r\n", "CF\r\n", "CC\r\n", "F"}, false},
 };

@@ -229,6 +229,7 @@ std::string ReportBodyOf(const std::string& document) {
 TEST_P(UpdateRoadOnEveryLine, ProductionMode) {
   Road r(GetParam());
   r.state().options.productionMode = true;
+  r.plc.peer.dm[109] = 5555;   // a PLC set up in production, not another unit's number
   const std::string folder = r.plc.t.ProgramFile("KVR100/");
   EnsureFolder(folder);
   WriteFileBytes(folder + "KVR_FFFF.COD", AsText(r.freshFile));
@@ -374,6 +375,62 @@ TEST(UpdateFailure, ErrorsWhileReadingAndYesToAbort) {
   r.ExpectPlcUntouched();
 }
 
+// A read-back that ends cleanly without a program (nothing but the frame) is a failed
+// reading: the errors question is asked, where before it passed without one.
+TEST(UpdateFailure, AReadBackWithoutAProgramAsksTheErrorsQuestion) {
+  Road r;
+  r.PutAutostartFile();
+  r.plc.peer.program.clear();   // its answer to 32 01: 32 00 01 00 00 00 00, cleanly
+  r.desktop.AnswerBox(kIdYes);
+  r.Next();
+  r.ExpectNotComplete();
+  ASSERT_EQ(r.desktop.boxes.size(), 1u);
+  EXPECT_EQ(r.desktop.boxes[0].caption, "1 Errors, 0 Warnings");
+  EXPECT_EQ(r.desktop.boxes[0].text.rfind("There are were errors during reading of PLC\n", 0), 0u);
+  EXPECT_EQ(r.plc.peer.programWrites, 0);
+}
+
+// After an update, a second preparation in the same process whose read-back received
+// nothing must not judge the first instrument's bytes: no "identical" for it.
+TEST(UpdateRoad, ASecondPreparationDoesNotJudgeTheFirstReadBack) {
+  Road r;
+  r.PutAutostartFile();
+  r.Next();
+  r.Next();
+  ASSERT_TRUE(r.state().record.updateSucceeded);
+  r.Next();   // Finish: the port page again
+  ASSERT_EQ(r.state().wizard.wizardState, WizardState::Port);
+  // The first unit now runs exactly the file's program: a whole read-back would be identical.
+  r.Next();
+  ASSERT_EQ(r.state().wizard.wizardState, WizardState::Ready);
+  EXPECT_NE(r.state().report.ReportBody.find("New PLC program is identical to old"), std::string::npos);
+  r.Next();
+  r.Next();
+  // The next preparation's read-back gets nothing: the errors question, answered No.
+  for (int k = 0; k < 8; ++k) r.plc.peer.AnswerNextBlockWith(RawAnswer{});
+  r.desktop.AnswerBox(kIdNo);
+  r.Next();
+  ASSERT_EQ(r.state().wizard.wizardState, WizardState::Ready);
+  ASSERT_EQ(r.desktop.boxes.size(), 1u);
+  EXPECT_EQ(r.state().report.ReportBody.find("New PLC program is identical to old"), std::string::npos);
+}
+
+// The serial question answered Cancel ends the whole preparation: nothing goes on with
+// another instrument's number.
+TEST(UpdateFailure, TheSerialQuestionCancelledEndsThePreparation) {
+  Road r;
+  SyntheticCod other = FactoryProgram();
+  other.serial = 4321;   // another instrument's number in the file
+  WriteFileBytes(r.AutostartFile(), AsText(other.Build()));
+  r.desktop.AnswerBox(kIdCancel);
+  r.Next();
+  r.ExpectNotComplete();
+  ASSERT_EQ(r.desktop.boxes.size(), 1u);
+  EXPECT_EQ(r.desktop.boxes[0].buttons, MbButtons::YesNoCancel);
+  EXPECT_EQ(r.state().record.runOutcome, "cancelled");
+  r.ExpectPlcUntouched();
+}
+
 TEST(UpdateFailure, ErrorsWhileReadingAndNoGoesOnWithoutTheWarningsQuestion) {
   Road r;
   r.PutAutostartFile();
@@ -456,6 +513,7 @@ TEST(UpdateFailure, SerialDialogCancelled) {
 TEST(UpdateFailure, DefaultCodMissingAndCancelled) {
   Road r;
   r.state().options.productionMode = true;
+  r.plc.peer.dm[109] = 5555;   // a PLC set up in production, not another unit's number
   r.desktop.OnDialog(kConfigDialogTemplate, [&](DialogModel& d) {
     PlayConfigScript(d, r.state(), "0/0/0/0/0/0/ ");
   });
