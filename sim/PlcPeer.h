@@ -50,6 +50,21 @@ struct PlcFaults {
 // "no-restart", "bad-checksum", "drop-ack=K", "split=N", "dm-error=N".
 bool ParsePlcFault(std::string_view faultText, PlcFaults& faults, std::string& error);
 
+// Line noise: every byte, either way, has one random bit flipped with the chance `rate`,
+// the same seed giving the same noise. The PLC's receiver checks parity as the host's does,
+// so a byte that reached it damaged is never a command or data to it: a text line holding
+// one is no command, a packet holding one is not acknowledged. Towards the host a damaged
+// byte arrives with its bit flipped; with `parityMarks` every byte is handed over as a
+// driver with PARMRK delivers it (a damaged byte after FF 00, a good FF doubled).
+struct LineNoise {
+  double rate = 0.0;
+  std::uint64_t seed = 1;
+  bool parityMarks = false;
+};
+
+// "RATE" or "RATE:SEED": a rate from 0 to 1, a seed of decimal digits.
+bool ParseLineNoise(std::string_view text, LineNoise& noise);
+
 // Bytes the PLC sends after a delay of its own (on top of waiting for the line).
 struct RawChunk {
   std::uint32_t delayMs = 0;
@@ -81,6 +96,11 @@ class PlcPeer {
   bool NextDeliveryTime(std::uint64_t& atUs) const;
   std::vector<std::uint8_t> TakeDelivered(std::uint64_t nowUs);   // all due by nowUs
   void DropDelivered(std::uint64_t nowUs);
+
+  // The noise on the line from now on; the generator starts again from its seed.
+  void SetNoise(const LineNoise& noise);
+  const LineNoise& noise() const { return noise_; }
+  int damagedBytes = 0;   // bytes the noise has damaged so far, both ways
 
   LineModel line() const { return toHost_.model(); }
   void SetLine(LineModel model) { toHost_.SetModel(model); }
@@ -123,8 +143,10 @@ class PlcPeer {
  private:
   enum class Mode { Text, BlockReceive, BlockSend };
 
-  void Byte(std::uint64_t atUs, std::uint8_t byte);
+  void Byte(std::uint64_t atUs, std::uint8_t byte, bool damaged);
   void TextByte(std::uint64_t atUs, std::uint8_t byte);
+  bool Damage(std::uint8_t& byte);   // noise: flips one bit, true when it did
+  std::uint64_t NextRandom();
   void TextCommand(std::uint64_t atUs, const std::string& line);
   void BeginBlock(std::uint64_t atUs);
   void PacketComplete(std::uint64_t atUs);
@@ -156,6 +178,11 @@ class PlcPeer {
   std::uint64_t hostLineFreeUs_ = 0;   // the host's wire is busy until then
   std::uint64_t pieces_ = 0;
   DeliveryLine toHost_;
+  LineNoise noise_;
+  std::uint64_t random_ = 0;
+  bool packetDamaged_ = false;
+  bool resyncing_ = false;
+  std::uint64_t lastReceivedUs_ = 0;
 };
 
 }  // namespace velunor

@@ -2,14 +2,18 @@
 //
 //   velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]
 //                   [--no-pacing] [--line MODE] [--fault NAME[=ARG]]... [--trace FILE]
-//                   [--replay CAPTURE]
+//                   [--replay CAPTURE] [--noise RATE[:SEED]] [--parity-marks]
 //
 // The PlcPeer state machine runs on the real clock, with the line paced both ways at 9600
 // baud, 11 bits a byte: a byte read from the line reaches the PLC after its time on the
 // wire, queued behind the bytes before it (a pseudo-terminal hands over a whole write at
 // once, a real line does not), and the PLC's bytes are written to the line when they would
 // reach the host's program through the hardware --line names (sim/LineModel.h). With
-// --no-pacing both happen at once. SIGTERM and SIGINT end it cleanly (dump written).
+// --no-pacing both happen at once. --noise flips one random bit in a share of the bytes
+// both ways; with --parity-marks (pseudo-terminal only) the bytes go to the host as a
+// driver with PARMRK hands them over, the pseudo-terminal's own marking (its doubling of a
+// good FF) being switched off before each write. SIGTERM and SIGINT end it cleanly (dump
+// written).
 // Exit status: 0 after a signal, 1 when the line fails, 2 for wrong usage or a bad state.
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +21,7 @@
 #include <stdlib.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <time.h>
@@ -44,6 +49,7 @@ const char* const kUsage =
     "usage: velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]\n"
     "                       [--no-pacing] [--line MODE] [--fault NAME[=ARG]]...\n"
     "                       [--trace FILE] [--replay CAPTURE]\n"
+    "                       [--noise RATE[:SEED]] [--parity-marks]\n"
     "  --pty LINK     make a pseudo-terminal, link LINK to it, print \"ready LINK\"\n"
     "  --device PATH  use an existing serial device (9600 8E1, raw)\n"
     "  --state FILE   start from a state file (program, dm, relay, t48, running lines)\n"
@@ -62,7 +68,11 @@ const char* const kUsage =
     "  --trace FILE   one line per byte: milliseconds since start, rx (from the host)\n"
     "                 or tx (to the host), the byte in hex and as a character\n"
     "  --replay CAPTURE  answer with the PLC's side of a line capture at its timing, and\n"
-    "                 report the first place where the host departs from it\n";
+    "                 report the first place where the host departs from it\n"
+    "  --noise RATE[:SEED]  flip one random bit in each byte with the chance RATE, both\n"
+    "                 ways, the same SEED giving the same noise (default seed 1)\n"
+    "  --parity-marks with --pty: hand the host a damaged byte after FF 00 and a good\n"
+    "                 FF doubled, as a driver with parity marking does\n";
 
 struct Options {
   std::string ptyLink;
@@ -74,6 +84,7 @@ struct Options {
   bool pacing = true;
   LineModel line = LineModel::Fifo;
   PlcFaults faults;
+  LineNoise noise;
 };
 
 int UsageError(const std::string& problem) {
@@ -113,6 +124,13 @@ int ParseOptions(int argc, char** argv, Options& options) {
       std::string faultText, error;
       if (!value(faultText)) return UsageError("--fault needs a NAME");
       if (!ParsePlcFault(faultText, options.faults, error)) return UsageError(error);
+    } else if (arg == "--noise") {
+      std::string noiseText;
+      if (!value(noiseText) || !ParseLineNoise(noiseText, options.noise)) {
+        return UsageError("--noise needs RATE[:SEED], a rate from 0 to 1");
+      }
+    } else if (arg == "--parity-marks") {
+      options.noise.parityMarks = true;
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return -1;
@@ -123,6 +141,9 @@ int ParseOptions(int argc, char** argv, Options& options) {
   if (options.ptyLink.empty() == options.device.empty()) {
     return UsageError("give exactly one of --pty and --device");
   }
+  if (options.noise.parityMarks && options.ptyLink.empty()) {
+    return UsageError("--parity-marks needs --pty (a real line marks its own bytes)");
+  }
   return 0;
 }
 
@@ -131,6 +152,7 @@ class Simulator {
   explicit Simulator(Options options)
       : options_(std::move(options)), peer_(options_.pacing, options_.line) {
     peer_.faults = options_.faults;
+    peer_.SetNoise(options_.noise);
   }
   ~Simulator() {
     if (trace_ != nullptr) std::fclose(trace_);
@@ -284,7 +306,19 @@ class Simulator {
     }
   }
 
+  // The host's port asks the pseudo-terminal to mark damaged bytes, and then it doubles
+  // every good FF itself; when the simulator does the marking, that is turned off (through
+  // this side, whose settings are the other side's) before the bytes go out.
+  void KeepOwnMarks() {
+    if (!options_.noise.parityMarks) return;
+    termios settings{};
+    if (tcgetattr(line_, &settings) != 0 || (settings.c_iflag & PARMRK) == 0) return;
+    settings.c_iflag &= ~PARMRK;
+    tcsetattr(line_, TCSANOW, &settings);
+  }
+
   bool WriteAll(const std::vector<std::uint8_t>& bytes) {
+    KeepOwnMarks();
     std::size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t n = write(line_, bytes.data() + done, bytes.size() - done);

@@ -10,6 +10,7 @@ std::vector<CommandLineOption> WithCommonOptions(CommonOptions& options,
       {"--log", nullptr, &options.log},
       {"--production", nullptr, &options.production},
       {"--keep-settings", nullptr, &options.keepSettings},
+      {"--no-retry", nullptr, &options.noRetry},
       {"--version", nullptr, &options.version},
       {"--help", nullptr, &options.help, "-h"},
   };

@@ -1,7 +1,7 @@
 // src/app/CommonOptions.h
 //
 // The options every program takes, in one table: --port, --log, --production,
-// --keep-settings, --capture, --version and --help (-h). A program parses its command line
+// --keep-settings, --no-retry, --capture, --version and --help (-h). A program parses its command line
 // with this table followed by its own options, so each shared name means the same in every
 // program. The capture rule is here as well, without reading the environment: the caller
 // passes $VELUNOR_CAPTURE in.
@@ -22,6 +22,7 @@ struct CommonOptions {
   bool log = false;
   bool production = false;
   bool keepSettings = false;            // carry-over mode
+  bool noRetry = false;                 // the single pass: no exchange is repeated
   bool version = false;
   bool help = false;
 };

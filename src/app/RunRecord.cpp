@@ -100,6 +100,9 @@ void BeginRun(Session& session) {
   state.record.runStartTick = session.clock.TickCount();
   state.record.runOutcome.clear();
   state.record.runRecord.clear();
+  state.record.readBackAttempts = 0;
+  state.record.writeAttempts = 0;
+  state.record.plcState.clear();
 }
 
 bool FinishRun(Session& session, const RunEnd& end) {
@@ -137,6 +140,9 @@ bool FinishRun(Session& session, const RunEnd& end) {
       Field("outcome", JsonString(end.outcome)),
       Field("errors", std::to_string(state.readings.errorCount)),
       Field("warnings", std::to_string(state.readings.warningCount)),
+      Field("attempts", "{\"readBack\":" + std::to_string(state.record.readBackAttempts) +
+                            ",\"write\":" + std::to_string(state.record.writeAttempts) + "}"),
+      Field("plcState", state.record.plcState.empty() ? "null" : JsonString(state.record.plcState)),
       Field("changes", ChangeLines(state.image.ChangeList)),
       Field("report", state.report.reportPath.empty() ? "null" : JsonString(state.report.reportPath)),
   };

@@ -72,7 +72,7 @@ RunEnd EndOf(const SessionState& state, DownloadResult result) {
 }  // namespace
 
 DownloadResult DownloadToDataUpd(Session& session, const std::string& portName) {
-  const ReadBack read = DownloadProgram(session, portName, kDownloadStatus);
+  const ReadBack read = ReadProgramBack(session, portName, kDownloadStatus);
   if (read == ReadBack::NoPort) return DownloadResult::NoPort;
 
   // An empty, cut or damaged answer in place of the previous download would lose that

@@ -200,7 +200,7 @@ VerifyResult VerifyProgram(Session& session, const std::string& portName,
     LogEvent(session, EV_ERROR, "Verify", "Cannot read " + codPath);
   }
   const ReadBack read = OpenAndGreet(session)
-                            ? DownloadProgram(session, state.link.portName, kReadingStepStatus)
+                            ? ReadProgramBack(session, state.link.portName, kReadingStepStatus)
                             : ReadBack::NoPort;
   if (read == ReadBack::Whole || read == ReadBack::Damaged) {
     const CodBytes plc = PlcCodBytes(state);

@@ -108,6 +108,9 @@ struct OptionFlags {
   bool productionMode = false;
   bool assignSerial = false;
   bool overwriteSettings = true;
+  // Exchanges that are safe to repeat are repeated after a failure (the stored setting
+  // "Repeat Failed Exchanges", --no-retry for one run); off gives the single pass.
+  bool repeatExchanges = true;
 };
 
 // The wizard's position and what the operator entered (written by app/).
@@ -168,6 +171,9 @@ struct RecordFields {
   std::string runStartedAt;          // UTC, ISO 8601; empty while no run is recorded
   std::uint32_t runStartTick = 0;
   std::string runOutcome;            // short machine word, set where the run ends early
+  int readBackAttempts = 0;          // read-backs of the PLC's program run in this run
+  int writeAttempts = 0;             // program writes sent in this run
+  std::string plcState;              // the PLC's state when a run ended short of its goal
   std::string runRecord;             // the last record made (one JSON object)
   std::string runRecordProblem;      // why it could not be appended; empty when it was
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/OptionsDialog.h"
 #include "app/RunRecord.h"
 #include "app/Wizard.h"
 #include "app/WizardDialogs.h"
@@ -35,6 +36,7 @@ RunSetup SetupFromOptions(const CommonOptions& options) {
   setup.logToFile = options.log;
   setup.productionMode = options.production;
   setup.overwriteSettings = !options.keepSettings;
+  setup.noRetry = options.noRetry;
   return setup;
 }
 
@@ -66,6 +68,7 @@ std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
   state.options.productionMode = setup.productionMode;
   state.options.assignSerial = setup.assignSerial;
   state.options.overwriteSettings = setup.overwriteSettings;
+  state.options.repeatExchanges = !setup.noRetry && RepeatExchangesSetting(session);
   return std::unique_ptr<Run>(new Run(std::move(parts)));
 }
 

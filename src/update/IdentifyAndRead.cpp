@@ -159,7 +159,7 @@ bool IdentifyAndRead(Session& session) {
 
   // Step 1 of 2: the PLC's current program, as a safety check.
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
-  if (!state.options.productionMode) DownloadProgram(session, state.link.portName, kReadingStepStatus);
+  if (!state.options.productionMode) ReadProgramBack(session, state.link.portName, kReadingStepStatus);
   LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
 
   const std::string counts =

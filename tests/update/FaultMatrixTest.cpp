@@ -44,7 +44,12 @@ const std::string kErrorsQuestion =
 const std::string kWarningsQuestion =
     "There are were warnings during reading of PLC\nProgramming this PLC with this computer "
     "probably is not safe\nIt is recomended to stop programming\n\nAbort programming?";
-const std::string kWriteError = "Error during writing program to PLC!";
+const std::string kWriteError =
+    "Error during writing program to PLC!\nThe PLC is stopped and holds its old program (it is "
+    "unchanged).\nRun the update again.";
+const std::string kWriteErrorStatus =
+    "Error during writing program to PLC! The PLC is stopped and holds its old program: run "
+    "the update again.";
 const std::string kPowerCycle = "Update completed successfully! \r Please power-cycle instrument";
 const std::string kOperationComplete = "Operation complete!";
 const std::string kReportFoot = "</body>\r</html> \r";
@@ -195,7 +200,7 @@ void ExpectReportWhole(const std::string& path) {
 // How a row ends.
 enum class End {
   NotPrepared,    // the preparation ended; nothing was sent to the PLC's program
-  WriteError,     // "Error during writing program to PLC!"
+  WriteError,     // "Error during writing program to PLC!", the PLC stopped with its old program
   PowerCycle,     // the program went in but the PLC did not answer after its restart
   Success,        // "Update complete successfully."
   DownloadDone,   // "Operation complete!", data.upd written
@@ -223,9 +228,9 @@ struct FaultRow {
 // PLC that has stopped answering, with room to spare.
 std::uint64_t BoundMs(Phase phase) {
   switch (phase) {
-    case Phase::Preparation: return 150000;   // through the transfer that follows
-    case Phase::Transfer: return 90000;
-    case Phase::Download: return 120000;
+    case Phase::Preparation: return 400000;   // through the transfer that follows
+    case Phase::Transfer: return 200000;      // three write attempts
+    case Phase::Download: return 360000;      // three read-backs
   }
   return 0;
 }
@@ -308,7 +313,7 @@ bool AnsweredAfterRestart(PlcHarness& plc) {
 End EndOf(Rig& r) {
   const std::string status = r.desktop.Text(ctl::kStatusLine);
   if (r.state().record.updateSucceeded) return End::Success;
-  if (status == kWriteError) return End::WriteError;
+  if (status == kWriteErrorStatus) return End::WriteError;
   if (status == "Update complete. PLC needs reboot") return End::PowerCycle;
   return End::NotPrepared;
 }
@@ -319,8 +324,13 @@ void CheckUpdate(Rig& r, Road road, const Expect& expect) {
     EXPECT_EQ(static_cast<int>(end), static_cast<int>(expect.end));
   }
   // Success only when the PLC took the program and answered after its restart.
+  // A write whose confirmation was damaged is sent again, and the PLC takes it again.
   if (r.state().record.updateSucceeded) {
-    EXPECT_EQ(r.plc.peer.programWrites, 1);
+    EXPECT_GE(r.plc.peer.programWrites, 1);
+    EXPECT_EQ(AsText(r.plc.peer.program), AsText(std::vector<std::uint8_t>(
+                                              r.state().image.ProgramImage.begin() + 4,
+                                              r.state().image.ProgramImage.begin() + 4 +
+                                                  r.state().image.codByteCount - 1)));
     EXPECT_TRUE(r.plc.peer.running);
     EXPECT_FALSE(r.plc.peer.faults.noRestart);
     EXPECT_TRUE(AnsweredAfterRestart(r.plc));
@@ -335,7 +345,7 @@ void CheckUpdate(Rig& r, Road road, const Expect& expect) {
       EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "PLC programming complete. PLC Ready");
       break;
     case End::PowerCycle:
-      EXPECT_EQ(r.plc.peer.programWrites, 1);
+      EXPECT_GE(r.plc.peer.programWrites, 1);
       EXPECT_EQ(r.desktop.boxes.back().text, kPowerCycle);
       break;
     case End::WriteError:
@@ -438,8 +448,9 @@ const FaultRow kRows[] = {
     {"bad-checksum", Phase::Transfer, BadChecksum, kWriteErrorOnly, kWriteErrorOnly},
     {"bad-checksum", Phase::Download, BadChecksum, kDownloaded, {}, ExpectDataUpdIsTheProgram},
 
-    // A missing ACK is a warning; the packet itself arrived.
-    {"drop-ack=1", Phase::Preparation, DropAck(1), {{kWarningsQuestion}, End::Success}, kClean},
+    // A missing ACK is a warning; the packet itself arrived. The reading with the warning is
+    // run again, and the second one is clean.
+    {"drop-ack=1", Phase::Preparation, DropAck(1), kClean, kClean},
     {"drop-ack=1", Phase::Transfer, DropAck(1), kClean, kClean},
     {"drop-ack=5", Phase::Transfer, DropAck(5), kClean, kClean},
     {"drop-ack=20", Phase::Transfer, DropAck(20), kClean, kClean},
