@@ -112,7 +112,12 @@ std::uint64_t PlcPeer::NextRandom() {
   return z ^ (z >> 31);
 }
 
-bool PlcPeer::Damage(std::uint8_t& byte) {
+bool PlcPeer::Damage(std::uint8_t& byte, bool chosen) {
+  if (chosen) {
+    byte = static_cast<std::uint8_t>(byte ^ 1u);
+    ++damagedBytes;
+    return true;
+  }
   if (noise_.rate <= 0.0) return false;
   const double draw = static_cast<double>(NextRandom() >> 11) * 0x1.0p-53;
   if (draw >= noise_.rate) return false;
@@ -128,7 +133,7 @@ void PlcPeer::Receive(std::uint64_t atUs, std::span<const std::uint8_t> bytes) {
   if (faults.silent) return;
   for (std::size_t k = 0; k < bytes.size(); ++k) {
     std::uint8_t byte = bytes[k];
-    const bool damaged = Damage(byte);
+    const bool damaged = Damage(byte, damageReceived_.erase(++receivedCount_) != 0);
     Byte(pacing_ ? start + WireMicros(k + 1) : start, byte, damaged);
   }
 }
@@ -447,7 +452,7 @@ void PlcPeer::Send(std::uint64_t atUs, std::span<const std::uint8_t> bytes,
     for (std::size_t k = 0; k < count; ++k) {
       const std::uint64_t offWire = pacing_ ? start + WireMicros(k + 1) : start;
       std::uint8_t byte = bytes[offset + k];
-      const bool damaged = Damage(byte);
+      const bool damaged = Damage(byte, damageSent_.erase(++sentCount_) != 0);
       if (!noise_.parityMarks) {
         toHost_.Put(offWire, byte, pieces_);
         continue;

@@ -101,6 +101,10 @@ class PlcPeer {
   void SetNoise(const LineNoise& noise);
   const LineNoise& noise() const { return noise_; }
   int damagedBytes = 0;   // bytes the noise has damaged so far, both ways
+  // Damage chosen by a test: the n-th byte the PLC sends, or receives, from now on
+  // (counting from 1) has its lowest bit flipped, as noise would.
+  void DamageSentByte(long n) { damageSent_.insert(sentCount_ + n); }
+  void DamageReceivedByte(long n) { damageReceived_.insert(receivedCount_ + n); }
 
   LineModel line() const { return toHost_.model(); }
   void SetLine(LineModel model) { toHost_.SetModel(model); }
@@ -145,7 +149,7 @@ class PlcPeer {
 
   void Byte(std::uint64_t atUs, std::uint8_t byte, bool damaged);
   void TextByte(std::uint64_t atUs, std::uint8_t byte);
-  bool Damage(std::uint8_t& byte);   // noise: flips one bit, true when it did
+  bool Damage(std::uint8_t& byte, bool chosen);   // flips one bit, true when it did
   std::uint64_t NextRandom();
   void TextCommand(std::uint64_t atUs, const std::string& line);
   void BeginBlock(std::uint64_t atUs);
@@ -181,6 +185,8 @@ class PlcPeer {
   LineNoise noise_;
   std::uint64_t random_ = 0;
   bool packetDamaged_ = false;
+  std::set<long> damageSent_, damageReceived_;
+  long sentCount_ = 0, receivedCount_ = 0;
   bool resyncing_ = false;
   std::uint64_t lastReceivedUs_ = 0;
 };

@@ -68,7 +68,7 @@ ReadBack ReadProgramBack(Session& session, const std::string& portName, const ch
     const bool clean = read == ReadBack::Whole && state.readings.errorCount == 0 &&
                        state.readings.warningCount == 0;
     if (clean || read == ReadBack::NoPort) break;
-    if (state.link.portHandle && state.link.portHandle->Vanished()) break;
+    if (PortVanished(session)) break;
   }
   return read;
 }

@@ -99,6 +99,15 @@ void ForgetLineFaults(SerialPort* port) {
   if (port != nullptr) port->TakeLineFaults();
 }
 
+bool PortVanished(const Session& session) {
+  const auto& port = session.state.link.portHandle;
+  return port && port->Vanished();
+}
+
+std::string PortWentAwayText(const std::string& portName) {
+  return "The serial port " + portName + " went away";
+}
+
 void PortWrite(SerialPort* port, std::span<const std::uint8_t> bytes) {
   if (port != nullptr) port->Write(bytes);
 }

@@ -63,6 +63,11 @@ inline constexpr const char* kParityErrorText = "parity error";
 inline constexpr const char* kFramingErrorText = "framing error";
 inline constexpr const char* kReceiveOverrunText = "receive overrun";
 
+// True when the session's port has gone (SerialPort::Vanished).
+bool PortVanished(const Session& session);
+// "The serial port <name> went away".
+std::string PortWentAwayText(const std::string& portName);
+
 void PortWrite(SerialPort* port, std::span<const std::uint8_t> bytes);
 std::size_t PortRead(SerialPort* port, std::span<std::uint8_t> into);   // 0 on null port
 void PortPurge(SerialPort* port, unsigned flags);

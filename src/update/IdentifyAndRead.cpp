@@ -104,6 +104,21 @@ bool AskAfterReading(Session& session, const std::string& counts) {
   return true;
 }
 
+// A port that went away during the reading ends the preparation at once; nothing has been
+// written, so the PLC runs its old program.
+bool EndedByVanishedPort(Session& session) {
+  SessionState& state = session.state;
+  if (!PortVanished(session)) return false;
+  const std::string text = PortWentAwayText(state.link.portName);
+  LogEvent(session, EV_ERROR, "COM port", text);
+  LogEvent(session, EV_INFO, key::kMessage, text + ". The PLC runs its old program.");
+  session.desktop().MessageBox({text + ".\nThe PLC runs its old program.", kAppTitle,
+                                MbButtons::Ok, MbIcon::Error, MbOwner::MainWindow});
+  state.record.runOutcome = outcome::kNoPort;
+  state.record.plcState = "The PLC runs its old program.";
+  return true;
+}
+
 // Takes the serial number from the dialog; false when the operator did not confirm it.
 bool AskSerialNumber(Session& session) {
   LogEvent(session, EV_WARNING, "S/N", "Cannot read serial number");
@@ -160,6 +175,7 @@ bool IdentifyAndRead(Session& session) {
   // Step 1 of 2: the PLC's current program, as a safety check.
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
   if (!state.options.productionMode) ReadProgramBack(session, state.link.portName, kReadingStepStatus);
+  if (EndedByVanishedPort(session)) return false;
   LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
 
   const std::string counts =
@@ -207,6 +223,7 @@ bool IdentifyAndRead(Session& session) {
   state.readings.plcWord3100 = ReadRelayWord(session);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
   state.readings.t48Preset = ReadT48(session);
+  if (EndedByVanishedPort(session)) return false;
 
   session.clock.Sleep(50);
   SendCq(session);

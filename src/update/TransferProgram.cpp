@@ -56,8 +56,8 @@ constexpr const char* kPlcNewMaybeStopped =
 // and the state the PLC is left in.
 bool PortWentAway(Session& session, const char* plcState) {
   SessionState& state = session.state;
-  if (!state.link.portHandle || !state.link.portHandle->Vanished()) return false;
-  const std::string text = "The serial port " + state.link.portName + " went away";
+  if (!PortVanished(session)) return false;
+  const std::string text = PortWentAwayText(state.link.portName);
   LogEvent(session, EV_ERROR, "COM port", text);
   LogEvent(session, EV_INFO, key::kMessage, text + ". " + plcState);
   state.record.runOutcome = outcome::kNoPort;
