@@ -297,10 +297,13 @@ bool PosixSerialPort::WaitReadable(std::uint32_t timeoutMs) {
   pollfd watch{fd_, POLLIN, 0};
   const int timeout = static_cast<int>(std::min<std::uint32_t>(timeoutMs, INT_MAX));
   const int ready = poll(&watch, 1, timeout);
-  if (ready > 0 && (watch.revents & POLLIN) != 0) return true;
-  // A hung-up or failed line never becomes readable: the device has gone.
-  if (ready > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) gone_ = true;
-  return false;
+  // A hung-up or failed line (it may also poll readable, its reads then fail): the device
+  // has gone.
+  if (ready > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    gone_ = true;
+    return false;
+  }
+  return ready > 0 && (watch.revents & POLLIN) != 0;
 }
 
 void PosixSerialPort::Purge(unsigned what) {
