@@ -70,6 +70,8 @@ bool ParsePlcFault(std::string_view faultText, PlcFaults& faults, std::string& e
     faults.split = value;
   } else if (name == "dm-error" && ParseSmallNumber(arg, value)) {
     faults.dmError.insert(value);
+  } else if (name == "damage-sent" && ParsePositive(arg, value) && value > 0) {
+    faults.damageSent.insert(value);
   } else {
     error = "unknown fault or bad argument: " + std::string(faultText);
     return false;
@@ -452,7 +454,10 @@ void PlcPeer::Send(std::uint64_t atUs, std::span<const std::uint8_t> bytes,
     for (std::size_t k = 0; k < count; ++k) {
       const std::uint64_t offWire = pacing_ ? start + WireMicros(k + 1) : start;
       std::uint8_t byte = bytes[offset + k];
-      const bool damaged = Damage(byte, damageSent_.erase(++sentCount_) != 0);
+      ++sentCount_;
+      const bool chosen =
+          damageSent_.erase(sentCount_) != 0 || faults.damageSent.count(sentCount_) != 0;
+      const bool damaged = Damage(byte, chosen);
       if (!noise_.parityMarks) {
         toHost_.Put(offWire, byte, pieces_);
         continue;

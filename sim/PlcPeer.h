@@ -44,10 +44,11 @@ struct PlcFaults {
   int dropAck = 0;              // no ACK for the K-th packet it receives (from 1; 0: none)
   int split = 0;                // replies delivered in pieces of this many bytes (0: whole)
   std::set<int> dmError;        // DM words answered with "E1\r\n"
+  std::set<long> damageSent;    // the n-th bytes it sends (from 1) go out damaged
 };
 
 // Parses one fault as the command line names it: "silent", "refuse-program",
-// "no-restart", "bad-checksum", "drop-ack=K", "split=N", "dm-error=N".
+// "no-restart", "bad-checksum", "drop-ack=K", "split=N", "dm-error=N", "damage-sent=N".
 bool ParsePlcFault(std::string_view faultText, PlcFaults& faults, std::string& error);
 
 // Line noise: every byte, either way, has one random bit flipped with the chance `rate`,

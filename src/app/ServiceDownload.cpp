@@ -9,6 +9,7 @@
 #include "log/EventLog.h"
 #include "log/LogKeys.h"
 #include "plc/ProgramReadBack.h"
+#include "plc/SerialLink.h"
 #include "update/RunOutcome.h"
 
 namespace velunor {
@@ -78,6 +79,12 @@ DownloadResult DownloadToDataUpd(Session& session, const std::string& portName) 
   // An empty, cut or damaged answer in place of the previous download would lose that
   // program, and "complete" would be untrue.
   const std::string path = session.RootFile("data.upd");
+  if (read != ReadBack::Whole && PortVanished(session)) {
+    const std::string gone = PortWentAwayText(session.state.link.portName) + "!";
+    return TellNotChanged(session, read == ReadBack::Damaged ? DownloadResult::Damaged
+                                                             : DownloadResult::NothingReceived,
+                          gone.c_str(), path);
+  }
   if (read == ReadBack::NothingReceived) {
     return TellNotChanged(session, DownloadResult::NothingReceived, kNothingReceivedText, path);
   }

@@ -27,7 +27,8 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
 std::string CliHelpText() {
   return R"(Usage: velunor-updater-cli [--port NAME] [--operator NAME] [--log] [--production]
                            [--assign-serial] [--keep-settings] [--download] [--list-ports]
-                           [--capture FILE] [--verify FILE.COD] [--json] [--version] [--help]
+                           [--no-retry] [--capture FILE] [--verify FILE.COD] [--json]
+                           [--version] [--help]
 
 Rewrites the program of the instrument's PLC over a serial line: one pass of the update
 wizard in the terminal.
@@ -40,6 +41,8 @@ Options:
   --assign-serial   always ask for the serial number
   --keep-settings   keep the instrument's settings (turns "Overwrite old settings of
                     device with COD file" off: carry-over mode)
+  --no-retry        the single pass: no failed read-back or program write is repeated
+                    (the Options box "Repeat failed exchanges" off for this run)
   --download        service download: read the PLC's program into data.upd and end
   --list-ports      print the ports the port page offers and end
   --capture FILE    record the line in FILE: bytes both ways and port operations with

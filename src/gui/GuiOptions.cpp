@@ -17,7 +17,7 @@ std::vector<std::string> ArgumentsWithoutQtOptions(int argc, char** argv) {
 
 std::string GuiHelpText() {
   return R"(Usage: velunor-updater [--port NAME] [--log] [--production] [--keep-settings]
-                       [--capture FILE] [--version] [--help]
+                       [--no-retry] [--capture FILE] [--version] [--help]
 
 The desktop wizard that rewrites the program of the instrument's PLC over a serial line.
 Without a display, use velunor-updater-cli in a terminal.
@@ -28,6 +28,7 @@ Options:
   --production      production mode: configuration, serial number, report
   --keep-settings   keep the instrument's settings (carry-over mode); by default the
                     COD file's settings replace them
+  --no-retry        the single pass: no failed read-back or program write is repeated
   --capture FILE    record the line into FILE (also $VELUNOR_CAPTURE)
   --version         print the version and exit
   --help            print this help and exit

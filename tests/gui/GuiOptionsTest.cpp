@@ -63,8 +63,8 @@ TEST(GuiOptions, NoDisplayIsOneLineNamingTheTerminalWizard) {
 }
 
 TEST(GuiOptions, HelpNamesEveryOption) {
-  for (const char* option : {"--port", "--log", "--production", "--keep-settings", "--capture",
-                             "--version"}) {
+  for (const char* option : {"--port", "--log", "--production", "--keep-settings", "--no-retry",
+                             "--capture", "--version"}) {
     EXPECT_NE(GuiHelpText().find(option), std::string::npos) << option;
   }
 }

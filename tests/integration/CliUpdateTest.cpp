@@ -136,6 +136,26 @@ TEST_P(CliUpdateOnLine, DefaultUpdate) { ExpectDefaultUpdate({"--line", GetParam
 INSTANTIATE_TEST_SUITE_P(Lines, CliUpdateOnLine, ::testing::Values("bytewise", "usb"),
                          [](const auto& info) { return std::string(info.param); });
 
+// The simulator hands a damaged byte of the read-back over the pseudo-terminal marked as
+// a UART's driver with parity marking does: the port decodes it, the log names it, the
+// reading is run again and the update completes.
+TEST_F(CliUpdate, AMarkedDamagedByteIsSeenAndTheReadingRepeated) {
+  SimulatedPlc plc(dir_.path(), InstrumentState(),
+                   {"--no-pacing", "--parity-marks", "--fault", "damage-sent=400"});
+  ASSERT_TRUE(plc.ready());
+  const ProgramResult run = RunCli(plc, {"--json"}, kTransferAnswers);
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_NE(Log().find("parity error"), std::string::npos);
+  EXPECT_NE(Log().find("attempt 2 of 3"), std::string::npos);
+  EXPECT_NE(run.output.find("\"attempts\":{\"readBack\":2,\"write\":1}"), std::string::npos)
+      << run.output;
+  std::string expected = updateBytes_;
+  const int serialWord = update_.SerialOffset() + 1;
+  expected[serialWord] = static_cast<char>(kInstrumentSerial >> 8);
+  expected[serialWord + 1] = static_cast<char>(kInstrumentSerial & 0xFF);
+  EXPECT_EQ(DumpedProgram(plc), expected.substr(1));
+}
+
 TEST_F(CliUpdate, CarryOverKeepsTheInstrumentsSettings) {
   SimulatedPlc plc(dir_.path(), InstrumentState());
   ASSERT_TRUE(plc.ready());

@@ -324,13 +324,14 @@ TEST(ParsePlcFault, NamesAndArguments) {
   PlcFaults faults;
   std::string error;
   for (const char* faultText : {"silent", "refuse-program", "no-restart", "bad-checksum", "drop-ack=3",
-                           "split=2", "dm-error=109", "dm-error=21"}) {
+                           "split=2", "dm-error=109", "dm-error=21", "damage-sent=7"}) {
     EXPECT_TRUE(ParsePlcFault(faultText, faults, error)) << faultText;
   }
   EXPECT_TRUE(faults.silent && faults.refuseProgram && faults.noRestart && faults.badChecksum);
   EXPECT_EQ(faults.dropAck, 3);
   EXPECT_EQ(faults.split, 2);
   EXPECT_EQ(faults.dmError, (std::set<int>{21, 109}));
+  EXPECT_EQ(faults.damageSent, (std::set<long>{7}));
   for (const char* faultText : {"", "loud", "split", "split=0", "split=x", "drop-ack=", "silent=1",
                            "dm-error=-1"}) {
     EXPECT_FALSE(ParsePlcFault(faultText, faults, error)) << faultText;

@@ -216,6 +216,7 @@ enum class End {
   DownloadNothing,// no program came back: data.upd untouched, the operator told so
   DownloadDamaged,// the program came back damaged: data.upd untouched, the operator told so
   DownloadNotRun, // the port could not be opened: the download ends silently
+  DownloadGone,   // the port went away: data.upd untouched, the operator told so
   Any,            // noise: any of the update's ends, each with its own messages
 };
 
@@ -417,9 +418,12 @@ void CheckDownload(Rig& r, Expect expect) {
              : damaged                     ? kDamagedDownload
                                            : kNothingDownloaded;
   }
-  if (expect.end == End::DownloadNothing || expect.end == End::DownloadDamaged) {
-    const std::string reason =
-        expect.end == End::DownloadNothing ? kNothingReceivedText : kDamagedProgramText;
+  if (expect.end == End::DownloadNothing || expect.end == End::DownloadDamaged ||
+      expect.end == End::DownloadGone) {
+    const std::string reason = expect.end == End::DownloadGone
+                                   ? "The serial port /dev/ttyUSB0 went away!"
+                               : expect.end == End::DownloadNothing ? kNothingReceivedText
+                                                                    : kDamagedProgramText;
     EXPECT_EQ(r.BoxTexts(),
               (std::vector<std::string>{reason + "\n" + dataUpd + " was not changed."}));
     EXPECT_EQ(r.desktop.Text(ctl::kStatusLine),
@@ -528,7 +532,7 @@ const FaultRow kRows[] = {
     {"unplugged after 8 s", Phase::Transfer, Unplug(8000), kGoneAfterWrite, kGoneAfterWrite},
     {"unplugged after 12 s", Phase::Transfer, Unplug(12000), kClean, kClean},
     {"unplugged before the download", Phase::Download, Unplug(0), {{}, End::DownloadNotRun}, {}},
-    {"unplugged after 3 s", Phase::Download, Unplug(3000), kNothingDownloaded, {}},
+    {"unplugged after 3 s", Phase::Download, Unplug(3000), {{}, End::DownloadGone}, {}},
 
     {"noise 1 in 40, seed 1", Phase::Preparation, Noise(1, 40), kAny, kAny},
     {"noise 1 in 40, seed 2", Phase::Preparation, Noise(2, 40), kAny, kAny},
