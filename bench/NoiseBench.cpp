@@ -41,6 +41,7 @@ struct Outcome {
   double seconds = 0;
   int damagedBytes = 0;
   bool succeeded = false;
+  std::string wrong;   // what a false success got wrong
 };
 
 // A value the preparation read that is not what the PLC held (-1, unreadable, is no
@@ -106,17 +107,20 @@ Outcome NoisyUpdate(const std::string& folder, const LineNoise& noise, bool retr
   const std::vector<std::uint8_t> sent(state.image.ProgramImage.begin() + 4,
                                        state.image.ProgramImage.begin() + 4 +
                                            static_cast<std::ptrdiff_t>(count));
-  bool wrong = peer.program != sent;
+  auto note = [&](bool misread, const std::string& what) {
+    if (misread) outcome.wrong += (outcome.wrong.empty() ? "" : ", ") + what;
+  };
+  note(peer.program != sent, "program");
   for (const DmValue& entry : state.readings.carriedDms) {
     const auto held = heldDm.find(entry.dm);
-    wrong = wrong || MisRead(entry.value, held == heldDm.end() ? 0 : held->second);
+    note(MisRead(entry.value, held == heldDm.end() ? 0 : held->second), "DM" + std::to_string(entry.dm));
   }
   const auto held100 = heldDm.find(100);
-  wrong = wrong || MisRead(state.readings.plcWord3000, held100 == heldDm.end() ? 0 : held100->second);
-  wrong = wrong || MisRead(state.readings.plcWord3100, heldRelays);
-  wrong = wrong || MisRead(state.readings.t48Preset, heldT48);
-  wrong = wrong || MisRead(state.readings.serialNumber, 2345);
-  outcome.falseSuccess = wrong;
+  note(MisRead(state.readings.plcWord3000, held100 == heldDm.end() ? 0 : held100->second), "DM100");
+  note(MisRead(state.readings.plcWord3100, heldRelays), "relays 3100-3115");
+  note(MisRead(state.readings.t48Preset, heldT48), "T48");
+  note(MisRead(state.readings.serialNumber, 2345), "serial number");
+  outcome.falseSuccess = !outcome.wrong.empty();
   return outcome;
 }
 
@@ -172,10 +176,11 @@ int main(int argc, char** argv) {
       const Outcome o = NoisyUpdate(folder + "run/", noise, retry);
       std::filesystem::remove_all(folder + "run/");
       if (each) {
-        std::printf("  seed %3d: %2d damaged, %s%s, write %d, read-back %d, %.1f s\n", seed,
+        std::printf("  seed %3d: %2d damaged, %s%s, write %d, read-back %d, %.1f s%s%s\n", seed,
                     o.damagedBytes, o.succeeded ? "success" : "failed",
                     o.succeeded && !o.unattended ? " after a box" : "", o.writeAttempts,
-                    o.readBackAttempts, o.seconds);
+                    o.readBackAttempts, o.seconds, o.falseSuccess ? ", FALSE: " : "",
+                    o.wrong.c_str());
       }
       unattended += o.unattended ? 1 : 0;
       falseSuccess += o.falseSuccess ? 1 : 0;
