@@ -4,8 +4,9 @@
 // return, answered by a short text. Every exchange writes, waits at most 100 ms for the
 // first reply byte and takes the reply once it is whole: when it ends in CR LF, or when
 // the line has been quiet for 20 ms after its last piece (a UART without a FIFO or a USB
-// adapter delivers a reply in pieces); a reply that arrived whole is read at once. Nothing
-// is purged. All exchanges run on state.link.portHandle.
+// adapter delivers a reply in pieces); a reply that arrived whole is read at once. A reply
+// in which the line's checks found a damaged byte counts as not received. Nothing is
+// purged. All exchanges run on state.link.portHandle.
 #pragma once
 
 #include <cstddef>
