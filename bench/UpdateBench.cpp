@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "sim/LineModel.h"
 #include "sim/PlcPeer.h"
 #include "sim/SimClock.h"
@@ -54,60 +55,6 @@ std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// The operator of the benchmark: OK to every box, Cancel to anything else.
-class BenchDesktop final : public Desktop {
- public:
-  int MessageBox(const MessageBoxRequest& request) override {
-    std::fprintf(stderr, "box: %s\n", request.text.c_str());
-    return request.buttons == MbButtons::Ok ? kIdOk : kIdCancel;
-  }
-  int RunModalDialog(DialogModel& dialog) override {
-    dialog.Init();
-    dialog.Command(2);
-    if (!dialog.Ended()) dialog.Close();
-    return dialog.Result();
-  }
-  OpenFileResult OpenFile(const OpenFileRequest&) override { return {}; }
-  void SetElementText(int, std::string_view) override {}
-  void ShowElement(int, bool) override {}
-  void EnableElement(int, bool) override {}
-  void SetProgressRange(int, int) override {}
-  void SetProgressPosition(int) override {}
-  void ClearPortList() override { ports_.clear(); }
-  int AddPortListItem(std::string_view item) override {
-    ports_.emplace_back(item);
-    return static_cast<int>(ports_.size()) - 1;
-  }
-  void SelectPortListItem(int index) override {
-    if (index >= 0 && index < static_cast<int>(ports_.size())) text_ = ports_[index];
-  }
-  void SetPortBoxText(std::string_view text) override { text_ = std::string(text); }
-  std::string PortBoxText() override { return text_; }
-  std::vector<std::string> PortListItems() override { return ports_; }
-  void SetWindowTitle(std::string_view) override {}
-  void ShowMainWindow(bool) override {}
-  void RepaintMainWindow() override {}
-  CursorKind SetCursor(CursorKind) override { return CursorKind::Normal; }
-  void OpenDocument(const std::string&) override {}
-
- private:
-  std::vector<std::string> ports_;
-  std::string text_;
-};
-
-class SimOpener final : public PortOpener {
- public:
-  SimOpener(SimClock& clock, PlcPeer& peer) : clock_(clock), peer_(peer) {}
-  std::unique_ptr<SerialPort> Open(const std::string&, std::string&) override {
-    return std::make_unique<SimLink>(clock_, peer_);
-  }
-  std::vector<std::string> CandidatePorts() override { return {"sim"}; }
-
- private:
-  SimClock& clock_;
-  PlcPeer& peer_;
-};
 
 struct Files {
   std::string folder;

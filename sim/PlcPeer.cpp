@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+
+#include "core/ParityMarks.h"
 
 #include "image/Patterns.h"
 #include "plc/BlockProtocol.h"
@@ -17,6 +20,7 @@ constexpr int kSerialDm = 109;
 constexpr int kOldSerialDm = 9;
 constexpr int kRelayWord3000Dm = 100;
 constexpr int kFirstRelay3100 = 3100;
+constexpr std::uint64_t kResyncQuietUs = 5000;   // over four characters without a byte
 
 // A number of 1 to 5 decimal digits and nothing else.
 bool ParseSmallNumber(std::string_view text, int& value) {
@@ -66,10 +70,61 @@ bool ParsePlcFault(std::string_view faultText, PlcFaults& faults, std::string& e
     faults.split = value;
   } else if (name == "dm-error" && ParseSmallNumber(arg, value)) {
     faults.dmError.insert(value);
+  } else if (name == "damage-sent" && ParsePositive(arg, value) && value > 0) {
+    faults.damageSent.insert(value);
   } else {
     error = "unknown fault or bad argument: " + std::string(faultText);
     return false;
   }
+  return true;
+}
+
+bool ParseLineNoise(std::string_view text, LineNoise& noise) {
+  const std::size_t colon = text.find(':');
+  const std::string rateText(text.substr(0, colon));
+  if (rateText.empty()) return false;
+  char* end = nullptr;
+  const double rate = std::strtod(rateText.c_str(), &end);
+  if (end != rateText.c_str() + rateText.size() || !(rate >= 0.0 && rate <= 1.0)) return false;
+  std::uint64_t seed = noise.seed;
+  if (colon != std::string_view::npos) {
+    const std::string_view seedText = text.substr(colon + 1);
+    if (seedText.empty() || seedText.size() > 19) return false;
+    seed = 0;
+    for (char c : seedText) {
+      if (c < '0' || c > '9') return false;
+      seed = seed * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+  }
+  noise.rate = rate;
+  noise.seed = seed;
+  return true;
+}
+
+void PlcPeer::SetNoise(const LineNoise& noise) {
+  noise_ = noise;
+  random_ = noise.seed;
+}
+
+// splitmix64: small, and the same sequence on every platform.
+std::uint64_t PlcPeer::NextRandom() {
+  std::uint64_t z = (random_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+bool PlcPeer::Damage(std::uint8_t& byte, bool chosen) {
+  if (chosen) {
+    byte = static_cast<std::uint8_t>(byte ^ 1u);
+    ++damagedBytes;
+    return true;
+  }
+  if (noise_.rate <= 0.0) return false;
+  const double draw = static_cast<double>(NextRandom() >> 11) * 0x1.0p-53;
+  if (draw >= noise_.rate) return false;
+  byte = static_cast<std::uint8_t>(byte ^ (1u << (NextRandom() % 8)));
+  ++damagedBytes;
   return true;
 }
 
@@ -79,7 +134,9 @@ void PlcPeer::Receive(std::uint64_t atUs, std::span<const std::uint8_t> bytes) {
   if (pacing_) hostLineFreeUs_ = start + WireMicros(bytes.size());
   if (faults.silent) return;
   for (std::size_t k = 0; k < bytes.size(); ++k) {
-    Byte(pacing_ ? start + WireMicros(k + 1) : start, bytes[k]);
+    std::uint8_t byte = bytes[k];
+    const bool damaged = Damage(byte, damageReceived_.erase(++receivedCount_) != 0);
+    Byte(pacing_ ? start + WireMicros(k + 1) : start, byte, damaged);
   }
 }
 
@@ -88,6 +145,8 @@ void PlcPeer::Break(std::uint64_t) {
   mode_ = Mode::Text;
   line_.clear();
   packet_.clear();
+  packetDamaged_ = false;
+  resyncing_ = false;
 }
 
 bool PlcPeer::NextDeliveryTime(std::uint64_t& atUs) const {
@@ -172,12 +231,29 @@ void PlcPeer::AnswerWithRawPacket(std::vector<std::uint8_t> afterSoh) {
   AnswerNextBlockWith(std::move(answer));
 }
 
-void PlcPeer::Byte(std::uint64_t atUs, std::uint8_t byte) {
+void PlcPeer::Byte(std::uint64_t atUs, std::uint8_t byte, bool damaged) {
   switch (mode_) {
     case Mode::Text:
+      // A damaged byte spoils the line it is in: the line is no command.
+      if (damaged) byte = '?';
       TextByte(atUs, byte);
       return;
     case Mode::BlockReceive:
+      // After a damaged byte that framed a packet (its SOH or its count) the receiver
+      // cannot tell where the packet ends: it drops what comes until the line goes quiet
+      // between two packets.
+      if (resyncing_ && atUs - lastReceivedUs_ < kResyncQuietUs) {
+        lastReceivedUs_ = atUs;
+        return;
+      }
+      resyncing_ = false;
+      lastReceivedUs_ = atUs;
+      if (damaged && packet_.size() <= 3) {
+        packet_.clear();
+        packetDamaged_ = false;
+        resyncing_ = true;
+        return;
+      }
       if (packet_.empty()) {
         if (byte == kSoh) packet_.push_back(byte);
         else if (byte == kEot) EndOfBlock(atUs);
@@ -185,11 +261,13 @@ void PlcPeer::Byte(std::uint64_t atUs, std::uint8_t byte) {
         return;   // anything else between packets is line noise
       }
       packet_.push_back(byte);
+      if (damaged) packetDamaged_ = true;
       if (packet_.size() >= 4 && packet_.size() == static_cast<std::size_t>(packet_[3]) + 5) {
         PacketComplete(atUs);
       }
       return;
     case Mode::BlockSend:
+      if (damaged) return;
       if (byte == kAck) {
         HostAck(atUs);
       } else if (byte == kEnq) {
@@ -257,6 +335,8 @@ void PlcPeer::BeginBlock(std::uint64_t atUs) {
   mode_ = Mode::BlockReceive;
   line_.clear();
   packet_.clear();
+  packetDamaged_ = false;
+  resyncing_ = false;
   block_.clear();
   blockPackets_ = 0;
   rawActive_ = false;
@@ -269,7 +349,7 @@ void PlcPeer::PacketComplete(std::uint64_t atUs) {
   const std::size_t n = packet_[3];
   unsigned sum = 0;
   for (std::size_t k = 3; k < packet_.size(); ++k) sum += packet_[k];
-  const bool good = number + complement == 255 &&
+  const bool good = !packetDamaged_ && number + complement == 255 &&
                     number == static_cast<std::uint8_t>(blockPackets_ & 0xFF) &&
                     (sum & 0xFFu) == 1;
   if (good) {
@@ -281,6 +361,7 @@ void PlcPeer::PacketComplete(std::uint64_t atUs) {
     }
   }
   packet_.clear();
+  packetDamaged_ = false;
 }
 
 void PlcPeer::EndOfBlock(std::uint64_t atUs) {
@@ -375,7 +456,19 @@ void PlcPeer::Send(std::uint64_t atUs, std::span<const std::uint8_t> bytes,
     const std::size_t count = std::min(piece, bytes.size() - offset);
     ++pieces_;
     for (std::size_t k = 0; k < count; ++k) {
-      toHost_.Put(pacing_ ? start + WireMicros(k + 1) : start, bytes[offset + k], pieces_);
+      const std::uint64_t offWire = pacing_ ? start + WireMicros(k + 1) : start;
+      std::uint8_t byte = bytes[offset + k];
+      ++sentCount_;
+      const bool chosen =
+          damageSent_.erase(sentCount_) != 0 || faults.damageSent.count(sentCount_) != 0;
+      const bool damaged = Damage(byte, chosen);
+      if (!noise_.parityMarks) {
+        toHost_.Put(offWire, byte, pieces_);
+        continue;
+      }
+      std::vector<std::uint8_t> marked;
+      MarkByte(marked, byte, damaged);
+      for (std::uint8_t b : marked) toHost_.Put(offWire, b, pieces_);
     }
     if (pacing_) start += WireMicros(count);
   }

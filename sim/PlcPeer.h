@@ -49,11 +49,27 @@ struct PlcFaults {
   int dropAck = 0;              // no ACK for the K-th packet it receives (from 1; 0: none)
   int split = 0;                // replies delivered in pieces of this many bytes (0: whole)
   std::set<int> dmError;        // DM words answered with "E1\r\n"
+  std::set<long> damageSent;    // the n-th bytes it sends (from 1) go out damaged
 };
 
 // Parses one fault as the command line names it: "silent", "refuse-program",
-// "no-restart", "bad-checksum", "drop-ack=K", "split=N", "dm-error=N".
+// "no-restart", "bad-checksum", "drop-ack=K", "split=N", "dm-error=N", "damage-sent=N".
 bool ParsePlcFault(std::string_view faultText, PlcFaults& faults, std::string& error);
+
+// Line noise: every byte, either way, has one random bit flipped with the chance `rate`,
+// the same seed giving the same noise. The PLC's receiver checks parity as the host's does,
+// so a byte that reached it damaged is never a command or data to it: a text line holding
+// one is no command, a packet holding one is not acknowledged. Towards the host a damaged
+// byte arrives with its bit flipped; with `parityMarks` every byte is handed over as a
+// driver with PARMRK delivers it (a damaged byte after FF 00, a good FF doubled).
+struct LineNoise {
+  double rate = 0.0;
+  std::uint64_t seed = 1;
+  bool parityMarks = false;
+};
+
+// "RATE" or "RATE:SEED": a rate from 0 to 1, a seed of decimal digits.
+bool ParseLineNoise(std::string_view text, LineNoise& noise);
 
 // Bytes the PLC sends after a delay of its own (on top of waiting for the line).
 struct RawChunk {
@@ -86,6 +102,15 @@ class PlcPeer {
   bool NextDeliveryTime(std::uint64_t& atUs) const;
   std::vector<std::uint8_t> TakeDelivered(std::uint64_t nowUs);   // all due by nowUs
   void DropDelivered(std::uint64_t nowUs);
+
+  // The noise on the line from now on; the generator starts again from its seed.
+  void SetNoise(const LineNoise& noise);
+  const LineNoise& noise() const { return noise_; }
+  int damagedBytes = 0;   // bytes the noise has damaged so far, both ways
+  // Damage chosen by a test: the n-th byte the PLC sends, or receives, from now on
+  // (counting from 1) has its lowest bit flipped, as noise would.
+  void DamageSentByte(long n) { damageSent_.insert(sentCount_ + n); }
+  void DamageReceivedByte(long n) { damageReceived_.insert(receivedCount_ + n); }
 
   LineModel line() const { return toHost_.model(); }
   void SetLine(LineModel model) { toHost_.SetModel(model); }
@@ -130,8 +155,10 @@ class PlcPeer {
  private:
   enum class Mode { Text, BlockReceive, BlockSend, BlockIdle };
 
-  void Byte(std::uint64_t atUs, std::uint8_t byte);
+  void Byte(std::uint64_t atUs, std::uint8_t byte, bool damaged);
   void TextByte(std::uint64_t atUs, std::uint8_t byte);
+  bool Damage(std::uint8_t& byte, bool chosen);   // flips one bit, true when it did
+  std::uint64_t NextRandom();
   void TextCommand(std::uint64_t atUs, const std::string& line);
   void BeginBlock(std::uint64_t atUs);
   void PacketComplete(std::uint64_t atUs);
@@ -163,6 +190,13 @@ class PlcPeer {
   std::uint64_t hostLineFreeUs_ = 0;   // the host's wire is busy until then
   std::uint64_t pieces_ = 0;
   DeliveryLine toHost_;
+  LineNoise noise_;
+  std::uint64_t random_ = 0;
+  bool packetDamaged_ = false;
+  std::set<long> damageSent_, damageReceived_;
+  long sentCount_ = 0, receivedCount_ = 0;
+  bool resyncing_ = false;
+  std::uint64_t lastReceivedUs_ = 0;
 };
 
 }  // namespace velunor

@@ -24,10 +24,16 @@ void SimLink::Write(std::span<const std::uint8_t> bytes) {
 
 std::size_t SimLink::Read(std::span<std::uint8_t> into) {
   Land();
+  const bool marked = peer_.noise().parityMarks;
   std::size_t count = 0;
   while (count < into.size() && !received_.empty()) {
-    into[count++] = received_.front();
+    const std::uint8_t raw = received_.front();
     received_.pop_front();
+    if (!marked) {
+      into[count++] = raw;
+    } else if (marks_.Step(raw, into[count], faults_)) {
+      ++count;
+    }
   }
   return count;
 }
@@ -56,7 +62,14 @@ void SimLink::Purge(unsigned what) {
   if ((what & kPurgeReceive) != 0) {
     Land();
     received_.clear();
+    marks_ = ParityMarkDecoder();
   }
+}
+
+unsigned SimLink::TakeLineFaults() {
+  const unsigned faults = faults_;
+  faults_ = 0;
+  return faults;
 }
 
 void SimLink::SetBreak(bool on) {

@@ -9,6 +9,8 @@
 // the next landing or by the time-out, whichever comes first. Purging the receive queue drops what has
 // landed (bytes still on the wire arrive later). Everything the host does on the line can
 // be recorded in a WireLog that outlives the link, so a test sees the bytes across reopens.
+// When the peer's noise hands bytes over with parity marks, the link decodes them as the
+// POSIX port does and reports the marked bytes as line faults.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 
 #include "sim/PlcPeer.h"
 #include "sim/SimClock.h"
+#include "core/ParityMarks.h"
 #include "core/SerialPort.h"
 
 namespace velunor {
@@ -43,6 +46,7 @@ class SimLink final : public SerialPort {
   bool WaitReadable(std::uint32_t timeoutMs) override;
   void Purge(unsigned what) override;
   void SetBreak(bool on) override;
+  unsigned TakeLineFaults() override;
 
   std::function<void()> onClose;   // called when the link goes away
 
@@ -54,6 +58,8 @@ class SimLink final : public SerialPort {
   PlcPeer& peer_;
   WireLog* log_;
   std::deque<std::uint8_t> received_;
+  ParityMarkDecoder marks_;
+  unsigned faults_ = 0;
 };
 
 }  // namespace velunor

@@ -2,15 +2,19 @@
 //
 //   velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]
 //                   [--no-pacing] [--line MODE] [--fault NAME[=ARG]]... [--trace FILE]
-//                   [--replay CAPTURE] [--latency MS] [-q|--quiet] [-v|--verbose]
-//                   [--version] [-h|--help]
+//                   [--replay CAPTURE] [--latency MS] [--noise RATE[:SEED]]
+//                   [--parity-marks] [-q|--quiet] [-v|--verbose] [--version] [-h|--help]
 //
 // The PlcPeer state machine runs on the real clock, with the line paced both ways at 9600
 // baud, 11 bits a byte: a byte read from the line reaches the PLC after its time on the
 // wire, queued behind the bytes before it (a pseudo-terminal hands over a whole write at
 // once, a real line does not), and the PLC's bytes are written to the line when they would
 // reach the host's program through the hardware --line names (sim/LineModel.h). With
-// --no-pacing both happen at once. SIGTERM and SIGINT end it cleanly (dump written).
+// --no-pacing both happen at once. --noise flips one random bit in a share of the bytes
+// both ways; with --parity-marks (pseudo-terminal only) the bytes go to the host as a
+// driver with PARMRK hands them over, the pseudo-terminal's own marking (its doubling of a
+// good FF) being switched off before each write. SIGTERM and SIGINT end it cleanly (dump
+// written).
 // Exit status: 0 after a signal, 1 when the line fails, 2 for wrong usage or a bad state.
 #include <fcntl.h>
 #include <poll.h>
@@ -18,6 +22,7 @@
 #include <stdlib.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <time.h>
@@ -46,6 +51,7 @@ const char* const kUsage =
     "usage: velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]\n"
     "                       [--no-pacing] [--line MODE] [--fault NAME[=ARG]]...\n"
     "                       [--trace FILE] [--replay CAPTURE] [--latency MS]\n"
+    "                       [--noise RATE[:SEED]] [--parity-marks]\n"
     "                       [-q|--quiet] [-v|--verbose] [--version] [-h|--help]\n"
     "  --pty LINK     make a pseudo-terminal, link LINK to it, print \"ready LINK\"\n"
     "  --device PATH  use an existing serial device (9600 8E1, raw)\n"
@@ -61,13 +67,18 @@ const char* const kUsage =
     "                             4 character times after the last one came\n"
     "                   usb       a USB adapter: chunks every 16 ms, or at 62 bytes\n"
     "  --fault F      silent, refuse-program, no-restart, bad-checksum, drop-ack=K,\n"
-    "                 split=N, dm-error=N (repeatable)\n"
+    "                 split=N, dm-error=N, damage-sent=N (the N-th byte it sends goes\n"
+    "                 out with a bit flipped) (repeatable)\n"
     "  --trace FILE   one line per byte: milliseconds since start, rx (from the host)\n"
     "                 or tx (to the host), the byte in hex and as a character\n"
     "  --latency MS   send every reply, text and block alike, MS milliseconds late\n"
     "                 (0 to 10000; the scan time of a slower PLC)\n"
     "  --replay CAPTURE  answer with the PLC's side of a line capture at its timing, and\n"
     "                 report the first place where the host departs from it\n"
+    "  --noise RATE[:SEED]  flip one random bit in each byte with the chance RATE, both\n"
+    "                 ways, the same SEED giving the same noise (default seed 1)\n"
+    "  --parity-marks with --pty: hand the host a damaged byte after FF 00 and a good\n"
+    "                 FF doubled, as a driver with parity marking does\n"
     "  -q, --quiet    print only errors (no \"ready LINK\")\n"
     "  -v, --verbose  every byte on standard error as --trace writes it (without --trace)\n"
     "  --version      print the version and end\n"
@@ -86,6 +97,7 @@ struct Options {
   LineModel line = LineModel::Fifo;
   PlcFaults faults;
   std::uint32_t latencyMs = 0;
+  LineNoise noise;
 };
 
 constexpr std::uint32_t kLatencyLimitMs = 10000;
@@ -145,6 +157,13 @@ int ParseOptions(int argc, char** argv, Options& options) {
       if (!value(ms) || !ParseLatency(ms, options.latencyMs)) {
         return UsageError("--latency needs a number of milliseconds, 0 to 10000");
       }
+    } else if (arg == "--noise") {
+      std::string noiseText;
+      if (!value(noiseText) || !ParseLineNoise(noiseText, options.noise)) {
+        return UsageError("--noise needs RATE[:SEED], a rate from 0 to 1");
+      }
+    } else if (arg == "--parity-marks") {
+      options.noise.parityMarks = true;
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return -1;
@@ -163,6 +182,9 @@ int ParseOptions(int argc, char** argv, Options& options) {
   if (options.ptyLink.empty() == options.device.empty()) {
     return UsageError("give exactly one of --pty and --device");
   }
+  if (options.noise.parityMarks && options.ptyLink.empty()) {
+    return UsageError("--parity-marks needs --pty (a real line marks its own bytes)");
+  }
   return 0;
 }
 
@@ -175,6 +197,7 @@ class Simulator {
     // No break reaches it through a pseudo-terminal (nor is one read from a device), so the
     // text that follows a block answer returns it to text mode by itself.
     peer_.blockModeUntilBreak = false;
+    peer_.SetNoise(options_.noise);
   }
   ~Simulator() {
     if (trace_ != nullptr && trace_ != stderr) std::fclose(trace_);
@@ -330,7 +353,19 @@ class Simulator {
     }
   }
 
+  // The host's port asks the pseudo-terminal to mark damaged bytes, and then it doubles
+  // every good FF itself; when the simulator does the marking, that is turned off (through
+  // this side, whose settings are the other side's) before the bytes go out.
+  void KeepOwnMarks() {
+    if (!options_.noise.parityMarks) return;
+    termios settings{};
+    if (tcgetattr(line_, &settings) != 0 || (settings.c_iflag & PARMRK) == 0) return;
+    settings.c_iflag &= ~PARMRK;
+    tcsetattr(line_, TCSANOW, &settings);
+  }
+
   bool WriteAll(const std::vector<std::uint8_t>& bytes) {
+    KeepOwnMarks();
     std::size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t n = write(line_, bytes.data() + done, bytes.size() - done);

@@ -1,7 +1,7 @@
 // src/app/CommonOptions.h
 //
 // The options every program takes, in one table: --port (-p), --log, --production,
-// --keep-settings, --capture, --quiet (-q), --verbose (-v), --version and --help (-h). A
+// --keep-settings, --no-retry, --capture, --quiet (-q), --verbose (-v), --version and --help (-h). A
 // program parses its command line with this table followed by its own options, so each
 // shared name means the same in every program. The capture rule is here as well, without
 // reading the environment: the caller passes $VELUNOR_CAPTURE in.
@@ -24,6 +24,7 @@ struct CommonOptions {
   bool keepSettings = false;            // carry-over mode
   bool quiet = false;                   // errors and the final line only
   bool verbose = false;                 // each log event on standard error as it happens
+  bool noRetry = false;                 // the single pass: no exchange is repeated
   bool version = false;
   bool help = false;
 };

@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::size_t kServiceCodeCapacity = 255;   // with its terminator
 constexpr std::size_t kCodeCompareLength = 9;       // characters of the port box compared
+constexpr std::size_t kRepeatSettingCapacity = 8;
 
 }  // namespace
 
@@ -30,6 +31,11 @@ void OptionsDialog::Init() {
   SetChecked(kOptionsProductionId, state.options.productionMode);
   SetChecked(kOptionsAssignSerialId, state.options.assignSerial);
   SetChecked(kOptionsOverwriteId, state.options.overwriteSettings);
+  SetChecked(kOptionsRepeatId, state.options.repeatExchanges);
+}
+
+bool RepeatExchangesSetting(Session& session) {
+  return ReadSetting(session, setting::kRepeatExchanges, kRepeatSettingCapacity) != "0";
 }
 
 void OptionsDialog::Ok() {
@@ -44,6 +50,11 @@ void OptionsDialog::Ok() {
   state.options.productionMode = Checked(kOptionsProductionId);
   state.options.assignSerial = Checked(kOptionsAssignSerialId);
   state.options.overwriteSettings = Checked(kOptionsOverwriteId);
+  // The one option kept between runs: a line known to be noisy stays known.
+  if (Checked(kOptionsRepeatId) != state.options.repeatExchanges) {
+    state.options.repeatExchanges = Checked(kOptionsRepeatId);
+    WriteSetting(session_, setting::kRepeatExchanges, state.options.repeatExchanges ? "1" : "0");
+  }
   EndDialog(kOptionsEndOk);
 }
 

@@ -3,11 +3,14 @@
 // The view model of dialog 104, the Options dialog (the logic of OptionsDlgProc). It runs
 // modeless beside the wizard; the front end owns the window and closes it once Ended().
 // Opening ticks the check boxes of the flags that are on; the log check box names the log
-// file this system writes. OK applies the four check boxes to the option flags and closes,
+// file this system writes. OK applies the five check boxes to the option flags and closes,
 // except when the main window's port box holds exactly the service code: then it reveals
 // the Download button and stays open with the flags untouched. Download reads the PLC's
 // program into "data.upd" on the port named in the port box. The close box closes without
 // changes; Esc and every other command do nothing.
+//
+// The fifth check box, "Repeat failed exchanges", is also stored: the setting "Repeat
+// Failed Exchanges", "0" when off; unset or anything else is on.
 //
 // The service code is the setting "Service Code", "SV" when it is not set.
 #pragma once
@@ -25,6 +28,9 @@ inline constexpr const char* kDefaultServiceCode = "SV";
 
 // The service code in force: the setting "Service Code", or "SV".
 std::string ServiceCode(Session& session);
+
+// The stored choice of "Repeat failed exchanges" (on unless the setting is "0").
+bool RepeatExchangesSetting(Session& session);
 
 class OptionsDialog : public DialogModel {
  public:

@@ -160,6 +160,9 @@ void BeginRun(Session& session) {
   state.image.pendingCodPath.clear();
   state.image.savedCodPath.clear();
   state.image.codSaveProblem.clear();
+  state.record.readBackAttempts = 0;
+  state.record.writeAttempts = 0;
+  state.record.plcState.clear();
 }
 
 bool FinishRun(Session& session, const RunEnd& end) {
@@ -202,6 +205,9 @@ bool FinishRun(Session& session, const RunEnd& end) {
       Field("outcome", JsonString(end.outcome)),
       Field("errors", std::to_string(state.readings.errorCount)),
       Field("warnings", std::to_string(state.readings.warningCount)),
+      Field("attempts", "{\"readBack\":" + std::to_string(state.record.readBackAttempts) +
+                            ",\"write\":" + std::to_string(state.record.writeAttempts) + "}"),
+      Field("plcState", state.record.plcState.empty() ? "null" : JsonString(state.record.plcState)),
       Field("changes", download ? "[]" : ChangeLines(state.image.ChangeList)),
       Field("replaced", download ? "[]" : ReplacedValues(state.image.replaced)),
       Field("report", download ? "null" : PathOrNull(session, state.report.reportPath)),

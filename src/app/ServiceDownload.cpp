@@ -9,6 +9,7 @@
 #include "log/EventLog.h"
 #include "log/LogKeys.h"
 #include "plc/ProgramReadBack.h"
+#include "plc/SerialLink.h"
 #include "update/RunOutcome.h"
 
 namespace velunor {
@@ -75,12 +76,18 @@ RunEnd EndOf(const SessionState& state, DownloadResult result) {
 
 DownloadResult DownloadToDataUpd(Session& session, const std::string& portName,
                                  const DownloadTarget& target) {
-  const ReadBack read = DownloadProgram(session, portName, kDownloadStatus, kDownloadProgressRange);
+  const ReadBack read = ReadProgramBack(session, portName, kDownloadStatus, kDownloadProgressRange);
   if (read == ReadBack::NoPort) return DownloadResult::NoPort;
 
   // An empty, cut or damaged answer in place of the previous download would lose that
   // program, and "complete" would be untrue.
   const std::string path = target.path.empty() ? session.RootFile(kDataUpdName) : target.path;
+  if (read != ReadBack::Whole && PortVanished(session)) {
+    const std::string gone = PortWentAwayText(session.state.link.portName) + "!";
+    return TellNotChanged(session, read == ReadBack::Damaged ? DownloadResult::Damaged
+                                                             : DownloadResult::NothingReceived,
+                          gone.c_str(), path);
+  }
   if (read == ReadBack::NothingReceived) {
     return TellNotChanged(session, DownloadResult::NothingReceived, kNothingReceivedText, path);
   }

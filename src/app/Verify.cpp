@@ -219,7 +219,7 @@ VerifyResult VerifyProgram(Session& session, const std::string& portName,
     LogEvent(session, EV_ERROR, "Verify", "Cannot read " + codPath);
   }
   const ReadBack read = OpenAndGreet(session)
-                            ? DownloadProgram(session, state.link.portName, kVerifyReadingStatus)
+                            ? ReadProgramBack(session, state.link.portName, kVerifyReadingStatus)
                             : ReadBack::NoPort;
   // A verdict rests only on a program that came whole and sound; a cut or damaged one
   // cannot be read, however much of it matches.

@@ -84,8 +84,8 @@ std::string CliHelpText() {
          [--download [FILE|-]] [--list-ports] [--capture FILE]
          [--verify FILE.COD] [--cod FILE] [--yes] [--transfer] [--serial N]
          [--customer TEXT] [--comment TEXT] [--config D,D,...]
-         [--param ROW=VALUE]... [--json[=only]] [-q|--quiet] [-v|--verbose]
-         [--version] [-h|--help]
+         [--param ROW=VALUE]... [--no-retry] [--json[=only]] [-q|--quiet]
+         [-v|--verbose] [--version] [-h|--help]
 
 Rewrites the program of the instrument's PLC over a serial line: one pass of
 the update wizard in the terminal.
@@ -103,6 +103,9 @@ Options:
                     service download: read the PLC's program into FILE
                     (data.upd in the root folder without one; "-" writes it to
                     standard output and every text to standard error) and end
+  --no-retry        the single pass: no failed read-back or program write is
+                    repeated (the Options box "Repeat failed exchanges" off for
+                    this run)
   --list-ports      print the ports the port page offers and end
   --capture FILE    record the line in FILE: bytes both ways and port operations
                     with millisecond times (format in docs/capture.md); also

@@ -47,6 +47,7 @@ inline constexpr int kOptionsLogId = 1025;
 inline constexpr int kOptionsProductionId = 1045;
 inline constexpr int kOptionsAssignSerialId = 1027;
 inline constexpr int kOptionsOverwriteId = 1031;
+inline constexpr int kOptionsRepeatId = 1032;
 inline constexpr int kOptionsOkId = 1023;
 inline constexpr int kOptionsDownloadId = 1021;
 inline constexpr int kOptionsEndOk = 1;

@@ -39,6 +39,7 @@ constexpr TemplateControl kOptionsControls[] = {
     {kOptionsAssignSerialId, K::CheckBox, "Assign serial number to system", 7, 38, 111, 10},
     {kOptionsOverwriteId, K::CheckBox, "Overwrite old settings of device with COD file", 7, 49,
      157, 10},
+    {kOptionsRepeatId, K::CheckBox, "Repeat failed exchanges", 7, 60, 100, 10},
     {kOptionsOkId, K::DefaultButton, kOkText, 127, 7, 50, 14},
     {kOptionsDownloadId, K::Button, "Download", 127, 23, 50, 14, true},
 };

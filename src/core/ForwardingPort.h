@@ -21,6 +21,8 @@ class ForwardingPort : public SerialPort {
   bool WaitReadable(std::uint32_t timeoutMs) override { return inner_->WaitReadable(timeoutMs); }
   void Purge(unsigned what) override { inner_->Purge(what); }
   void SetBreak(bool on) override { inner_->SetBreak(on); }
+  unsigned TakeLineFaults() override { return inner_->TakeLineFaults(); }
+  bool Vanished() override { return inner_->Vanished(); }
 
  protected:
   SerialPort& inner() { return *inner_; }

@@ -119,6 +119,8 @@ class CapturingPort final : public SerialPort {
     recorder_->Event(on ? "break on" : "break off");
     inner_->SetBreak(on);
   }
+  unsigned TakeLineFaults() override { return inner_->TakeLineFaults(); }
+  bool Vanished() override { return inner_->Vanished(); }
 
  private:
   std::unique_ptr<SerialPort> inner_;

@@ -21,6 +21,13 @@ enum PurgeFlags : unsigned {
   kAbortTransmit = 4u,
 };
 
+// What the line's own checks found wrong with received bytes (combined as flags).
+enum LineFaultFlags : unsigned {
+  kParityError = 1u,
+  kFramingError = 2u,
+  kReceiveOverrun = 4u,
+};
+
 class SerialPort {
  public:
   virtual ~SerialPort() = default;
@@ -30,6 +37,16 @@ class SerialPort {
   virtual bool WaitReadable(std::uint32_t timeoutMs) = 0;             // true once a byte waits
   virtual void Purge(unsigned what) = 0;                              // PurgeFlags combined
   virtual void SetBreak(bool on) = 0;
+
+  // The line faults seen in bytes received since the last call (LineFaultFlags), cleared
+  // by the call. A damaged byte is still handed out by Read in its place, so the bytes
+  // around it keep their positions; the reply it belongs to must not be trusted. A port
+  // without such checks never reports one.
+  virtual unsigned TakeLineFaults() { return 0; }
+
+  // True once the device has gone (unplugged, hung up): from then on nothing reaches the
+  // line, and every read and wait returns at once.
+  virtual bool Vanished() { return false; }
 };
 
 // Opens port names. Open gives a port, or nothing with the system's reason for the refusal

@@ -132,6 +132,9 @@ struct OptionFlags {
   // The COD file the command line names (--cod): taken in place of the autostart or default
   // file, without the open-file question. Empty: the usual choice.
   std::string namedCodFile;
+  // Exchanges that are safe to repeat are repeated after a failure (the stored setting
+  // "Repeat Failed Exchanges", --no-retry for one run); off gives the single pass.
+  bool repeatExchanges = true;
 };
 
 // The wizard's position and what the operator entered (written by app/).
@@ -214,6 +217,9 @@ struct RecordFields {
   std::string runOutcome;            // short machine word, set where the run ends early
   std::string runCause;              // what stopped the run, noted where it was met
   std::vector<std::string> fileProblems;   // files of this run that could not be written
+  int readBackAttempts = 0;          // read-backs of the PLC's program run in this run
+  int writeAttempts = 0;             // program writes sent in this run
+  std::string plcState;              // the PLC's state when a run ended short of its goal
   std::string runRecord;             // the last record made (one JSON object)
   std::string recordedOutcome;       // the outcome word of that record
   std::string runRecordProblem;      // why it could not be appended; empty when it was

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/OptionsDialog.h"
 #include "app/RunRecord.h"
 #include "app/Wizard.h"
 #include "app/WizardDialogs.h"
@@ -38,6 +39,7 @@ RunSetup SetupFromOptions(const CommonOptions& options) {
   setup.productionMode = options.production;
   setup.overwriteSettings = !options.keepSettings;
   setup.echoLog = options.verbose;
+  setup.noRetry = options.noRetry;
   return setup;
 }
 
@@ -79,6 +81,7 @@ std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
   state.report.logRunHeader = LogRunHeader(platform.utcNow ? platform.utcNow() : UtcTime{},
                                            platform.commandLine.empty() ? "(command line unknown)"
                                                                         : platform.commandLine);
+  state.options.repeatExchanges = !setup.noRetry && RepeatExchangesSetting(session);
   return std::unique_ptr<Run>(new Run(std::move(parts)));
 }
 

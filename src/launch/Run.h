@@ -36,6 +36,7 @@ struct RunSetup {
   bool assignSerial = false;
   bool overwriteSettings = true;   // false: carry-over mode
   bool echoLog = false;            // every log line on standard error as it is made (-v)
+  bool noRetry = false;            // the single pass, whatever the stored setting says
   // This machine's facts and settings store (the settings file or the registry) unless given.
   std::optional<Platform> platform;
   std::unique_ptr<SettingsStore> settings;

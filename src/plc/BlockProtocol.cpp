@@ -119,6 +119,8 @@ void HandOver(Session& session, SerialPort* port) {
       LogEvent(session, EV_WARNING, kSessionKey, kNoEnqAfterAck);
     }
   }
+  // Damage to the PLC's acknowledgements is only logged: the answer is judged on its own.
+  LineDamaged(session, port);
 }
 
 // One pass of the receive phase as it goes: when it began (its 1000 ms limit runs from
@@ -146,6 +148,7 @@ std::optional<std::uint8_t> AwaitPacketType(Session& session, SerialPort* port,
                                             AnswerSink& answer, ReceivePassState& pass) {
   Clock& clock = session.clock;
   PortPurge(port, kPurgeAll);
+  ForgetLineFaults(port);
   WriteByte(port, kAck);
   LogEvent(session, EV_SEND, kWriteKey, kAckText);
 
@@ -163,6 +166,11 @@ std::optional<std::uint8_t> AwaitPacketType(Session& session, SerialPort* port,
       if (byte != kEnq && byte != kAck) break;
     } else {
       const std::uint32_t elapsed = clock.TickCount() - pass.startTick;
+      if (port != nullptr && port->Vanished()) {
+        answer.sound = false;
+        pass.carryOn = false;
+        break;
+      }
       if (elapsed < kPassLimitMs) {
         if (port != nullptr) {
           port->WaitReadable(kPassLimitMs - elapsed);
@@ -273,7 +281,8 @@ void ReceiveTail(Session& session, SerialPort* port, AnswerSink& answer,
     } else {
       LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
     }
-    if (tail < packet.missing && clock.TickCount() - lastByteTick >= kPacketByteGapMs) {
+    const bool gone = port != nullptr && port->Vanished();
+    if (tail < packet.missing && (gone || clock.TickCount() - lastByteTick >= kPacketByteGapMs)) {
       LogReadTimeout(session);
       pass.carryOn = false;
       break;
@@ -305,6 +314,8 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
   }
   ReceivePassState pass;
   const std::optional<std::uint8_t> type = AwaitPacketType(session, port, answer, pass);
+  // A damaged byte is never taken for what it looks like: the answer is not sound.
+  if (LineDamaged(session, port)) answer.sound = false;
   if (type == kEot) return false;
   const bool soundBefore = answer.sound;
   answer.sound = false;   // until this packet passes both tests
@@ -318,6 +329,7 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
   }
   ReceiveTail(session, port, answer, pass, packet);
   JudgeCheckSum(session, answer, soundBefore, pass);
+  if (LineDamaged(session, port)) answer.sound = false;
   return pass.carryOn;
 }
 
@@ -349,6 +361,7 @@ int PLCSession(Session& session, SerialPort* port, const std::uint8_t* send, int
            std::span<const std::uint8_t>(send, static_cast<std::size_t>(sendCount)));
 
   PortPurge(port, kPurgeAll);
+  ForgetLineFaults(port);
   WriteByte(port, kEnq);
   LogEvent(session, EV_SEND, kWriteKey, "5");
   WaitForByte(session, port, kAckAfterEnqMs);

@@ -38,7 +38,8 @@ inline constexpr const char* kAnswerTooLongText = "PLC answer longer than any pr
 
 // Returns the number of answer data bytes stored in answer[0 .. capacity-1]. When given,
 // `answerSound` is set to whether the answer can be trusted: every packet passed the header
-// and check-byte tests, no other bytes came in their place, and the PLC ended it with EOT.
+// and check-byte tests, no other bytes came in their place, the line's own checks found no
+// damaged byte in it, and the PLC ended it with EOT.
 int PLCSession(Session& session, SerialPort* port, const std::uint8_t* send, int sendCount,
                std::uint8_t* answer, int capacity, bool* answerSound = nullptr);
 

@@ -50,6 +50,30 @@ bool ReadBackAnswerWhole(std::span<const std::uint8_t> answer) {
   return (sum & 0xFFFFu) == static_cast<unsigned>(answer[n - 2] << 8 | answer[n - 1]);
 }
 
+ReadBack ReadProgramBack(Session& session, const std::string& portName, const char* status,
+                         std::int32_t progressEnd) {
+  SessionState& state = session.state;
+  const int attempts = state.options.repeatExchanges ? 1 + kReadBackRepeats : 1;
+  state.record.readBackAttempts = 0;
+  ReadBack read = ReadBack::NoPort;
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    if (attempt > 1) {
+      LogEvent(session, EV_INFO, "Read-back",
+               "attempt " + std::to_string(attempt) + " of " + std::to_string(attempts));
+    }
+    ++state.record.readBackAttempts;
+    const ReadBack again = DownloadProgram(session, portName, status, progressEnd);
+    // A port that cannot be opened again leaves what the last reading brought.
+    if (again == ReadBack::NoPort && attempt > 1) break;
+    read = again;
+    const bool clean = read == ReadBack::Whole && state.link.readBackWhole && state.readings.errorCount == 0 &&
+                       state.readings.warningCount == 0;
+    if (clean || read == ReadBack::NoPort) break;
+    if (PortVanished(session)) break;
+  }
+  return read;
+}
+
 ReadBack DownloadProgram(Session& session, const std::string& portName, const char* status,
                          std::int32_t progressEnd) {
   SessionState& state = session.state;

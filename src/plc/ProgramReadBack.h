@@ -41,6 +41,15 @@ inline constexpr std::int32_t kReadBackProgressEnd = 270;
 ReadBack DownloadProgram(Session& session, const std::string& portName, const char* status,
                          std::int32_t progressEnd = kReadBackProgressEnd);
 
+// DownloadProgram, run again while its read-back is not whole or logged errors or warnings,
+// up to kReadBackRepeats more times when state.options.repeatExchanges (a port that cannot
+// be opened is not tried again). Every further attempt is logged first ("Read-back" /
+// "attempt 2 of 3"); state.record.readBackAttempts counts them all. The counts and the
+// buffer are those of the last attempt.
+inline constexpr int kReadBackRepeats = 2;
+ReadBack ReadProgramBack(Session& session, const std::string& portName, const char* status,
+                         std::int32_t progressEnd = kReadBackProgressEnd);
+
 // A read-back answer holds a whole program: its length field L (= N - 1) with n = L + 7
 // bytes in all, and the 16-bit sum behind the program bytes equal to theirs.
 bool ReadBackAnswerWhole(std::span<const std::uint8_t> answer);

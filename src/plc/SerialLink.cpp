@@ -40,6 +40,8 @@ bool WaitForByte(Session& session, SerialPort* port, std::uint32_t timeoutMs) {
     if (elapsed >= timeoutMs) break;
     const std::uint32_t remaining = timeoutMs - elapsed;
     if (port != nullptr) {
+      // A port that has gone gives nothing more: no waiting for it.
+      if (port->Vanished()) return false;
       port->WaitReadable(remaining);
     } else {
       clock.Sleep(remaining);
@@ -70,7 +72,8 @@ std::size_t ReadCompleteReply(Session& session, SerialPort* port, std::span<std:
   while (count < into.size() && !complete(into.first(count))) {
     // Await the next piece for one quiet gap after the last one.
     const std::uint32_t gapBegan = clock.TickCount();
-    for (std::uint32_t quiet = 0; quiet < kQuietGapMs && port->BytesWaiting() == 0;
+    for (std::uint32_t quiet = 0;
+         quiet < kQuietGapMs && port->BytesWaiting() == 0 && !port->Vanished();
          quiet = clock.TickCount() - gapBegan) {
       port->WaitReadable(kQuietGapMs - quiet);
     }
@@ -85,6 +88,28 @@ std::size_t ReadCompleteReply(Session& session, SerialPort* port, std::span<std:
 bool EndsInCrLf(std::span<const std::uint8_t> received) {
   const std::size_t n = received.size();
   return n >= 2 && received[n - 2] == '\r' && received[n - 1] == '\n';
+}
+
+bool LineDamaged(Session& session, SerialPort* port) {
+  if (port == nullptr) return false;
+  const unsigned faults = port->TakeLineFaults();
+  if ((faults & kParityError) != 0) LogEvent(session, EV_WARNING, "Line", kParityErrorText);
+  if ((faults & kFramingError) != 0) LogEvent(session, EV_WARNING, "Line", kFramingErrorText);
+  if ((faults & kReceiveOverrun) != 0) LogEvent(session, EV_WARNING, "Line", kReceiveOverrunText);
+  return faults != 0;
+}
+
+void ForgetLineFaults(SerialPort* port) {
+  if (port != nullptr) port->TakeLineFaults();
+}
+
+bool PortVanished(const Session& session) {
+  const auto& port = session.state.link.portHandle;
+  return port && port->Vanished();
+}
+
+std::string PortWentAwayText(const std::string& portName) {
+  return "The serial port " + portName + " went away";
 }
 
 void PortWrite(SerialPort* port, std::span<const std::uint8_t> bytes) {

@@ -26,7 +26,8 @@ struct Session;
 std::unique_ptr<SerialPort> PLCOpenComport(Session& session, const std::string& name);
 
 // True as soon as a received byte waits; false after timeoutMs without one, logging
-// "WaitForByte()" / "TIMEOUT" at level 2. A byte arriving later stays for the next read.
+// "WaitForByte()" / "TIMEOUT" at level 2, and false at once, unlogged, on a port that has
+// gone. A byte arriving later stays for the next read.
 bool WaitForByte(Session& session, SerialPort* port, std::uint32_t timeoutMs);
 
 // Pause, break on, hold, break off, pause.
@@ -49,6 +50,23 @@ std::size_t ReadCompleteReply(Session& session, SerialPort* port, std::span<std:
 
 // A text reply is complete once it ends in CR LF.
 bool EndsInCrLf(std::span<const std::uint8_t> received);
+
+// Takes the line faults the port has seen since the last look (SerialPort::TakeLineFaults)
+// and logs each kind as a warning under "Line": "parity error", "framing error", "receive
+// overrun". True when there was one: what was received meanwhile must count as not
+// received. Forget drops them unlogged (bytes about to be purged).
+bool LineDamaged(Session& session, SerialPort* port);
+void ForgetLineFaults(SerialPort* port);
+
+// The names of the line faults, as the log gives them.
+inline constexpr const char* kParityErrorText = "parity error";
+inline constexpr const char* kFramingErrorText = "framing error";
+inline constexpr const char* kReceiveOverrunText = "receive overrun";
+
+// True when the session's port has gone (SerialPort::Vanished).
+bool PortVanished(const Session& session);
+// "The serial port <name> went away".
+std::string PortWentAwayText(const std::string& portName);
 
 void PortWrite(SerialPort* port, std::span<const std::uint8_t> bytes);
 std::size_t PortRead(SerialPort* port, std::span<std::uint8_t> into);   // 0 on null port

@@ -130,7 +130,9 @@ int SendControl(Session& session, std::string_view command, std::string_view sen
   LogEvent(session, EV_SEND, sendKey, AsBytes(command));
   if (state.link.ReplyBuffer.size() < kControlReplyLimit) state.link.ReplyBuffer.resize(kReplyBufferSize);
   const std::span<std::uint8_t> reply(state.link.ReplyBuffer.data(), kControlReplyLimit);
-  const std::size_t count = ReadTextReply(session, port, reply, quiet);
+  std::size_t count = ReadTextReply(session, port, reply, quiet);
+  // A reply with a damaged byte is no reply.
+  if (LineDamaged(session, port)) count = 0;
   // The greeting and final tests judge this reply alone: what an earlier command left in
   // the rest of the reply's room is cleared, so a PLC that has gone silent fails them.
   std::fill(reply.begin() + static_cast<std::ptrdiff_t>(count), reply.end(), std::uint8_t{0});
@@ -161,7 +163,8 @@ bool SendCommand(Session& session, std::string_view command, std::string& reply,
   LogEvent(session, EV_RECEIVE, "Send", AsBytes(line));
   PortWrite(port, AsBytes(line));
   std::vector<std::uint8_t> received(size > 0 ? size - 1 : 0);
-  const std::size_t count = ReadTextReply(session, port, received, quiet);
+  std::size_t count = ReadTextReply(session, port, received, quiet);
+  if (LineDamaged(session, port)) count = 0;
   reply.assign(reinterpret_cast<const char*>(received.data()), count);
   LogEvent(session, EV_RECEIVE, "Receive", AsBytes(reply));
   return count != 0;
@@ -187,7 +190,8 @@ std::int32_t ReadDM(Session& session, int dm) {
     const bool quiet = QuietLine(session, port);
     PortWrite(port, AsBytes(command));
     std::uint8_t reply[kDmReplyLimit];
-    const std::size_t count = ReadTextReply(session, port, reply, quiet);
+    std::size_t count = ReadTextReply(session, port, reply, quiet);
+    if (LineDamaged(session, port)) count = 0;
     LogEvent(session, EV_RECEIVE, key, std::span<const std::uint8_t>(reply, count));
     current = ParseDmReply(std::string_view(reinterpret_cast<const char*>(reply), count));
     ++attempts;

@@ -5,7 +5,8 @@
 // (100 ms, or longer once the PLC has been seen answering later) and takes the reply once
 // it is whole: when it ends in CR LF, or when the line has been quiet for 20 ms after its
 // last piece (a UART without a FIFO or a USB adapter delivers a reply in pieces); a reply
-// that arrived whole is read at once. Nothing is purged.
+// that arrived whole is read at once. A reply in which the line's checks found a damaged
+// byte counts as not received. Nothing is purged.
 //
 // No reply is ever taken for a later command than the one it answers: before each command
 // what waits on the line is dropped; a command whose reply has not begun within its wait

@@ -123,6 +123,22 @@ bool ConfirmTypedSerial(Session& session, std::int32_t plcSerial, std::int32_t t
   return answer == kIdYes;
 }
 
+// A port that went away during the reading ends the preparation at once; nothing has been
+// written, so the PLC runs its old program.
+bool EndedByVanishedPort(Session& session) {
+  SessionState& state = session.state;
+  if (!PortVanished(session)) return false;
+  const std::string text = PortWentAwayText(state.link.portName);
+  LogEvent(session, EV_ERROR, "COM port", text);
+  LogEvent(session, EV_INFO, key::kMessage, text + ". The PLC runs its old program.");
+  NoteRunCause(state, text);
+  session.desktop().MessageBox({text + ".\nThe PLC runs its old program.", kAppTitle,
+                                MbButtons::Ok, MbIcon::Error, MbOwner::MainWindow});
+  state.record.runOutcome = outcome::kNoPort;
+  state.record.plcState = "The PLC runs its old program.";
+  return true;
+}
+
 // Takes the serial number from the dialog; false when the operator did not confirm it.
 bool AskSerialNumber(Session& session) {
   LogEvent(session, EV_WARNING, "S/N", "Cannot read serial number");
@@ -184,12 +200,13 @@ bool IdentifyAndRead(Session& session) {
   // Step 1 of 2: the PLC's current program, as a safety check.
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
   state.link.readBackWhole = false;
-  if (!state.options.productionMode) DownloadProgram(session, state.link.portName, kReadingStepStatus);
+  if (!state.options.productionMode) ReadProgramBack(session, state.link.portName, kReadingStepStatus);
   if (!state.options.productionMode && !state.link.readBackWhole &&
       state.readings.errorCount == 0 && state.readings.warningCount == 0) {
     // A read-back that ended cleanly without a whole program is still a failed reading.
     LogEvent(session, EV_ERROR, "Read PLC program", kNoWholeProgramText);
   }
+  if (EndedByVanishedPort(session)) return false;
   LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
 
   const std::string counts =
@@ -238,6 +255,7 @@ bool IdentifyAndRead(Session& session) {
   state.readings.plcWord3100 = ReadRelayWord(session);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
   state.readings.t48Preset = ReadT48(session);
+  if (EndedByVanishedPort(session)) return false;
 
   session.clock.Sleep(50);
   SendCq(session);

@@ -3,12 +3,14 @@
 // The first phase of a preparation. It starts the programming report (program, version,
 // operator and time, the configuration summary), in production mode runs the
 // configuration wizard first, opens the port the wizard took for the run (state.link.portName),
-// greets the PLC, reads its program as step 1 of 2 (outside production mode) and asks
-// whether to go on when that reading met errors or warnings, greets it again as step 2 of
-// 2, takes the serial number (from DM109 or DM9, or from the serial number dialog; a typed
-// number that contradicts a real one the PLC holds is used only when the operator agrees), reads
+// greets the PLC, reads its program as step 1 of 2 (outside production mode; a reading with
+// errors or warnings is run again, ReadProgramBack) and asks whether to go on when the last
+// reading still met errors or warnings, greets it again as step 2 of 2, takes the serial
+// number (from DM109 or DM9, or from the serial number dialog; a typed number that
+// contradicts a real one the PLC holds is used only when the operator agrees), reads
 // the 15 carried DM words, DM100, relays 3100 to 3115 and T48, and ends the text-command
-// exchange. The port stays open on every exit.
+// exchange. A port that went away ends it at once, the operator told so. The port stays
+// open on every exit.
 #pragma once
 
 namespace velunor {

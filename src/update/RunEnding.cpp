@@ -32,8 +32,8 @@ constexpr EndingRow kEndingRows[] = {
     {outcome::kSaveError, "Update failed", kNothingWritten,
      "Make the model folder writable (or free space on its disk), then start the update again"},
     {outcome::kWriteError, "Update failed",
-     "the PLC was stopped for the write and was not started again, so it runs no program",
-     "Start the update again; should the write fail once more, check the cable before "
+     "the PLC is stopped and holds its old program (it is unchanged)",
+     "Run the update again; should the write fail once more, check the cable before "
      "power-cycling the instrument"},
     {outcome::kNeedsReboot, "Update not complete",
      "the new program was written and started, but the PLC's state is not known",
@@ -89,7 +89,16 @@ RunEnding UpdateEnding(const SessionState& state) {
   std::string cause = state.record.runCause;
   const std::string& status = state.report.statusText;
   if (cause.empty() && !EndsWith(status, "...")) cause = status;
-  return EndingOf(state.record.runOutcome, cause);
+  RunEnding ending = EndingOf(state.record.runOutcome, cause);
+  // Where the run noted the PLC's state itself (a port that went away in the middle of the
+  // transfer), that state and its advice stand in for the outcome's usual ones.
+  std::string plcState = state.record.plcState;
+  if (!plcState.empty() && state.record.runOutcome != outcome::kWriteError) {
+    while (!plcState.empty() && plcState.back() == '.') plcState.pop_back();
+    ending.plcState.clear();
+    ending.nextStep = plcState;
+  }
+  return ending;
 }
 
 std::string EndingBody(const RunEnding& ending) {

@@ -10,6 +10,7 @@
 #include "image/ProductionRecord.h"
 #include "log/EventLog.h"
 #include "log/LogKeys.h"
+#include "log/Report.h"
 #include "plc/BlockProtocol.h"
 #include "plc/SerialLink.h"
 #include "plc/TextCommands.h"
@@ -44,6 +45,52 @@ void ExchangeAndLog(Session& session, std::span<const std::uint8_t> payload, con
   LogAnswer(session, key, Exchange(session, payload));
 }
 
+// The PLC's state at each point of the transfer, for a port that goes away there.
+constexpr const char* kPlcRunsOld = "The PLC runs its old program.";
+constexpr const char* kPlcStoppedOld = "The PLC is stopped and holds its old program.";
+constexpr const char* kPlcStoppedUnsure =
+    "The PLC is stopped; it holds its old program, or the new one if the write reached it "
+    "whole. Run the update again.";
+constexpr const char* kPlcNewMaybeStopped =
+    "The PLC holds the new program and may still be stopped: power-cycle the instrument.";
+
+// True when the port has gone: the run ends at once with the box and the record saying so
+// and the state the PLC is left in.
+bool PortWentAway(Session& session, const char* plcState) {
+  SessionState& state = session.state;
+  if (!PortVanished(session)) return false;
+  const std::string text = PortWentAwayText(state.link.portName);
+  LogEvent(session, EV_ERROR, "COM port", text);
+  LogEvent(session, EV_INFO, key::kMessage, text + ". " + plcState);
+  NoteRunCause(state, text);
+  state.record.runOutcome = outcome::kNoPort;
+  state.record.plcState = plcState;
+  session.desktop().MessageBox({text + ".\n" + plcState, kWriteErrorCaption, MbButtons::Ok,
+                                MbIcon::Warning, MbOwner::None});
+  return true;
+}
+
+// Every write attempt failed: the PLC is stopped and keeps its old program.
+void EndWithWriteRefused(Session& session) {
+  SessionState& state = session.state;
+  session.desktop().MessageBox({std::string(kWriteErrorText) + "\n" + kStoppedOldProgramText,
+                                kWriteErrorCaption, MbButtons::Ok, MbIcon::Warning,
+                                MbOwner::None});
+  LogEvent(session, EV_INFO, key::kMessage, kWriteErrorText);
+  LogEvent(session, EV_INFO, key::kMessage, kWriteFailedStatusText);
+  NoteRunCause(state, kWriteErrorText);
+  state.record.runOutcome = outcome::kWriteError;
+  state.record.plcState = kPlcStoppedOld;
+  // The report says so under a name of its own: the instrument's record of the program it
+  // holds stays as it was.
+  LogEvent(session, EV_INFO, key::kReportMessage, kWriteFailedStatusText);
+  LogEvent(session, EV_INFO, "@Program writes", kNoText, state.record.writeAttempts);
+  LogEvent(session, EV_INFO, "@Operator", OperatorTimeText(session));
+  const std::string serial = std::to_string(state.readings.serialNumber);
+  WriteReport(session, "KVR_" + serial + "_not-written.htm",
+              "Kivora " + serial + " Programming Report");
+}
+
 }  // namespace
 
 void TransferProgram(Session& session) {
@@ -57,7 +104,9 @@ void TransferProgram(Session& session) {
   LogEvent(session, EV_INFO, key::kTitle, "Update in progress...");
   LogEvent(session, EV_INFO, key::kMessage,
            "Updating " + std::to_string(state.readings.serialNumber) + " firmware...");
+  state.record.writeAttempts = 0;
   ExchangeAndLog(session, kFirst, kBlockResultKey);
+  if (PortWentAway(session, kPlcRunsOld)) return;
   session.clock.Sleep(500);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
 
@@ -65,9 +114,17 @@ void TransferProgram(Session& session) {
   const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
   desktop.RepaintMainWindow();
   ExchangeAndLog(session, kStop, kBlockResultKey);
+  if (PortWentAway(session, kPlcStoppedOld)) {
+    desktop.SetCursor(previous);
+    return;
+  }
   session.clock.Sleep(1000);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
   ExchangeAndLog(session, kStatus, kBlockResultKey);
+  if (PortWentAway(session, kPlcStoppedOld)) {
+    desktop.SetCursor(previous);
+    return;
+  }
   session.clock.Sleep(500);
 
   LogEvent(session, EV_INFO, key::kMessage, "Programming PLC...");
@@ -77,25 +134,43 @@ void TransferProgram(Session& session) {
       state.image.ProgramImage.begin(),
       state.image.ProgramImage.begin() + static_cast<std::ptrdiff_t>(
                                        std::min(frameLength, state.image.ProgramImage.size())));
-  bool answerSound = false;
-  const int written = Exchange(session, frame, &answerSound);
+  // The PLC keeps its old program whenever it refuses an image, so a refused or unsoundly
+  // confirmed write is safe to send again: the same image, the PLC still stopped.
+  const int attempts = state.options.repeatExchanges ? 1 + kWriteRepeats : 1;
+  bool accepted = false;
+  for (int attempt = 1; attempt <= attempts && !accepted; ++attempt) {
+    if (attempt > 1) {
+      LogEvent(session, EV_INFO, "Program write",
+               "attempt " + std::to_string(attempt) + " of " + std::to_string(attempts));
+      session.clock.Sleep(500);
+    }
+    state.record.writeAttempts = attempt;
+    bool answerSound = false;
+    const int written = Exchange(session, frame, &answerSound);
+    // Line noise can turn a refusal into 30 00: only an answer whose every packet passed
+    // the header and check-byte tests confirms the write.
+    accepted = answerSound && written == 2 && state.link.ReplyBuffer[0] == 0x30 &&
+               state.link.ReplyBuffer[1] == 0x00;
+    if (PortWentAway(session, accepted ? kPlcNewMaybeStopped : kPlcStoppedUnsure)) {
+      desktop.SetCursor(previous);
+      return;
+    }
+    if (!accepted) {
+      LogEvent(session, EV_WARNING, "Program write",
+               "not confirmed (attempt " + std::to_string(attempt) + " of " +
+                   std::to_string(attempts) + ")");
+    }
+  }
   desktop.SetCursor(previous);
-  // Line noise can turn a refusal into 30 00: only an answer whose every packet passed the
-  // header and check-byte tests confirms the write.
-  const bool accepted = answerSound && written == 2 && state.link.ReplyBuffer[0] == 0x30 &&
-                        state.link.ReplyBuffer[1] == 0x00;
   if (!accepted) {
-    desktop.MessageBox(
-        {kWriteErrorText, kWriteErrorCaption, MbButtons::Ok, MbIcon::Warning, MbOwner::None});
-    LogEvent(session, EV_INFO, key::kMessage, kWriteErrorText);
-    NoteRunCause(state, kWriteErrorText);
-    state.record.runOutcome = outcome::kWriteError;
+    EndWithWriteRefused(session);
     return;
   }
 
   LogEvent(session, EV_INFO, key::kMessage, "Update complete. Starting PLC...");
   session.clock.Sleep(250);
   ExchangeAndLog(session, kStart, "Start PLC");
+  if (PortWentAway(session, kPlcNewMaybeStopped)) return;
   LogEvent(session, EV_INFO, key::kMessage, "Update complete. Verifying state...");
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
   session.clock.Sleep(1000);
@@ -120,12 +195,17 @@ void TransferProgram(Session& session) {
   session.clock.Sleep(500);
   SendJudgedCr(session);
 
+  if (PortWentAway(session, kPlcNewMaybeStopped)) return;
+
   if (FinalTestPassed(state)) {
     session.clock.Sleep(150);
     SendCq(session);
     state.record.updateSucceeded = true;
     state.record.runOutcome = outcome::kOk;
     LogEvent(session, EV_INFO, key::kReportMessage, "PLC programming complete. PLC Ready");
+    if (state.record.writeAttempts > 1) {
+      LogEvent(session, EV_INFO, "@Program writes", kNoText, state.record.writeAttempts);
+    }
     LogEvent(session, EV_INFO, "@@Errors", kNoText, state.readings.errorCount);
     LogEvent(session, EV_INFO, "@Warnings", kNoText, state.readings.warningCount);
     LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 400);

@@ -6,8 +6,8 @@ namespace velunor::win {
 
 std::string WinHelpText() {
   return R"(Usage: velunor-updater [-p|--port NAME] [--log] [--production]
-         [--keep-settings] [--capture FILE] [-q|--quiet] [-v|--verbose]
-         [--version] [-h|--help]
+         [--keep-settings] [--no-retry] [--capture FILE] [-q|--quiet]
+         [-v|--verbose] [--version] [-h|--help]
 
 The desktop wizard that rewrites the program of the instrument's PLC over a
 serial line. velunor-updater-cli is the same wizard in a command prompt.
@@ -18,6 +18,8 @@ Options:
   --production      production mode: configuration, serial number, report
   --keep-settings   keep the instrument's settings (carry-over mode); by
                     default the COD file's settings replace them
+  --no-retry        the single pass: no failed read-back or program write is
+                    repeated
   --capture FILE    record the line into FILE (also VELUNOR_CAPTURE)
   -q, --quiet       show nothing but errors
   -v, --verbose     each log event on standard error as it happens

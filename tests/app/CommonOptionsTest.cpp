@@ -48,10 +48,11 @@ TEST(CommonOptions, SharedAndOwnOptionsParseTogether) {
   std::optional<std::string> operatorName;
   const CommandLineOption own[] = {{"--json", nullptr, &json}, {"--operator", &operatorName}};
   const std::vector<std::string> arguments = {"--port", "COM3", "--json", "--log", "--production",
-                                              "--keep-settings", "--operator=Anna", "-h", "--version"};
+                                              "--keep-settings", "--operator=Anna", "-h", "--version",
+                                              "--no-retry"};
   ASSERT_EQ(ParseCommandLine(arguments, WithCommonOptions(options, own)), "");
   EXPECT_EQ(options.port, "COM3");
-  EXPECT_TRUE(options.log && options.production && options.keepSettings);
+  EXPECT_TRUE(options.log && options.production && options.keepSettings && options.noRetry);
   EXPECT_TRUE(options.help && options.version);
   EXPECT_TRUE(json);
   EXPECT_EQ(operatorName, "Anna");

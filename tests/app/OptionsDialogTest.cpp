@@ -69,6 +69,29 @@ TEST(OptionsDialog, OkAppliesTheFlagsUnlessThePortBoxHoldsTheServiceCode) {
   }
 }
 
+// "Repeat failed exchanges" opens as the run has it (on by default) and is kept as a setting.
+TEST(OptionsDialog, RepeatFailedExchangesIsStored) {
+  TestSession t;
+  EXPECT_TRUE(RepeatExchangesSetting(t.session));
+  OptionsDialog dialog(t.session);
+  dialog.Init();
+  EXPECT_EQ(dialog.Control(kOptionsRepeatId).text, "Repeat failed exchanges");
+  EXPECT_TRUE(dialog.Checked(kOptionsRepeatId));
+  dialog.SetChecked(kOptionsRepeatId, false);
+  dialog.Command(kOptionsOkId);
+  EXPECT_FALSE(t.state().options.repeatExchanges);
+  EXPECT_EQ(t.settings.values[setting::kRepeatExchanges], "0");
+  EXPECT_FALSE(RepeatExchangesSetting(t.session));
+
+  OptionsDialog again(t.session);
+  again.Init();
+  EXPECT_FALSE(again.Checked(kOptionsRepeatId));
+  again.SetChecked(kOptionsRepeatId, true);
+  again.Command(kOptionsOkId);
+  EXPECT_EQ(t.settings.values[setting::kRepeatExchanges], "1");
+  EXPECT_TRUE(RepeatExchangesSetting(t.session));
+}
+
 TEST(OptionsDialog, TheCodeKeepsTheDialogOpenUntilThePortBoxChanges) {
   TestSession t;
   t.desktop.portBoxText = "SV";

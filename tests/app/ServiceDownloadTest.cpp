@@ -106,6 +106,7 @@ TEST(ServiceDownload, SilentPlcLeavesThePreviousFileAndSaysSo) {
 TEST(ServiceDownload, FileTakesTheAnswerBytesWhateverTheLeadingBytes) {
   // n - 6 bytes: 02, then answer bytes 5 .. n-3, whatever bytes 0 to 2 hold.
   PlcHarness plc;
+  plc.state().options.repeatExchanges = false;   // one scripted answer: the single pass
   const Bytes answer = {0xA0, 0xA1, 0xA2, 0x00, 0x03, 0x10, 0x11, 0x12, 0x00, 0x33};
   plc.AnswerReadBackWith(answer);
   EXPECT_EQ(DownloadToDataUpd(plc.session(), PlcHarness::kPortName), DownloadResult::Written);
@@ -126,6 +127,7 @@ TEST(ServiceDownload, AnAnswerThatIsNotWholeLeavesThePreviousFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PlcHarness plc;
+    plc.state().options.repeatExchanges = false;
     WriteFileBytes(plc.t.RootFile("data.upd"), "old contents");
     plc.AnswerReadBackWith(c.answer);
     EXPECT_EQ(DownloadToDataUpd(plc.session(), PlcHarness::kPortName), DownloadResult::Damaged);

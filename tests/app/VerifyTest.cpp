@@ -183,6 +183,9 @@ TEST(Verify, AReadBackThatIsNotWholeAndSoundGivesNoVerdict) {
     PlcHarness plc;
     plc.LoadProgram(cod);
     plc.peer.faults.badChecksum = c.badCheckBytes;
+    // The single pass: the answer given is for one read-back, and a repeat would get the
+    // PLC's own.
+    plc.state().options.repeatExchanges = false;
     if (!c.answer.empty()) plc.AnswerReadBackWith(c.answer);
     const std::string path = PutCodFile(plc.t, "small.cod", std::string(cod.begin(), cod.end()));
     const VerifyResult result = VerifyProgram(plc.session(), PlcHarness::kPortName, path);

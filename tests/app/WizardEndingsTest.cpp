@@ -31,9 +31,9 @@ const EndingCase kEndingCases[] = {
          "cable is plugged into this port, then start the update again.",
      0},
     {"refused write", [](PlcHarness& plc) { plc.peer.faults.refuseProgram = true; }, "write-error",
-     "Error during writing program to PLC; the PLC was stopped for the write and was not "
-     "started again, so it runs no program. Start the update again; should the write fail once "
-     "more, check the cable before power-cycling the instrument.",
+     "Error during writing program to PLC; the PLC is stopped and holds its old program (it is "
+     "unchanged). Run the update again; should the write fail once more, check the cable "
+     "before power-cycling the instrument.",
      0},
     {"no restart", [](PlcHarness& plc) { plc.peer.faults.noRestart = true; }, "needs-reboot",
      "The PLC did not answer after the new program was started; the new program was written "

@@ -46,9 +46,9 @@ const EndingCase kEndingCases[] = {
      "Check that the instrument is switched on and its cable is plugged into this port, then "
      "start the update again."},
     {"write_refused", kWriteErrorText, "write-error", kWriteErrorText, {false, true, false, "", kWriteErrorText},
-     "Update failed: Error during writing program to PLC; the PLC was stopped for the write and "
-     "was not started again, so it runs no program. Start the update again; should the write "
-     "fail once more, check the cable before power-cycling the instrument."},
+     "Update failed: Error during writing program to PLC; the PLC is stopped and holds its old "
+     "program (it is unchanged). Run the update again; should the write fail once more, check "
+     "the cable before power-cycling the instrument."},
     {"needs_reboot", "Update complete. PLC needs reboot", "needs-reboot", kNoAnswerAfterStartText,
      {false, true, false, "", ""},
      "Update not complete: the PLC did not answer after the new program was started; the new "

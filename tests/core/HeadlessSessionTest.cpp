@@ -81,7 +81,10 @@ bool NothingSent(PlcHarness& plc) { return plc.Writes().empty(); }
 
 const RoadCase kRoadCases[] = {
     {"warnings during the reading: abort",
-     [](PlcHarness& plc) { plc.peer.faults.dropAck = 3; },
+     [](PlcHarness& plc) {
+       plc.peer.faults.dropAck = 3;
+       plc.state().options.repeatExchanges = false;   // the single pass: no second reading
+     },
      [](PlcHarness& plc) { return IdentifyAndRead(plc.session()); },
      [](PlcHarness& plc) { return plc.Logged("User abort") && !plc.Logged("S/N"); }},
     {"serial number not readable: no dialog, no serial",

@@ -78,7 +78,7 @@ TEST(GuiOptions, ShortOptionsAreNotTakenForQtsOwn) {
 }
 
 TEST(GuiOptions, HelpNamesEveryOption) {
-  for (const char* option : {"--port", "--log", "--production", "--keep-settings", "--capture",
+  for (const char* option : {"--port", "--log", "--production", "--keep-settings", "--no-retry", "--capture",
                              "--version", "-p,", "--quiet", "--verbose", "-h,", "Exit status"}) {
     EXPECT_NE(GuiHelpText().find(option), std::string::npos) << option;
   }

@@ -174,6 +174,26 @@ TEST_F(CliUpdate, DefaultUpdateListsTheSettingsItReplaces) {
   EXPECT_EQ(dump.at("relay 3105"), "0");
 }
 
+// The simulator hands a damaged byte of the read-back over the pseudo-terminal marked as
+// a UART's driver with parity marking does: the port decodes it, the log names it, the
+// reading is run again and the update completes.
+TEST_F(CliUpdate, AMarkedDamagedByteIsSeenAndTheReadingRepeated) {
+  SimulatedPlc plc(dir_.path(), InstrumentState(),
+                   {"--no-pacing", "--parity-marks", "--fault", "damage-sent=400"});
+  ASSERT_TRUE(plc.ready());
+  const ProgramResult run = RunCli(plc, {"--json"}, kTransferAnswers);
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_NE(Log().find("parity error"), std::string::npos);
+  EXPECT_NE(Log().find("attempt 2 of 3"), std::string::npos);
+  EXPECT_NE(run.output.find("\"attempts\":{\"readBack\":2,\"write\":1}"), std::string::npos)
+      << run.output;
+  std::string expected = updateBytes_;
+  const int serialWord = update_.SerialOffset() + 1;
+  expected[serialWord] = static_cast<char>(kInstrumentSerial >> 8);
+  expected[serialWord + 1] = static_cast<char>(kInstrumentSerial & 0xFF);
+  EXPECT_EQ(DumpedProgram(plc), expected.substr(1));
+}
+
 TEST_F(CliUpdate, CarryOverKeepsTheInstrumentsSettings) {
   SimulatedPlc plc(dir_.path(), InstrumentState());
   ASSERT_TRUE(plc.ready());
@@ -394,10 +414,9 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, CliFault,
     ::testing::Values(
         FaultCase{"refuse-program", "Error during writing program to PLC!", "0", 8,
-                  "Update failed: Error during writing program to PLC; the PLC was stopped for "
-                  "the write and was not started again, so it runs no program. Start the update "
-                  "again; should the write fail once more, check the cable before power-cycling "
-                  "the instrument."},
+                  "Update failed: Error during writing program to PLC; the PLC is stopped and "
+                  "holds its old program (it is unchanged). Run the update again; should the "
+                  "write fail once more, check the cable before power-cycling the instrument."},
         FaultCase{"no-restart", "Please power-cycle instrument", "1", 9,
                   "Update not complete: the PLC did not answer after the new program was "
                   "started; the new program was written and started, but the PLC's state is not "

@@ -98,11 +98,13 @@ const Road kRoads[] = {
      "2\n2\n2\n2\n2\n2\n2\n\n2345\nACME Labs\n-\n1=77\n\nt\n",
      0,
      "Update complete successfully."},
-    {"refused_program", {}, {"--fault", "refuse-program"}, "n\nt\n", 8, "Update is not complete!"},
+    // The single pass (--no-retry) keeps these two roads, and their captures, short.
+    {"refused_program", {"--no-retry"}, {"--fault", "refuse-program"}, "n\nt\n", 8,
+     "Update is not complete!"},
     // Noise on the PLC's answers: every packet it sends carries a spoilt check byte. The
     // reading meets warnings (answered No: go on); the write's answer is damaged too, so it
     // confirms nothing and the update ends in the write error.
-    {"noise", {}, {"--fault", "bad-checksum"}, "n\nt\n", 8, "Update is not complete!"},
+    {"noise", {"--no-retry"}, {"--fault", "bad-checksum"}, "n\nt\n", 8, "Update is not complete!"},
 };
 
 class Replay : public ::testing::TestWithParam<Road> {};

@@ -121,10 +121,22 @@ TEST(LaunchRun, TheLogOfARunBeginsWithItsHeader) {
   const std::string header =
       "=== 2026-12-21 21:14:25 UTC, version 4.7.0.0: velunor-updater-cli --port "
       "'/dev/serial/by-id/usb-A B' --log";
-  ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[0], header);
-  EXPECT_NE(lines[2].find("Note                         - first"), std::string::npos);
-  EXPECT_EQ(lines[3], header);
+  // Each header begins its run's part; the run's own lines follow it.
+  std::vector<std::size_t> headers;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k] == header) headers.push_back(k);
+  }
+  ASSERT_EQ(headers.size(), 2u);
+  EXPECT_EQ(headers[0], 0u);
+  const auto noteAt = [&lines](const char* text) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      if (lines[k].find(std::string("Note                         - ") + text) != std::string::npos) return k;
+    }
+    return lines.size();
+  };
+  EXPECT_LT(noteAt("first"), headers[1]);
+  EXPECT_GT(noteAt("second"), headers[1]);
+  EXPECT_LT(noteAt("second"), lines.size());
 }
 
 }  // namespace

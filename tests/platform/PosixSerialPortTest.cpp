@@ -3,7 +3,10 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/posix/PosixPlatform.h"
@@ -74,6 +77,70 @@ TEST(PosixPortOpener, OpensATerminalExclusively) {
 
   port.reset();
   EXPECT_NE(opener.Open(pty.name, reason), nullptr);
+}
+
+// The port asks for marked damaged bytes; a pseudo-terminal takes the marking and then
+// doubles a good FF itself. With the marking switched off from the other side, that side
+// writes the marks as a UART's driver would.
+TEST(PosixSerialPort, MarkedBytesAreDecodedAndADamagedOneIsNamed) {
+  struct Case {
+    const char* name;
+    bool kernelMarks;                  // the pseudo-terminal marks (doubles FF) itself
+    std::vector<std::uint8_t> written; // by the other side
+    std::vector<std::uint8_t> read;
+    unsigned faults;
+  };
+  const Case cases[] = {
+      {"a good FF through the terminal's own marking", true, {0x41, 0xFF, 0x42}, {0x41, 0xFF, 0x42}, 0},
+      {"a damaged byte, marked", false, {0x30, 0xFF, 0x00, 0x31, 0xFF, 0xFF}, {0x30, 0x31, 0xFF},
+       kParityError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pty pty;
+    TempDir dir;
+    PosixPortOpener opener(PosixPortConfig{"/sys/class/tty/", dir.path(), ""});
+    std::string reason;
+    auto port = opener.Open(pty.name, reason);
+    ASSERT_NE(port, nullptr) << reason;
+    if (!c.kernelMarks) {
+      termios settings{};
+      ASSERT_EQ(tcgetattr(pty.master, &settings), 0);
+      ASSERT_NE(settings.c_iflag & PARMRK, 0u);
+      settings.c_iflag &= ~PARMRK;
+      ASSERT_EQ(tcsetattr(pty.master, TCSANOW, &settings), 0);
+    }
+    ASSERT_EQ(write(pty.master, c.written.data(), c.written.size()),
+              static_cast<ssize_t>(c.written.size()));
+    std::vector<std::uint8_t> got;
+    for (int k = 0; k < 100 && got.size() < c.read.size(); ++k) {
+      port->WaitReadable(100);
+      std::uint8_t buffer[16];
+      const std::size_t n = port->Read(buffer);
+      got.insert(got.end(), buffer, buffer + n);
+    }
+    EXPECT_EQ(got, c.read);
+    EXPECT_EQ(port->TakeLineFaults(), c.faults);
+    EXPECT_EQ(port->TakeLineFaults(), 0u);
+  }
+}
+
+// The other side of the line closes (a USB adapter pulled): the port notices and gives up
+// waiting and writing at once.
+TEST(PosixSerialPort, AHungUpLineVanishes) {
+  auto pty = std::make_unique<Pty>();
+  TempDir dir;
+  PosixPortOpener opener(PosixPortConfig{"/sys/class/tty/", dir.path(), ""});
+  std::string reason;
+  auto port = opener.Open(pty->name, reason);
+  ASSERT_NE(port, nullptr) << reason;
+  EXPECT_FALSE(port->Vanished());
+  pty.reset();
+  EXPECT_FALSE(port->WaitReadable(5000));
+  const std::uint8_t out[] = {'C', 'R', '\r'};
+  port->Write(out);
+  EXPECT_TRUE(port->Vanished());
+  EXPECT_FALSE(port->WaitReadable(60000));
 }
 
 TEST(PosixPortOpener, LockFileOfALiveProcessRefuses) {

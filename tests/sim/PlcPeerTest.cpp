@@ -294,17 +294,66 @@ TEST(PlcPeer, SilentAnswersNothing) {
   EXPECT_TRUE(peer.TakeDelivered(~0ull).empty());
 }
 
+TEST(ParseLineNoise, RateAndSeed) {
+  LineNoise noise;
+  ASSERT_TRUE(ParseLineNoise("1e-4", noise));
+  EXPECT_DOUBLE_EQ(noise.rate, 1e-4);
+  EXPECT_EQ(noise.seed, 1u);
+  ASSERT_TRUE(ParseLineNoise("0.003:42", noise));
+  EXPECT_DOUBLE_EQ(noise.rate, 0.003);
+  EXPECT_EQ(noise.seed, 42u);
+  for (const char* text : {"", "x", "2", "-0.1", "1e-4:", "1e-4:x", ":5", "0.1:-1"}) {
+    EXPECT_FALSE(ParseLineNoise(text, noise)) << text;
+  }
+}
+
+// The same seed damages the same bytes; with parity marks a damaged byte reaches the host
+// after FF 00, a good FF doubled.
+TEST(PlcPeer, NoiseIsRepeatableAndMarkedAsADriverMarksIt) {
+  auto damaged = [](std::uint64_t seed) {
+    PlcPeer peer(false);
+    peer.SetNoise({0.05, seed, false});
+    for (int k = 0; k < 200; ++k) peer.Receive(0, Bytes{'C', 'Q', '\r'});
+    return peer.damagedBytes;
+  };
+  EXPECT_GT(damaged(7), 0);
+  EXPECT_EQ(damaged(7), damaged(7));
+  EXPECT_NE(damaged(7), damaged(8));
+
+  PlcPeer peer(false);
+  peer.SetNoise({0.0, 1, true});
+  peer.dm[5] = 0;
+  peer.DamageSentByte(2);
+  peer.Receive(0, Bytes{'R', 'D', ' ', 'D', 'M', '5', '\r'});
+  EXPECT_EQ(peer.TakeDelivered(~0ull), (Bytes{'0', 0xFF, 0x00, '1', '0', '0', '0', '\r', '\n'}));
+  peer.AnswerWithRawPacket({0xFF});
+  peer.Receive(0, Bytes{kEnq, kEot});
+  peer.TakeDelivered(~0ull);
+  peer.Receive(0, Bytes{kAck});
+  EXPECT_EQ(peer.TakeDelivered(~0ull), (Bytes{kSoh, 0xFF, 0xFF}));
+}
+
+// A byte that reaches the PLC damaged is never a command: the line is answered E1.
+TEST(PlcPeer, ADamagedCommandByteSpoilsTheCommand) {
+  PlcPeer peer(false);
+  peer.dm[5] = 7;
+  peer.DamageReceivedByte(4);
+  peer.Receive(0, Bytes{'R', 'D', ' ', 'D', 'M', '5', '\r'});
+  EXPECT_EQ(peer.TakeDelivered(~0ull), (Bytes{'E', '1', '\r', '\n'}));
+}
+
 TEST(ParsePlcFault, NamesAndArguments) {
   PlcFaults faults;
   std::string error;
   for (const char* faultText : {"silent", "refuse-program", "no-restart", "bad-checksum", "drop-ack=3",
-                           "split=2", "dm-error=109", "dm-error=21"}) {
+                           "split=2", "dm-error=109", "dm-error=21", "damage-sent=7"}) {
     EXPECT_TRUE(ParsePlcFault(faultText, faults, error)) << faultText;
   }
   EXPECT_TRUE(faults.silent && faults.refuseProgram && faults.noRestart && faults.badChecksum);
   EXPECT_EQ(faults.dropAck, 3);
   EXPECT_EQ(faults.split, 2);
   EXPECT_EQ(faults.dmError, (std::set<int>{21, 109}));
+  EXPECT_EQ(faults.damageSent, (std::set<long>{7}));
   for (const char* faultText : {"", "loud", "split", "split=0", "split=x", "drop-ack=", "silent=1",
                            "dm-error=-1"}) {
     EXPECT_FALSE(ParsePlcFault(faultText, faults, error)) << faultText;

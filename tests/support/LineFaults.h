@@ -10,7 +10,8 @@
 //   UnpluggingPort behaves as the port it wraps until `unplug` is on and the clock has
 //                  reached `unplugAtMs` (SimClock::NowMs), then as an unplugged USB adapter:
 //                  reads yield nothing, writes go nowhere, a wait for a byte lasts its whole
-//                  time-out (as the POSIX port waits out a hung-up line).
+//                  time-out, and the port says it has vanished, as the port layer does
+//                  once a write or a wait fails with the device gone.
 // Both read their LineFaults as they go, so a test can spoil a port that is already open.
 // WithLineFaults wraps the open function of a PlcHarness (or any) so that every port it
 // opens gets both decorators, and opening is refused once the line is unplugged.
@@ -84,6 +85,7 @@ class UnpluggingPort final : public SerialPort {
   bool WaitReadable(std::uint32_t timeoutMs) override;
   void Purge(unsigned what) override;
   void SetBreak(bool on) override;
+  bool Vanished() override { return Unplugged(); }   // the port layer sees the device go
 
  private:
   bool Unplugged() const { return faults_.unplug && clock_.NowMs() >= faults_.unplugAtMs; }

@@ -44,7 +44,20 @@ const std::string kErrorsQuestion =
 const std::string kWarningsQuestion =
     "There are were warnings during reading of PLC\nProgramming this PLC with this computer "
     "probably is not safe\nIt is recomended to stop programming\n\nAbort programming?";
-const std::string kWriteError = "Error during writing program to PLC!";
+const std::string kWriteError =
+    "Error during writing program to PLC!\nThe PLC is stopped and holds its old program (it is "
+    "unchanged).\nRun the update again.";
+const std::string kWriteErrorStatus =
+    "Error during writing program to PLC! The PLC is stopped and holds its old program: run "
+    "the update again.";
+const std::string kGone = "The serial port /dev/ttyUSB0 went away.\n";
+const std::string kGoneRunsOld = kGone + "The PLC runs its old program.";
+const std::string kGoneStoppedOld = kGone + "The PLC is stopped and holds its old program.";
+const std::string kGoneDuringWrite =
+    kGone + "The PLC is stopped; it holds its old program, or the new one if the write reached "
+            "it whole. Run the update again.";
+const std::string kGoneNewProgram =
+    kGone + "The PLC holds the new program and may still be stopped: power-cycle the instrument.";
 const std::string kPowerCycle = "Update completed successfully! \r Please power-cycle instrument";
 const std::string kOperationComplete = "Operation complete!";
 const std::string kReportFoot = "</body>\r</html> \r";
@@ -196,13 +209,15 @@ void ExpectReportWhole(const std::string& path) {
 // How a row ends.
 enum class End {
   NotPrepared,    // the preparation ended; nothing was sent to the PLC's program
-  WriteError,     // "Error during writing program to PLC!"
+  WriteError,     // "Error during writing program to PLC!", the PLC stopped with its old program
   PowerCycle,     // the program went in but the PLC did not answer after its restart
+  PortGone,       // "The serial port ... went away", with the state the PLC is left in
   Success,        // "Update complete successfully."
   DownloadDone,   // "Operation complete!", data.upd written
   DownloadNothing,// no program came back: data.upd untouched, the operator told so
   DownloadDamaged,// the program came back damaged: data.upd untouched, the operator told so
   DownloadNotRun, // the port could not be opened: the download ends silently
+  DownloadGone,   // the port went away: data.upd untouched, the operator told so
   Any,            // noise: any of the update's ends, each with its own messages
 };
 
@@ -224,9 +239,9 @@ struct FaultRow {
 // PLC that has stopped answering, with room to spare.
 std::uint64_t BoundMs(Phase phase) {
   switch (phase) {
-    case Phase::Preparation: return 150000;   // through the transfer that follows
-    case Phase::Transfer: return 90000;
-    case Phase::Download: return 120000;
+    case Phase::Preparation: return 400000;   // through the transfer that follows
+    case Phase::Transfer: return 200000;      // three write attempts
+    case Phase::Download: return 360000;      // three read-backs
   }
   return 0;
 }
@@ -260,6 +275,11 @@ std::function<void(Rig&)> Noise(std::uint32_t seed, int oneIn) {
     r.line.noiseSeed = seed;
     r.line.noiseOneIn = oneIn;
   };
+}
+// One random bit flipped in a share of the bytes both ways, the PLC checking parity; with
+// `marks` the host's port sees the damaged bytes marked, else as they arrive.
+std::function<void(Rig&)> BitNoise(double rate, std::uint64_t seed, bool marks) {
+  return [rate, seed, marks](Rig& r) { r.plc.peer.SetNoise({rate, seed, marks}); };
 }
 // The line delivers a byte every 20 ms on its own (a floating or wrongly wired line).
 std::function<void(Rig&)> Chatter(int byte, bool plcSilent) {
@@ -309,7 +329,8 @@ bool AnsweredAfterRestart(PlcHarness& plc) {
 End EndOf(Rig& r) {
   const std::string status = r.desktop.Text(ctl::kStatusLine);
   if (r.state().record.updateSucceeded) return End::Success;
-  if (status == kWriteError) return End::WriteError;
+  if (status == kWriteErrorStatus) return End::WriteError;
+  if (status.starts_with("The serial port /dev/ttyUSB0 went away")) return End::PortGone;
   if (status == "Update complete. PLC needs reboot") return End::PowerCycle;
   return End::NotPrepared;
 }
@@ -320,8 +341,13 @@ void CheckUpdate(Rig& r, Road road, const Expect& expect) {
     EXPECT_EQ(static_cast<int>(end), static_cast<int>(expect.end));
   }
   // Success only when the PLC took the program and answered after its restart.
+  // A write whose confirmation was damaged is sent again, and the PLC takes it again.
   if (r.state().record.updateSucceeded) {
-    EXPECT_EQ(r.plc.peer.programWrites, 1);
+    EXPECT_GE(r.plc.peer.programWrites, 1);
+    EXPECT_EQ(AsText(r.plc.peer.program), AsText(std::vector<std::uint8_t>(
+                                              r.state().image.ProgramImage.begin() + 4,
+                                              r.state().image.ProgramImage.begin() + 4 +
+                                                  r.state().image.codByteCount - 1)));
     EXPECT_TRUE(r.plc.peer.running);
     EXPECT_FALSE(r.plc.peer.faults.noRestart);
     EXPECT_TRUE(AnsweredAfterRestart(r.plc));
@@ -336,8 +362,11 @@ void CheckUpdate(Rig& r, Road road, const Expect& expect) {
       EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "PLC programming complete. PLC Ready");
       break;
     case End::PowerCycle:
-      EXPECT_EQ(r.plc.peer.programWrites, 1);
+      EXPECT_GE(r.plc.peer.programWrites, 1);
       EXPECT_EQ(r.desktop.boxes.back().text, kPowerCycle);
+      break;
+    case End::PortGone:
+      EXPECT_LE(r.plc.peer.programWrites, 1);
       break;
     case End::WriteError:
       EXPECT_EQ(r.desktop.boxes.back().text, kWriteError);
@@ -378,6 +407,10 @@ const Expect kDownloaded{{kOperationComplete}, End::DownloadDone};
 const Expect kNothingDownloaded{{}, End::DownloadNothing};
 const Expect kDamagedDownload{{}, End::DownloadDamaged};
 const Expect kAny{{}, End::Any};
+const Expect kGoneBeforeStop{{kGoneRunsOld}, End::PortGone};
+const Expect kGoneStopped{{kGoneStoppedOld}, End::PortGone};
+const Expect kGoneInWrite{{kGoneDuringWrite}, End::PortGone};
+const Expect kGoneAfterWrite{{kGoneNewProgram}, End::PortGone};
 
 void CheckDownload(Rig& r, Expect expect) {
   EXPECT_EQ(r.plc.peer.programWrites, 0);
@@ -390,9 +423,12 @@ void CheckDownload(Rig& r, Expect expect) {
              : damaged                     ? kDamagedDownload
                                            : kNothingDownloaded;
   }
-  if (expect.end == End::DownloadNothing || expect.end == End::DownloadDamaged) {
-    const std::string reason =
-        expect.end == End::DownloadNothing ? kNothingReceivedText : kDamagedProgramText;
+  if (expect.end == End::DownloadNothing || expect.end == End::DownloadDamaged ||
+      expect.end == End::DownloadGone) {
+    const std::string reason = expect.end == End::DownloadGone
+                                   ? "The serial port /dev/ttyUSB0 went away!"
+                               : expect.end == End::DownloadNothing ? kNothingReceivedText
+                                                                    : kDamagedProgramText;
     EXPECT_EQ(r.BoxTexts(),
               (std::vector<std::string>{reason + "\n" + dataUpd + " was not changed."}));
     EXPECT_EQ(r.desktop.Text(ctl::kStatusLine),
@@ -443,8 +479,9 @@ const FaultRow kRows[] = {
     {"bad-checksum", Phase::Transfer, BadChecksum, kWriteErrorOnly, kWriteErrorOnly},
     {"bad-checksum", Phase::Download, BadChecksum, kDownloaded, {}, ExpectDataUpdIsTheProgram},
 
-    // A missing ACK is a warning; the packet itself arrived.
-    {"drop-ack=1", Phase::Preparation, DropAck(1), {{kWarningsQuestion}, End::Success}, kClean},
+    // A missing ACK is a warning; the packet itself arrived. The reading with the warning is
+    // run again, and the second one is clean.
+    {"drop-ack=1", Phase::Preparation, DropAck(1), kClean, kClean},
     {"drop-ack=1", Phase::Transfer, DropAck(1), kClean, kClean},
     {"drop-ack=5", Phase::Transfer, DropAck(5), kClean, kClean},
     {"drop-ack=20", Phase::Transfer, DropAck(20), kClean, kClean},
@@ -487,21 +524,20 @@ const FaultRow kRows[] = {
        EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "PLCOpenComport - Cannot Open /dev/ttyUSB0!");
        EXPECT_TRUE(r.plc.Writes().empty());
      }},
-    // Unplugged during the read-back (default) or the parameter reads (production): the
-    // second greeting gets no reply, and the operator is asked.
-    {"unplugged after 2 s", Phase::Preparation, Unplug(2000),
-     {{kErrorsQuestion, kNoSecondGreeting, kWriteError}, End::WriteError}, kWriteErrorOnly},
+    // A port that goes away ends the run at once, saying what state the PLC is left in.
+    // Unplugged during the read-back (default) or the parameter reads (production).
+    {"unplugged after 2 s", Phase::Preparation, Unplug(2000), kGoneBeforeStop, kGoneBeforeStop},
     // Default: after the program write on every line (its confirmation comes at 19 to 21 s).
-    {"unplugged after 22 s", Phase::Preparation, Unplug(22000), kPowerCycleOnly, kClean},
-    {"unplugged as the transfer starts", Phase::Transfer, Unplug(0), kWriteErrorOnly,
-     kWriteErrorOnly},
-    {"unplugged after 1 s", Phase::Transfer, Unplug(1000), kWriteErrorOnly, kWriteErrorOnly},
-    {"unplugged after 4 s", Phase::Transfer, Unplug(4000), kWriteErrorOnly, kWriteErrorOnly},
-    // Unplugged once the program is in: the final test gets no reply and fails.
-    {"unplugged after 8 s", Phase::Transfer, Unplug(8000), kPowerCycleOnly, kPowerCycleOnly},
+    {"unplugged after 22 s", Phase::Preparation, Unplug(22000), kGoneAfterWrite, kClean},
+    {"unplugged as the transfer starts", Phase::Transfer, Unplug(0), kGoneBeforeStop,
+     kGoneBeforeStop},
+    {"unplugged after 1 s", Phase::Transfer, Unplug(1000), kGoneStopped, kGoneStopped},
+    {"unplugged after 4 s", Phase::Transfer, Unplug(4000), kGoneInWrite, kGoneInWrite},
+    // Unplugged once the program is in.
+    {"unplugged after 8 s", Phase::Transfer, Unplug(8000), kGoneAfterWrite, kGoneAfterWrite},
     {"unplugged after 12 s", Phase::Transfer, Unplug(12000), kClean, kClean},
     {"unplugged before the download", Phase::Download, Unplug(0), {{}, End::DownloadNotRun}, {}},
-    {"unplugged after 3 s", Phase::Download, Unplug(3000), kNothingDownloaded, {}},
+    {"unplugged after 3 s", Phase::Download, Unplug(3000), {{}, End::DownloadGone}, {}},
 
     {"noise 1 in 40, seed 1", Phase::Preparation, Noise(1, 40), kAny, kAny},
     {"noise 1 in 40, seed 2", Phase::Preparation, Noise(2, 40), kAny, kAny},
@@ -516,6 +552,13 @@ const FaultRow kRows[] = {
     // Noise or chatter may spoil the program's answer: then data.upd keeps what it held.
     {"noise 1 in 40, seed 1", Phase::Download, Noise(1, 40), kAny, {}},
     {"noise 1 in 2, seed 2", Phase::Download, Noise(2, 2), kAny, {}},
+
+    // Bit noise, the line's own checks on or off: any end, never a false success.
+    {"bit noise 1e-3, marked, seed 1", Phase::Preparation, BitNoise(1e-3, 1, true), kAny, kAny},
+    {"bit noise 1e-3, unmarked, seed 2", Phase::Preparation, BitNoise(1e-3, 2, false), kAny, kAny},
+    {"bit noise 3e-3, marked, seed 3", Phase::Transfer, BitNoise(3e-3, 3, true), kAny, kAny},
+    {"bit noise 3e-3, unmarked, seed 4", Phase::Transfer, BitNoise(3e-3, 4, false), kAny, kAny},
+    {"bit noise 1e-3, marked, seed 5", Phase::Download, BitNoise(1e-3, 5, true), kAny, {}},
 
     // A line that never stops delivering bytes that are no packet: each exchange gives up
     // after a second without a packet.

@@ -100,6 +100,57 @@ TEST(TransferProgram, ProgrammingTest) {
   }
 }
 
+struct ImageCase {
+  const char* name;
+  bool marks;
+  bool repeat;
+  bool succeeds;
+  int attempts;
+};
+
+const ImageCase kImageCases[] = {
+    {"marked, repeated: the second write is taken", true, true, true, 2},
+    {"unmarked, repeated: the second write is taken", false, true, true, 2},
+    {"single pass: the refusal ends it", true, false, false, 1},
+};
+
+// One byte of the image arrives at the PLC damaged: the PLC refuses the write and keeps its
+// old program; the same image is sent again.
+TEST(TransferProgram, AnImageDamagedOnTheWayIsSentAgain) {
+  for (const ImageCase& c : kImageCases) {
+    SCOPED_TRACE(c.name);
+    Transfer r;
+    LineNoise noise;
+    noise.parityMarks = c.marks;
+    r.plc.peer.SetNoise(noise);
+    r.plc.state().options.repeatExchanges = c.repeat;
+    const std::vector<std::uint8_t> old = r.plc.peer.program;
+    r.plc.peer.DamageReceivedByte(600);   // inside the image's packets
+    r.Run();
+    EXPECT_EQ(r.plc.state().record.updateSucceeded, c.succeeds);
+    EXPECT_EQ(r.plc.state().record.writeAttempts, c.attempts);
+    // "not confirmed (attempt 1 of 3)", then "attempt 2 of 3"; the single pass: the first.
+    EXPECT_EQ(r.plc.Count("Program write"), c.succeeds ? 2 : 1);
+    const std::vector<std::vector<std::uint8_t>> writes = [&] {
+      std::vector<std::vector<std::uint8_t>> blocks;
+      for (const auto& block : r.plc.peer.blocksReceived) {
+        if (block.size() > 2 && block[0] == 0x30) blocks.push_back(block);
+      }
+      return blocks;
+    }();
+    ASSERT_EQ(writes.size(), static_cast<std::size_t>(c.attempts));
+    if (c.succeeds) {
+      EXPECT_EQ(r.plc.peer.programWrites, 1);
+      EXPECT_EQ(r.plc.peer.program, std::vector<std::uint8_t>(r.file.begin() + 1, r.file.end()));
+      EXPECT_TRUE(r.plc.peer.running);
+    } else {
+      EXPECT_EQ(r.plc.peer.program, old);
+      EXPECT_FALSE(r.plc.peer.running);
+      EXPECT_EQ(r.plc.state().record.plcState, "The PLC is stopped and holds its old program.");
+    }
+  }
+}
+
 struct FinalCase {
   const char* name;
   std::vector<std::string> replies;   // to CR, CQ, CR, CR after the restart

@@ -361,6 +361,7 @@ TEST(UpdateFailure, NoGreeting) {
 TEST(UpdateFailure, ErrorsWhileReadingAndYesToAbort) {
   Road r;
   r.PutAutostartFile();
+  r.state().options.repeatExchanges = false;   // the single pass: the question comes at once
   r.plc.peer.AnswerNextBlockWith(RawAnswer{});   // the first block's answer never comes
   r.desktop.AnswerBox(kIdYes);
   r.Next();
@@ -406,7 +407,9 @@ TEST(UpdateRoad, ASecondPreparationDoesNotJudgeTheFirstReadBack) {
   EXPECT_NE(r.state().report.ReportBody.find("New PLC program is identical to old"), std::string::npos);
   r.Next();
   r.Next();
-  // The next preparation's read-back gets nothing: the errors question, answered No.
+  // The next preparation's read-back gets nothing: the errors question, answered No. (The
+  // single pass: a repeated reading would get the PLC's own answer.)
+  r.state().options.repeatExchanges = false;
   for (int k = 0; k < 8; ++k) r.plc.peer.AnswerNextBlockWith(RawAnswer{});
   r.desktop.AnswerBox(kIdNo);
   r.Next();
@@ -434,6 +437,7 @@ TEST(UpdateFailure, TheSerialQuestionCancelledEndsThePreparation) {
 TEST(UpdateFailure, ErrorsWhileReadingAndNoGoesOnWithoutTheWarningsQuestion) {
   Road r;
   r.PutAutostartFile();
+  r.state().options.repeatExchanges = false;
   r.plc.peer.AnswerNextBlockWith(RawAnswer{});
   r.desktop.AnswerBox(kIdNo);
   r.Next();
@@ -573,17 +577,28 @@ TEST(UpdateFailure, ProgramWriteRefused) {
   r.ExpectNotComplete();
   ASSERT_EQ(r.desktop.boxes.size(), 1u);
   const MessageBoxRequest& box = r.desktop.boxes[0];
-  EXPECT_EQ(box.text, "Error during writing program to PLC!");
+  EXPECT_EQ(box.text,
+            "Error during writing program to PLC!\nThe PLC is stopped and holds its old program "
+            "(it is unchanged).\nRun the update again.");
   EXPECT_EQ(box.caption, "Update Error");
   EXPECT_EQ(box.icon, MbIcon::Warning);
   EXPECT_EQ(box.owner, MbOwner::None);
-  EXPECT_EQ(r.desktop.Text(ctl::kStatusLine), "Error during writing program to PLC!");
+  EXPECT_EQ(r.desktop.Text(ctl::kStatusLine),
+            "Error during writing program to PLC! The PLC is stopped and holds its old program: "
+            "run the update again.");
   EXPECT_EQ(r.desktop.cursor, CursorKind::Normal);
-  // The PLC stays stopped with its old program; nothing of the outcome is reported.
+  // The PLC stays stopped with its old program after three refusals, and the report and
+  // the run record say so.
   EXPECT_FALSE(r.plc.peer.running);
   EXPECT_EQ(r.plc.peer.programWrites, 0);
+  EXPECT_EQ(r.state().record.writeAttempts, 3);
   EXPECT_EQ(AsText(r.plc.peer.CodFile()), AsText(r.instrumentFile));
-  EXPECT_EQ(r.state().report.ReportBody.find("Operator"), std::string::npos);
+  EXPECT_NE(r.state().report.ReportBody.find("holds its old program"), std::string::npos);
+  EXPECT_NE(r.state().record.runRecord.find(
+                "\"plcState\":\"The PLC is stopped and holds its old program.\""),
+            std::string::npos);
+  EXPECT_NE(r.state().record.runRecord.find("\"attempts\":{\"readBack\":1,\"write\":3}"),
+            std::string::npos);
   // The log file was not closed: later events still reach it.
   EXPECT_NE(r.state().report.logStream, nullptr);
 }

@@ -10,6 +10,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <linux/serial.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -96,11 +100,11 @@ std::unique_ptr<SerialPort> PosixPortOpener::Open(const std::string& name, std::
   if (LockedByAnother(config_.lockFolder, name)) return refuse(EBUSY);
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) return refuse(errno == EWOULDBLOCK ? EBUSY : errno);
   if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY && errno != EINVAL) return refuse(errno);
-  ApplyLineSettings(fd);
+  const bool marked = ApplyLineSettings(fd, true);
   // Reads stay non-blocking through VMIN 0 / VTIME 0; writes block until handed over.
   const int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return std::make_unique<PosixSerialPort>(fd);
+  return std::make_unique<PosixSerialPort>(fd, marked);
 }
 
 std::vector<std::string> PosixPortOpener::CandidatePorts() {
@@ -195,42 +199,108 @@ PosixSerialPort::~PosixSerialPort() {
   close(fd_);
 }
 
+PosixSerialPort::PosixSerialPort(int fd, bool marked) : fd_(fd), marked_(marked) {
+  counted_ = ReadCounters(counters_);
+}
+
+bool PosixSerialPort::ReadCounters(Counters& counters) const {
+#ifdef TIOCGICOUNT
+  serial_icounter_struct count{};
+  if (ioctl(fd_, TIOCGICOUNT, &count) != 0) return false;
+  counters.parity = count.parity;
+  counters.frame = count.frame;
+  counters.overrun = static_cast<long>(count.overrun) + count.buf_overrun;
+  return true;
+#else
+  (void)counters;
+  return false;
+#endif
+}
+
+void PosixSerialPort::NoteFailure(int errorNumber) {
+  if (errorNumber == EIO || errorNumber == ENXIO || errorNumber == ENODEV) gone_ = true;
+}
+
 void PosixSerialPort::Write(std::span<const std::uint8_t> bytes) {
+  if (gone_) return;
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      NoteFailure(errno);
       return;   // a failed write is not reported
     }
     done += static_cast<std::size_t>(n);
   }
-  tcdrain(fd_);
+  if (tcdrain(fd_) != 0) NoteFailure(errno);
 }
 
 std::size_t PosixSerialPort::Read(std::span<std::uint8_t> into) {
-  if (into.empty()) return 0;
-  for (;;) {
-    const ssize_t n = read(fd_, into.data(), into.size());
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) return 0;
+  if (into.empty() || gone_) return 0;
+  std::size_t count = 0;
+  std::uint8_t raw[256];
+  while (count < into.size()) {
+    // Never more raw bytes than there is room for: a decoded byte takes one raw byte or more.
+    const std::size_t want = std::min(sizeof raw, into.size() - count);
+    const ssize_t n = read(fd_, marked_ ? raw : into.data() + count, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      NoteFailure(errno);
+      break;
+    }
+    if (n == 0) break;
+    if (!marked_) {
+      count += static_cast<std::size_t>(n);
+      continue;
+    }
+    for (ssize_t k = 0; k < n; ++k) {
+      if (marks_.Step(raw[k], into[count], faults_)) ++count;
+    }
   }
+  return count;
+}
+
+unsigned PosixSerialPort::TakeLineFaults() {
+  unsigned faults = faults_;
+  faults_ = 0;
+  Counters now;
+  if (counted_ && ReadCounters(now)) {
+    // The counters tell a framing error from a parity error, and see an overrun, which
+    // leaves no mark in the stream.
+    const bool parity = now.parity != counters_.parity;
+    const bool frame = now.frame != counters_.frame;
+    if (frame && !parity && (faults & kParityError) != 0) faults &= ~kParityError;
+    if (frame) faults |= kFramingError;
+    if (parity) faults |= kParityError;
+    if (now.overrun != counters_.overrun) faults |= kReceiveOverrun;
+    counters_ = now;
+  }
+  return faults;
 }
 
 std::size_t PosixSerialPort::BytesWaiting() {
+  if (gone_) return 0;
   int count = 0;
-  if (ioctl(fd_, FIONREAD, &count) != 0 || count < 0) return 0;
-  return static_cast<std::size_t>(count);
+  if (ioctl(fd_, FIONREAD, &count) != 0) {
+    NoteFailure(errno);
+    return 0;
+  }
+  return count < 0 ? 0 : static_cast<std::size_t>(count);
 }
 
 bool PosixSerialPort::WaitReadable(std::uint32_t timeoutMs) {
+  if (gone_) return false;
   pollfd watch{fd_, POLLIN, 0};
   const int timeout = static_cast<int>(std::min<std::uint32_t>(timeoutMs, INT_MAX));
   const int ready = poll(&watch, 1, timeout);
-  if (ready > 0 && (watch.revents & POLLIN) != 0) return true;
-  // A hung-up or failed line never becomes readable: wait the time out as a quiet line.
-  if (ready > 0) SleepMs(timeoutMs);
-  return false;
+  // A hung-up or failed line (it may also poll readable, its reads then fail): the device
+  // has gone.
+  if (ready > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    gone_ = true;
+    return false;
+  }
+  return ready > 0 && (watch.revents & POLLIN) != 0;
 }
 
 void PosixSerialPort::Purge(unsigned what) {
@@ -239,6 +309,7 @@ void PosixSerialPort::Purge(unsigned what) {
   if (input && output) tcflush(fd_, TCIOFLUSH);
   else if (input) tcflush(fd_, TCIFLUSH);
   else if (output) tcflush(fd_, TCOFLUSH);
+  if (input) marks_ = ParityMarkDecoder();
 }
 
 void PosixSerialPort::SetBreak(bool on) { ioctl(fd_, on ? TIOCSBRK : TIOCCBRK); }

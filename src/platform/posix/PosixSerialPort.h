@@ -5,24 +5,31 @@
 // lock file (LCK..NAME) of a live process refuses it; an exclusive non-blocking flock must
 // succeed; TIOCEXCL is set where the device supports it. The line is then raw 9600 8E1
 // with CLOCAL and CREAD, no flow control, VMIN 0 and VTIME 0 (the parity in a second call,
-// since a pseudo-terminal refuses it; refused settings are ignored). A refusal gives the
-// system's reason with a hint for the operator.
+// since a pseudo-terminal refuses it; refused settings are ignored), with the parity and
+// framing checks of received bytes marking a damaged byte (INPCK, PARMRK). A refusal gives
+// the system's reason with a hint for the operator.
 //
-// PosixSerialPort: reads return at once with what has arrived; a write returns when its
-// bytes have left (tcdrain), as a blocking serial write does; BytesWaiting is FIONREAD;
-// WaitReadable is poll(); Purge is tcflush; SetBreak is TIOCSBRK / TIOCCBRK.
+// PosixSerialPort: reads return at once with what has arrived, decoded from the marked
+// stream when the driver took the marking (a damaged byte stays in its place and is
+// reported by TakeLineFaults, with the driver's overrun, framing and parity counters where
+// it keeps them); a write returns when its bytes have left (tcdrain), as a blocking serial
+// write does; BytesWaiting is FIONREAD (raw bytes: a mark counts); WaitReadable is poll();
+// Purge is tcflush; SetBreak is TIOCSBRK / TIOCCBRK. A write, read or wait that fails with
+// the device gone (EIO, ENXIO, ENODEV, a hang-up) makes the port Vanished: from then on
+// nothing is written and every read and wait returns at once.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "core/ParityMarks.h"
 #include "core/SerialPort.h"
 
 namespace velunor {
 
 class PosixSerialPort final : public SerialPort {
  public:
-  explicit PosixSerialPort(int fd) : fd_(fd) {}
+  explicit PosixSerialPort(int fd, bool marked = false);
   ~PosixSerialPort() override;
   PosixSerialPort(const PosixSerialPort&) = delete;
   PosixSerialPort& operator=(const PosixSerialPort&) = delete;
@@ -33,9 +40,24 @@ class PosixSerialPort final : public SerialPort {
   bool WaitReadable(std::uint32_t timeoutMs) override;
   void Purge(unsigned what) override;
   void SetBreak(bool on) override;
+  unsigned TakeLineFaults() override;
+  bool Vanished() override { return gone_; }
 
  private:
+  // The driver's error counters (TIOCGICOUNT) where it keeps them.
+  struct Counters {
+    long parity = 0, frame = 0, overrun = 0;
+  };
+  bool ReadCounters(Counters& counters) const;
+  void NoteFailure(int errorNumber);
+
   int fd_;
+  bool marked_;
+  bool gone_ = false;
+  ParityMarkDecoder marks_;
+  unsigned faults_ = 0;
+  bool counted_ = false;
+  Counters counters_;
 };
 
 // Where the opener looks; the defaults are the system's, the extras $VELUNOR_EXTRA_PORTS.

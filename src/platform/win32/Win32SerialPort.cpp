@@ -69,6 +69,9 @@ std::unique_ptr<SerialPort> Win32PortOpener::Open(const std::string& name, std::
   line.StopBits = ONESTOPBIT;
   SetCommState(port, &line);
   line.Parity = EVENPARITY;
+  line.fParity = TRUE;
+  line.fErrorChar = FALSE;
+  line.fAbortOnError = FALSE;
   if (!SetCommState(port, &line)) {
     reason = "Even parity refused (" + SystemErrorText(GetLastError()) + "); the line stays 8N1";
   }
@@ -86,38 +89,82 @@ std::vector<std::string> Win32PortOpener::CandidatePorts() { return Win32PortNam
 
 Win32SerialPort::~Win32SerialPort() { CloseHandle(Handle(handle_)); }
 
+void Win32SerialPort::NoteFailure(unsigned long error) {
+  switch (error) {
+    case ERROR_BAD_COMMAND:
+    case ERROR_DEVICE_REMOVED:
+    case ERROR_OPERATION_ABORTED:
+    case ERROR_GEN_FAILURE:
+    case ERROR_DEV_NOT_EXIST:
+      gone_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+bool Win32SerialPort::Poll(std::size_t& waiting) {
+  waiting = 0;
+  DWORD errors = 0;
+  COMSTAT status{};
+  if (!ClearCommError(Handle(handle_), &errors, &status)) {
+    NoteFailure(GetLastError());
+    return false;
+  }
+  if ((errors & CE_RXPARITY) != 0) faults_ |= kParityError;
+  if ((errors & CE_FRAME) != 0) faults_ |= kFramingError;
+  if ((errors & (CE_OVERRUN | CE_RXOVER)) != 0) faults_ |= kReceiveOverrun;
+  waiting = status.cbInQue;
+  return true;
+}
+
 void Win32SerialPort::Write(std::span<const std::uint8_t> bytes) {
+  if (gone_) return;
   std::size_t done = 0;
   while (done < bytes.size()) {
     DWORD written = 0;
     if (!WriteFile(Handle(handle_), bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
-                   &written, nullptr) ||
-        written == 0) {
+                   &written, nullptr)) {
+      NoteFailure(GetLastError());
       return;   // a failed write is not reported
     }
+    if (written == 0) return;
     done += written;
   }
 }
 
 std::size_t Win32SerialPort::Read(std::span<std::uint8_t> into) {
-  if (into.empty()) return 0;
+  if (into.empty() || gone_) return 0;
   DWORD got = 0;
-  if (!ReadFile(Handle(handle_), into.data(), static_cast<DWORD>(into.size()), &got, nullptr)) return 0;
+  if (!ReadFile(Handle(handle_), into.data(), static_cast<DWORD>(into.size()), &got, nullptr)) {
+    NoteFailure(GetLastError());
+    return 0;
+  }
+  // The errors of the bytes just read are noted now, before anything judges them.
+  std::size_t waiting = 0;
+  Poll(waiting);
   return got;
 }
 
 std::size_t Win32SerialPort::BytesWaiting() {
-  DWORD errors = 0;
-  COMSTAT status{};
-  if (!ClearCommError(Handle(handle_), &errors, &status)) return 0;
-  return status.cbInQue;
+  std::size_t waiting = 0;
+  if (gone_ || !Poll(waiting)) return 0;
+  return waiting;
+}
+
+unsigned Win32SerialPort::TakeLineFaults() {
+  std::size_t waiting = 0;
+  if (!gone_) Poll(waiting);
+  const unsigned faults = faults_;
+  faults_ = 0;
+  return faults;
 }
 
 bool Win32SerialPort::WaitReadable(std::uint32_t timeoutMs) {
   const DWORD t0 = GetTickCount();
   for (;;) {
     if (BytesWaiting() > 0) return true;
-    if (GetTickCount() - t0 >= timeoutMs) return false;
+    if (gone_ || GetTickCount() - t0 >= timeoutMs) return false;
     Sleep(kPollSleepMs);
   }
 }

@@ -4,15 +4,19 @@
 // ("COM3" and "\\.\COM12" alike), for reading and writing, not shared, no overlapped I/O;
 // a name that is not a communications device (GetCommState fails) is refused. The line is
 // then set with SetCommState to 9600 baud, 8 data bits, no parity, 1 stop bit, and even
-// parity in a second call: a driver that refuses it (wine on a pseudo-terminal answers
+// parity with its check of received bytes (fParity; no error character, no abort on error)
+// in a second call: a driver that refuses it (wine on a pseudo-terminal answers
 // error 87) leaves the port usable, and the refusal is handed back as a note. Queues of 1024
 // bytes are requested; COMMTIMEOUTS {MAXDWORD, 0, 0} make every read return at once; the
 // write time-outs stay as the port had them. The port list is COM1 to COM9 and
 // "\\.\COM10" to "\\.\COM40", each tried by the caller.
 //
 // Win32SerialPort: ReadFile returns what has arrived; WriteFile blocks until the driver has
-// the bytes; BytesWaiting is ClearCommError's receive count (which also clears a pending
-// line error); WaitReadable polls that count with 1 ms sleeps (WaitCommEvent completes at
+// the bytes; BytesWaiting is ClearCommError's receive count, and the line errors it reports
+// (CE_RXPARITY, CE_FRAME, CE_OVERRUN, CE_RXOVER) are kept for TakeLineFaults, as they are
+// after every read; a write, read or poll that fails with the device gone
+// (ERROR_BAD_COMMAND, ERROR_DEVICE_REMOVED, ERROR_OPERATION_ABORTED, ERROR_GEN_FAILURE)
+// makes the port Vanished; WaitReadable polls that count with 1 ms sleeps (WaitCommEvent completes at
 // once under wine, and read time-outs of the "MAXDWORD, MAXDWORD, N" kind always wait the
 // whole N there); Purge is PurgeComm; SetBreak is SetCommBreak / ClearCommBreak.
 #pragma once
@@ -37,9 +41,17 @@ class Win32SerialPort final : public SerialPort {
   bool WaitReadable(std::uint32_t timeoutMs) override;
   void Purge(unsigned what) override;
   void SetBreak(bool on) override;
+  unsigned TakeLineFaults() override;
+  bool Vanished() override { return gone_; }
 
  private:
+  // ClearCommError: the receive count, the line errors noted; false when it failed.
+  bool Poll(std::size_t& waiting);
+  void NoteFailure(unsigned long error);
+
   void* handle_;   // the HANDLE of the port
+  unsigned faults_ = 0;
+  bool gone_ = false;
 };
 
 class Win32PortOpener final : public PortOpener {
