@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Interruption.h"
+#include "app/RunRecord.h"
 #include "app/WizardPages.h"
 #include "cli/CliOptions.h"
 #include "cli/RunEndings.h"
@@ -19,6 +21,7 @@
 #include "core/Session.h"
 #include "core/Version.h"
 #include "launch/Run.h"
+#include "platform/InterruptSignals.h"
 
 int main(int argc, char** argv) {
   using namespace velunor;
@@ -35,14 +38,18 @@ int main(int argc, char** argv) {
     return kExitSucceeded;
   }
 
+  // SIGINT, SIGTERM and SIGHUP end the run at the line's next safe point; a second one at once.
+  InterruptSignals interrupts;
   // The port list alone goes to standard output; the window's texts are not shown then.
   std::ostringstream unshown;
   TerminalDesktop desktop(std::cin, options.listPorts ? static_cast<std::ostream&>(unshown) : std::cout,
                           !options.listPorts && isatty(STDOUT_FILENO) != 0);
   desktop.SetEchoAnswers(isatty(STDIN_FILENO) == 0);
+  desktop.SetStopRequest(interrupts);
   std::optional<NotingPortOpener> ports;
   RunSetup setup = SetupFromOptions(options);
   setup.assignSerial = options.assignSerial;
+  setup.stop = &interrupts;
   setup.wrapPorts = [&ports](PortOpener& line) -> PortOpener& { return ports.emplace(line); };
   const std::string capturePath = setup.capturePath;
   std::string captureError;
@@ -55,6 +62,10 @@ int main(int argc, char** argv) {
   session.AttachDesktop(desktop);
 
   InitMainWindow(session);
+  // A settings path that is not a plain file is said once, on a line of its own; the run
+  // goes on without keeping its settings.
+  const std::string settingsProblem = session.state.report.settingsProblem;
+  if (!settingsProblem.empty()) std::cerr << "velunor-updater-cli: " << settingsProblem << "\n";
   if (options.listPorts) return ListPorts(desktop, std::cout);
   // From here on a port that does not open is reported on the screen with its reason and
   // hint, not only in the log.
@@ -65,6 +76,14 @@ int main(int argc, char** argv) {
                      : options.verify ? RunVerify(session, desktop, options)
                                       : RunWizard(session, desktop, *ports, options);
   run->Close();
+  if (session.state.report.settingsProblem != settingsProblem && !session.state.report.settingsProblem.empty()) {
+    std::cerr << "velunor-updater-cli: " << session.state.report.settingsProblem << "\n";
+  }
+  const int signal = interrupts.Signal();
+  if (signal != 0) {
+    const char* kind = options.download ? kRunDownload : options.verify ? kRunVerify : kRunUpdate;
+    desktop.PrintLast(InterruptionLine(session.state, kind));
+  }
   PrintRunRecord(session.state, options, std::cout, std::cerr);
-  return status;
+  return signal != 0 ? InterruptSignals::ExitStatus(signal) : status;
 }

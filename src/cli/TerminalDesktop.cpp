@@ -81,7 +81,11 @@ TerminalDesktop::TerminalDesktop(std::istream& in, std::ostream& out, bool drawP
     : in_(in), out_(out), drawProgressBar_(drawProgressBar) {}
 
 void TerminalDesktop::Print(const std::string& text) {
-  if (muted_) return;
+  if (muted_ || stop_->Signal() != 0) return;
+  PrintLast(text);
+}
+
+void TerminalDesktop::PrintLast(const std::string& text) {
   ClearProgressBar();
   std::string shown = TerminalText(text);
   out_ << shown;
@@ -91,11 +95,16 @@ void TerminalDesktop::Print(const std::string& text) {
 }
 
 std::optional<std::string> TerminalDesktop::ReadAnswer(const std::string& prompt) {
+  if (stop_->Signal() != 0) return std::nullopt;
   ClearProgressBar();
   out_ << TerminalText(prompt) << std::flush;
   std::string line;
   if (inputEnded_ || !std::getline(in_, line)) {
     inputEnded_ = true;
+    if (stop_->Signal() != 0) {   // the read was ended by the signal
+      out_ << "\n" << std::flush;
+      return std::nullopt;
+    }
     out_ << "(end of input)\n" << std::flush;
     return std::nullopt;
   }
@@ -374,7 +383,7 @@ void TerminalDesktop::ClearProgressBar() {
 }
 
 void TerminalDesktop::DrawProgressBar() {
-  if (muted_ || !drawProgressBar_ || !ElementShown(ctl::kProgressBar)) return;
+  if (muted_ || stop_->Signal() != 0 || !drawProgressBar_ || !ElementShown(ctl::kProgressBar)) return;
   constexpr int kWidth = 40;
   const int clamped = std::clamp(progress_, progressLow_, progressHigh_);
   const int filled = (clamped - progressLow_) * kWidth / (progressHigh_ - progressLow_);

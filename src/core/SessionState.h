@@ -160,6 +160,19 @@ struct ReportFields {
   std::int32_t progressPosition = 0;
   std::string statusText;                    // what the event sink last put on the status line
   std::FILE* logStream = nullptr;
+  std::string settingsProblem;               // the settings store's problem last logged
+};
+
+// How far the transfer has brought the PLC, each step noted as it is taken: what a run that
+// is interrupted on the way says of the PLC's state.
+enum class TransferStage {
+  NotBegun,
+  Begun,            // the transfer's first exchange
+  StopSent,         // the stop command is under way
+  PlcStopped,       // the stop exchange ended
+  WriteSent,        // the program write is under way
+  ProgramWritten,   // the PLC confirmed the new program
+  PlcStarted,       // the start command went out
 };
 
 // How the run ends and its record (runs.jsonl in the root folder; written by update/ and app/).
@@ -168,6 +181,7 @@ struct RecordFields {
   std::string runStartedAt;          // UTC, ISO 8601; empty while no run is recorded
   std::uint32_t runStartTick = 0;
   std::string runOutcome;            // short machine word, set where the run ends early
+  TransferStage transferStage = TransferStage::NotBegun;
   std::string runRecord;             // the last record made (one JSON object)
   std::string runRecordProblem;      // why it could not be appended; empty when it was
 };

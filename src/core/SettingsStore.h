@@ -3,7 +3,9 @@
 // The persistent named string values (last port, operators, last customer and comment).
 // Get gives the stored value or nothing when the name is missing or the store cannot be
 // read; Put stores a value and replaces the whole store at once. Failures of Put are not
-// reported: a setting that cannot be written is lost, as the callers expect.
+// reported to the caller: a setting that cannot be written is lost, as the callers expect;
+// Problem says in one line why the last Get or Put could not keep the settings (empty when
+// it could), for the log and the operator.
 #pragma once
 
 #include <map>
@@ -17,6 +19,7 @@ class SettingsStore {
   virtual ~SettingsStore() = default;
   virtual std::optional<std::string> Get(const std::string& name) = 0;
   virtual void Put(const std::string& name, const std::string& value) = 0;
+  virtual std::string Problem() const { return {}; }
 };
 
 // A store in memory, for tests and for a run without a settings file.

@@ -24,6 +24,7 @@
 #include "core/Platform.h"
 #include "core/SerialPort.h"
 #include "core/SettingsStore.h"
+#include "core/StopRequest.h"
 
 namespace velunor {
 
@@ -43,6 +44,9 @@ struct RunSetup {
   // The outermost port opener, put around the Run's own by the caller, who keeps it for
   // longer than the Run (the terminal notes each refused open this way).
   std::function<PortOpener&(PortOpener& ports)> wrapPorts;
+  // The request that ends the run at the line's next safe point (the program's signals),
+  // kept by the caller for longer than the Run; none when null.
+  const StopRequest* stop = nullptr;
 };
 
 // The setup a command line asks for: its options, and the capture by the rule of

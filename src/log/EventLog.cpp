@@ -17,6 +17,9 @@ constexpr std::size_t kValueTextCapacity = 19999;
 constexpr std::size_t kLineCapacity = 19999;
 constexpr std::size_t kReportEntryCapacity = 1023;
 constexpr int kDumpLimit = 100;
+// Room for the longest line, its line end (CR LF in a Windows text file) and the end of a
+// torn line before it.
+constexpr std::size_t kLogBufferSize = kLineCapacity + 8;
 
 constexpr const char* kParameterTableHead =
     "<table width=\"90%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\"> \r"
@@ -127,15 +130,34 @@ bool RunCommandKey(Session& session, std::string_view key, std::optional<std::st
   return true;
 }
 
+// True when the file exists, is not empty and its last byte is not a line feed: a run
+// killed while writing left a line without its end.
+bool EndsInsideALine(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  bool inside = false;
+  if (std::fseek(file, -1, SEEK_END) == 0) inside = std::fgetc(file) != '\n';
+  std::fclose(file);
+  return inside;
+}
+
+// Each line reaches the file whole, in one write of the stream's buffer (which holds the
+// longest line), so a killed run loses at most the line it was writing; a run's first line
+// begins on a line of its own after a torn one.
 void WriteLogLine(Session& session, const std::string& line) {
   SessionState& state = session.state;
   if (state.report.logStream == nullptr) {
     session.files.EnsureFolder(session.platform.rootFolder);
-    state.report.logStream = std::fopen(LogFilePath(session).c_str(), "a");
+    const std::string path = LogFilePath(session);
+    const bool tornLine = EndsInsideALine(path);
+    state.report.logStream = std::fopen(path.c_str(), "a");
     if (state.report.logStream == nullptr) return;
+    std::setvbuf(state.report.logStream, nullptr, _IOFBF, kLogBufferSize);
+    if (tornLine) std::fputc('\n', state.report.logStream);
   }
   std::fputs(line.c_str(), state.report.logStream);
   std::fputc('\n', state.report.logStream);
+  std::fflush(state.report.logStream);
 }
 
 }  // namespace
@@ -197,8 +219,9 @@ void LogEvent(Session& session, int level, std::string_view key,
     AppendToReport(state, entry);
   }
 
-  // 7. and 8. Log line and log file.
+  // 7. and 8. Log line and log file; of an interrupted run, only the line that says so.
   if (!state.options.logToFile) return;
+  if (session.Interrupted() && key != key::kInterrupted) return;
   char head[48];
   std::snprintf(head, sizeof head, "%c %u ", mark, session.clock.TickCount());
   std::string line = head;

@@ -1,11 +1,10 @@
 #include "platform/SettingsFile.h"
 
 #include <cstdint>
-#include <fstream>
 
 #include "core/Latin1.h"
-#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "platform/SettingsFileAccess.h"
 
 namespace velunor {
 
@@ -125,26 +124,25 @@ std::string FormatSettings(const SettingsText& text) {
   return bytes;
 }
 
-SettingsText SettingsFile::Load() const {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return {};
-  std::string bytes;
-  char chunk[4096];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > kMaxSettingsFileSize) return {};
-  }
-  return ParseSettings(bytes);
+SettingsFileContents SettingsFile::Read() {
+  SettingsFileContents contents = ReadSettingsFile(path_, kMaxSettingsFileSize);
+  problem_ = contents.problem;
+  return contents;
 }
 
-std::optional<std::string> SettingsFile::Get(const std::string& name) { return Load().Get(name); }
+std::optional<std::string> SettingsFile::Get(const std::string& name) {
+  return ParseSettings(Read().bytes).Get(name);
+}
 
 void SettingsFile::Put(const std::string& name, const std::string& value) {
-  SettingsText text = Load();
+  const SettingsFileContents contents = Read();
+  if (!contents.mayReplace) return;   // the problem says why
+  SettingsText text = ParseSettings(contents.bytes);
   text.Set(name, value);
   const std::size_t slash = path_.find_last_of('/');
   if (slash != std::string::npos) EnsureFolder(path_.substr(0, slash + 1));
-  WriteFileAtomically(path_, FormatSettings(text));
+  std::string problem;
+  if (!ReplaceSettingsFile(path_, FormatSettings(text), contents.mode, problem)) problem_ = problem;
 }
 
 }  // namespace velunor

@@ -22,5 +22,7 @@ inline constexpr const char* kDamagedAnswer = "damaged-answer";
 inline constexpr const char* kIdentical = "identical";
 inline constexpr const char* kPerUnitOnly = "per-unit-only";
 inline constexpr const char* kProgramDiffers = "program-differs";
+// Ended by a signal (or a closed console) at the line's next safe point.
+inline constexpr const char* kInterrupted = "interrupted";
 
 }  // namespace velunor::outcome

@@ -56,6 +56,7 @@ void TransferProgram(Session& session) {
   LogEvent(session, EV_INFO, key::kTitle, "Update in progress...");
   LogEvent(session, EV_INFO, key::kMessage,
            "Updating " + std::to_string(state.readings.serialNumber) + " firmware...");
+  state.record.transferStage = TransferStage::Begun;
   ExchangeAndLog(session, kFirst, kBlockResultKey);
   session.clock.Sleep(500);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
@@ -63,7 +64,9 @@ void TransferProgram(Session& session) {
   LogEvent(session, EV_INFO, key::kMessage, "Stopping PLC...");
   const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
   desktop.RepaintMainWindow();
+  state.record.transferStage = TransferStage::StopSent;
   ExchangeAndLog(session, kStop, kBlockResultKey);
+  if (!session.Interrupted()) state.record.transferStage = TransferStage::PlcStopped;
   session.clock.Sleep(1000);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
   ExchangeAndLog(session, kStatus, kBlockResultKey);
@@ -77,6 +80,9 @@ void TransferProgram(Session& session) {
       state.image.ProgramImage.begin() + static_cast<std::ptrdiff_t>(
                                        std::min(frameLength, state.image.ProgramImage.size())));
   bool answerSound = false;
+  if (state.record.transferStage == TransferStage::PlcStopped && !session.Interrupted()) {
+    state.record.transferStage = TransferStage::WriteSent;
+  }
   const int written = Exchange(session, frame, &answerSound);
   desktop.SetCursor(previous);
   // Line noise can turn a refusal into 30 00: only an answer whose every packet passed the
@@ -91,9 +97,11 @@ void TransferProgram(Session& session) {
     return;
   }
 
+  state.record.transferStage = TransferStage::ProgramWritten;
   LogEvent(session, EV_INFO, key::kMessage, "Update complete. Starting PLC...");
   session.clock.Sleep(250);
   ExchangeAndLog(session, kStart, "Start PLC");
+  if (!session.Interrupted()) state.record.transferStage = TransferStage::PlcStarted;
   LogEvent(session, EV_INFO, key::kMessage, "Update complete. Verifying state...");
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
   session.clock.Sleep(1000);
