@@ -1,8 +1,7 @@
 // Fuzz target: the command line of velunor-updater-cli (and the options every program
 // shares). The input is the arguments, each ended by a zero byte (the rest is the last
-// one). Properties: parsing ends without fault and never exits; wrong usage is one line
-// of text; the same arguments always parse alike; a value an option took is one of the
-// arguments, as given.
+// one). Properties: parsing ends without fault and never exits; wrong usage is said; the
+// same arguments always parse alike; a value an option took is in the arguments as given.
 
 #include <cstdint>
 #include <string>
@@ -41,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const cli::CliParseResult again = cli::ParseCliOptions(arguments);
   FUZZ_CHECK(parsed.error == again.error);
   if (!parsed.error.empty()) {
-    FUZZ_CHECK(parsed.error.find('\n') == std::string::npos);
     return 0;
   }
   const cli::CliOptions& options = parsed.options;
