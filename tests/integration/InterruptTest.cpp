@@ -27,6 +27,7 @@ using test::ReadFileBytes;
 using test::TempDir;
 
 constexpr int kTimeoutSeconds = 120;
+constexpr int kIntoTheWriteMs = 300;
 
 // The instrument's program on the simulator, the update beside the updater.
 struct InterruptedLine {
@@ -34,7 +35,7 @@ struct InterruptedLine {
     std::filesystem::create_directories(program + "KVR100");
     std::filesystem::create_directories(root);
     SyntheticCod instrument;
-    instrument.size = 3000;   // the transfer's program write takes about 3.5 s
+    instrument.size = 1000;   // the transfer's program write takes about 1.3 s
     instrument.fillerSeed = 5;
     instrument.serial = 2345;
     test::WriteFileBytes(dir.File("instrument.cod"), instrument.BuildString());
@@ -63,11 +64,11 @@ struct InterruptedLine {
 
 TEST(Interrupt, SigtermDuringTheTransferEndsAtASafePointAndTheNextRunCompletes) {
   InterruptedLine line;
-  test::SimulatedPlc plc(line.dir.path(), line.InstrumentState());
+  test::SimulatedPlc plc(line.dir.path(), line.InstrumentState(), {"--no-pacing"});
   ASSERT_TRUE(plc.ready());
 
-  // A second into the program write.
-  const test::SignalOnOutput term{"Programming PLC...", SIGTERM, 1000};
+  // Early in the program write.
+  const test::SignalOnOutput term{"Programming PLC...", SIGTERM, kIntoTheWriteMs};
   const test::ProgramResult interrupted = line.Run(plc, {}, &term);
   EXPECT_EQ(interrupted.exitStatus, 143) << interrupted.output;
   EXPECT_NE(interrupted.output.find("\nInterrupted during the transfer: the PLC is stopped and "),
@@ -101,9 +102,9 @@ TEST(Interrupt, SigtermDuringTheTransferEndsAtASafePointAndTheNextRunCompletes) 
 // same ordinary user opens the port and is answered.
 TEST(Interrupt, AHostKilledDuringTheTransferLeavesThePortAndThePlcFree) {
   InterruptedLine line;
-  test::SimulatedPlc plc(line.dir.path(), line.InstrumentState());
+  test::SimulatedPlc plc(line.dir.path(), line.InstrumentState(), {"--no-pacing"});
   ASSERT_TRUE(plc.ready());
-  const test::SignalOnOutput kill{"Programming PLC...", SIGKILL, 1000};
+  const test::SignalOnOutput kill{"Programming PLC...", SIGKILL, kIntoTheWriteMs};
   const test::ProgramResult killed = line.Run(plc, {}, &kill);
   EXPECT_EQ(killed.exitStatus, -1);
 
