@@ -66,6 +66,7 @@ bool ParseCapture(const std::string& text, std::vector<CapturedExchange>& exchan
       error = "line " + std::to_string(number) + ": bad byte";
       return false;
     }
+    if (bytes.empty()) continue;   // an event that carried no byte changes nothing
     if (event == "tx") {
       if (sawPlcBytes || exchanges.empty()) {
         exchanges.push_back({});
@@ -117,6 +118,10 @@ void CaptureReplay::Receive(std::uint64_t atUs, std::span<const std::uint8_t> by
       Schedule(current_, atUs);
       ++current_;
       matched_ = 0;
+      // An exchange without host bytes awaits nothing: its PLC bytes follow at once.
+      while (current_ < exchanges_.size() && exchanges_[current_].host.empty()) {
+        Schedule(current_++, atUs);
+      }
     }
   }
 }

@@ -231,7 +231,30 @@ void PlcPeer::AnswerWithRawPacket(std::vector<std::uint8_t> afterSoh) {
   AnswerNextBlockWith(std::move(answer));
 }
 
+// A PLC in the middle of a block exchange gives it up when the host has gone quiet where it
+// never pauses: between the packets it sends, or before the ACK of a packet the PLC sent.
+// What the host sends next is then taken as it would be outside an exchange.
+// It is the host's turn once the PLC has sent since the host's last byte the exchange took
+// (bytes between packets that are none of its own do not count: a host that has gone and
+// come back speaking text is not taking its turn).
+void PlcPeer::AbandonQuietExchange(std::uint64_t atUs) {
+  // Waiting for its break after an answer is no exchange under way.
+  if (mode_ == Mode::Text || mode_ == Mode::BlockIdle || lastSentUs_ < lastTurnUs_) return;
+  const std::uint64_t limit = mode_ == Mode::BlockReceive ? kHostGoneInBlockUs : kHostGoneAfterPacketUs;
+  if (atUs <= lastSentUs_ || atUs - lastSentUs_ <= limit) return;
+  ++abandonedExchanges;
+  mode_ = Mode::Text;
+  line_.clear();
+  packet_.clear();
+  rawActive_ = false;
+}
+
 void PlcPeer::Byte(std::uint64_t atUs, std::uint8_t byte, bool damaged) {
+  AbandonQuietExchange(atUs);
+  if (mode_ != Mode::BlockReceive || !packet_.empty() || byte == kSoh || byte == kEot ||
+      byte == kEnq) {
+    lastTurnUs_ = atUs;
+  }
   switch (mode_) {
     case Mode::Text:
       // A damaged byte spoils the line it is in: the line is no command.
@@ -473,6 +496,7 @@ void PlcPeer::Send(std::uint64_t atUs, std::span<const std::uint8_t> bytes,
     if (pacing_) start += WireMicros(count);
   }
   if (pacing_) lineFreeUs_ = start;
+  lastSentUs_ = std::max(lastSentUs_, start);
 }
 
 void PlcPeer::SendText(std::uint64_t atUs, const std::string& text) {

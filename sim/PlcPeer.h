@@ -23,6 +23,8 @@
 // pseudo-terminal that carries no break, the text that follows an answer returns it to text
 // mode by itself). Every byte it sends can be held back by a reply
 // latency of its own (latencyMs), the scan time of a slower PLC, text and block alike.
+// A block exchange the host leaves (its packets, or its ACKs of the PLC's, stop coming for
+// longer than a host ever pauses there) is given up: the next bytes are taken as outside one.
 // Tests reach the memory directly and script raw answers and faults.
 #pragma once
 
@@ -151,11 +153,20 @@ class PlcPeer {
   // What it has seen: every block payload received, in order.
   std::vector<std::vector<std::uint8_t>> blocksReceived;
   int breaks = 0;
+  int abandonedExchanges = 0;
+
+  // How long the host may be quiet on its turn inside an exchange: after the PLC's ACK of
+  // its packet (it sends the next as soon as the ACK is in), and after a packet the PLC sent
+  // (it reads one within its 1000 ms pass). A host that comes back sooner than the first is
+  // given it up by its greeting, which takes longer.
+  static constexpr std::uint64_t kHostGoneInBlockUs = 150000;
+  static constexpr std::uint64_t kHostGoneAfterPacketUs = 2000000;
 
  private:
   enum class Mode { Text, BlockReceive, BlockSend, BlockIdle };
 
   void Byte(std::uint64_t atUs, std::uint8_t byte, bool damaged);
+  void AbandonQuietExchange(std::uint64_t atUs);
   void TextByte(std::uint64_t atUs, std::uint8_t byte);
   bool Damage(std::uint8_t& byte, bool chosen);   // flips one bit, true when it did
   std::uint64_t NextRandom();
@@ -188,6 +199,8 @@ class PlcPeer {
   bool started_ = false;
   std::uint64_t lineFreeUs_ = 0;       // the PLC's wire is busy until then
   std::uint64_t hostLineFreeUs_ = 0;   // the host's wire is busy until then
+  std::uint64_t lastTurnUs_ = 0;       // when the exchange last took a byte of the host
+  std::uint64_t lastSentUs_ = 0;       // when the PLC's last byte left its wire
   std::uint64_t pieces_ = 0;
   DeliveryLine toHost_;
   LineNoise noise_;

@@ -14,12 +14,16 @@
 // both ways; with --parity-marks (pseudo-terminal only) the bytes go to the host as a
 // driver with PARMRK hands them over, the pseudo-terminal's own marking (its doubling of a
 // good FF) being switched off before each write. SIGTERM and SIGINT end it cleanly (dump
-// written).
+// written). A host that leaves a block exchange has it given up (sim/PlcPeer.h), and one
+// that closes the pseudo-terminal, or is killed, leaves it free for the next, as a real
+// device is.
 // Exit status: 0 after a signal, 1 when the line fails, 2 for wrong usage or a bad state.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -205,6 +209,7 @@ class Simulator {
     if (slave_ >= 0) close(slave_);
     if (line_ >= 0) close(line_);
     if (signals_ >= 0) close(signals_);
+    if (closes_ >= 0) close(closes_);
   }
 
   int Run() {
@@ -270,6 +275,14 @@ class Simulator {
     }
     ApplyLineSettings(slave_);
     fcntl(line_, F_SETFL, fcntl(line_, F_GETFL) | O_NONBLOCK);
+    // A real device drops its exclusive flag at its last close; this one is never closed
+    // last while the simulator holds it, so the flag a host set is cleared whenever a host
+    // closes its side (a host that was killed included), and the next one can open it.
+    closes_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (closes_ >= 0 && inotify_add_watch(closes_, name, IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
+      close(closes_);
+      closes_ = -1;
+    }
     // Replace an old link, never another kind of file.
     struct stat old{};
     const std::string& link = options_.ptyLink;
@@ -396,10 +409,11 @@ class Simulator {
         timeout.tv_nsec = static_cast<long>((left % 1000000u) * 1000u);
         wait = &timeout;
       }
-      pollfd watch[2] = {{line_, POLLIN, 0}, {signals_, POLLIN, 0}};
-      const int ready = ppoll(watch, 2, wait, nullptr);
+      pollfd watch[3] = {{line_, POLLIN, 0}, {signals_, POLLIN, 0}, {closes_, POLLIN, 0}};
+      const int ready = ppoll(watch, closes_ >= 0 ? 3 : 2, wait, nullptr);
       if (ready < 0 && errno != EINTR) return Fail("poll");
       if ((watch[1].revents & POLLIN) != 0) return 0;
+      if (closes_ >= 0 && (watch[2].revents & POLLIN) != 0) ClearExclusiveFlag();
       if ((watch[0].revents & POLLIN) != 0) {
         const ssize_t n = read(line_, buffer.data(), buffer.size());
         if (n > 0) {
@@ -425,6 +439,13 @@ class Simulator {
     }
   }
 
+  void ClearExclusiveFlag() {
+    char events[4096];
+    while (read(closes_, events, sizeof events) > 0) {
+    }
+    ioctl(slave_, TIOCNXCL);
+  }
+
   Options options_;
   PlcPeer peer_;
   std::unique_ptr<CaptureReplay> replay_;
@@ -432,6 +453,7 @@ class Simulator {
   int line_ = -1;
   int slave_ = -1;
   int signals_ = -1;
+  int closes_ = -1;   // inotify: a side of the pseudo-terminal was closed
   std::FILE* trace_ = nullptr;
   std::string linkMade_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Interruption.h"
 #include "core/Latin1.h"
 #include "core/Session.h"
 #include "core/Sha256.h"
@@ -163,11 +164,19 @@ void BeginRun(Session& session) {
   state.record.readBackAttempts = 0;
   state.record.writeAttempts = 0;
   state.record.plcState.clear();
+  state.record.transferStage = TransferStage::NotBegun;
 }
 
-bool FinishRun(Session& session, const RunEnd& end) {
+bool FinishRun(Session& session, const RunEnd& runEnd) {
   SessionState& state = session.state;
   if (state.record.runStartedAt.empty()) BeginRun(session);
+  // A run a signal ended says so, whatever road its cut line took afterwards.
+  RunEnd end = runEnd;
+  if (session.Interrupted()) {
+    end.heading = InterruptionText(state, end.kind);
+    end.outcome = outcome::kInterrupted;
+    LogEvent(session, EV_WARNING, kInterruptedKey, end.heading);
+  }
   const std::uint32_t durationMs = session.clock.TickCount() - state.record.runStartTick;
 
   const bool download = std::string_view(end.kind) == kRunDownload;

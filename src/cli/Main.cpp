@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/ExitStatus.h"
+#include "app/Interruption.h"
+#include "app/RunRecord.h"
 #include "app/WizardPages.h"
 #include "cli/CliOptions.h"
 #include "cli/RunEndings.h"
@@ -29,6 +31,7 @@
 #ifdef _WIN32
 #include "platform/win32/Win32Console.h"
 #endif
+#include "platform/InterruptSignals.h"
 
 int main(int argc, char** argv) {
   using namespace velunor;
@@ -62,6 +65,8 @@ int main(int argc, char** argv) {
     return usageError("--cod " + *options.codFile + ": the file cannot be read");
   }
 
+  // SIGINT, SIGTERM and SIGHUP end the run at the line's next safe point; a second one at once.
+  InterruptSignals interrupts;
   // The port list alone goes to standard output, and with --json=only the record alone; the
   // window's texts are not shown then. With --download - standard output takes the program
   // and the texts go to standard error.
@@ -81,6 +86,8 @@ int main(int argc, char** argv) {
   RunSetup setup = SetupFromOptions(options);
   setup.assignSerial = options.assignSerial;
   setup.echoLog = false;   // the terminal shows the log lines itself, between its own
+  desktop.SetStopRequest(interrupts);
+  setup.stop = &interrupts;
   setup.wrapPorts = [&ports](PortOpener& line) -> PortOpener& { return ports.emplace(line); };
   const std::string capturePath = setup.capturePath;
   std::string captureError;
@@ -97,6 +104,10 @@ int main(int argc, char** argv) {
   if (options.codFile) session.state.options.namedCodFile = Utf8ToLatin1(*options.codFile);
 
   InitMainWindow(session);
+  // A settings path that is not a plain file is said once, on a line of its own; the run
+  // goes on without keeping its settings.
+  const std::string settingsProblem = session.state.report.settingsProblem;
+  if (!settingsProblem.empty()) std::cerr << "velunor-updater-cli: " << settingsProblem << "\n";
   if (options.listPorts) return ListPorts(desktop, *ports, std::cout);
   // From here on a port that does not open is reported on the screen with its reason and
   // hint, not only in the log.
@@ -107,6 +118,14 @@ int main(int argc, char** argv) {
                          : options.verify ? RunVerify(session, desktop, options)
                                           : RunWizard(session, desktop, *ports, options);
   run->Close();
+  if (session.state.report.settingsProblem != settingsProblem && !session.state.report.settingsProblem.empty()) {
+    std::cerr << "velunor-updater-cli: " << session.state.report.settingsProblem << "\n";
+  }
+  const int signal = interrupts.Signal();
+  if (signal != 0) {
+    const char* kind = options.download ? kRunDownload : options.verify ? kRunVerify : kRunUpdate;
+    desktop.PrintLast(InterruptionLine(session.state, kind));
+  }
   PrintRunRecord(session.state, options, programToStdout ? std::cerr : std::cout, std::cerr);
-  return ProgramExitStatus(session.state, desktop, roadStatus);
+  return signal != 0 ? InterruptSignals::ExitStatus(signal) : ProgramExitStatus(session.state, desktop, roadStatus);
 }

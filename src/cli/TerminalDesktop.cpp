@@ -140,8 +140,12 @@ bool TerminalDesktop::AskToTransfer() {
 }
 
 void TerminalDesktop::Print(const std::string& text) {
-  if (muted_) return;
+  if (muted_ || stop_->Signal() != 0) return;
   lastPrinted_ = text;
+  PrintLast(text);
+}
+
+void TerminalDesktop::PrintLast(const std::string& text) {
   ClearProgressBar();
   std::string shown = TerminalText(text);
   out_ << shown;
@@ -151,11 +155,16 @@ void TerminalDesktop::Print(const std::string& text) {
 }
 
 std::optional<std::string> TerminalDesktop::ReadAnswer(const std::string& prompt) {
+  if (stop_->Signal() != 0) return std::nullopt;
   ClearProgressBar();
   out_ << TerminalText(prompt) << std::flush;
   std::string line;
   if (inputEnded_ || !std::getline(in_, line)) {
     inputEnded_ = true;
+    if (stop_->Signal() != 0) {   // the read was ended by the signal
+      out_ << "\n" << std::flush;
+      return std::nullopt;
+    }
     out_ << "(end of input)\n" << std::flush;
     return std::nullopt;
   }
@@ -542,7 +551,7 @@ void TerminalDesktop::ClearProgressBar() {
 }
 
 void TerminalDesktop::DrawProgressBar() {
-  if (muted_ || progressStyle_ == ProgressStyle::None || !ElementShown(ctl::kProgressBar)) return;
+  if (muted_ || stop_->Signal() != 0 || progressStyle_ == ProgressStyle::None || !ElementShown(ctl::kProgressBar)) return;
   const int clamped = std::clamp(progress_, progressLow_, progressHigh_);
   const int percent = (clamped - progressLow_) * 100 / (progressHigh_ - progressLow_);
   if (progressStyle_ == ProgressStyle::Lines) {

@@ -25,6 +25,7 @@
 #include "cli/PreAnswers.h"
 #include "core/Desktop.h"
 #include "core/PortBox.h"
+#include "core/StopRequest.h"
 
 namespace velunor::cli {
 
@@ -78,6 +79,12 @@ class TerminalDesktop final : public Desktop {
   void SetEchoAnswers(bool on) { echoAnswers_ = on; }
   // Nothing more is printed (the wizard's last page after Finish).
   void Mute() { muted_ = true; }
+  // Once the request comes, nothing more is printed or asked: every question takes its safe
+  // answer at once, as at the end of input (what the cut line makes the run say afterwards
+  // is not the operator's news). It must outlive the desktop.
+  void SetStopRequest(const StopRequest& stop) { stop_ = &stop; }
+  // Prints the run's last line whatever was muted, on a line of its own.
+  void PrintLast(const std::string& text);
 
   std::string ElementText(int controlId) const;
   bool ElementShown(int controlId) const;
@@ -107,6 +114,8 @@ class TerminalDesktop final : public Desktop {
   bool inputEnded_ = false;
   bool echoAnswers_ = false;
   bool muted_ = false;
+  NoStopRequest noStop_;
+  const StopRequest* stop_ = &noStop_;
 
   std::map<int, std::string> texts_;
   std::map<int, bool> shown_;

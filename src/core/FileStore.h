@@ -58,8 +58,9 @@ class FileStore {
     return false;
   }
   // Appends the bytes to the end of the file (created when missing) in one write, flushed
-  // to the disk, so lines appended by several runs never interleave. A store without
-  // appending refuses.
+  // to the disk, so lines appended by several runs never interleave. They begin on a line of
+  // their own (a file that ends inside a line gets a line feed first), and a write cut short
+  // (a full disk) is cut back to where it began. A store without appending refuses.
   virtual bool AppendToFile(const std::string& path, std::string_view bytes,
                             std::string& reason) {
     (void)path;

@@ -24,6 +24,7 @@
 #include "core/SerialPort.h"
 #include "core/SessionState.h"
 #include "core/SettingsStore.h"
+#include "core/StopRequest.h"
 
 namespace velunor {
 
@@ -52,14 +53,22 @@ struct Session {
   DialogFactory& dialogs() { return *dialogs_; }
   void AttachDialogs(DialogFactory& dialogs) { dialogs_ = &dialogs; }
 
+  // The request to end the run from outside (core/StopRequest.h); it must outlive the
+  // session. Until one is attached, none ever comes.
+  const StopRequest& stopRequest() const { return *stopRequest_; }
+  void AttachStopRequest(const StopRequest& request) { stopRequest_ = &request; }
+  bool Interrupted() const { return stopRequest_->Signal() != 0; }
+
   // Path of a file in the system root folder ("updater.log", "data.upd").
   std::string RootFile(const std::string& name) const { return platform.rootFolder + name; }
 
  private:
   HeadlessDesktop headless_;
   CancelledDialogs noDialogs_;
+  NoStopRequest noStopRequest_;
   Desktop* desktop_ = &headless_;
   DialogFactory* dialogs_ = &noDialogs_;
+  const StopRequest* stopRequest_ = &noStopRequest_;
 };
 
 // Makes the dialog of that template with the session's factory and runs it on the

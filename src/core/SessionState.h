@@ -207,6 +207,19 @@ struct ReportFields {
   // The line that opens this run's part of the log (time, version, command line), written
   // before its first line and then cleared; empty: none (log/EventLog.h).
   std::string logRunHeader;
+  std::string settingsProblem;               // the settings store's problem last logged
+};
+
+// How far the transfer has brought the PLC, each step noted as it is taken: what a run that
+// is interrupted on the way says of the PLC's state.
+enum class TransferStage {
+  NotBegun,
+  Begun,            // the transfer's first exchange
+  StopSent,         // the stop command is under way
+  PlcStopped,       // the stop exchange ended
+  WriteSent,        // the program write is under way
+  ProgramWritten,   // the PLC confirmed the new program
+  PlcStarted,       // the start command went out
 };
 
 // How the run ends and its record (runs.jsonl in the root folder; written by update/ and app/).
@@ -220,6 +233,7 @@ struct RecordFields {
   int readBackAttempts = 0;          // read-backs of the PLC's program run in this run
   int writeAttempts = 0;             // program writes sent in this run
   std::string plcState;              // the PLC's state when a run ended short of its goal
+  TransferStage transferStage = TransferStage::NotBegun;
   std::string runRecord;             // the last record made (one JSON object)
   std::string recordedOutcome;       // the outcome word of that record
   std::string runRecordProblem;      // why it could not be appended; empty when it was

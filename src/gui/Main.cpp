@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 
@@ -20,6 +21,11 @@
 #include "gui/InputGate.h"
 #include "gui/MainWindow.h"
 #include "launch/Run.h"
+#include "platform/InterruptSignals.h"
+
+namespace {
+constexpr int kSignalWatchMs = 100;
+}
 
 int main(int argc, char** argv) {
   using namespace velunor;
@@ -43,9 +49,13 @@ int main(int argc, char** argv) {
   const std::unique_ptr<QApplication> application = gui::ConnectToDisplay(argc, argv);
   if (!application) return 1;
 
+  // SIGINT, SIGTERM and SIGHUP end the run at the line's next safe point and then the
+  // program, as closing its window does; a second one at once.
+  InterruptSignals interrupts;
   gui::InputGate gate;
   RunSetup setup = SetupFromOptions(options);
   setup.pump = [&gate] { gate.PumpEvents(); };
+  setup.stop = &interrupts;
   const std::string capturePath = setup.capturePath;
   std::string captureError;
   const std::unique_ptr<Run> run = Run::Open(std::move(setup), captureError);
@@ -56,11 +66,20 @@ int main(int argc, char** argv) {
   }
   gui::GuiApp wizard(run->session(), gate);
   QObject::connect(&wizard, &gui::GuiApp::ended, application.get(), [] { QApplication::exit(0); });
+  // The waits of an operation run the event queue too, so the request is seen there as well;
+  // the operation then ends within moments on its cut line and the loop ends after it.
+  QTimer signalWatch;
+  QObject::connect(&signalWatch, &QTimer::timeout, [&interrupts] {
+    if (interrupts.Signal() != 0) QApplication::exit(0);
+  });
+  signalWatch.start(kSignalWatchMs);
   wizard.Start();
   if (options.port) wizard.window().portBox()->setEditText(QString::fromLocal8Bit(options.port->c_str()));
   const int loop = QApplication::exec();
+  signalWatch.stop();
+  run->Close();
+  if (interrupts.Signal() != 0) return InterruptSignals::ExitStatus(interrupts.Signal());
   if (loop != 0) return loop;
   // The program ends as the last run did (app/ExitStatus.h).
-  run->Close();
   return ExitStatusOfLastRun(run->session().state);
 }

@@ -11,6 +11,7 @@
 #include "core/Latin1.h"
 #include "core/LineCapture.h"
 #include "core/Session.h"
+#include "launch/InterruptibleLine.h"
 #include "log/EventLog.h"
 #include "platform/CaptureFile.h"
 #include "platform/NativePlatform.h"
@@ -21,11 +22,13 @@ namespace velunor {
 // after it, so the session closes its port while the capture still records.
 struct Run::Parts {
   NativeClock realClock;
+  std::optional<InterruptibleClock> interruptibleClock;
   std::optional<PumpingClock> pumpingClock;
   std::unique_ptr<SettingsStore> settings;
   NativePortOpener systemPorts;
   std::optional<CaptureFile> captureFile;
   std::optional<CapturingPortOpener> capturingPorts;
+  std::optional<InterruptiblePortOpener> interruptiblePorts;
   std::optional<PumpingPortOpener> pumpingPorts;
   NativeFileStore files;
   std::optional<Session> session;
@@ -46,7 +49,8 @@ RunSetup SetupFromOptions(const CommonOptions& options) {
 std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
   auto parts = std::make_unique<Parts>();
   Clock* clock = &parts->realClock;
-  if (setup.pump) clock = &parts->pumpingClock.emplace(parts->realClock, setup.pump);
+  if (setup.stop) clock = &parts->interruptibleClock.emplace(*clock, *setup.stop);
+  if (setup.pump) clock = &parts->pumpingClock.emplace(*clock, setup.pump);
 
   PortOpener* ports = &parts->systemPorts;
   if (!setup.capturePath.empty()) {
@@ -57,6 +61,9 @@ std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
     }
     ports = &parts->capturingPorts.emplace(*ports, parts->realClock, *parts->captureFile);
   }
+  if (setup.stop) {
+    ports = &parts->interruptiblePorts.emplace(*ports, *parts->interruptibleClock, *setup.stop);
+  }
   if (setup.pump) ports = &parts->pumpingPorts.emplace(*ports, *clock, setup.pump);
   if (setup.wrapPorts) ports = &setup.wrapPorts(*ports);
 
@@ -65,6 +72,7 @@ std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
       parts->session.emplace(*clock, *parts->settings, *ports, parts->files,
                              setup.platform ? std::move(*setup.platform) : NativePlatform());
   session.AttachDialogs(parts->dialogs.emplace(session));
+  if (setup.stop) session.AttachStopRequest(*setup.stop);
 
   SessionState& state = session.state;
   state.options.logToFile = setup.logToFile;

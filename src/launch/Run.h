@@ -6,7 +6,10 @@
 // command line's options set in its state. Close, or the destructor, ends it in one place:
 // the port released, a run begun and never finished recorded as not complete, the log file
 // closed. A front end attaches its desktop to session() and drives the wizard; its desktop
-// must stay attached until Close or be detached first.
+// must stay attached until Close or be detached first. Given a stop request (the program's
+// signals), the Run's clock and ports are cut by it at the line's next safe point
+// (launch/InterruptibleLine.h) and the session reads it, so the run ends within moments and
+// its record says "interrupted".
 //
 // Nothing here is process-wide: a station, or a test, builds one Run per instrument, each
 // with its own platform facts (root and program folders) and settings store, and drives them
@@ -24,6 +27,7 @@
 #include "core/Platform.h"
 #include "core/SerialPort.h"
 #include "core/SettingsStore.h"
+#include "core/StopRequest.h"
 
 namespace velunor {
 
@@ -45,6 +49,9 @@ struct RunSetup {
   // The outermost port opener, put around the Run's own by the caller, who keeps it for
   // longer than the Run (the terminal notes each refused open this way).
   std::function<PortOpener&(PortOpener& ports)> wrapPorts;
+  // The request that ends the run at the line's next safe point (the program's signals),
+  // kept by the caller for longer than the Run; none when null.
+  const StopRequest* stop = nullptr;
 };
 
 // The setup a command line asks for: its options, and the capture by the rule of

@@ -22,6 +22,9 @@ constexpr std::size_t kValueTextCapacity = 19999;
 constexpr std::size_t kLineCapacity = 19999;
 constexpr std::size_t kReportEntryCapacity = 1023;
 constexpr int kDumpLimit = 100;
+// Room for the longest line, its line end (CR LF in a Windows text file) and the end of a
+// torn line before it.
+constexpr std::size_t kLogBufferSize = kLineCapacity + 8;
 
 constexpr const char* kParameterTableHead =
     "<table width=\"90%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\"> \r"
@@ -147,13 +150,29 @@ void RotateLogIfFull(const std::string& path) {
   std::filesystem::rename(path, older, error);
 }
 
+// True when the file exists, is not empty and its last byte is not a line feed: a run
+// killed while writing left a line without its end.
+bool EndsInsideALine(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  bool inside = false;
+  if (std::fseek(file, -1, SEEK_END) == 0) inside = std::fgetc(file) != '\n';
+  std::fclose(file);
+  return inside;
+}
+
+// Each line reaches the file whole, in one write of the stream's buffer (which holds the
+// longest line), so a killed run loses at most the line it was writing; a run's first line
+// begins on a line of its own after a torn one.
 void WriteLogLine(Session& session, const std::string& line) {
   SessionState& state = session.state;
   if (state.report.logStream == nullptr) {
     std::string reason;
+    bool tornLine = false;
     if (EnsureFolderOrSay(session.files, session.platform.rootFolder, reason)) {
       const std::string path = LogFilePath(session);
       RotateLogIfFull(path);
+      tornLine = EndsInsideALine(path);
       state.report.logStream = std::fopen(path.c_str(), "a");
       if (state.report.logStream == nullptr) reason = path + ": " + std::strerror(errno);
     }
@@ -161,6 +180,8 @@ void WriteLogLine(Session& session, const std::string& line) {
       NoteFileProblem(state, "log (" + reason + ")");
       return;
     }
+    std::setvbuf(state.report.logStream, nullptr, _IOFBF, kLogBufferSize);
+    if (tornLine) std::fputc('\n', state.report.logStream);
   }
   if (!state.report.logRunHeader.empty()) {
     std::fputs(state.report.logRunHeader.c_str(), state.report.logStream);
@@ -169,6 +190,7 @@ void WriteLogLine(Session& session, const std::string& line) {
   }
   std::fputs(line.c_str(), state.report.logStream);
   std::fputc('\n', state.report.logStream);
+  std::fflush(state.report.logStream);
 }
 
 }  // namespace
@@ -238,8 +260,9 @@ void LogEvent(Session& session, int level, std::string_view key,
     AppendToReport(state, entry);
   }
 
-  // 7. and 8. Log line and log file.
+  // 7. and 8. Log line and log file; of an interrupted run, only the line that says so.
   if (!state.options.logToFile && !session.logWatcher) return;
+  if (session.Interrupted() && key != key::kInterrupted) return;
   char head[48];
   std::snprintf(head, sizeof head, "%c %u ", mark, session.clock.TickCount());
   std::string line = head;

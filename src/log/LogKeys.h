@@ -28,6 +28,10 @@ inline constexpr const char* kRow = "Row";
 inline constexpr const char* kEndRow = "EndRow";
 inline constexpr const char* kCell = "Cell";
 
+// The line of a run a signal interrupted: once the line is cut, the log takes only this one
+// (what the roads then log of the cut line never happened on it).
+inline constexpr const char* kInterrupted = "Interrupted";
+
 // The forms with the report prefix, as the report code writes them. Before a report
 // fragment key the prefix changes nothing; before "Message" it also adds a report entry.
 inline constexpr const char* kReportMessage = "@Message";

@@ -18,6 +18,9 @@ namespace velunor {
 struct Session;
 
 inline constexpr const char* kSettingNotStored = "Setting not stored";
+// A problem of the store (SettingsStore::Problem) is logged as "Settings" at level 2 when
+// it first shows and whenever it changes; the run goes on without the settings it cannot keep.
+inline constexpr const char* kSettingsProblemKey = "Settings";
 
 std::string ReadSetting(Session& session, const std::string& name, std::size_t capacity);
 void WriteSetting(Session& session, const std::string& name, const std::string& value);

@@ -16,8 +16,10 @@
 
 namespace velunor {
 
+// The new file gets `mode` (POSIX permission bits; Windows has none to give).
+inline constexpr unsigned kReplacedFileMode = 0644;
 bool WriteFileAtomically(const std::string& path, std::string_view bytes,
-                         std::string* reason = nullptr);
+                         std::string* reason = nullptr, unsigned mode = kReplacedFileMode);
 
 // Removes from `folder` every temporary file of a target whose name `ours` accepts that no
 // writer holds and that is at least kStaleTemporarySeconds old.

@@ -1,11 +1,11 @@
 #include "platform/SettingsFile.h"
 
 #include <cstdint>
-#include <fstream>
 
 #include "core/Latin1.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "platform/SettingsFileAccess.h"
 
 namespace velunor {
 
@@ -125,22 +125,24 @@ std::string FormatSettings(const SettingsText& text) {
   return bytes;
 }
 
-SettingsText SettingsFile::Load() const {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return {};
-  std::string bytes;
-  char chunk[4096];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > kMaxSettingsFileSize) return {};
-  }
-  return ParseSettings(bytes);
+SettingsFileContents SettingsFile::Read() {
+  SettingsFileContents contents = ReadSettingsFile(path_, kMaxSettingsFileSize);
+  problem_ = contents.problem;
+  return contents;
 }
 
-std::optional<std::string> SettingsFile::Get(const std::string& name) { return Load().Get(name); }
+std::optional<std::string> SettingsFile::Get(const std::string& name) {
+  return ParseSettings(Read().bytes).Get(name);
+}
 
 void SettingsFile::Put(const std::string& name, const std::string& value) {
-  SettingsText text = Load();
+  const SettingsFileContents contents = Read();
+  writeProblem_.clear();
+  if (!contents.mayReplace) {   // the problem says why
+    writeProblem_ = problem_;
+    return;
+  }
+  SettingsText text = ParseSettings(contents.bytes);
   text.Set(name, value);
   const std::size_t slash = path_.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
@@ -148,9 +150,11 @@ void SettingsFile::Put(const std::string& name, const std::string& value) {
   // A write killed midway leaves its temporary file; this write clears such leftovers away.
   const std::string fileName = path_.substr(folder.size());
   RemoveStaleTemporaryFiles(folder, [&fileName](std::string_view target) { return target == fileName; });
-  std::string reason;
-  writeProblem_.clear();
-  if (!WriteFileAtomically(path_, FormatSettings(text), &reason)) writeProblem_ = path_ + ": " + reason;
+  std::string problem;
+  if (!ReplaceSettingsFile(path_, FormatSettings(text), contents.mode, problem)) {
+    problem_ = problem;
+    writeProblem_ = problem;
+  }
 }
 
 }  // namespace velunor

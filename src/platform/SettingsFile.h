@@ -9,7 +9,10 @@
 // CR LF (as a Windows editor writes it); a line that does not parse is skipped and written
 // back verbatim when the file is rewritten, in its place; every readable setting is kept.
 // When a name appears twice the later line counts. A file that is missing, unreadable or
-// larger than 1 MiB reads as holding no values.
+// larger than 1 MiB reads as holding no values. The path is read without waiting and
+// replaced only when it is a regular file or missing (platform/SettingsFileAccess.h): a
+// symbolic link, a device, a FIFO, a file too large or one that cannot be read is left as it
+// is, and Problem says so in one line.
 //
 // Text is stored as UTF-8, while the core keeps 8-bit ISO 8859-1 texts: a value is
 // converted at the file's edge (a character outside ISO 8859-1 reads as "?"). A line that
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "core/SettingsStore.h"
+#include "platform/SettingsFileAccess.h"
 
 namespace velunor {
 
@@ -55,12 +59,14 @@ class SettingsFile final : public SettingsStore {
   void Put(const std::string& name, const std::string& value) override;
   std::string WriteProblem() const override { return writeProblem_; }
 
+  std::string Problem() const override { return problem_; }
   const std::string& path() const { return path_; }
 
  private:
-  SettingsText Load() const;
+  SettingsFileContents Read();
   std::string path_;
   std::string writeProblem_;
+  std::string problem_;
 };
 
 }  // namespace velunor

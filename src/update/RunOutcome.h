@@ -24,5 +24,7 @@ inline constexpr const char* kPerUnitOnly = "per-unit-only";
 inline constexpr const char* kProgramDiffers = "program-differs";
 // A verify whose read-back was not whole and sound: no verdict on the program.
 inline constexpr const char* kCannotBeRead = "cannot-be-read";
+// Ended by a signal (or a closed console) at the line's next safe point.
+inline constexpr const char* kInterrupted = "interrupted";
 
 }  // namespace velunor::outcome

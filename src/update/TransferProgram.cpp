@@ -105,6 +105,7 @@ void TransferProgram(Session& session) {
   LogEvent(session, EV_INFO, key::kMessage,
            "Updating " + std::to_string(state.readings.serialNumber) + " firmware...");
   state.record.writeAttempts = 0;
+  state.record.transferStage = TransferStage::Begun;
   ExchangeAndLog(session, kFirst, kBlockResultKey);
   if (PortWentAway(session, kPlcRunsOld)) return;
   session.clock.Sleep(500);
@@ -113,11 +114,13 @@ void TransferProgram(Session& session) {
   LogEvent(session, EV_INFO, key::kMessage, "Stopping PLC...");
   const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
   desktop.RepaintMainWindow();
+  state.record.transferStage = TransferStage::StopSent;
   ExchangeAndLog(session, kStop, kBlockResultKey);
   if (PortWentAway(session, kPlcStoppedOld)) {
     desktop.SetCursor(previous);
     return;
   }
+  if (!session.Interrupted()) state.record.transferStage = TransferStage::PlcStopped;
   session.clock.Sleep(1000);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
   ExchangeAndLog(session, kStatus, kBlockResultKey);
@@ -138,7 +141,12 @@ void TransferProgram(Session& session) {
   // confirmed write is safe to send again: the same image, the PLC still stopped.
   const int attempts = state.options.repeatExchanges ? 1 + kWriteRepeats : 1;
   bool accepted = false;
+  if (state.record.transferStage == TransferStage::PlcStopped && !session.Interrupted()) {
+    state.record.transferStage = TransferStage::WriteSent;
+  }
   for (int attempt = 1; attempt <= attempts && !accepted; ++attempt) {
+    // A run a signal ends sends nothing more.
+    if (attempt > 1 && session.Interrupted()) break;
     if (attempt > 1) {
       LogEvent(session, EV_INFO, "Program write",
                "attempt " + std::to_string(attempt) + " of " + std::to_string(attempts));
@@ -167,10 +175,12 @@ void TransferProgram(Session& session) {
     return;
   }
 
+  state.record.transferStage = TransferStage::ProgramWritten;
   LogEvent(session, EV_INFO, key::kMessage, "Update complete. Starting PLC...");
   session.clock.Sleep(250);
   ExchangeAndLog(session, kStart, "Start PLC");
   if (PortWentAway(session, kPlcNewMaybeStopped)) return;
+  if (!session.Interrupted()) state.record.transferStage = TransferStage::PlcStarted;
   LogEvent(session, EV_INFO, key::kMessage, "Update complete. Verifying state...");
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
   session.clock.Sleep(1000);

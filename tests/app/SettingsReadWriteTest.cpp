@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "TestSession.h"
 #include "core/SettingNames.h"
 #include "core/Version.h"
@@ -66,6 +70,34 @@ TEST(Settings, StoredNamesStayAsWritten) {
       {setting::Operator(12), "Operator 12"},
   };
   for (const auto& [name, stored] : names) EXPECT_EQ(name, stored);
+}
+
+// A store that cannot keep the settings says why once, in the log, and the run goes on:
+// further reads and writes with the same problem add nothing.
+TEST(Settings, AStoresProblemIsLoggedOnceEachTimeItChanges) {
+  struct RefusingStore final : SettingsStore {
+    std::optional<std::string> Get(const std::string&) override { return std::nullopt; }
+    void Put(const std::string&, const std::string&) override {}
+    std::string Problem() const override { return problem; }
+    std::string problem = "/home/a/VelunorUpdater.conf is a FIFO, not read: settings are not saved";
+  } store;
+  TestSession t;
+  Session session(t.clock, store, t.ports, t.files, t.session.platform);
+  session.state.options.logToFile = true;
+  ReadSetting(session, "Last Port", 255);
+  WriteSetting(session, "Last Port", "/dev/ttyUSB0");
+  WriteSetting(session, "Operator 1", "Anna");
+  store.problem = "cannot write /home/a/VelunorUpdater.conf: No space left on device: settings are not saved";
+  WriteSetting(session, "Operator 2", "Ben");
+  CloseLogFile(session);
+  std::vector<std::string> logged;
+  for (const std::string& line : test::ReadLines(LogFilePath(session))) {
+    if (line.find(" Settings ") != std::string::npos) logged.push_back(line.substr(line.find(" - ") + 3));
+  }
+  EXPECT_EQ(logged, (std::vector<std::string>{
+                        "/home/a/VelunorUpdater.conf is a FIFO, not read: settings are not saved",
+                        "cannot write /home/a/VelunorUpdater.conf: No space left on device: "
+                        "settings are not saved"}));
 }
 
 }  // namespace

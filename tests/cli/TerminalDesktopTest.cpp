@@ -59,6 +59,30 @@ TEST(TerminalDesktop, MessageBoxAnswers) {
   }
 }
 
+// Once a signal has come, the terminal asks nothing more and prints nothing of what the
+// run's cut line makes it say: every question takes its safe answer without reading the
+// input; the run's last line is still printed, on a line of its own.
+TEST(TerminalDesktop, AfterASignalNothingIsAskedOrSaidButTheLastLine) {
+  struct Signalled final : StopRequest {
+    int signal = 0;
+    int Signal() const override { return signal; }
+  } stop;
+  Terminal t("y\nrest\n");
+  t.desktop.SetStopRequest(stop);
+  t.desktop.Print("before");
+  stop.signal = 15;
+  EXPECT_EQ(t.desktop.MessageBox({"Abort programming?", "Velunor", MbButtons::YesNo,
+                                  MbIcon::Question, MbOwner::MainWindow}),
+            kIdNo);
+  EXPECT_EQ(t.desktop.ReadAnswer("Operator name: "), std::nullopt);
+  t.desktop.Print("Error during writing program to PLC!");
+  t.desktop.PrintLast("Interrupted during the transfer.");
+  EXPECT_EQ(t.out.str(), "before\nInterrupted during the transfer.\n");
+  std::string leftOver;
+  std::getline(t.in, leftOver);
+  EXPECT_EQ(leftOver, "y");
+}
+
 TEST(TerminalDesktop, ConfigurationPagesFromDigits) {
   test::TestSession s;
   ResetConfigPages(s.state());

@@ -218,6 +218,56 @@ bool SettingsSeeds(const std::string& dir) {
   return ok;
 }
 
+// Two bytes of host count, the host's bytes, the capture.
+Bytes ReplaySeed(const std::string& host, const std::string& capture) {
+  Bytes seed = {static_cast<std::uint8_t>(host.size() >> 8), static_cast<std::uint8_t>(host.size())};
+  seed.insert(seed.end(), host.begin(), host.end());
+  seed.insert(seed.end(), capture.begin(), capture.end());
+  return seed;
+}
+
+bool MoreSeeds(const std::string& out) {
+  bool ok = true;
+  const std::string capture =
+      "# velunor line capture 1\n0 open /dev/ttyUSB0\n0 tx 43 51 0D\n9 rx 43 46\n10 rx 0D 0A\n"
+      "100 purge rx tx\n400 tx 52 44 20 31 0D\n410 timeout\n415 rx 30 30 30 31 32 0D 0A\n";
+  ok &= Put(out + "/capture_replay", "greeting-and-dm", ReplaySeed("CQ\rRD 1\r", capture));
+  ok &= Put(out + "/capture_replay", "departure", ReplaySeed("CQ\rRD 2\r", capture));
+  ok &= Put(out + "/capture_replay", "empty-events",
+            ReplaySeed("\n\n", "# velunor line capture 1\n2 tx 0A\n2 rx\n3 tx\n"));
+  ok &= Put(out + "/capture_replay", "bad-byte", ReplaySeed("", "1 tx 4G\n"));
+
+  ok &= Put(out + "/run_record_json", "operator", Text("Anna M\xFCller \"QA\"\\lab\r\n\t\x01"));
+  ok &= Put(out + "/run_record_json", "path", Text("/home/a b/KVR100/KVR_2345.COD"));
+
+  ok &= Put(out + "/html_text", "markup", Text("<b>R&D</b> \"x\" -- -->"));
+  ok &= Put(out + "/html_text", "dashes", Text("---- a - b --"));
+
+  const auto args = [](std::initializer_list<std::string> list) {
+    Bytes bytes;
+    for (const std::string& argument : list) {
+      bytes.insert(bytes.end(), argument.begin(), argument.end());
+      bytes.push_back(0);
+    }
+    return bytes;
+  };
+  ok &= Put(out + "/command_line", "update", args({"--port", "/dev/ttyUSB0", "--log", "--production",
+                                                   "--operator", "Anna", "--json"}));
+  ok &= Put(out + "/command_line", "equals-forms", args({"--port=/dev/ttyS0", "--capture=", "--verify", "x.cod"}));
+  ok &= Put(out + "/command_line", "wrong", args({"--port", "--bogus", "-h"}));
+
+  ok &= Put(out + "/terminal_answers", "words", Text(std::string("\x03") + "y\nmaybe\nNo\nretry\ni\n\nc\n/tmp/new\n"));
+  ok &= Put(out + "/terminal_answers", "end-of-input", Text(std::string("\xC1") + "o"));
+
+  ok &= Put(out + "/plc_state_file", "memory", Text("# a PLC\ndm 21 300\ndm 109 2345\nrelay 3100 1\nt48 250\nrunning 0\nwrites 2\n"));
+  ok &= Put(out + "/plc_state_file", "bad-line", Text("dm 10000 1\n"));
+  ok &= Put(out + "/plc_state_file", "missing-program", Text("program none.cod\n"));
+
+  ok &= Put(out + "/settings_load", "typical", Text("# Velunor updater settings\nLast Port=/dev/ttyUSB0\nOperator 1=Anna\n"));
+  ok &= Put(out + "/settings_load", "odd-lines", Text("Last Port\r\nLast Customer=old\n=\\q\nOperator 1=J\xF6rg\r\n"));
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,7 +278,8 @@ int main(int argc, char** argv) {
   const std::string out = argv[1];
   mkdir(out.c_str(), 0755);
   const bool ok = BlockSeeds(out + "/block_receive") && TextSeeds(out + "/text_replies") &&
-                  CodSeeds(out + "/cod_image") && SettingsSeeds(out + "/settings_file");
+                  CodSeeds(out + "/cod_image") && SettingsSeeds(out + "/settings_file") &&
+                  MoreSeeds(out);
   if (!ok) std::cerr << "velunor-fuzz-seeds: cannot write into " << out << "\n";
   return ok ? 0 : 1;
 }

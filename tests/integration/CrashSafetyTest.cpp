@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -29,8 +30,11 @@ constexpr int kSerial = 2345;
 
 // In a child process: loads `codPath`, patches the serial number and saves into the
 // program folder `programFolder`. Writes one byte to `ready` just before the save starts.
+// Its session's own folders are made in `scratch`, which the parent removes: a killed
+// child removes nothing.
 [[noreturn]] void SaveInChild(const std::string& programFolder, const std::string& codPath,
-                              int ready) {
+                              const std::string& scratch, int ready) {
+  setenv("TMPDIR", scratch.c_str(), 1);
   test::TestSession t;
   t.desktop.autoOk = true;
   t.state().options.productionMode = true;
@@ -46,13 +50,14 @@ constexpr int kSerial = 2345;
   _exit(fine ? 0 : 3);
 }
 
-pid_t StartSave(const std::string& programFolder, const std::string& codPath) {
+pid_t StartSave(const std::string& programFolder, const std::string& codPath,
+                const std::string& scratch) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
-    SaveInChild(programFolder, codPath, pipeEnds[1]);
+    SaveInChild(programFolder, codPath, scratch, pipeEnds[1]);
   }
   close(pipeEnds[1]);
   char go = 0;
@@ -70,6 +75,7 @@ int Wait(pid_t child) {
 TEST(CrashSafety, KilledSavesLeaveOldOrNewFilesOnly) {
   TempDir program;
   TempDir sources;
+  TempDir scratch;   // the children's own folders
   const std::string savedCod = program.File("KVR100/KVR_2345.pending.COD");
   const std::string preview = program.File("KVR100/preview.htm");
   std::mt19937 random(7);
@@ -86,7 +92,7 @@ TEST(CrashSafety, KilledSavesLeaveOldOrNewFilesOnly) {
     test::WriteFileBytes(codPath, cod.BuildString());
 
     // A save killed at a random moment.
-    const pid_t victim = StartSave(program.path(), codPath);
+    const pid_t victim = StartSave(program.path(), codPath, scratch.path());
     ASSERT_GT(victim, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
     kill(victim, SIGKILL);
@@ -96,7 +102,7 @@ TEST(CrashSafety, KilledSavesLeaveOldOrNewFilesOnly) {
     const std::string previewAfterKill = ReadFileBytes(preview);
 
     // The same save run to its end gives this round's new files.
-    const pid_t complete = StartSave(program.path(), codPath);
+    const pid_t complete = StartSave(program.path(), codPath, scratch.path());
     ASSERT_GT(complete, 0);
     ASSERT_EQ(Wait(complete), 0);
     const std::string newCod = ReadFileBytes(savedCod);

@@ -31,8 +31,10 @@ std::vector<char*> ArgumentVector(const std::string& path, const std::vector<std
 
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment,
-                         const std::string& input, int timeoutSeconds) {
+                         const std::string& input, int timeoutSeconds,
+                         const SignalOnOutput* signalOn) {
   ProgramResult result;
+  bool signalled = false;
   int toChild[2];
   int fromChild[2];
   if (pipe(toChild) != 0 || pipe(fromChild) != 0) return result;
@@ -72,6 +74,11 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
     const ssize_t got = (readable.revents & (POLLIN | POLLHUP)) ? read(fromChild[0], chunk, sizeof chunk) : -1;
     if (got > 0) result.output.append(chunk, static_cast<std::size_t>(got));
     if (got == 0) break;
+    if (signalOn != nullptr && !signalled && result.output.find(signalOn->text) != std::string::npos) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(signalOn->afterMs));
+      kill(child, signalOn->signal);
+      signalled = true;
+    }
     if (Clock::now() > deadline) {
       result.timedOut = true;
       kill(child, SIGKILL);

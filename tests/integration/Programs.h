@@ -17,9 +17,17 @@ struct ProgramResult {
   std::string output;      // standard output and standard error, interleaved
 };
 
+// A signal sent to the program once its output holds `text`, `afterMs` later.
+struct SignalOnOutput {
+  std::string text;
+  int signal = 0;
+  int afterMs = 0;
+};
+
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment,
-                         const std::string& input, int timeoutSeconds);
+                         const std::string& input, int timeoutSeconds,
+                         const SignalOnOutput* signalOn = nullptr);
 
 // velunor-plc-sim --pty LINK --state STATE --dump DUMP [extra...], ready when it has
 // printed "ready LINK". Stop() ends it with SIGTERM (it writes its dump) and waits.

@@ -300,6 +300,20 @@ TEST(EventLog, LongReportEntryIsCut) {
   EXPECT_EQ(t.state().report.ReportBody.size(), 1023u);
 }
 
+// A line is in the file as soon as it is logged, whole (a killed run keeps it), and a run's
+// first line begins a line of its own after the one a killed run left torn.
+TEST(EventLog, EachLineReachesTheFileAtOnceAndARunBeginsOnALineOfItsOwn) {
+  TestSession t;
+  test::WriteFileBytes(LogFilePath(t.session), "  4000 WRITE                        - 01 2D D2");
+  t.state().options.logToFile = true;
+  LogEvent(t.session, EV_INFO, "COM port", "/dev/ttyUSB0");
+  const auto lines = ReadLines(LogFilePath(t.session));   // the log still open
+  CloseLogFile(t.session);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "  4000 WRITE                        - 01 2D D2");
+  EXPECT_EQ(lines[1], "  5000 COM port" + std::string(20, ' ') + " - /dev/ttyUSB0");
+}
+
 }  // namespace
 }  // namespace velunor
 

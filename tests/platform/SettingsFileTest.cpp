@@ -90,13 +90,17 @@ TEST(SettingsFile, Utf8TextReadsAsIso88591) {
   }
 }
 
-TEST(SettingsFile, AFileTooLargeToBeOursReadsAsEmptyAndIsReplaced) {
+// Its settings would be lost with it: it is left as it is, and the store says so.
+TEST(SettingsFile, AFileTooLargeToBeOursReadsAsEmptyAndIsLeftUntouched) {
   TempDir dir;
-  WriteFileBytes(dir.File("s.conf"), std::string(2u << 20, 'a') + "=b\n");
+  const std::string large = std::string(2u << 20, 'a') + "=b\n";
+  WriteFileBytes(dir.File("s.conf"), large);
   SettingsFile file(dir.File("s.conf"));
   EXPECT_EQ(file.Get("a"), std::nullopt);
   file.Put("Last Port", "/dev/ttyS0");
-  EXPECT_EQ(ReadFileBytes(dir.File("s.conf")), "# Velunor updater settings\nLast Port=/dev/ttyS0\n");
+  EXPECT_EQ(ReadFileBytes(dir.File("s.conf")), large);
+  EXPECT_EQ(file.Problem(), dir.File("s.conf") + " is larger than 1024 KiB and was left untouched: "
+                            "settings are not saved");
 }
 
 TEST(SettingsFile, TheLaterOfTwoEqualNamesCountsAndIsTheOneChanged) {
@@ -114,7 +118,9 @@ TEST(SettingsFile, AFolderInPlaceOfTheFileReadsAsEmpty) {
   EXPECT_EQ(file.Get("Last Port"), std::nullopt);
   file.Put("Last Port", "x");   // cannot replace a folder; must not crash
   EXPECT_EQ(file.Get("Last Port"), std::nullopt);
-  EXPECT_EQ(file.WriteProblem().rfind(dir.path() + ": ", 0), 0u) << file.WriteProblem();
+  // The write problem names the path and says the settings are not kept.
+  EXPECT_EQ(file.WriteProblem().rfind(dir.path(), 0), 0u) << file.WriteProblem();
+  EXPECT_NE(file.WriteProblem().find("settings are not saved"), std::string::npos) << file.WriteProblem();
 
   SettingsFile good(dir.File("s.conf"));
   good.Put("Last Port", "x");

@@ -107,5 +107,34 @@ TEST(CaptureReplay, TheFirstDepartureIsReportedAndEndsTheAnswers) {
   }
 }
 
+// Events that carry no byte (as a hand-edited or cut capture may hold) are no exchange:
+// the host's second byte is a departure after the one exchange, not a read past an empty one.
+TEST(CaptureReplay, EventsWithoutBytesAreNoExchange) {
+  std::vector<CapturedExchange> exchanges;
+  std::string error;
+  ASSERT_TRUE(ParseCapture("# velunor line capture 1\n2 tx 0A\n2 rx\n3 tx\n", exchanges, error))
+      << error;
+  ASSERT_EQ(exchanges.size(), 1u);
+  std::vector<std::string> reports;
+  CaptureReplay replay(std::move(exchanges));
+  replay.onReport = [&reports](const std::string& line) { reports.push_back(line); };
+  replay.Receive(1000, std::vector<std::uint8_t>{0x0A, 0x0A});
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0],
+            "replay: departure at 1 ms, after the last of 1 exchanges: expected nothing, received 0A");
+}
+
+// An exchange whose host part is empty (the PLC spoke twice in a row across an exchange the
+// parser opened) is passed at once when the host finishes the one before.
+TEST(CaptureReplay, AnExchangeWithoutHostBytesIsPassedAtOnce) {
+  std::vector<CapturedExchange> exchanges(2);
+  exchanges[0].host = {0x0A};
+  exchanges[1].plc.push_back({0, {0x06}});
+  CaptureReplay replay(std::move(exchanges));
+  replay.Receive(1000, std::vector<std::uint8_t>{0x0A});
+  EXPECT_EQ(replay.TakeDelivered(1000), std::vector<std::uint8_t>{0x06});
+  EXPECT_FALSE(replay.departed());
+}
+
 }  // namespace
 }  // namespace velunor

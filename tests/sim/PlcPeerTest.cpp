@@ -286,6 +286,37 @@ TEST(PlcPeer, TextAfterABlockExchangeNeedsABreak) {
   }
 }
 
+// A host that stops in the middle of its block (killed, or interrupted between packets)
+// has the exchange given up once it has been quiet on its turn for longer than a host ever
+// is there: its next run's greeting is answered. While the PLC owes the ACK (a dropped
+// one), or when the host is back at once, the block goes on.
+TEST(PlcPeer, ABlockTheHostLeftIsGivenUp) {
+  struct Case {
+    const char* name;
+    std::uint64_t quietUs;
+    bool ownAck;        // the PLC acknowledged the host's last packet
+    std::string reply;  // to "CR\r" after the quiet time
+  };
+  const Case cases[] = {
+      {"host gone for a second", 1000000, true, "CC\r\n"},
+      {"host back within its pause", 100000, true, ""},
+      {"the PLC owes its ACK", 5000000, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlcPeer peer(false);
+    if (!c.ownAck) peer.faults.dropAck = 1;
+    peer.Receive(0, Bytes{kEnq});
+    peer.Receive(1000, BuildPacket(0, Bytes{0x30, 0x01, 0x00}));
+    peer.TakeDelivered(~0ull);
+    const std::string command = "CR\r";
+    peer.Receive(1000 + c.quietUs, Bytes(command.begin(), command.end()));
+    const Bytes reply = peer.TakeDelivered(~0ull);
+    EXPECT_EQ(std::string(reply.begin(), reply.end()), c.reply);
+    EXPECT_EQ(peer.abandonedExchanges, c.reply.empty() ? 0 : 1);
+  }
+}
+
 TEST(PlcPeer, SilentAnswersNothing) {
   PlcPeer peer;
   peer.faults.silent = true;

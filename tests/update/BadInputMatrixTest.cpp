@@ -278,13 +278,13 @@ const SettingsCase kSettingsCases[] = {
        return d.File("s.conf");
      },
      true},
-    {"1 MB of well-formed values",
+    {"over 1 MiB of well-formed values (too large to be ours: left untouched)",
      [](TempDir& d) {
        std::string text = "Last Port=" + std::string(1u << 20, 'p') + "\nOperator 0=Anna\n";
        WriteFileBytes(d.File("s.conf"), text);
        return d.File("s.conf");
      },
-     true},
+     false},
     {"a folder in place of the file (unwritable, also for root)",
      [](TempDir& d) {
        EnsureFolder(d.File("s.conf/"));

@@ -254,5 +254,23 @@ TEST(Win32Ports, WhatIsNotAPortIsRefusedWithAHint) {
   EXPECT_TRUE(reason.ends_with(" - the name is not a serial port")) << reason;
 }
 
+// A run record begins on a line of its own, after a line an earlier writer left torn.
+TEST(Win32FileStore, AnAppendedRecordBeginsALine) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {"", "{\"b\":2}\n"},
+      {"{\"a\":1}\n", "{\"a\":1}\n{\"b\":2}\n"},
+      {"{\"a\":1}\n{\"to", "{\"a\":1}\n{\"to\n{\"b\":2}\n"},
+  };
+  for (const auto& [before, after] : kCases) {
+    SCOPED_TRACE(before);
+    TempDir dir;
+    if (!before.empty()) WriteFileBytes(dir.File("runs.jsonl"), before);
+    Win32FileStore store;
+    std::string reason;
+    EXPECT_TRUE(store.AppendToFile(dir.File("runs.jsonl"), "{\"b\":2}\n", reason)) << reason;
+    EXPECT_EQ(ReadFileBytes(dir.File("runs.jsonl")), after);
+  }
+}
+
 }  // namespace
 }  // namespace velunor

@@ -22,7 +22,8 @@ bool Fail(int errorNumber, std::string* reason) {
 }
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason,
+                         unsigned mode) {
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -31,7 +32,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return Fail(errno, reason);
   flock(fd, LOCK_EX);   // held until the file is renamed or removed: it is alive
-  fchmod(fd, 0644);
+  fchmod(fd, static_cast<mode_t>(mode));
 
   const char* data = bytes.data();
   std::size_t left = bytes.size();

@@ -1,6 +1,7 @@
 #include "platform/posix/PosixPlatform.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <ctime>
 #include <fstream>
 
@@ -207,16 +209,28 @@ FolderCreation PosixFileStore::CreateFolder(const std::string& folder, std::stri
 
 bool PosixFileStore::AppendToFile(const std::string& path, std::string_view bytes,
                                   std::string& reason) {
-  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd < 0) {
     reason = SystemErrorText(errno);
     return false;
   }
+  // Appenders take turns, so the size read here is where this append begins.
+  flock(fd, LOCK_EX);
+  struct stat info {};
+  const off_t began = fstat(fd, &info) == 0 ? info.st_size : -1;
+  std::string text;
+  char last = '\n';
+  if (began > 0 && pread(fd, &last, 1, began - 1) == 1 && last != '\n') text = "\n";
+  text.append(bytes);
   // One write of the whole text: O_APPEND puts it at the end in one piece.
-  const ssize_t written = write(fd, bytes.data(), bytes.size());
+  const ssize_t written = write(fd, text.data(), text.size());
   const int writeError = errno;
-  bool ok = written == static_cast<ssize_t>(bytes.size());
-  if (!ok) reason = written < 0 ? SystemErrorText(writeError) : "short write";
+  bool ok = written == static_cast<ssize_t>(text.size());
+  if (!ok) {
+    reason = written < 0 ? SystemErrorText(writeError) : "short write";
+    // A piece of a line is cut back, so the file ends with a whole line as before.
+    if (written > 0 && began >= 0) ftruncate(fd, began);
+  }
   if (ok && fsync(fd) != 0) {
     reason = SystemErrorText(errno);
     ok = false;

@@ -34,7 +34,8 @@ HANDLE CreateTemporary(const std::string& path, std::string& temporary) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason,
+                         unsigned) {
   std::string temporary;
   const HANDLE file = CreateTemporary(path, temporary);
   if (file == INVALID_HANDLE_VALUE) return Fail(GetLastError(), reason);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <string>
 
 #include "platform/AtomicFile.h"
 #include "platform/EnvironmentPaths.h"
@@ -202,24 +203,46 @@ void Win32FileStore::RemoveStaleTemporaries(const std::string& folder,
   RemoveStaleTemporaryFiles(folder, ours);
 }
 
-// FILE_APPEND_DATA alone puts every write at the end of the file in one piece, as O_APPEND
-// does, so runs that append at the same time never interleave their lines.
+// Appenders lock the file in turn, so the size read under the lock is where this append
+// begins: the bytes go there in one write, and a write cut short is cut back to it.
 bool Win32FileStore::AppendToFile(const std::string& path, std::string_view bytes,
                                   std::string& reason) {
-  const HANDLE file = CreateFileW(WidePath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     reason = SystemErrorText(GetLastError());
     return false;
   }
+  OVERLAPPED whole{};
+  const bool locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
+  LARGE_INTEGER began{};
+  GetFileSizeEx(file, &began);
+  std::string text;
+  if (began.QuadPart > 0) {
+    LARGE_INTEGER lastByte{};
+    lastByte.QuadPart = began.QuadPart - 1;
+    char last = '\n';
+    DWORD got = 0;
+    if (SetFilePointerEx(file, lastByte, nullptr, FILE_BEGIN) &&
+        ReadFile(file, &last, 1, &got, nullptr) && got == 1 && last != '\n') {
+      text = "\n";
+    }
+  }
+  text.append(bytes);
+  SetFilePointerEx(file, began, nullptr, FILE_BEGIN);
   DWORD written = 0;
-  bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-            written == bytes.size();
-  if (!ok) reason = written == 0 ? SystemErrorText(GetLastError()) : "short write";
+  bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+            written == text.size();
+  if (!ok) {
+    reason = written == 0 ? SystemErrorText(GetLastError()) : "short write";
+    if (written > 0 && SetFilePointerEx(file, began, nullptr, FILE_BEGIN)) SetEndOfFile(file);
+  }
   if (ok && !FlushFileBuffers(file)) {
     reason = SystemErrorText(GetLastError());
     ok = false;
   }
+  if (locked) UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
   CloseHandle(file);
   return ok;
 }
