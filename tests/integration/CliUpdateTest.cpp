@@ -446,7 +446,7 @@ TEST(CliUsage, WrongUsageAndHelp) {
   // Answers the wizard would refuse whatever the PLC holds end the run before any port.
   const auto zero = test::RunProgram(VELUNOR_UPDATER_CLI_PATH, {"-p", "/dev/null", "--serial", "0"}, {}, "", 10);
   EXPECT_EQ(zero.exitStatus, 2);
-  EXPECT_NE(zero.output.find("--serial 0: the serial number dialog takes a number other than 0"),
+  EXPECT_NE(zero.output.find("--serial 0: Please enter the serial number as a number from 1 to 65535."),
             std::string::npos) << zero.output;
   const auto noFile = test::RunProgram(VELUNOR_UPDATER_CLI_PATH, {"--cod", "/no/such.cod"}, {}, "", 10);
   EXPECT_EQ(noFile.exitStatus, 2);

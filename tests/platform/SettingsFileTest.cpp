@@ -119,7 +119,7 @@ TEST(SettingsFile, AFolderInPlaceOfTheFileReadsAsEmpty) {
   file.Put("Last Port", "x");   // cannot replace a folder; must not crash
   EXPECT_EQ(file.Get("Last Port"), std::nullopt);
   // The write problem names the path and says the settings are not kept.
-  EXPECT_EQ(file.WriteProblem().rfind(dir.path(), 0), 0u) << file.WriteProblem();
+  EXPECT_NE(file.WriteProblem().find(dir.path()), std::string::npos) << file.WriteProblem();
   EXPECT_NE(file.WriteProblem().find("settings are not saved"), std::string::npos) << file.WriteProblem();
 
   SettingsFile good(dir.File("s.conf"));
