@@ -3,6 +3,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "platform/SystemErrors.h"
 #include "platform/win32/WideText.h"
 
 namespace velunor {
@@ -57,17 +58,23 @@ std::optional<std::string> RegistrySettings::Get(const std::string& name) {
 }
 
 void RegistrySettings::Put(const std::string& name, const std::string& value) {
+  writeProblem_.clear();
   HKEY key = nullptr;
-  if (RegCreateKeyExW(RootHandle(userKey_.root), WideFromLatin1(userKey_.path).c_str(), 0, nullptr,
-                      REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS) {
+  const LONG opened = RegCreateKeyExW(RootHandle(userKey_.root), WideFromLatin1(userKey_.path).c_str(),
+                                      0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                                      &key, nullptr);
+  if (opened != ERROR_SUCCESS) {
+    writeProblem_ = "registry key " + userKey_.path + ": " + SystemErrorText(static_cast<SystemErrorCode>(opened));
     return;
   }
   // A text ends at its first zero byte, as a REG_SZ value does.
   const std::wstring text = WideFromLatin1(value.substr(0, value.find('\0')));
-  RegSetValueExW(key, WideFromLatin1(name).c_str(), 0, REG_SZ,
-                 reinterpret_cast<const BYTE*>(text.c_str()),
-                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  const LONG set = RegSetValueExW(key, WideFromLatin1(name).c_str(), 0, REG_SZ,
+                                  reinterpret_cast<const BYTE*>(text.c_str()),
+                                  static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  if (set != ERROR_SUCCESS) {
+    writeProblem_ = "registry value " + name + ": " + SystemErrorText(static_cast<SystemErrorCode>(set));
+  }
   RegCloseKey(key);
 }
 

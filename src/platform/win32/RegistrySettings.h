@@ -36,9 +36,13 @@ class RegistrySettings final : public SettingsStore {
 
   std::optional<std::string> Get(const std::string& name) override;
   void Put(const std::string& name, const std::string& value) override;
+  // Why the last Put could not store its value (the key or the value refused), for the run
+  // to report; empty when it was stored.
+  std::string WriteProblem() const override { return writeProblem_; }
 
  private:
   RegistryKey userKey_;
+  std::string writeProblem_;
   RegistryKey fallbackKey_;
 };
 

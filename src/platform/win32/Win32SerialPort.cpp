@@ -3,6 +3,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <iterator>
+#include <string>
+
 #include "platform/SystemErrors.h"
 
 namespace velunor {
@@ -86,6 +89,18 @@ std::unique_ptr<SerialPort> Win32PortOpener::Open(const std::string& name, std::
 }
 
 std::vector<std::string> Win32PortOpener::CandidatePorts() { return Win32PortNames(); }
+
+bool Win32PortOpener::Offerable(const std::string& name) {
+  // QueryDosDevice takes the bare device name: "COM12", not "\\.\COM12".
+  const std::string device = name.rfind("\\\\.\\", 0) == 0 ? name.substr(4) : name;
+  wchar_t target[1024];
+  const std::wstring wide(device.begin(), device.end());
+  if (QueryDosDeviceW(wide.c_str(), target, static_cast<DWORD>(std::size(target))) != 0) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
+  // A system that cannot say: the open tells, as it always did.
+  return PortOpener::Offerable(name);
+}
 
 Win32SerialPort::~Win32SerialPort() { CloseHandle(Handle(handle_)); }
 
