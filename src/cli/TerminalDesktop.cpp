@@ -507,9 +507,9 @@ void TerminalDesktop::SetElementText(int controlId, std::string_view text) {
   if (controlId == ctl::kHeading) {
     Inform("== " + value + " ==");
   } else if (controlId == ctl::kStatusLine) {
-    // A status text that repeats the box just printed ("Error during writing program to
-    // PLC!") is said once.
-    if (value != lastPrinted_) Inform(value);
+    // A status text that repeats what the box just printed said ("Error during writing
+    // program to PLC!") is said once.
+    if (lastPrinted_.find(value) == std::string::npos) Inform(value);
   } else if (controlId == ctl::kChangeListBox && ElementShown(controlId)) {
     Inform(value);
   }

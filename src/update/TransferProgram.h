@@ -25,9 +25,9 @@ inline constexpr int kWriteRepeats = 2;
 // What the operator is told when no write attempt was accepted.
 inline constexpr const char* kStoppedOldProgramText =
     "The PLC is stopped and holds its old program (it is unchanged).\nRun the update again.";
+// The status line after that box (the box has said the error itself).
 inline constexpr const char* kWriteFailedStatusText =
-    "Error during writing program to PLC! The PLC is stopped and holds its old program: run "
-    "the update again.";
+    "Write failed: the PLC is stopped and holds its old program; run the update again.";
 inline constexpr const char* kPowerCycleText =
     "Update completed successfully! \r Please power-cycle instrument";
 

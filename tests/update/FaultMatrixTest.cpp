@@ -48,8 +48,7 @@ const std::string kWriteError =
     "Error during writing program to PLC!\nThe PLC is stopped and holds its old program (it is "
     "unchanged).\nRun the update again.";
 const std::string kWriteErrorStatus =
-    "Error during writing program to PLC! The PLC is stopped and holds its old program: run "
-    "the update again.";
+    "Write failed: the PLC is stopped and holds its old program; run the update again.";
 const std::string kGone = "The serial port /dev/ttyUSB0 went away.\n";
 const std::string kGoneRunsOld = kGone + "The PLC runs its old program.";
 const std::string kGoneStoppedOld = kGone + "The PLC is stopped and holds its old program.";

@@ -584,8 +584,7 @@ TEST(UpdateFailure, ProgramWriteRefused) {
   EXPECT_EQ(box.icon, MbIcon::Warning);
   EXPECT_EQ(box.owner, MbOwner::None);
   EXPECT_EQ(r.desktop.Text(ctl::kStatusLine),
-            "Error during writing program to PLC! The PLC is stopped and holds its old program: "
-            "run the update again.");
+            "Write failed: the PLC is stopped and holds its old program; run the update again.");
   EXPECT_EQ(r.desktop.cursor, CursorKind::Normal);
   // The PLC stays stopped with its old program after three refusals, and the report and
   // the run record say so.
