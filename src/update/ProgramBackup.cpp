@@ -17,7 +17,7 @@ constexpr const char* kBackupKey = "@Backup";
 // The report entry and the change list line of a backup that was not saved.
 void SayNotSaved(Session& session, int level, const std::string& why) {
   LogEvent(session, level, kBackupKey, "none: " + why);
-  AppendChange(session.state, "Backup: none, " + why);
+  AppendChange(session.state, "Backup: none, " + why + "\r\n");
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ void BackUpProgram(Session& session) {
   }
   state.image.backupPath = path;
   LogEvent(session, EV_INFO, kBackupKey, path);
-  AppendChange(state, "Backup: " + path);
+  AppendChange(state, "Backup: " + path + "\r\n");
 }
 
 }  // namespace velunor
