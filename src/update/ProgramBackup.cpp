@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "core/Session.h"
 #include "image/CodFile.h"
@@ -48,8 +49,14 @@ void BackUpProgram(Session& session) {
                              std::to_string(state.readings.serialNumber) + "/";
   const std::string path = folder + BackupFileName(now);
   std::string reason;
-  if (!EnsureFolderOrSay(session.files, folder, reason) ||
-      !session.files.ReplaceFile(path, bytes, &reason)) {
+  const bool folderReady = EnsureFolderOrSay(session.files, folder, reason);
+  if (folderReady) {
+    // A backup killed while it wrote leaves its temporary file; this one clears them away.
+    session.files.RemoveStaleTemporaries(folder, [](std::string_view name) {
+      return name.size() > 4 && name.substr(name.size() - 4) == ".upd";
+    });
+  }
+  if (!folderReady || !session.files.ReplaceFile(path, bytes, &reason)) {
     SayNotSaved(session, EV_WARNING, "cannot write " + path + ": " + reason);
     return;
   }
