@@ -161,6 +161,7 @@ void BeginRun(Session& session) {
   state.image.pendingCodPath.clear();
   state.image.savedCodPath.clear();
   state.image.codSaveProblem.clear();
+  state.image.backupPath.clear();
   state.record.readBackAttempts = 0;
   state.record.writeAttempts = 0;
   state.record.plcState.clear();
@@ -223,6 +224,7 @@ bool FinishRun(Session& session, const RunEnd& runEnd) {
       Field("savedCod", PathOrNull(session, state.image.savedCodPath)),
       Field("pendingCod", PathOrNull(session, state.image.pendingCodPath)),
       Field("unsaved", UnsavedRecords(state)),
+      Field("backup", download ? "null" : PathOrNull(session, state.image.backupPath)),
   };
   std::string record = "{";
   for (const std::string& field : fields) record += (record.size() > 1 ? "," : "") + field;

@@ -16,20 +16,8 @@ namespace velunor {
 
 namespace {
 
-constexpr std::uint8_t kCodLeadingByte = 0x02;
 // The bar of a download: full when the whole program has come back.
 constexpr std::int32_t kDownloadProgressRange = 300;
-
-// The COD file of the answer in ReadBackBuffer: 02 and the answer's bytes 5 .. n-3.
-std::string CodFileOfReadBack(const SessionState& state) {
-  const int n = static_cast<int>(state.link.readBackLength);
-  std::string bytes;
-  if (n <= kReadBackFrameBytes) return bytes;
-  bytes.reserve(static_cast<std::size_t>(n - kReadBackFrameBytes));
-  bytes.push_back(static_cast<char>(kCodLeadingByte));
-  for (int k = 5; k <= n - 3; ++k) bytes.push_back(static_cast<char>(state.link.ReadBackBuffer[k]));
-  return bytes;
-}
 
 // "No program received from the PLC!" (or another reason), the separator, "<path> was not
 // changed."

@@ -188,6 +188,9 @@ struct ImageFields {
   std::string pendingCodPath;
   std::string savedCodPath;
   std::string codSaveProblem;
+  // The backup of the instrument's program this preparation saved before the transfer
+  // (update/ProgramBackup.h); empty while none was saved.
+  std::string backupPath;
 };
 
 // The report, the log and what the event sink shows (written by log/).

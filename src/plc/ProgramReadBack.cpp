@@ -123,4 +123,15 @@ ReadBack DownloadProgram(Session& session, const std::string& portName, const ch
   return whole ? ReadBack::Whole : ReadBack::Damaged;
 }
 
+std::string CodFileOfReadBack(const SessionState& state) {
+  constexpr std::uint8_t kCodLeadingByte = 0x02;
+  const int n = static_cast<int>(state.link.readBackLength);
+  std::string bytes;
+  if (n <= kReadBackFrameBytes) return bytes;
+  bytes.reserve(static_cast<std::size_t>(n - kReadBackFrameBytes));
+  bytes.push_back(static_cast<char>(kCodLeadingByte));
+  for (int k = 5; k <= n - 3; ++k) bytes.push_back(static_cast<char>(state.link.ReadBackBuffer[k]));
+  return bytes;
+}
+
 }  // namespace velunor

@@ -30,6 +30,7 @@ inline constexpr int kReadBackFrameBytes = 6;
 enum class ReadBack { NoPort, NothingReceived, Damaged, Whole };
 
 struct Session;
+struct SessionState;
 
 // Where the progress position stands when the whole program has come back: the preparation
 // and the verify go on after the read-back on a range of 300.
@@ -53,5 +54,9 @@ ReadBack ReadProgramBack(Session& session, const std::string& portName, const ch
 // A read-back answer holds a whole program: its length field L (= N - 1) with n = L + 7
 // bytes in all, and the 16-bit sum behind the program bytes equal to theirs.
 bool ReadBackAnswerWhole(std::span<const std::uint8_t> answer);
+
+// The COD file of the answer in ReadBackBuffer: the leading byte 02, then the answer's
+// program bytes (5 .. n-3); empty when no byte came beyond the frame.
+std::string CodFileOfReadBack(const SessionState& state);
 
 }  // namespace velunor

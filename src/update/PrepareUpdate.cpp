@@ -7,6 +7,7 @@
 #include "image/ReplacedSettings.h"
 #include "update/EditParameters.h"
 #include "update/IdentifyAndRead.h"
+#include "update/ProgramBackup.h"
 #include "update/RunOutcome.h"
 #include "update/SaveModifiedCod.h"
 #include "update/SelectCodFile.h"
@@ -57,6 +58,7 @@ bool PrepareImage(Session& session) {
   }
   SealImage(session);
   CompareWithReadBack(session);
+  BackUpProgram(session);
   if (production && !SaveModifiedCod(session)) return Stopped(session, outcome::kSaveError);
   return true;
 }

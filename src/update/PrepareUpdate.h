@@ -9,7 +9,8 @@
 //     replace in the instrument are listed;
 //   production: serial number, the relay flag words of the configuration wizard and the
 //     edited parameters, then the modified file is saved with a preview report.
-// Every mode seals the image with its checksum and compares it with the program read back.
+// Every mode seals the image with its checksum and compares it with the program read back;
+// then the program read back is saved as a backup (update/ProgramBackup.h).
 #pragma once
 
 namespace velunor {

@@ -126,6 +126,17 @@ void CliUpdate::ExpectDefaultUpdate(const std::vector<std::string>& simArguments
   expected[serialWord] = static_cast<char>(kInstrumentSerial >> 8);
   expected[serialWord + 1] = static_cast<char>(kInstrumentSerial & 0xFF);
   EXPECT_EQ(ReadFileBytes(plc.DumpProgramPath()).substr(1), expected.substr(1));
+
+  // Before the transfer the instrument's old program was saved: 02, then the program.
+  const std::string backups = root_ + "backups/" + std::to_string(kInstrumentSerial) + "/";
+  std::vector<std::string> saved;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(backups, error)) {
+    saved.push_back(entry.path().string());
+  }
+  ASSERT_EQ(saved.size(), 1u) << run.output;
+  EXPECT_EQ(saved[0].substr(saved[0].size() - 5), "Z.upd");
+  EXPECT_EQ(ReadFileBytes(saved[0]), "\x02" + instrument_.BuildString().substr(1));
 }
 
 TEST_F(CliUpdate, DefaultUpdate) { ExpectDefaultUpdate({}); }   // the simulator's fifo line

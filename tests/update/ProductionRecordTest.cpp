@@ -193,5 +193,19 @@ TEST(ProductionRecord, AFullDiskIsToldBeforeTheTransfer) {
   }
 }
 
+// Production mode reads no program back: no backup is saved, and the report says why.
+TEST(ProductionRecord, SavesNoBackupAndTheReportSaysSo) {
+  ProductionRuns r;
+  r.Prepare("777");
+  ASSERT_EQ(r.state().wizard.wizardState, WizardState::Ready);
+  r.TransferAndFinish();
+  ASSERT_EQ(r.Record()["outcome"].text, "ok");
+  EXPECT_TRUE(r.Record()["backup"].IsNull());
+  EXPECT_FALSE(FileExists(r.plc.t.RootFile("backups")));
+  EXPECT_NE(r.File("KVR_2345.htm").find("none: production mode reads no program back"),
+            std::string::npos);
+  EXPECT_EQ(r.state().image.ChangeList.find("Backup"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velunor::test
