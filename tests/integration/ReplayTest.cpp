@@ -73,6 +73,8 @@ struct Bench {
   std::string Normal(std::string text) const {
     for (std::size_t at; (at = text.find(folder)) != std::string::npos;) text.replace(at, folder.size(), "<dir>/");
     text = std::regex_replace(text, std::regex("(^|\n)(.) [0-9]+ "), "$1$2 ");
+    // A backup is named by the UTC time of its run.
+    text = std::regex_replace(text, std::regex("[0-9]{8}T[0-9]{6}Z\\.upd"), "<time>.upd");
     return std::regex_replace(text, std::regex("[0-9]{1,2}:[0-9]{2}"), "hh:mm");
   }
 
