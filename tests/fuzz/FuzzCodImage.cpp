@@ -160,6 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The read-back layout: one byte before the frame's bytes from index 1 on.
   const bool sameReadBack = (flags & 0x20) != 0;
+  // Only a whole read-back of this preparation is compared; the fuzzed one counts as such.
+  state.link.readBackWhole = sameReadBack;
   if (sameReadBack) {
     for (int j = 1; j <= n + 4; ++j) state.link.ReadBackBuffer[j + 1] = state.image.ProgramImage[j];
     if ((failures & 0x10) != 0) {
@@ -178,8 +180,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.options.productionMode = true;
   const bool saved = SaveModifiedCod(t.session);
   FUZZ_CHECK(saved);   // the folder exists or is made inside the temporary folder
+  // Saved under its pending name until the PLC is ready with it.
   const std::string savedPath = state.image.exeFolder + ModelFolderName(state.readings.serialNumber) + "KVR_" +
-                                std::to_string(state.readings.serialNumber) + ".COD";
+                                std::to_string(state.readings.serialNumber) + ".pending.COD";
+  FUZZ_CHECK(state.image.pendingCodPath == savedPath);
   const std::string bytes = test::ReadFileBytes(savedPath);
   FUZZ_CHECK(bytes.size() == static_cast<std::size_t>(n));
   FUZZ_CHECK(static_cast<std::uint8_t>(bytes[0]) == 0x02);
