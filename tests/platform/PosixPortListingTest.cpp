@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "PseudoTerminal.h"
 #include "TempDir.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/posix/PosixPortListing.h"
@@ -15,18 +16,6 @@
 
 namespace velunor::test {
 namespace {
-
-struct Pty {
-  Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    grantpt(master);
-    unlockpt(master);
-    name = ptsname(master);
-  }
-  ~Pty() { close(master); }
-  int master = -1;
-  std::string name;
-};
 
 PosixPortConfig ConfigIn(const TempDir& dir) {
   PosixPortConfig config;

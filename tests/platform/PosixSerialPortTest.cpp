@@ -8,25 +8,13 @@
 
 #include <vector>
 
+#include "PseudoTerminal.h"
 #include "TempDir.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/posix/PosixSerialPort.h"
 
 namespace velunor::test {
 namespace {
-
-// A pseudo-terminal pair; `name` is the terminal side a port opens.
-struct Pty {
-  Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    grantpt(master);
-    unlockpt(master);
-    name = ptsname(master);
-  }
-  ~Pty() { close(master); }
-  int master = -1;
-  std::string name;
-};
 
 TEST(PosixPortOpener, NamesThatAreNoTerminalAreRefused) {
   TempDir dir;
