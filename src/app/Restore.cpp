@@ -169,15 +169,18 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
 
   RestoreResult result;
   bool imageSent = false;
-  auto finish = [&](const std::string& outcomeWord, const std::string& text, MbIcon icon) {
+  // The heading is the box's first line; the verify's report, where there is one, follows
+  // in the box.
+  auto finish = [&](const std::string& outcomeWord, const std::string& heading, MbIcon icon) {
     result.outcome = outcomeWord;
-    result.text = text;
+    result.text = heading;
+    if (result.verified) result.text += "\n" + result.verify.text;
     if (session.Interrupted()) result.outcome = outcome::kInterrupted;
-    LogEvent(session, EV_INFO, key::kMessage, text);
-    desktop.MessageBox({text, kRestoreCaption, MbButtons::Ok, icon, MbOwner::MainWindow});
+    LogEvent(session, EV_INFO, key::kMessage, heading);
+    desktop.MessageBox({result.text, kRestoreCaption, MbButtons::Ok, icon, MbOwner::MainWindow});
     ClosePort(session);
     state.record.restoreFacts = RestoreField(result);
-    FinishRun(session, {kRunRestore, text, result.outcome, imageSent});
+    FinishRun(session, {kRunRestore, heading, result.outcome, imageSent});
     CloseLogFile(session);
     state.options.productionMode = productionMode;
     return result;
@@ -191,9 +194,6 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
     return finish(outcome::kCodFileError, text + "\nNothing was written to the PLC.", MbIcon::Error);
   }
   LogEvent(session, EV_INFO, "Restore", "S/N in file: " + SerialText(result.file.serial));
-  AppendChange(state, "Restore: " + path + "\r\n");
-  AppendChange(state, "Serial number in the file: " + SerialText(result.file.serial) + ", saved " +
-                          result.file.savedAt + "\r\n");
   // The image is the saved program behind the frame head and before its sum, as the update
   // frames any COD file; nothing is patched into it.
   if (!LoadCodFile(session)) {
@@ -201,6 +201,10 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
     return finish(outcome::kCodFileError, text + "\nNothing was written to the PLC.", MbIcon::Error);
   }
   SealImage(session);
+  // Loading empties the change list: what the restore does is listed after it.
+  AppendChange(state, "Restore: " + path + "\r\n");
+  AppendChange(state, "Serial number in the file: " + SerialText(result.file.serial) + ", saved " +
+                          result.file.savedAt + "\r\n");
 
   state.link.portHandle.reset();
   state.link.portHandle = PLCOpenComport(session, state.link.portName);
@@ -255,15 +259,15 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
   LogEvent(session, EV_INFO, key::kMessage, std::string("Verify: ") + VerdictText(result.verify.verdict));
   switch (result.verify.verdict) {
     case VerifyVerdict::Identical:
-      return finish(outcome::kRestored, std::string(kRestoredText) + "\n" + result.verify.text, MbIcon::Information);
+      return finish(outcome::kRestored, kRestoredText, MbIcon::Information);
     case VerifyVerdict::Unreadable:
-      return finish(outcome::kCannotBeRead, std::string(kRestoreUnreadText) + "\n" + result.verify.text,
+      return finish(outcome::kCannotBeRead, kRestoreUnreadText,
                     MbIcon::Warning);
     case VerifyVerdict::PerUnitOnly:
     case VerifyVerdict::ProgramDiffers:
       break;
   }
-  return finish(outcome::kProgramDiffers, std::string(kRestoreDiffersText) + "\n" + result.verify.text,
+  return finish(outcome::kProgramDiffers, kRestoreDiffersText,
                 MbIcon::Warning);
 }
 

@@ -106,6 +106,10 @@ TEST(Restore, PutsTheSavedProgramBackByteForByteWithoutPatching) {
   EXPECT_FALSE(run["restore"]["forced"].boolean);
   EXPECT_EQ(run["restore"]["verify"].text, "identical");
   EXPECT_FALSE(run["imageSha256"].IsNull());
+  EXPECT_EQ(run["heading"].text, kRestoredText);
+  ASSERT_EQ(run["changes"].items.size(), 2u);
+  EXPECT_EQ(run["changes"].items[0].text, "Restore: " + path);
+  EXPECT_EQ(run["changes"].items[1].text, "Serial number in the file: 2345, saved 2026-12-21 22:35:00 UTC");
   ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);
   EXPECT_EQ(plc.t.desktop.boxes[0].text, result.text);
   EXPECT_FALSE(plc.state().link.portHandle);
