@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -65,24 +66,25 @@ int SerialOfProgram(const std::vector<std::uint8_t>& cod) {
 }
 
 // The PLC's serial number as the update reads it, after the greeting and the second
-// greeting of step 2; -1 when the PLC does not answer the greetings.
-int GreetAndReadSerial(Session& session) {
+// greeting of step 2 (-1 when DM109 and DM9 cannot be read); nothing when the PLC does not
+// answer the greetings.
+std::optional<int> GreetAndReadSerial(Session& session) {
   SessionState& state = session.state;
   std::fill(state.link.ReplyBuffer.begin(), state.link.ReplyBuffer.end(), std::uint8_t{0});
   LogEvent(session, EV_INFO, key::kMessage, "Detecting serial number...");
   SendCq(session, "Read E1");
-  if (!GreetingTest(session)) return -1;
+  if (!GreetingTest(session)) return std::nullopt;
   PortRead(state.link.portHandle.get(),
            std::span<std::uint8_t>(state.link.ReplyBuffer.data(), kDiscardReadSize));
   BreakPulse(session, state.link.portHandle.get(), 200, 500, 500);
-  if (!GreetingTest(session)) return -1;
+  if (!GreetingTest(session)) return std::nullopt;
   session.clock.Sleep(100);
   std::int32_t serial = ReadDM(session, 109);
   if (serial == 0) serial = ReadDM(session, 9);
   LogEvent(session, EV_INFO, key::kMessage, Format("System with S/N: %i detected", serial));
   session.clock.Sleep(50);
   SendCq(session);
-  return serial;
+  return serial < 0 ? -1 : serial;
 }
 
 std::string RestoreField(const RestoreResult& r) {
@@ -211,20 +213,23 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
   if (!state.link.portHandle) {
     return finish(outcome::kNoPort, "Cannot Open " + state.link.portName + "!", MbIcon::Error);
   }
-  result.instrumentSerial = GreetAndReadSerial(session);
+  const std::optional<int> plcSerialRead = GreetAndReadSerial(session);
   if (PortVanished(session)) {
     return finish(outcome::kNoPort, PortWentAwayText(state.link.portName) + ". Nothing was written to the PLC.",
                   MbIcon::Error);
   }
-  if (result.instrumentSerial < 0) {
+  if (!plcSerialRead) {
     const std::string text = "No answer from the PLC on " + state.link.portName + ". Nothing was written.";
     NoteRunCause(state, text);
     return finish(outcome::kNoCommunication, text, MbIcon::Error);
   }
-  state.readings.serialNumber = result.instrumentSerial;
-  if (result.file.serial != result.instrumentSerial) {
+  result.instrumentSerial = *plcSerialRead;
+  state.readings.serialNumber = std::max(result.instrumentSerial, 0);
+  // A serial number the PLC does not give is no match for any file.
+  if (result.instrumentSerial < 0 || result.file.serial != result.instrumentSerial) {
     const std::string fileSerial = SerialText(result.file.serial);
-    const std::string plcSerial = std::to_string(result.instrumentSerial);
+    const std::string plcSerial =
+        result.instrumentSerial < 0 ? std::string(kUnreadSerialText) : std::to_string(result.instrumentSerial);
     if (!force) {
       const std::string text = Format(kOtherInstrumentFormat, fileSerial.c_str(), plcSerial.c_str());
       LogEvent(session, EV_ERROR, "Restore", text);

@@ -5,7 +5,7 @@
 // line is touched: a file that is empty, holds no program, does not begin with 02 or is
 // larger than any program is refused (outcome "cod-file-error"). Then the PLC is greeted and
 // its serial number read as the update reads it (DM109, else DM9); a file whose program
-// loads another serial number, or none, is refused with nothing written (outcome
+// loads another serial number, or none, or a PLC whose serial number cannot be read, is refused with nothing written (outcome
 // "wrong-instrument") unless the restore is forced. The program is written exactly as saved,
 // with no patch, framed as the update frames a COD file, by the update's own transfer (stop,
 // write, start, final test); then the PLC's program is read back and compared with the file
@@ -39,7 +39,7 @@ RestoreFile ReadRestoreFile(Session& session, const std::string& path);
 struct RestoreResult {
   std::string outcome;        // the run record's word (update/RunOutcome.h)
   RestoreFile file;
-  int instrumentSerial = -1;  // -1 when the PLC was not reached
+  int instrumentSerial = -1;  // -1 when the PLC was not reached or its serial number not read
   bool forced = false;        // another instrument's program was written on purpose
   bool verified = false;      // the comparison afterwards ran
   VerifyResult verify;
@@ -76,6 +76,7 @@ inline constexpr const char* kCannotReadFormat = "the file cannot be read";
 inline constexpr const char* kOtherInstrumentFormat =
     "The file holds the program of instrument %s; this instrument is %s.\n"
     "Nothing was written to the PLC.";
+inline constexpr const char* kUnreadSerialText = "unknown (its serial number cannot be read)";
 inline constexpr const char* kForcedFormat =
     "Restoring the program of instrument %s to instrument %s, as forced";
 inline constexpr const char* kRestoredText = "Program restored: the PLC holds the file's program.";

@@ -121,6 +121,7 @@ struct SerialCase {
   bool force;
   const char* outcome;
   int exitStatus;
+  bool serialUnread = false;   // the PLC answers DM109 and DM9 with E1
 };
 
 TEST(Restore, AnotherInstrumentsProgramIsRefusedUnlessForced) {
@@ -131,12 +132,15 @@ TEST(Restore, AnotherInstrumentsProgramIsRefusedUnlessForced) {
       {"another serial number, forced", OldProgram(3456), true, "restored", 0},
       {"no serial-number instruction", noSerial, false, "wrong-instrument", 12},
       {"no serial-number instruction, forced", noSerial, true, "restored", 0},
+      {"the instrument's serial number unreadable", OldProgram(), false, "wrong-instrument", 12, true},
+      {"the instrument's serial number unreadable, forced", OldProgram(), true, "restored", 0, true},
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.name);
     PlcHarness plc;
     const std::vector<std::uint8_t> current = NewProgram().Build();
     plc.LoadProgram(current);
+    if (c.serialUnread) plc.peer.faults.dmError = {109, 9};
     const std::string saved = c.file.BuildString();
     const std::string path = PutBackup(plc, saved, 3456);
 
@@ -152,10 +156,13 @@ TEST(Restore, AnotherInstrumentsProgramIsRefusedUnlessForced) {
       // Nothing that stops or writes the PLC went on the line.
       EXPECT_TRUE(plc.peer.blocksReceived.empty());
       ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);
-      const std::string fileSerial = c.file.serialForm == SerialForm::None ? "(none)" : "3456";
+      const std::string fileSerial = c.file.serialForm == SerialForm::None ? "(none)"
+                                     : c.serialUnread                      ? "2345"
+                                                                           : "3456";
+      const std::string plcSerial = c.serialUnread ? kUnreadSerialText : "2345";
       EXPECT_EQ(plc.t.desktop.boxes[0].text,
-                "The file holds the program of instrument " + fileSerial +
-                    "; this instrument is 2345.\nNothing was written to the PLC.");
+                "The file holds the program of instrument " + fileSerial + "; this instrument is " +
+                    plcSerial + ".\nNothing was written to the PLC.");
     }
     const JsonValue run = RunRecord(plc);
     EXPECT_EQ(run["outcome"].text, c.outcome);
