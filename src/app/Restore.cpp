@@ -10,6 +10,7 @@
 
 #include "app/ExitStatus.h"
 #include "app/RunRecord.h"
+#include "app/WizardPages.h"
 #include "core/ControlIds.h"
 #include "core/Session.h"
 #include "image/CodFile.h"
@@ -297,6 +298,8 @@ void RestoreFromMenu(Session& session) {
   const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
   desktop.ShowElement(ctl::kProgressBar, true);
   RestoreProgram(session, desktop.PortBoxText(), chosen.path, false);
+  // Back to the port page as it was, its status line saying how the restore ended.
+  desktop.SetElementText(ctl::kHeading, WelcomeHeading());
   desktop.ShowElement(ctl::kProgressBar, false);
   desktop.SetCursor(previous);
 }

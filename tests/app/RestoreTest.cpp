@@ -13,6 +13,8 @@
 #include "PlcHarness.h"
 #include "app/Restore.h"
 #include "app/RunRecord.h"
+#include "app/WizardPages.h"
+#include "core/ControlIds.h"
 #include "core/ControlIds.h"
 #include "sim/SyntheticCod.h"
 #include "update/ProgramBackup.h"
@@ -275,6 +277,11 @@ TEST(Restore, TheMenuEntryAsksNamingTheFileItsSerialAndTime) {
     EXPECT_EQ(plc.peer.programWrites, yes ? 1 : 0);
     EXPECT_EQ(plc.peer.CodFile(), yes ? Bytes(saved) : NewProgram().Build());
     EXPECT_EQ(plc.state().record.recordedOutcome, yes ? "restored" : "");
+    if (yes) {
+      EXPECT_EQ(plc.t.desktop.texts[ctl::kHeading], WelcomeHeading());
+      EXPECT_EQ(plc.t.desktop.texts[ctl::kStatusLine], kRestoredText);
+      EXPECT_FALSE(plc.t.desktop.visible[ctl::kProgressBar]);
+    }
   }
 }
 
