@@ -101,7 +101,7 @@ RestoreFile ReadRestoreFile(Session& session, const std::string& path) {
   RestoreFile result;
   const auto file = session.files.OpenToRead(path);
   if (!file) {
-    result.problem = kCannotReadFormat;
+    result.problem = kCannotReadFileText;
     return result;
   }
   result.savedAt = TimeOfBackupName(path);
@@ -121,7 +121,7 @@ RestoreFile ReadRestoreFile(Session& session, const std::string& path) {
     int error = 0;
     const long long n = file->Read(std::span(bytes).subspan(done), error);
     if (n <= 0) {
-      result.problem = kCannotReadFormat;
+      result.problem = kCannotReadFileText;
       return result;
     }
     done += static_cast<std::size_t>(n);
@@ -200,7 +200,7 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
   // The image is the saved program behind the frame head and before its sum, as the update
   // frames any COD file; nothing is patched into it.
   if (!LoadCodFile(session)) {
-    const std::string text = "Cannot restore " + path + ": " + kCannotReadFormat + ".";
+    const std::string text = "Cannot restore " + path + ": " + kCannotReadFileText + ".";
     return finish(outcome::kCodFileError, text + "\nNothing was written to the PLC.", MbIcon::Error);
   }
   SealImage(session);

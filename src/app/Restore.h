@@ -72,7 +72,7 @@ inline constexpr const char* kNotSavedProgramFormat =
     "the file is not a saved program: its first byte is %02X, not 02";
 inline constexpr const char* kTooLargeFormat =
     "the file is too large for a program: %lld bytes, at most %d";
-inline constexpr const char* kCannotReadFormat = "the file cannot be read";
+inline constexpr const char* kCannotReadFileText = "the file cannot be read";
 inline constexpr const char* kOtherInstrumentFormat =
     "The file holds the program of instrument %s; this instrument is %s.\n"
     "Nothing was written to the PLC.";
