@@ -15,6 +15,7 @@ constexpr OutcomeStatus kStatuses[] = {
     {"identical", 0},
     {"per-unit-only", 0},
     {"already-current", 0},
+    {"restored", 0},
     {"not-complete", 1},
     {"cancelled", 3},
     {"no-port", 4},
@@ -27,6 +28,7 @@ constexpr OutcomeStatus kStatuses[] = {
     {"nothing-received", 11},
     {"damaged-answer", 11},
     {"cannot-be-read", 11},
+    {"wrong-instrument", 12},
     {"interrupted", kExitInterruptedByInt},
 };
 

@@ -2,10 +2,11 @@
 //
 // The exit status of every program, one number per outcome word of the run record, so a
 // script learns how a run ended without reading its output: 0 ok (and identical,
-// per-unit-only, already-current), 1 not-complete and any word not listed, 2 wrong usage,
+// per-unit-only, already-current, restored), 1 not-complete and any word not listed, 2 wrong usage,
 // 3 cancelled, 4 no-port, 5 no-communication, 6 cod-file-error, 7 save-error, 8 write-error,
 // 9 needs-reboot, 10 program-differs, 11 a program that could not be read (nothing-received,
-// damaged-answer, cannot-be-read), and 128 + the signal for an interrupted run (130 SIGINT,
+// damaged-answer, cannot-be-read), 12 wrong-instrument (a restore refused another
+// instrument's program), and 128 + the signal for an interrupted run (130 SIGINT,
 // 143 SIGTERM, 129 SIGHUP). The terminal program and both desktops end with it.
 #pragma once
 

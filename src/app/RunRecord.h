@@ -22,6 +22,7 @@ inline constexpr int kRunRecordSchemaVersion = 1;
 inline constexpr const char* kRunUpdate = "update";
 inline constexpr const char* kRunDownload = "download";
 inline constexpr const char* kRunVerify = "verify";
+inline constexpr const char* kRunRestore = "restore";
 
 struct RunEnd {
   const char* kind = kRunUpdate;

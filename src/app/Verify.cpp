@@ -138,6 +138,8 @@ void Compare(const CodBytes& plc, const CodBytes& file, VerifyResult& result) {
   }
 }
 
+}  // namespace
+
 const char* VerdictText(VerifyVerdict verdict) {
   switch (verdict) {
     case VerifyVerdict::Identical: return kIdenticalVerdict;
@@ -157,6 +159,8 @@ const char* VerdictWord(VerifyVerdict verdict) {
   }
   return outcome::kCannotBeRead;
 }
+
+namespace {
 
 std::string ReportText(const Session& session, const std::string& codPath, const VerifyResult& r) {
   std::string text = "Verify " + codPath + " against the PLC on " + session.state.link.portName + "\n";
@@ -198,19 +202,10 @@ bool OpenAndGreet(Session& session) {
 
 }  // namespace
 
-VerifyResult VerifyProgram(Session& session, const std::string& portName,
-                           const std::string& codPath) {
+VerifyResult CompareProgramWithFile(Session& session, const std::string& codPath) {
   SessionState& state = session.state;
-  state.link.portName = portName.substr(0, kPortNameCapacity);
-  BeginRun(session);
-  state.readings.errorCount = 0;
-  state.readings.warningCount = 0;
-  state.image.codFilePath = codPath;
-  state.image.ChangeList.clear();
   state.link.readBackLength = 0;
   state.link.readBackWhole = false;
-  LogEvent(session, EV_INFO, key::kMessage, "Verify " + codPath);
-
   VerifyResult result;
   CodBytes file;
   if (ReadCodFile(session, codPath, file)) {
@@ -234,8 +229,23 @@ VerifyResult VerifyProgram(Session& session, const std::string& portName,
     result.verdict = VerifyVerdict::ProgramDiffers;
   }
   ClosePort(session);
-
   result.text = ReportText(session, codPath, result);
+  return result;
+}
+
+VerifyResult VerifyProgram(Session& session, const std::string& portName,
+                           const std::string& codPath) {
+  SessionState& state = session.state;
+  state.link.portName = portName.substr(0, kPortNameCapacity);
+  BeginRun(session);
+  state.readings.errorCount = 0;
+  state.readings.warningCount = 0;
+  state.image.codFilePath = codPath;
+  state.image.ChangeList.clear();
+  LogEvent(session, EV_INFO, key::kMessage, "Verify " + codPath);
+
+  VerifyResult result = CompareProgramWithFile(session, codPath);
+
   LogEvent(session, EV_INFO, key::kMessage, std::string("Verify: ") + VerdictText(result.verdict));
   for (const PerUnitWord& w : result.perUnit) {
     if (w.plcValue != w.fileValue) {

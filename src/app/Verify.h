@@ -57,6 +57,15 @@ inline constexpr const char* kDamagedReadBackText =
 VerifyResult VerifyProgram(Session& session, const std::string& portName,
                            const std::string& codPath);
 
+// The read-back and comparison alone, on state.link.portName: opens the port, greets the
+// PLC, reads its program back and compares; the port is closed afterwards. It logs what it
+// meets but shows no box and records no run, so a restore can end with it.
+VerifyResult CompareProgramWithFile(Session& session, const std::string& codPath);
+
+// The verdict as the operator reads it, and as the run record's outcome word.
+const char* VerdictText(VerifyVerdict verdict);
+const char* VerdictWord(VerifyVerdict verdict);
+
 // The menu entry, on the port page only: the port from the port box, the COD file from the open-file dialog
 // (nothing happens when it is cancelled), then VerifyProgram.
 void VerifyFromMenu(Session& session);

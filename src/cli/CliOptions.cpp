@@ -15,6 +15,8 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   const CommandLineOption own[] = {
       {"--operator", &options.operatorName},
       {"--verify", &options.verify},
+      {"--restore", &options.restore},
+      {"--force", nullptr, &options.force},
       {"--json", nullptr, &options.json},
       {"--json=only", nullptr, &jsonOnly},
       {"--assign-serial", nullptr, &options.assignSerial},
@@ -42,6 +44,11 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   if (options.download && options.verify) result.error = "--download and --verify exclude each other";
   if (options.downloadFile && options.downloadFile->empty()) result.error = "--download= needs a FILE or -";
   if (options.verify && options.verify->empty()) result.error = "--verify needs a COD file";
+  if (options.restore && options.restore->empty()) result.error = "--restore needs a saved program file";
+  if (options.restore && (options.download || options.verify)) {
+    result.error = "--restore excludes --download and --verify";
+  }
+  if (options.force && !options.restore) result.error = "--force goes with --restore";
   if (options.codFile && options.codFile->empty()) result.error = "--cod needs a COD file";
   if (options.quiet && options.verbose) result.error = "--quiet and --verbose exclude each other";
   if (result.error.empty()) result.error = CheckPreAnswers(answers);
@@ -82,7 +89,8 @@ std::string CliHelpText() {
   return R"(Usage: velunor-updater-cli [-p|--port NAME] [--operator NAME] [--log]
          [--production] [--assign-serial] [--keep-settings]
          [--download [FILE|-]] [--list-ports] [--capture FILE]
-         [--verify FILE.COD] [--cod FILE] [--yes] [--transfer] [--serial N]
+         [--verify FILE.COD] [--restore FILE.upd [--force]]
+         [--cod FILE] [--yes] [--transfer] [--serial N]
          [--customer TEXT] [--comment TEXT] [--config D,D,...]
          [--param ROW=VALUE]... [--no-retry] [--json[=only]] [-q|--quiet]
          [-v|--verbose] [--version] [-h|--help]
@@ -112,6 +120,13 @@ Options:
                     $VELUNOR_CAPTURE
   --verify FILE.COD read the PLC's program back and compare it with the COD
                     file, writing nothing to the PLC
+  --restore FILE.upd
+                    write a saved program (a backup from backups/<serial>/ in
+                    the root folder, or a service download) back to the PLC
+                    exactly as saved, then read it back and compare; a file
+                    that is not a saved program, or holds another
+                    instrument's serial number, is refused, nothing written
+  --force           with --restore: write another instrument's program too
   --json            print the run record (also appended to runs.jsonl in the
                     root folder) as the last line of output
   --json=only       print nothing but the run record
@@ -168,7 +183,7 @@ Progress: a bar on standard error when it is a terminal, else a line each time
 a step passes a tenth ("Step 1/2. Reading PLC program... 40%").
 
 Exit status, one per outcome word of the run record (runs.jsonl):
-  0    ok, identical, per-unit-only, already-current
+  0    ok, identical, per-unit-only, already-current, restored
   1    not-complete (any other stop)
   2    wrong usage, or an answer given beforehand that the wizard refused
   3    cancelled
@@ -181,6 +196,8 @@ Exit status, one per outcome word of the run record (runs.jsonl):
   10   program-differs
   11   nothing-received, damaged-answer, cannot-be-read (the program could not
        be read)
+  12   wrong-instrument (a restore refused the program of another
+       instrument)
   130  interrupted by SIGINT (143 SIGTERM, 129 SIGHUP)
 
 )" + std::string(PlatformHelpText());

@@ -17,6 +17,8 @@ namespace velunor::cli {
 struct CliOptions : CommonOptions {
   std::optional<std::string> operatorName;
   std::optional<std::string> verify;      // COD file to compare the PLC's program with
+  std::optional<std::string> restore;     // saved program (.upd) to write back as it is
+  bool force = false;                     // --force: restore another instrument's program too
   bool json = false;                      // the run record as the last line of output
   bool jsonOnly = false;                  // --json=only: nothing but the record
   bool assignSerial = false;

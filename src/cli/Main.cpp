@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
   });
   const int roadStatus = options.download ? RunDownload(session, desktop, *ports, options, std::cout)
                          : options.verify ? RunVerify(session, desktop, options)
+                         : options.restore ? RunRestore(session, desktop, options)
                                           : RunWizard(session, desktop, *ports, options);
   run->Close();
   if (session.state.report.settingsProblem != settingsProblem && !session.state.report.settingsProblem.empty()) {
@@ -123,7 +124,10 @@ int main(int argc, char** argv) {
   }
   const int signal = interrupts.Signal();
   if (signal != 0) {
-    const char* kind = options.download ? kRunDownload : options.verify ? kRunVerify : kRunUpdate;
+    const char* kind = options.download  ? kRunDownload
+                       : options.verify  ? kRunVerify
+                       : options.restore ? kRunRestore
+                                         : kRunUpdate;
     desktop.PrintLast(InterruptionLine(session.state, kind));
   }
   PrintRunRecord(session.state, options, programToStdout ? std::cerr : std::cout, std::cerr);

@@ -1,6 +1,7 @@
 #include "cli/RunRoads.h"
 
 #include "app/ExitStatus.h"
+#include "app/Restore.h"
 #include "app/ServiceDownload.h"
 #include "app/Verify.h"
 #include "app/Wizard.h"
@@ -36,6 +37,13 @@ int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& opti
   if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
   desktop.Inform("Port: " + desktop.PortBoxText());
   return VerifyExitStatus(VerifyProgram(session, desktop.PortBoxText(), *options.verify));
+}
+
+int RunRestore(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
+  if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
+  desktop.Inform("Port: " + desktop.PortBoxText());
+  return RestoreExitStatus(
+      RestoreProgram(session, desktop.PortBoxText(), *options.restore, options.force));
 }
 
 int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener& ports,

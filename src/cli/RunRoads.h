@@ -40,6 +40,9 @@ int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpen
 
 int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& options);
 
+// --restore FILE.upd [--force] on --port (else the port page's preselected entry).
+int RunRestore(Session& session, TerminalDesktop& desktop, const CliOptions& options);
+
 // --list-ports: the port page's list, one name a line, each followed by a tab and what the
 // opener knows of it (stable names, a USB adapter's ids) where it knows anything. With no
 // free port, the status line's "No free COM ports!" and why.

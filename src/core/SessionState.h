@@ -240,6 +240,7 @@ struct RecordFields {
   std::string runRecord;             // the last record made (one JSON object)
   std::string recordedOutcome;       // the outcome word of that record
   std::string runRecordProblem;      // why it could not be appended; empty when it was
+  std::string restoreFacts;          // a restore's "restore" field (JSON object); empty: null
 };
 
 struct SessionState {

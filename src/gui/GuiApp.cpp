@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/OptionsDialog.h"
+#include "app/Restore.h"
 #include "app/Verify.h"
 #include "app/WizardPages.h"
 #include "core/Session.h"
@@ -35,6 +36,8 @@ GuiApp::GuiApp(Session& session, InputGate& gate)
   connect(window_.get(), &MainWindow::optionsRequested, this, &GuiApp::OpenOptions);
   connect(window_.get(), &MainWindow::verifyRequested, this,
           [this] { RunWhenIdle(gate_, [this] { VerifyFromMenu(session_); }); });
+  connect(window_.get(), &MainWindow::restoreRequested, this,
+          [this] { RunWhenIdle(gate_, [this] { RestoreFromMenu(session_); }); });
   connect(window_.get(), &MainWindow::closed, this, &GuiApp::ended);
 }
 

@@ -67,6 +67,7 @@ class MainWindow : public QDialog {
   void aboutRequested();
   void optionsRequested();
   void verifyRequested();
+  void restoreRequested();
   void closed();   // Cancel, Esc or the close box: the program ends
 
  protected:

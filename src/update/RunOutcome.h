@@ -24,6 +24,10 @@ inline constexpr const char* kPerUnitOnly = "per-unit-only";
 inline constexpr const char* kProgramDiffers = "program-differs";
 // A verify whose read-back was not whole and sound: no verdict on the program.
 inline constexpr const char* kCannotBeRead = "cannot-be-read";
+// A restore: the saved program written and read back identical.
+inline constexpr const char* kRestored = "restored";
+// A restore refused before writing: the file holds another instrument's program.
+inline constexpr const char* kWrongInstrument = "wrong-instrument";
 // Ended by a signal (or a closed console) at the line's next safe point.
 inline constexpr const char* kInterrupted = "interrupted";
 

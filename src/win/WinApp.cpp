@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/OptionsDialog.h"
+#include "app/Restore.h"
 #include "app/Verify.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
@@ -208,10 +209,15 @@ void WinApp::ShowContextMenu(POINT at) {
   if (command == ctl::kAboutCommand) ShowAbout();
   if (command == ctl::kOptionsCommand) OpenOptions();
   if (command == ctl::kVerifyCommand) Verify();
+  if (command == ctl::kRestoreCommand) Restore();
 }
 
 void WinApp::Verify() {
   RunWhenIdle(gate_, [this] { VerifyFromMenu(session_); });
+}
+
+void WinApp::Restore() {
+  RunWhenIdle(gate_, [this] { RestoreFromMenu(session_); });
 }
 
 INT_PTR CALLBACK WinApp::MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -255,6 +261,10 @@ INT_PTR WinApp::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (wParam == ctl::kVerifyCommand) {
         Verify();
+        return TRUE;
+      }
+      if (wParam == ctl::kRestoreCommand) {
+        Restore();
         return TRUE;
       }
       return FALSE;

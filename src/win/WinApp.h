@@ -2,8 +2,8 @@
 //
 // The Windows desktop wizard put together for one Session: the main window made from
 // template 102 as a modeless dialog, its pictures and heading font, the menu button (bottom
-// left), the system menu and the context menu with "&About...", "&Options..." and
-// "&Verify...", and the WinDesktop attached to the session. It
+// left), the system menu and the context menu with "&About...", "&Options...",
+// "&Verify..." and "&Restore...", and the WinDesktop attached to the session. It
 // forwards the window's presses to the core (Next and Back to the wizard, "View report" to
 // the report) and opens the About box and the modeless Options windows. Next, Back and the
 // Options window's buttons run inside a busy scope of the gate, so the input meant for these
@@ -51,6 +51,7 @@ class WinApp {
   void OpenOptions();
   void ShowAbout();
   void Verify();   // the menu's Verify: read the PLC back and compare, writing nothing
+  void Restore();  // the menu's Restore: write a saved program back, then verify it
   void Close();
 
  private:

@@ -109,6 +109,9 @@ OpenFileResult WinDesktop::OpenFile(const OpenFileRequest& request) {
   file.resize(std::max<std::size_t>(file.size() + 1, MAX_PATH * 4), L'\0');
   const std::wstring title = ShownText(request.title);
   const std::wstring extension = ShownText(request.defaultExtension);
+  // Without a previous choice the dialog opens in the folder asked for (a folder that does
+  // not exist yet leaves the system's choice).
+  const std::wstring folder = WidePath(WithBackslashes(request.initialFolder));
 
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof(dialog);
@@ -119,6 +122,7 @@ OpenFileResult WinDesktop::OpenFile(const OpenFileRequest& request) {
   dialog.nMaxFile = static_cast<DWORD>(file.size());
   dialog.lpstrTitle = request.title.empty() ? nullptr : title.c_str();
   dialog.lpstrDefExt = request.defaultExtension.empty() ? nullptr : extension.c_str();
+  dialog.lpstrInitialDir = request.initialPath.empty() && !folder.empty() ? folder.c_str() : nullptr;
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
 
   OpenFileResult result;

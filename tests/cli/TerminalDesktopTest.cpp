@@ -465,6 +465,14 @@ TEST(CliOptions, AnswersShortOptionsAndOptionalValues) {
       {"row 0", {"--param", "0=5"}, "--param 0=5: rows are numbered from 1"},
       {"configuration word", {"--config", "2,x"}, "--config: \"x\" is not the digits of a page's options, none or empty"},
       {"quiet and verbose", {"-q", "-v"}, "--quiet and --verbose exclude each other"},
+      {"restore, forced", {"--restore", "b.upd", "--force"}, "",
+       [](const CliOptions& o) {
+         EXPECT_EQ(o.restore, "b.upd");
+         EXPECT_TRUE(o.force);
+       }},
+      {"restore without a file", {"--restore="}, "--restore needs a saved program file"},
+      {"force without restore", {"--force"}, "--force goes with --restore"},
+      {"restore and verify", {"--restore", "b.upd", "--verify", "a.cod"}, "--restore excludes --download and --verify"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

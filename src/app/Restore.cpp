@@ -1,0 +1,309 @@
+#include "app/Restore.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/ExitStatus.h"
+#include "app/RunRecord.h"
+#include "app/WizardPages.h"
+#include "core/ControlIds.h"
+#include "core/Session.h"
+#include "image/CodFile.h"
+#include "image/Patterns.h"
+#include "log/EventLog.h"
+#include "log/Format.h"
+#include "log/LogKeys.h"
+#include "plc/SerialLink.h"
+#include "plc/TextCommands.h"
+#include "update/ProgramBackup.h"
+#include "update/RunOutcome.h"
+#include "update/TransferProgram.h"
+
+namespace velunor {
+
+namespace {
+
+constexpr std::size_t kDiscardReadSize = 50;
+
+std::string SerialText(int serial) { return serial < 0 ? std::string("(none)") : std::to_string(serial); }
+
+// "20261221T223500Z.upd" -> "2026-12-21 22:35:00 UTC"; empty for any other name.
+std::string TimeOfBackupName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.size() != 20 || name[8] != 'T' || name[15] != 'Z' || name.substr(16) != ".upd") return {};
+  for (const int k : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14}) {
+    if (name[k] < '0' || name[k] > '9') return {};
+  }
+  return name.substr(0, 4) + "-" + name.substr(4, 2) + "-" + name.substr(6, 2) + " " +
+         name.substr(9, 2) + ":" + name.substr(11, 2) + ":" + name.substr(13, 2) + " UTC";
+}
+
+std::string TimeText(const UtcTime& t) {
+  return Format("%04d-%02d-%02d %02d:%02d:%02d UTC", t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+// The serial number the program loads, found where the update's serial search finds it:
+// the first of the four instruction forms present, its word behind the instruction byte.
+int SerialOfProgram(const std::vector<std::uint8_t>& cod) {
+  const std::size_t count = cod.size() - 1;
+  std::vector<std::uint8_t> image(count + kFirstProgramIndex, 0);
+  image[0] = 0x30;
+  image[1] = 0x01;
+  image[2] = static_cast<std::uint8_t>((count >> 8) & 0xFF);
+  image[3] = static_cast<std::uint8_t>(count & 0xFF);
+  std::copy(cod.begin() + 1, cod.end(), image.begin() + kFirstProgramIndex);
+  for (const auto& pattern : kSerialPatterns) {
+    const int found = FindInProgram(image.data(), static_cast<int>(cod.size()), pattern.data(),
+                                    static_cast<int>(pattern.size()));
+    if (found >= 0) return image[found + 1] << 8 | image[found + 2];
+  }
+  return -1;
+}
+
+// The PLC's serial number as the update reads it, after the greeting and the second
+// greeting of step 2 (-1 when DM109 and DM9 cannot be read); nothing when the PLC does not
+// answer the greetings.
+std::optional<int> GreetAndReadSerial(Session& session) {
+  SessionState& state = session.state;
+  std::fill(state.link.ReplyBuffer.begin(), state.link.ReplyBuffer.end(), std::uint8_t{0});
+  LogEvent(session, EV_INFO, key::kMessage, "Detecting serial number...");
+  SendCq(session, "Read E1");
+  if (!GreetingTest(session)) return std::nullopt;
+  PortRead(state.link.portHandle.get(),
+           std::span<std::uint8_t>(state.link.ReplyBuffer.data(), kDiscardReadSize));
+  BreakPulse(session, state.link.portHandle.get(), 200, 500, 500);
+  if (!GreetingTest(session)) return std::nullopt;
+  session.clock.Sleep(100);
+  std::int32_t serial = ReadDM(session, 109);
+  if (serial == 0) serial = ReadDM(session, 9);
+  LogEvent(session, EV_INFO, key::kMessage, Format("System with S/N: %i detected", serial));
+  session.clock.Sleep(50);
+  SendCq(session);
+  return serial < 0 ? -1 : serial;
+}
+
+std::string RestoreField(const RestoreResult& r) {
+  std::string verify = "null";
+  if (r.verified) verify = std::string("\"") + VerdictWord(r.verify.verdict) + "\"";
+  return std::string("{\"fileSerial\":") + (r.file.serial < 0 ? "null" : std::to_string(r.file.serial)) +
+         ",\"forced\":" + (r.forced ? "true" : "false") + ",\"verify\":" + verify + "}";
+}
+
+}  // namespace
+
+RestoreFile ReadRestoreFile(Session& session, const std::string& path) {
+  RestoreFile result;
+  const auto file = session.files.OpenToRead(path);
+  if (!file) {
+    result.problem = kCannotReadFileText;
+    return result;
+  }
+  result.savedAt = TimeOfBackupName(path);
+  if (result.savedAt.empty()) result.savedAt = TimeText(UtcFromTimeT(file->ModifiedTime()));
+  const long long size = file->Size();
+  if (size <= 0) {
+    result.problem = kEmptyFileText;
+    return result;
+  }
+  if (size > kMaxCodFileSize) {
+    result.problem = Format(kTooLargeFormat, size, kMaxCodFileSize);
+    return result;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size), 0);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    int error = 0;
+    const long long n = file->Read(std::span(bytes).subspan(done), error);
+    if (n <= 0) {
+      result.problem = kCannotReadFileText;
+      return result;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (bytes[0] != 0x02) {
+    result.problem = Format(kNotSavedProgramFormat, bytes[0]);
+    return result;
+  }
+  if (bytes.size() < 2) {
+    result.problem = kNoProgramText;
+    return result;
+  }
+  result.programBytes = static_cast<int>(bytes.size()) - 1;
+  result.serial = SerialOfProgram(bytes);
+  return result;
+}
+
+std::string BackupsFolder(const Session& session) {
+  return session.platform.rootFolder + kBackupFolderName + "/";
+}
+
+std::string RestoreQuestion(const std::string& path, const RestoreFile& file) {
+  return "Write the program saved in\n" + path + "\nback to the PLC?\n\nSerial number in the file: " +
+         SerialText(file.serial) + "\nSaved: " + file.savedAt + "\nProgram: " +
+         std::to_string(file.programBytes) + " bytes";
+}
+
+RestoreResult RestoreProgram(Session& session, const std::string& portName,
+                             const std::string& path, bool force) {
+  SessionState& state = session.state;
+  Desktop& desktop = session.desktop();
+  // The program goes back exactly as saved: no mode of the update patches it or keeps a
+  // production record of it.
+  const bool productionMode = state.options.productionMode;
+  state.options.productionMode = false;
+  state.link.portName = portName.substr(0, kPortNameCapacity);
+  BeginRun(session);
+  state.readings.errorCount = 0;
+  state.readings.warningCount = 0;
+  state.readings.serialNumber = 0;
+  state.record.updateSucceeded = false;
+  state.image.codFilePath = path;
+  state.image.codByteCount = 0;
+  state.image.ChangeList.clear();
+  state.image.replaced.clear();
+  LogEvent(session, EV_INFO, key::kTitle, "Restore");
+  LogEvent(session, EV_INFO, key::kMessage, "Restore " + path);
+
+  RestoreResult result;
+  bool imageSent = false;
+  // The heading is the box's first line; the verify's report, where there is one, follows
+  // in the box.
+  auto finish = [&](const std::string& outcomeWord, const std::string& heading, MbIcon icon) {
+    result.outcome = outcomeWord;
+    result.text = heading;
+    if (result.verified) result.text += "\n" + result.verify.text;
+    if (session.Interrupted()) result.outcome = outcome::kInterrupted;
+    LogEvent(session, EV_INFO, key::kMessage, heading);
+    desktop.MessageBox({result.text, kRestoreCaption, MbButtons::Ok, icon, MbOwner::MainWindow});
+    ClosePort(session);
+    state.record.restoreFacts = RestoreField(result);
+    FinishRun(session, {kRunRestore, heading, result.outcome, imageSent});
+    CloseLogFile(session);
+    state.options.productionMode = productionMode;
+    return result;
+  };
+
+  result.file = ReadRestoreFile(session, path);
+  if (!result.file.problem.empty()) {
+    const std::string text = "Cannot restore " + path + ": " + result.file.problem + ".";
+    LogEvent(session, EV_ERROR, "Restore", text);
+    NoteRunCause(state, text);
+    return finish(outcome::kCodFileError, text + "\nNothing was written to the PLC.", MbIcon::Error);
+  }
+  LogEvent(session, EV_INFO, "Restore", "S/N in file: " + SerialText(result.file.serial));
+  // The image is the saved program behind the frame head and before its sum, as the update
+  // frames any COD file; nothing is patched into it.
+  if (!LoadCodFile(session)) {
+    const std::string text = "Cannot restore " + path + ": " + kCannotReadFileText + ".";
+    return finish(outcome::kCodFileError, text + "\nNothing was written to the PLC.", MbIcon::Error);
+  }
+  SealImage(session);
+  // Loading empties the change list: what the restore does is listed after it.
+  AppendChange(state, "Restore: " + path + "\r\n");
+  AppendChange(state, "Serial number in the file: " + SerialText(result.file.serial) + ", saved " +
+                          result.file.savedAt + "\r\n");
+
+  state.link.portHandle.reset();
+  state.link.portHandle = PLCOpenComport(session, state.link.portName);
+  if (!state.link.portHandle) {
+    return finish(outcome::kNoPort, "Cannot Open " + state.link.portName + "!", MbIcon::Error);
+  }
+  const std::optional<int> plcSerialRead = GreetAndReadSerial(session);
+  if (PortVanished(session)) {
+    return finish(outcome::kNoPort, PortWentAwayText(state.link.portName) + ". Nothing was written to the PLC.",
+                  MbIcon::Error);
+  }
+  if (!plcSerialRead) {
+    const std::string text = "No answer from the PLC on " + state.link.portName + ". Nothing was written.";
+    NoteRunCause(state, text);
+    return finish(outcome::kNoCommunication, text, MbIcon::Error);
+  }
+  result.instrumentSerial = *plcSerialRead;
+  state.readings.serialNumber = std::max(result.instrumentSerial, 0);
+  // A serial number the PLC does not give is no match for any file.
+  if (result.instrumentSerial < 0 || result.file.serial != result.instrumentSerial) {
+    const std::string fileSerial = SerialText(result.file.serial);
+    const std::string plcSerial =
+        result.instrumentSerial < 0 ? std::string(kUnreadSerialText) : std::to_string(result.instrumentSerial);
+    if (!force) {
+      const std::string text = Format(kOtherInstrumentFormat, fileSerial.c_str(), plcSerial.c_str());
+      LogEvent(session, EV_ERROR, "Restore", text);
+      NoteRunCause(state, text);
+      return finish(outcome::kWrongInstrument, text, MbIcon::Error);
+    }
+    result.forced = true;
+    const std::string text = Format(kForcedFormat, fileSerial.c_str(), plcSerial.c_str());
+    LogEvent(session, EV_WARNING, "Restore", text);
+    AppendChange(state, text + "\r\n");
+  }
+  if (session.Interrupted()) return finish(outcome::kInterrupted, "Interrupted; nothing was written.", MbIcon::Warning);
+
+  desktop.SetProgressRange(0, 400);
+  LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
+  TransferProgram(session);
+  imageSent = state.record.transferStage >= TransferStage::WriteSent;
+  if (!state.record.updateSucceeded) {
+    // The transfer has said why in its own box and noted the outcome.
+    const std::string word = state.record.runOutcome.empty() ? outcome::kNotComplete : state.record.runOutcome;
+    const std::string text = word == outcome::kNeedsReboot
+                                 ? std::string("The program was written, but the PLC did not come back: power-cycle the instrument.")
+                                 : "The program was not restored: " + word + ".";
+    return finish(word, text, MbIcon::Warning);
+  }
+
+  LogEvent(session, EV_INFO, key::kTitle, "Restore: verifying");
+  desktop.SetProgressRange(0, 300);
+  LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
+  result.verify = CompareProgramWithFile(session, path);
+  result.verified = true;
+  LogEvent(session, EV_INFO, key::kMessage, std::string("Verify: ") + VerdictText(result.verify.verdict));
+  switch (result.verify.verdict) {
+    case VerifyVerdict::Identical:
+      return finish(outcome::kRestored, kRestoredText, MbIcon::Information);
+    case VerifyVerdict::Unreadable:
+      return finish(outcome::kCannotBeRead, kRestoreUnreadText,
+                    MbIcon::Warning);
+    case VerifyVerdict::PerUnitOnly:
+    case VerifyVerdict::ProgramDiffers:
+      break;
+  }
+  return finish(outcome::kProgramDiffers, kRestoreDiffersText,
+                MbIcon::Warning);
+}
+
+void RestoreFromMenu(Session& session) {
+  // As the verify: the port box names a port only on the port page.
+  if (session.state.wizard.wizardState != WizardState::Port) return;
+  Desktop& desktop = session.desktop();
+  OpenFileRequest request;
+  request.title = "Restore a saved program to the PLC";
+  request.filters = {{"Saved program (*.upd)", "*.upd"}, {"All files (*)", "*"}};
+  request.initialFolder = BackupsFolder(session);
+  request.defaultExtension = "upd";
+  const OpenFileResult chosen = desktop.OpenFile(request);
+  if (!chosen.chosen) return;
+  const RestoreFile file = ReadRestoreFile(session, chosen.path);
+  if (file.problem.empty()) {
+    const int answer = desktop.MessageBox({RestoreQuestion(chosen.path, file), kRestoreCaption,
+                                           MbButtons::YesNo, MbIcon::Question, MbOwner::MainWindow});
+    if (answer != kIdYes) return;
+  }
+  // A refused file is said, and recorded, by the restore itself.
+  const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
+  desktop.ShowElement(ctl::kProgressBar, true);
+  RestoreProgram(session, desktop.PortBoxText(), chosen.path, false);
+  // Back to the port page as it was, its status line saying how the restore ended.
+  desktop.SetElementText(ctl::kHeading, WelcomeHeading());
+  desktop.ShowElement(ctl::kProgressBar, false);
+  desktop.SetCursor(previous);
+}
+
+int RestoreExitStatus(const RestoreResult& result) { return ExitStatusOf(result.outcome); }
+
+}  // namespace velunor

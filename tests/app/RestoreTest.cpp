@@ -1,0 +1,289 @@
+// Restore of a saved program on the simulated PLC in virtual time: the saved bytes written
+// back with no patch and read back identical; refusals of another instrument's program (and
+// --force), of files that are not saved programs, with nothing on the line; a PLC that
+// refuses the write; a read-back afterwards that differs; the menu entry's question.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CodTestFiles.h"
+#include "MiniJson.h"
+#include "PlcHarness.h"
+#include "app/Restore.h"
+#include "app/RunRecord.h"
+#include "app/WizardPages.h"
+#include "core/ControlIds.h"
+#include "core/ControlIds.h"
+#include "sim/SyntheticCod.h"
+#include "update/ProgramBackup.h"
+
+namespace velunor::test {
+namespace {
+
+constexpr int kUnitSerial = 2345;
+
+// The program the instrument ran before an update, with its own values in it.
+SyntheticCod OldProgram(int serial = kUnitSerial) {
+  SyntheticCod cod = FactoryProgram();
+  cod.serial = static_cast<std::uint16_t>(serial);
+  cod.fillerSeed = 7;
+  cod.dms[21] = 321;
+  cod.t48 = 250;
+  return cod;
+}
+
+// The program it runs now: another program with the same serial number.
+SyntheticCod NewProgram() {
+  SyntheticCod cod = FactoryProgram();
+  cod.serial = kUnitSerial;
+  cod.fillerSeed = 42;
+  return cod;
+}
+
+// Writes the saved program as a backup would lie: backups/<serial>/<time>.upd.
+std::string PutBackup(PlcHarness& plc, const std::string& bytes, int serial = kUnitSerial) {
+  const std::string folder = plc.t.RootFile("backups/" + std::to_string(serial));
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/20261221T223500Z.upd";
+  WriteFileBytes(path, bytes);
+  return path;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The block the PLC received that wrote a program (30 01 ...), empty when none did.
+std::vector<std::uint8_t> ProgramWriteBlock(const PlcHarness& plc) {
+  for (const auto& block : plc.peer.blocksReceived) {
+    if (block.size() > 4 && block[0] == 0x30 && block[1] == 0x01) return block;
+  }
+  return {};
+}
+
+JsonValue RunRecord(PlcHarness& plc) {
+  const auto run = ParseJson(plc.state().record.runRecord);
+  EXPECT_TRUE(run.has_value()) << plc.state().record.runRecord;
+  return run.value_or(JsonValue{});
+}
+
+TEST(Restore, PutsTheSavedProgramBackByteForByteWithoutPatching) {
+  PlcHarness plc;
+  plc.LoadProgram(NewProgram().Build());
+  plc.peer.dm[21] = 999;   // a value the instrument holds now; the saved program does not carry it
+  const std::string saved = OldProgram().BuildString();
+  const std::string path = PutBackup(plc, saved);
+
+  const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, false);
+
+  EXPECT_EQ(result.outcome, "restored") << result.text;
+  EXPECT_EQ(RestoreExitStatus(result), 0);
+  EXPECT_EQ(result.instrumentSerial, kUnitSerial);
+  EXPECT_EQ(result.file.serial, kUnitSerial);
+  EXPECT_EQ(result.file.savedAt, "2026-12-21 22:35:00 UTC");
+  EXPECT_EQ(result.verify.verdict, VerifyVerdict::Identical);
+  EXPECT_EQ(plc.peer.CodFile(), Bytes(saved));
+  EXPECT_EQ(plc.peer.programWrites, 1);
+  EXPECT_TRUE(plc.peer.running);
+  EXPECT_EQ(plc.peer.Dm(21), 321);
+  // The frame on the wire: 30 01, the program's length, the saved bytes, their 16-bit sum.
+  const std::vector<std::uint8_t> block = ProgramWriteBlock(plc);
+  const std::size_t n = saved.size() - 1;
+  ASSERT_EQ(block.size(), n + 6);
+  EXPECT_EQ(block[2], (n >> 8) & 0xFF);
+  EXPECT_EQ(block[3], n & 0xFF);
+  unsigned sum = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    EXPECT_EQ(block[4 + k], static_cast<std::uint8_t>(saved[1 + k])) << k;
+    sum += static_cast<std::uint8_t>(saved[1 + k]);
+  }
+  EXPECT_EQ(block[4 + n] << 8 | block[5 + n], static_cast<int>(sum & 0xFFFF));
+
+  const JsonValue run = RunRecord(plc);
+  EXPECT_EQ(run["kind"].text, "restore");
+  EXPECT_EQ(run["outcome"].text, "restored");
+  EXPECT_EQ(run["serial"].number, kUnitSerial);
+  EXPECT_EQ(run["codPath"].text, path);
+  EXPECT_EQ(run["restore"]["fileSerial"].number, kUnitSerial);
+  EXPECT_FALSE(run["restore"]["forced"].boolean);
+  EXPECT_EQ(run["restore"]["verify"].text, "identical");
+  EXPECT_FALSE(run["imageSha256"].IsNull());
+  EXPECT_EQ(run["heading"].text, kRestoredText);
+  ASSERT_EQ(run["changes"].items.size(), 2u);
+  EXPECT_EQ(run["changes"].items[0].text, "Restore: " + path);
+  EXPECT_EQ(run["changes"].items[1].text, "Serial number in the file: 2345, saved 2026-12-21 22:35:00 UTC");
+  ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);
+  EXPECT_EQ(plc.t.desktop.boxes[0].text, result.text);
+  EXPECT_FALSE(plc.state().link.portHandle);
+}
+
+struct SerialCase {
+  const char* name;
+  SyntheticCod file;
+  bool force;
+  const char* outcome;
+  int exitStatus;
+  bool serialUnread = false;   // the PLC answers DM109 and DM9 with E1
+};
+
+TEST(Restore, AnotherInstrumentsProgramIsRefusedUnlessForced) {
+  SyntheticCod noSerial = OldProgram();
+  noSerial.serialForm = SerialForm::None;
+  const SerialCase cases[] = {
+      {"another serial number", OldProgram(3456), false, "wrong-instrument", 12},
+      {"another serial number, forced", OldProgram(3456), true, "restored", 0},
+      {"no serial-number instruction", noSerial, false, "wrong-instrument", 12},
+      {"no serial-number instruction, forced", noSerial, true, "restored", 0},
+      {"the instrument's serial number unreadable", OldProgram(), false, "wrong-instrument", 12, true},
+      {"the instrument's serial number unreadable, forced", OldProgram(), true, "restored", 0, true},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.name);
+    PlcHarness plc;
+    const std::vector<std::uint8_t> current = NewProgram().Build();
+    plc.LoadProgram(current);
+    if (c.serialUnread) plc.peer.faults.dmError = {109, 9};
+    const std::string saved = c.file.BuildString();
+    const std::string path = PutBackup(plc, saved, 3456);
+
+    const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, c.force);
+
+    EXPECT_EQ(result.outcome, c.outcome) << result.text;
+    EXPECT_EQ(RestoreExitStatus(result), c.exitStatus);
+    EXPECT_EQ(result.forced, c.force);
+    EXPECT_EQ(plc.peer.programWrites, c.force ? 1 : 0);
+    EXPECT_EQ(plc.peer.CodFile(), c.force ? Bytes(saved) : current);
+    EXPECT_TRUE(plc.peer.running);
+    if (!c.force) {
+      // Nothing that stops or writes the PLC went on the line.
+      EXPECT_TRUE(plc.peer.blocksReceived.empty());
+      ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);
+      const std::string fileSerial = c.file.serialForm == SerialForm::None ? "(none)"
+                                     : c.serialUnread                      ? "2345"
+                                                                           : "3456";
+      const std::string plcSerial = c.serialUnread ? kUnreadSerialText : "2345";
+      EXPECT_EQ(plc.t.desktop.boxes[0].text,
+                "The file holds the program of instrument " + fileSerial + "; this instrument is " +
+                    plcSerial + ".\nNothing was written to the PLC.");
+    }
+    const JsonValue run = RunRecord(plc);
+    EXPECT_EQ(run["outcome"].text, c.outcome);
+    EXPECT_EQ(run["restore"]["forced"].boolean, c.force);
+    EXPECT_EQ(run["imageSha256"].IsNull(), !c.force);
+  }
+}
+
+struct FileCase {
+  const char* name;
+  std::string bytes;      // the file's content; "missing" is no file at all
+  const char* problem;
+};
+
+TEST(Restore, AFileThatIsNoSavedProgramIsRefusedBeforeTheLineIsTouched) {
+  std::string foreign = OldProgram().BuildString();
+  foreign[0] = 0x7E;
+  const FileCase cases[] = {
+      {"empty", "", "the file is empty"},
+      {"only the leading byte", "\x02", "the file holds no program"},
+      {"wrong first byte", foreign, "the file is not a saved program: its first byte is 7E, not 02"},
+      {"a COD file's text", "program text\n", "the file is not a saved program: its first byte is 70, not 02"},
+      {"too large", "\x02" + std::string(19994, '\x11'),
+       "the file is too large for a program: 19995 bytes, at most 19994"},
+      {"missing", "missing", "the file cannot be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlcHarness plc;
+    plc.LoadProgram(NewProgram().Build());
+    std::string path = plc.t.RootFile("saved.upd");
+    if (std::string(c.bytes) != "missing") WriteFileBytes(path, c.bytes);
+
+    const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, true);
+
+    EXPECT_EQ(result.file.problem, c.problem);
+    EXPECT_EQ(result.outcome, "cod-file-error");
+    EXPECT_EQ(RestoreExitStatus(result), 6);
+    EXPECT_TRUE(plc.Writes().empty());
+    EXPECT_EQ(plc.peer.programWrites, 0);
+    ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);
+    EXPECT_EQ(plc.t.desktop.boxes[0].text,
+              "Cannot restore " + path + ": " + c.problem + ".\nNothing was written to the PLC.");
+    EXPECT_EQ(RunRecord(plc)["outcome"].text, "cod-file-error");
+  }
+}
+
+TEST(Restore, APlcThatRefusesTheWriteEndsAsTheUpdatesWriteError) {
+  PlcHarness plc;
+  const std::vector<std::uint8_t> current = NewProgram().Build();
+  plc.LoadProgram(current);
+  plc.peer.faults.refuseProgram = true;
+  const std::string path = PutBackup(plc, OldProgram().BuildString());
+
+  const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, false);
+
+  EXPECT_EQ(result.outcome, "write-error");
+  EXPECT_EQ(RestoreExitStatus(result), 8);
+  EXPECT_FALSE(result.verified);
+  EXPECT_EQ(plc.peer.CodFile(), current);
+  EXPECT_EQ(plc.state().record.writeAttempts, 3);
+  const JsonValue run = RunRecord(plc);
+  EXPECT_EQ(run["outcome"].text, "write-error");
+  EXPECT_EQ(run["plcState"].text, "The PLC is stopped and holds its old program.");
+  EXPECT_TRUE(run["restore"]["verify"].IsNull());
+}
+
+TEST(Restore, AReadBackThatDiffersFromTheFileIsProgramDiffers) {
+  PlcHarness plc;
+  plc.LoadProgram(NewProgram().Build());
+  // The PLC takes the write but keeps one byte of its own.
+  bool changed = false;
+  plc.peer.onProgramChanged = [&plc, &changed] {
+    if (changed) return;
+    changed = true;
+    plc.peer.program[1500] = plc.peer.program[1500] == 0x00 ? 0x01 : 0x00;
+  };
+  const std::string path = PutBackup(plc, OldProgram().BuildString());
+
+  const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, false);
+
+  EXPECT_EQ(result.outcome, "program-differs") << result.text;
+  EXPECT_EQ(RestoreExitStatus(result), 10);
+  ASSERT_EQ(result.verify.differing.size(), 1u);
+  EXPECT_EQ(result.verify.differing[0].first, 1501);
+  EXPECT_EQ(RunRecord(plc)["restore"]["verify"].text, "program-differs");
+}
+
+TEST(Restore, TheMenuEntryAsksNamingTheFileItsSerialAndTime) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "yes" : "no");
+    PlcHarness plc;
+    plc.LoadProgram(NewProgram().Build());
+    const std::string saved = OldProgram().BuildString();
+    const std::string path = PutBackup(plc, saved);
+    plc.state().wizard.wizardState = WizardState::Port;
+    plc.t.desktop.portBoxText = PlcHarness::kPortName;
+    plc.t.desktop.AnswerOpenFile({true, path});
+    plc.t.desktop.AnswerBox(yes ? kIdYes : kIdNo);
+
+    RestoreFromMenu(plc.session());
+
+    ASSERT_EQ(plc.t.desktop.openFileRequests.size(), 1u);
+    EXPECT_EQ(plc.t.desktop.openFileRequests[0].initialFolder, plc.t.RootFile("backups/"));
+    ASSERT_GE(plc.t.desktop.boxes.size(), 1u);
+    EXPECT_EQ(plc.t.desktop.boxes[0].text,
+              "Write the program saved in\n" + path +
+                  "\nback to the PLC?\n\nSerial number in the file: 2345\nSaved: 2026-12-21 22:35:00 "
+                  "UTC\nProgram: 2047 bytes");
+    EXPECT_EQ(plc.peer.programWrites, yes ? 1 : 0);
+    EXPECT_EQ(plc.peer.CodFile(), yes ? Bytes(saved) : NewProgram().Build());
+    EXPECT_EQ(plc.state().record.recordedOutcome, yes ? "restored" : "");
+    if (yes) {
+      EXPECT_EQ(plc.t.desktop.texts[ctl::kHeading], WelcomeHeading());
+      EXPECT_EQ(plc.t.desktop.texts[ctl::kStatusLine], kRestoredText);
+      EXPECT_FALSE(plc.t.desktop.visible[ctl::kProgressBar]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velunor::test
