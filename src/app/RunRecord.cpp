@@ -165,6 +165,7 @@ void BeginRun(Session& session) {
   state.record.readBackAttempts = 0;
   state.record.writeAttempts = 0;
   state.record.plcState.clear();
+  state.record.verifyAfter.clear();
   state.record.transferStage = TransferStage::NotBegun;
 }
 
@@ -225,6 +226,7 @@ bool FinishRun(Session& session, const RunEnd& runEnd) {
       Field("pendingCod", PathOrNull(session, state.image.pendingCodPath)),
       Field("unsaved", UnsavedRecords(state)),
       Field("backup", download ? "null" : PathOrNull(session, state.image.backupPath)),
+      Field("verifyAfter", state.record.verifyAfter.empty() ? "null" : JsonString(state.record.verifyAfter)),
   };
   std::string record = "{";
   for (const std::string& field : fields) record += (record.size() > 1 ? "," : "") + field;

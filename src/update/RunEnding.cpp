@@ -39,6 +39,7 @@ constexpr EndingRow kEndingRows[] = {
      "the new program was written and started, but the PLC's state is not known",
      "Power-cycle the instrument, then check with Verify that it holds the new program"},
     {outcome::kNotComplete, "Update failed", kNothingWritten, "Start the update again"},
+    {outcome::kAlreadyCurrent, "Update not needed", "", ""},
 };
 
 bool EndsWith(const std::string& text, std::string_view tail) {
