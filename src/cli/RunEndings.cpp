@@ -60,6 +60,7 @@ std::string WizardEndingLine(const SessionState& state, const WizardEnd& end) {
     why = status;
   }
   RunEnding ending = EndingOf(state.record.runOutcome, why);
+  if (!state.record.verifyAfter.empty()) TakeNotedPlcState(state, ending);
   if (ending.plcState.empty() && !end.transferStarted) ending.plcState = "nothing was written to the PLC";
   return EndingLine(ending) + unsaved;
 }
