@@ -105,15 +105,14 @@ bool WrittenProgramHeld(Session& session) {
   if (!state.options.verifyAfter) return true;
   std::string text;
   const WriteCheck check = VerifyAfterWrite(session, text);
-  LogEvent(session, check == WriteCheck::Same ? EV_INFO : EV_ERROR, "Verify after write",
+  LogEvent(session, check == WriteCheck::Same ? EV_INFO : EV_ERROR, "@Verify after write",
            state.record.verifyAfter);
-  LogEvent(session, EV_INFO, "@Verify after write", text);
   if (check == WriteCheck::Same || session.Interrupted()) return check == WriteCheck::Same;
   const char* plcState = check == WriteCheck::Differs ? kPlcRunsOtherProgram : kPlcRunsUncheckedProgram;
-  LogEvent(session, EV_INFO, key::kMessage, text);
   NoteRunCause(state, text);
   state.record.runOutcome = outcome::kWriteError;
   state.record.plcState = plcState;
+  // The box first: the status line after it repeats nothing the box said.
   session.desktop().MessageBox({std::string(kWriteErrorText) + "\n" + text + ".\n" + plcState,
                                 kWriteErrorCaption, MbButtons::Ok, MbIcon::Warning, MbOwner::None});
   LogEvent(session, EV_INFO, key::kReportMessage, text);
