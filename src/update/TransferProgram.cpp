@@ -240,9 +240,10 @@ void TransferProgram(Session& session) {
     session.clock.Sleep(150);
     SendCq(session);
   }
-  if (finalTestPassed && !WrittenProgramHeld(session)) {
-    // A failed write: the run record and the ending say so (WrittenProgramHeld).
-  } else if (finalTestPassed) {
+  // A PLC that holds other bytes than it was sent is no PLC ready with the new program: its
+  // failed write has been said (WrittenProgramHeld) and the run ends as one.
+  const bool ready = finalTestPassed && WrittenProgramHeld(session);
+  if (ready) {
     state.record.updateSucceeded = true;
     state.record.runOutcome = outcome::kOk;
     LogEvent(session, EV_INFO, key::kReportMessage, "PLC programming complete. PLC Ready");
@@ -252,7 +253,7 @@ void TransferProgram(Session& session) {
     LogEvent(session, EV_INFO, "@@Errors", kNoText, state.readings.errorCount);
     LogEvent(session, EV_INFO, "@Warnings", kNoText, state.readings.warningCount);
     LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 400);
-  } else {
+  } else if (!finalTestPassed) {
     LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 400);
     LogEvent(session, EV_INFO, key::kMessage, "Update complete. PLC needs reboot");
     state.record.runOutcome = outcome::kNeedsReboot;
