@@ -72,6 +72,8 @@ bool ParsePlcFault(std::string_view faultText, PlcFaults& faults, std::string& e
     faults.dmError.insert(value);
   } else if (name == "damage-sent" && ParsePositive(arg, value) && value > 0) {
     faults.damageSent.insert(value);
+  } else if (name == "alter-program" && ParsePositive(arg, value) && value > 0) {
+    faults.alterProgram = value;
   } else {
     error = "unknown fault or bad argument: " + std::string(faultText);
     return false;
@@ -448,6 +450,9 @@ std::vector<std::uint8_t> PlcPeer::Answer(const std::vector<std::uint8_t>& block
     const std::span<const std::uint8_t> bytes(block.data() + 4, count);
     if (Sum16(bytes) != WordAt(block, static_cast<int>(count + 4))) return refused;
     program.assign(bytes.begin(), bytes.end());
+    // The fault keeps the 30 00: the host cannot tell from the answer.
+    const std::size_t altered = static_cast<std::size_t>(faults.alterProgram);
+    if (altered >= 1 && altered <= program.size()) program[altered - 1] ^= 0xFF;
     hasProgram = true;
     ++programWrites;
     if (onProgramChanged) onProgramChanged();

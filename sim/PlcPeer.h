@@ -52,10 +52,14 @@ struct PlcFaults {
   int split = 0;                // replies delivered in pieces of this many bytes (0: whole)
   std::set<int> dmError;        // DM words answered with "E1\r\n"
   std::set<long> damageSent;    // the n-th bytes it sends (from 1) go out damaged
+  // A program write is accepted (30 00) but stored with the byte at this COD file offset
+  // (1: the program's first byte) changed; 0: none. An offset beyond the program changes
+  // nothing.
+  int alterProgram = 0;
 };
 
 // Parses one fault as the command line names it: "silent", "refuse-program",
-// "no-restart", "bad-checksum", "drop-ack=K", "split=N", "dm-error=N", "damage-sent=N".
+// "no-restart", "bad-checksum", "drop-ack=K", "split=N", "dm-error=N", "damage-sent=N", "alter-program=OFFSET".
 bool ParsePlcFault(std::string_view faultText, PlcFaults& faults, std::string& error);
 
 // Line noise: every byte, either way, has one random bit flipped with the chance `rate`,

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t kServiceCodeCapacity = 255;   // with its terminator
 constexpr std::size_t kCodeCompareLength = 9;       // characters of the port box compared
-constexpr std::size_t kRepeatSettingCapacity = 8;
+constexpr std::size_t kFlagSettingCapacity = 8;
 
 }  // namespace
 
@@ -32,10 +32,20 @@ void OptionsDialog::Init() {
   SetChecked(kOptionsAssignSerialId, state.options.assignSerial);
   SetChecked(kOptionsOverwriteId, state.options.overwriteSettings);
   SetChecked(kOptionsRepeatId, state.options.repeatExchanges);
+  SetChecked(kOptionsVerifyAfterId, state.options.verifyAfter);
+  SetChecked(kOptionsSkipIdenticalId, state.options.skipIdentical);
 }
 
 bool RepeatExchangesSetting(Session& session) {
-  return ReadSetting(session, setting::kRepeatExchanges, kRepeatSettingCapacity) != "0";
+  return ReadSetting(session, setting::kRepeatExchanges, kFlagSettingCapacity) != "0";
+}
+
+bool VerifyAfterSetting(Session& session) {
+  return ReadSetting(session, setting::kVerifyAfterWrite, kFlagSettingCapacity) == "1";
+}
+
+bool SkipIdenticalSetting(Session& session) {
+  return ReadSetting(session, setting::kSkipIdentical, kFlagSettingCapacity) == "1";
 }
 
 void OptionsDialog::Ok() {
@@ -50,12 +60,18 @@ void OptionsDialog::Ok() {
   state.options.productionMode = Checked(kOptionsProductionId);
   state.options.assignSerial = Checked(kOptionsAssignSerialId);
   state.options.overwriteSettings = Checked(kOptionsOverwriteId);
-  // The one option kept between runs: a line known to be noisy stays known.
-  if (Checked(kOptionsRepeatId) != state.options.repeatExchanges) {
-    state.options.repeatExchanges = Checked(kOptionsRepeatId);
-    WriteSetting(session_, setting::kRepeatExchanges, state.options.repeatExchanges ? "1" : "0");
-  }
+  // The options kept between runs: a line known to be noisy stays known, and so do the
+  // checks a site has chosen around the write.
+  KeepChoice(kOptionsRepeatId, setting::kRepeatExchanges, state.options.repeatExchanges);
+  KeepChoice(kOptionsVerifyAfterId, setting::kVerifyAfterWrite, state.options.verifyAfter);
+  KeepChoice(kOptionsSkipIdenticalId, setting::kSkipIdentical, state.options.skipIdentical);
   EndDialog(kOptionsEndOk);
+}
+
+void OptionsDialog::KeepChoice(int checkBoxId, const char* settingName, bool& flag) {
+  if (Checked(checkBoxId) == flag) return;
+  flag = Checked(checkBoxId);
+  WriteSetting(session_, settingName, flag ? "1" : "0");
 }
 
 void OptionsDialog::Download() {

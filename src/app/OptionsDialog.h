@@ -3,14 +3,17 @@
 // The view model of dialog 104, the Options dialog (the logic of OptionsDlgProc). It runs
 // modeless beside the wizard; the front end owns the window and closes it once Ended().
 // Opening ticks the check boxes of the flags that are on; the log check box names the log
-// file this system writes. OK applies the five check boxes to the option flags and closes,
+// file this system writes. OK applies the seven check boxes to the option flags and closes,
 // except when the main window's port box holds exactly the service code: then it reveals
 // the Download button and stays open with the flags untouched. Download reads the PLC's
 // program into "data.upd" on the port named in the port box. The close box closes without
 // changes; Esc and every other command do nothing.
 //
-// The fifth check box, "Repeat failed exchanges", is also stored: the setting "Repeat
-// Failed Exchanges", "0" when off; unset or anything else is on.
+// The last three check boxes are also stored, each only when it changes: "Repeat failed
+// exchanges" as the setting "Repeat Failed Exchanges" ("0" when off; unset or anything else
+// is on), "Verify the program after writing" as "Verify After Write" and "Skip writing when
+// the PLC holds the program" as "Skip Identical Program" (each "1" when on; unset or anything
+// else is off).
 //
 // The service code is the setting "Service Code", "SV" when it is not set.
 #pragma once
@@ -31,6 +34,10 @@ std::string ServiceCode(Session& session);
 
 // The stored choice of "Repeat failed exchanges" (on unless the setting is "0").
 bool RepeatExchangesSetting(Session& session);
+// The stored choices of the verify after write and of skipping an identical program (off
+// unless the setting is "1").
+bool VerifyAfterSetting(Session& session);
+bool SkipIdenticalSetting(Session& session);
 
 class OptionsDialog : public DialogModel {
  public:
@@ -43,6 +50,8 @@ class OptionsDialog : public DialogModel {
 
  private:
   void Ok();
+  // Applies a stored check box to its flag, writing the setting when it changed.
+  void KeepChoice(int checkBoxId, const char* settingName, bool& flag);
   void Download();
 
   Session& session_;

@@ -166,6 +166,7 @@ void BeginRun(Session& session) {
   state.record.writeAttempts = 0;
   state.record.plcState.clear();
   state.record.restoreFacts.clear();
+  state.record.verifyAfter.clear();
   state.record.transferStage = TransferStage::NotBegun;
 }
 
@@ -227,6 +228,7 @@ bool FinishRun(Session& session, const RunEnd& runEnd) {
       Field("unsaved", UnsavedRecords(state)),
       Field("backup", download ? "null" : PathOrNull(session, state.image.backupPath)),
       Field("restore", state.record.restoreFacts.empty() ? "null" : state.record.restoreFacts),
+      Field("verifyAfter", state.record.verifyAfter.empty() ? "null" : JsonString(state.record.verifyAfter)),
   };
   std::string record = "{";
   for (const std::string& field : fields) record += (record.size() > 1 ? "," : "") + field;

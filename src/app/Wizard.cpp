@@ -65,9 +65,11 @@ void RunPreparation(Session& session, Desktop& desktop) {
   ClearSignsOfWork(session, desktop, true);
   desktop.SetElementText(ctl::kNext, kFinishCaption);
   desktop.EnableElement(ctl::kNext, true);
-  desktop.SetElementText(ctl::kHeading, kNotCompleteHeading);
+  const char* heading =
+      state.record.runOutcome == outcome::kAlreadyCurrent ? kAlreadyCurrentHeading : kNotCompleteHeading;
+  desktop.SetElementText(ctl::kHeading, heading);
   state.wizard.wizardState = WizardState::Finished;
-  FinishRun(session, {kRunUpdate, kNotCompleteHeading, state.record.runOutcome, false});
+  FinishRun(session, {kRunUpdate, heading, state.record.runOutcome, false});
   ShowEnding(session, desktop);
 }
 

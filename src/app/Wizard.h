@@ -16,6 +16,9 @@ struct Session;
 
 inline constexpr const char* kNotCompleteHeading = "Update is not complete!";
 inline constexpr const char* kSuccessHeading = "Update complete successfully.";
+// A run that wrote nothing because the PLC already held the program (the skip of an
+// identical program).
+inline constexpr const char* kAlreadyCurrentHeading = "PLC program is already current.";
 
 void WizardNext(Session& session);
 void WizardBack(Session& session);

@@ -23,6 +23,8 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
       {"--download", &options.downloadFile, &options.download, nullptr, true},
       {"--list-ports", nullptr, &options.listPorts},
       {"--cod", &options.codFile},
+      {"--verify-after", nullptr, &options.verifyAfter},
+      {"--skip-identical", nullptr, &options.skipIdentical},
       {"--yes", nullptr, &answers.yes},
       {"--transfer", nullptr, &answers.transfer},
       {"--serial", &answers.serial},
@@ -92,8 +94,9 @@ std::string CliHelpText() {
          [--verify FILE.COD] [--restore FILE.upd [--force]]
          [--cod FILE] [--yes] [--transfer] [--serial N]
          [--customer TEXT] [--comment TEXT] [--config D,D,...]
-         [--param ROW=VALUE]... [--no-retry] [--json[=only]] [-q|--quiet]
-         [-v|--verbose] [--version] [-h|--help]
+         [--param ROW=VALUE]... [--no-retry] [--verify-after]
+         [--skip-identical] [--json[=only]] [-q|--quiet] [-v|--verbose]
+         [--version] [-h|--help]
 
 Rewrites the program of the instrument's PLC over a serial line: one pass of
 the update wizard in the terminal.
@@ -114,6 +117,16 @@ Options:
   --no-retry        the single pass: no failed read-back or program write is
                     repeated (the Options box "Repeat failed exchanges" off for
                     this run)
+  --verify-after    after the final test, read the program back and compare it
+                    with the image sent; a difference, or a read-back that is
+                    not whole and sound, is a write error naming the differing
+                    ranges (the Options box "Verify the program after writing"
+                    on for this run)
+  --skip-identical  when the read-back shows that the PLC already holds exactly
+                    the image that would be sent, end without writing anything
+                    to the PLC: outcome already-current, exit status 0 (the
+                    Options box "Skip writing when the PLC holds the program"
+                    on for this run)
   --list-ports      print the ports the port page offers and end
   --capture FILE    record the line in FILE: bytes both ways and port operations
                     with millisecond times (format in docs/capture.md); also

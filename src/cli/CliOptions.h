@@ -26,6 +26,8 @@ struct CliOptions : CommonOptions {
   std::optional<std::string> downloadFile;   // --download FILE; "-" is standard output
   bool listPorts = false;
   std::optional<std::string> codFile;     // --cod FILE: the program file, no open-file question
+  bool verifyAfter = false;               // read the program back after the write and compare
+  bool skipIdentical = false;             // write nothing to a PLC that holds the image already
   PreAnswers answers;
 };
 

@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
   std::optional<NotingPortOpener> ports;
   RunSetup setup = SetupFromOptions(options);
   setup.assignSerial = options.assignSerial;
+  setup.verifyAfter = options.verifyAfter;
+  setup.skipIdentical = options.skipIdentical;
   setup.echoLog = false;   // the terminal shows the log lines itself, between its own
   desktop.SetStopRequest(interrupts);
   setup.stop = &interrupts;

@@ -3,6 +3,7 @@
 #include "core/SessionState.h"
 #include "log/StatusTexts.h"
 #include "update/RunEnding.h"
+#include "update/RunOutcome.h"
 
 namespace velunor::cli {
 
@@ -32,6 +33,10 @@ std::string WizardEndingLine(const SessionState& state, const WizardEnd& end) {
   const std::string problems = UnsavedFilesText(state);
   const std::string unsaved = problems.empty() ? "" : " " + problems;
   if (end.succeeded) return "Update complete: the new program runs in the PLC." + unsaved;
+  if (state.record.runOutcome == outcome::kAlreadyCurrent) {
+    return "Update not needed: the PLC already holds exactly this program; nothing was written to it." +
+           unsaved;
+  }
   const std::string& status = state.report.statusText;
   const std::string nothingWritten = end.transferStarted ? "" : "; nothing was written to the PLC";
   if (end.cancelled) return "Update cancelled" + nothingWritten + "." + unsaved;
@@ -55,6 +60,7 @@ std::string WizardEndingLine(const SessionState& state, const WizardEnd& end) {
     why = status;
   }
   RunEnding ending = EndingOf(state.record.runOutcome, why);
+  if (!state.record.verifyAfter.empty()) TakeNotedPlcState(state, ending);
   if (ending.plcState.empty() && !end.transferStarted) ending.plcState = "nothing was written to the PLC";
   return EndingLine(ending) + unsaved;
 }

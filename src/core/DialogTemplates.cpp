@@ -40,6 +40,9 @@ constexpr TemplateControl kOptionsControls[] = {
     {kOptionsOverwriteId, K::CheckBox, "Overwrite old settings of device with COD file", 7, 49,
      157, 10},
     {kOptionsRepeatId, K::CheckBox, "Repeat failed exchanges", 7, 60, 100, 10},
+    {kOptionsVerifyAfterId, K::CheckBox, "Verify the program after writing", 7, 71, 120, 10},
+    {kOptionsSkipIdenticalId, K::CheckBox, "Skip writing when the PLC holds the program", 7, 82,
+     160, 10},
     {kOptionsOkId, K::DefaultButton, kOkText, 127, 7, 50, 14},
     {kOptionsDownloadId, K::Button, "Download", 127, 23, 50, 14, true},
 };
@@ -111,7 +114,7 @@ constexpr TemplateControl kParamControls[] = {
 
 constexpr DialogTemplate kTemplates[] = {
     {ctl::kMainWindowTemplate, kAppTitle, 330, 222, true, kMainWindowControls},
-    {kOptionsDialogTemplate, kOptionsCaption, 184, 76, true, kOptionsControls},
+    {kOptionsDialogTemplate, kOptionsCaption, 184, 98, true, kOptionsControls},
     {kSerialDialogTemplate, "Enter serial number", 330, 222, false, kSerialControls},
     {kConfigDialogTemplate, kAppTitle, 330, 222, false, kConfigControls},
     {kParamDialogTemplate, "KVR Parameters", 330, 222, false, kParamControls},

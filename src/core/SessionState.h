@@ -135,6 +135,12 @@ struct OptionFlags {
   // Exchanges that are safe to repeat are repeated after a failure (the stored setting
   // "Repeat Failed Exchanges", --no-retry for one run); off gives the single pass.
   bool repeatExchanges = true;
+  // After the final test of an update the program is read back and compared with the image
+  // sent (the stored setting "Verify After Write", --verify-after for one run).
+  bool verifyAfter = false;
+  // A PLC whose read-back already equals the image to be sent is not written (the stored
+  // setting "Skip Identical Program", --skip-identical for one run).
+  bool skipIdentical = false;
 };
 
 // The wizard's position and what the operator entered (written by app/).
@@ -191,6 +197,9 @@ struct ImageFields {
   // The backup of the instrument's program this preparation saved before the transfer
   // (update/ProgramBackup.h); empty while none was saved.
   std::string backupPath;
+  // The preparation's read-back equals the sealed image: the PLC already holds exactly the
+  // program that would be sent.
+  bool plcHoldsImage = false;
 };
 
 // The report, the log and what the event sink shows (written by log/).
@@ -236,6 +245,9 @@ struct RecordFields {
   int readBackAttempts = 0;          // read-backs of the PLC's program run in this run
   int writeAttempts = 0;             // program writes sent in this run
   std::string plcState;              // the PLC's state when a run ended short of its goal
+  // The verify after write (update/VerifyAfterWrite.h): "same", "differs", "unreadable";
+  // empty when none was made.
+  std::string verifyAfter;
   TransferStage transferStage = TransferStage::NotBegun;
   std::string runRecord;             // the last record made (one JSON object)
   std::string recordedOutcome;       // the outcome word of that record

@@ -15,6 +15,8 @@ inline constexpr const char* kLastCustomer = "Last Customer";
 inline constexpr const char* kLastComment = "Last Comment";
 inline constexpr const char* kServiceCode = "Service Code";
 inline constexpr const char* kRepeatExchanges = "Repeat Failed Exchanges";   // "0" turns it off
+inline constexpr const char* kVerifyAfterWrite = "Verify After Write";      // "1" turns it on
+inline constexpr const char* kSkipIdentical = "Skip Identical Program";     // "1" turns it on
 
 // The operator list: "Operator 0", "Operator 1", ..., read up to the first one missing.
 inline std::string Operator(int index) { return "Operator " + std::to_string(index); }

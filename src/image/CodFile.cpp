@@ -144,19 +144,20 @@ void SealImage(Session& session) {
   PutImageWord(state, n + 3, static_cast<std::int32_t>(sum & 0xFFFF));
 }
 
-void CompareWithReadBack(Session& session) {
+bool CompareWithReadBack(Session& session) {
   const SessionState& state = session.state;
   const int n = SearchSize(state);
   // Only a whole read-back of this preparation is a program to compare with.
-  if (!state.link.readBackWhole) return;
+  if (!state.link.readBackWhole) return false;
   if (n < 1 || static_cast<std::size_t>(n) + 5 >= state.link.ReadBackBuffer.size() ||
       static_cast<std::size_t>(n) + 4 >= state.image.ProgramImage.size()) {
-    return;
+    return false;
   }
   for (int j = 1; j <= n + 4; ++j) {
-    if (state.image.ProgramImage[j] != state.link.ReadBackBuffer[j + 1]) return;
+    if (state.image.ProgramImage[j] != state.link.ReadBackBuffer[j + 1]) return false;
   }
   LogEvent(session, EV_INFO, "@Compare result", "New PLC program is identical to old");
+  return true;
 }
 
 }  // namespace velunor

@@ -46,8 +46,8 @@ void SealImage(Session& session);
 
 // Reports "New PLC program is identical to old" when the frame after its command byte
 // equals the program read back from the PLC in this preparation (state.link.readBackWhole);
-// says nothing otherwise.
-void CompareWithReadBack(Session& session);
+// says nothing otherwise. True when it reported so.
+bool CompareWithReadBack(Session& session);
 
 // Helpers shared by the patch steps.
 

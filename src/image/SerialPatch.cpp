@@ -62,7 +62,8 @@ SerialPatchPlan FindSerialPatch(Session& session) {
 }
 
 std::string TransferPageList(const SessionState& state) {
-  return state.image.transferHint ? state.image.ChangeList + kPressTransferLine : state.image.ChangeList;
+  const std::string held = state.image.plcHoldsImage ? kPlcHoldsImageLine : "";
+  return held + (state.image.transferHint ? state.image.ChangeList + kPressTransferLine : state.image.ChangeList);
 }
 
 void ApplySerialPatch(Session& session, const SerialPatchPlan& plan) {

@@ -33,7 +33,12 @@ void ApplySerialPatch(Session& session, const SerialPatchPlan& plan);
 
 inline constexpr const char* kPressTransferLine = "\r\nPress \"Transfer\" button to continue";
 
-// What the transfer page's list shows: the ChangeList, then the hint where it is due.
+// The transfer page's first line when the PLC's read-back equals the sealed image.
+inline constexpr const char* kPlcHoldsImageLine =
+    "The PLC already holds exactly this program: a transfer writes the same bytes again.\r\n";
+
+// What the transfer page's list shows: the line above where it applies, the ChangeList,
+// then the hint where it is due.
 std::string TransferPageList(const SessionState& state);
 
 }  // namespace velunor

@@ -90,6 +90,8 @@ std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
                                            platform.commandLine.empty() ? "(command line unknown)"
                                                                         : platform.commandLine);
   state.options.repeatExchanges = !setup.noRetry && RepeatExchangesSetting(session);
+  state.options.verifyAfter = setup.verifyAfter || VerifyAfterSetting(session);
+  state.options.skipIdentical = setup.skipIdentical || SkipIdenticalSetting(session);
   return std::unique_ptr<Run>(new Run(std::move(parts)));
 }
 

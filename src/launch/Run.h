@@ -41,6 +41,10 @@ struct RunSetup {
   bool overwriteSettings = true;   // false: carry-over mode
   bool echoLog = false;            // every log line on standard error as it is made (-v)
   bool noRetry = false;            // the single pass, whatever the stored setting says
+  // The verify after write and the skip of an identical program, on for this run whatever
+  // the stored settings say (off: as the settings say).
+  bool verifyAfter = false;
+  bool skipIdentical = false;
   // This machine's facts and settings store (the settings file or the registry) unless given.
   std::optional<Platform> platform;
   std::unique_ptr<SettingsStore> settings;

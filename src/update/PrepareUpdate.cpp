@@ -1,6 +1,8 @@
 #include "update/PrepareUpdate.h"
 
 #include "core/Session.h"
+#include "log/EventLog.h"
+#include "log/LogKeys.h"
 #include "image/CarryOver.h"
 #include "image/CodFile.h"
 #include "image/ParamEditor.h"
@@ -30,6 +32,16 @@ bool StoppedWithError(Session& session, const char* word) {
   return Stopped(session, word);
 }
 
+// Ends the preparation of a PLC that holds the image already: nothing is sent to it, the
+// outcome is already-current and the report and the log say so.
+bool SkipIdenticalProgram(Session& session) {
+  SessionState& state = session.state;
+  LogEvent(session, EV_INFO, key::kReportMessage, kAlreadyCurrentText);
+  NoteRunCause(state, kAlreadyCurrentText);
+  state.record.runOutcome = outcome::kAlreadyCurrent;
+  return false;
+}
+
 }  // namespace
 
 bool PrepareUpdate(Session& session) {
@@ -57,7 +69,10 @@ bool PrepareImage(Session& session) {
     ApplyParamTable(session);
   }
   SealImage(session);
-  CompareWithReadBack(session);
+  state.image.plcHoldsImage = CompareWithReadBack(session);
+  // A PLC that already holds the image is not written when the skip is asked for; a backup
+  // is made only before a transfer, so a skipped run makes none.
+  if (state.image.plcHoldsImage && state.options.skipIdentical) return SkipIdenticalProgram(session);
   BackUpProgram(session);
   if (production && !SaveModifiedCod(session)) return Stopped(session, outcome::kSaveError);
   return true;

@@ -39,6 +39,7 @@ constexpr EndingRow kEndingRows[] = {
      "the new program was written and started, but the PLC's state is not known",
      "Power-cycle the instrument, then check with Verify that it holds the new program"},
     {outcome::kNotComplete, "Update failed", kNothingWritten, "Start the update again"},
+    {outcome::kAlreadyCurrent, "Update not needed", "", ""},
 };
 
 bool EndsWith(const std::string& text, std::string_view tail) {
@@ -90,15 +91,19 @@ RunEnding UpdateEnding(const SessionState& state) {
   const std::string& status = state.report.statusText;
   if (cause.empty() && !EndsWith(status, "...")) cause = status;
   RunEnding ending = EndingOf(state.record.runOutcome, cause);
-  // Where the run noted the PLC's state itself (a port that went away in the middle of the
-  // transfer), that state and its advice stand in for the outcome's usual ones.
-  std::string plcState = state.record.plcState;
-  if (!plcState.empty() && state.record.runOutcome != outcome::kWriteError) {
-    while (!plcState.empty() && plcState.back() == '.') plcState.pop_back();
-    ending.plcState.clear();
-    ending.nextStep = plcState;
-  }
+  TakeNotedPlcState(state, ending);
   return ending;
+}
+
+void TakeNotedPlcState(const SessionState& state, RunEnding& ending) {
+  // A refused write notes the state its row already says; a write the verify after it
+  // found wrong leaves the PLC running, which the row does not say.
+  const bool rowSaysIt = state.record.runOutcome == outcome::kWriteError && state.record.verifyAfter.empty();
+  std::string plcState = state.record.plcState;
+  if (plcState.empty() || rowSaysIt) return;
+  while (!plcState.empty() && plcState.back() == '.') plcState.pop_back();
+  ending.plcState.clear();
+  ending.nextStep = plcState;
 }
 
 std::string EndingBody(const RunEnding& ending) {

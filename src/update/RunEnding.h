@@ -27,6 +27,11 @@ struct RunEnding {
 // noted, else the status line's text unless that names a step still under way.
 RunEnding UpdateEnding(const SessionState& state);
 
+// Where the run noted the PLC's state itself (a port that went away in the middle of the
+// transfer, a verify after write that failed), that state and its advice stand in for the
+// outcome's usual ones.
+void TakeNotedPlcState(const SessionState& state, RunEnding& ending);
+
 // The PLC's state and next step of `outcomeWord` with the given cause.
 RunEnding EndingOf(std::string_view outcomeWord, std::string cause);
 

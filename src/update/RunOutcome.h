@@ -17,6 +17,9 @@ inline constexpr const char* kSaveError = "save-error";
 inline constexpr const char* kWriteError = "write-error";
 inline constexpr const char* kNeedsReboot = "needs-reboot";
 inline constexpr const char* kNotComplete = "not-complete";
+// The PLC already held exactly the image to be sent, and the run wrote nothing (the skip of
+// an identical program).
+inline constexpr const char* kAlreadyCurrent = "already-current";
 inline constexpr const char* kNothingReceived = "nothing-received";
 inline constexpr const char* kDamagedAnswer = "damaged-answer";
 inline constexpr const char* kIdentical = "identical";

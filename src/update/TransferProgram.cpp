@@ -17,6 +17,7 @@
 #include "update/ProgramPath.h"
 #include "update/RunEnding.h"
 #include "update/RunOutcome.h"
+#include "update/VerifyAfterWrite.h"
 
 namespace velunor {
 
@@ -53,6 +54,10 @@ constexpr const char* kPlcStoppedUnsure =
     "whole. Run the update again.";
 constexpr const char* kPlcNewMaybeStopped =
     "The PLC holds the new program and may still be stopped: power-cycle the instrument.";
+constexpr const char* kPlcRunsOtherProgram =
+    "The PLC runs a program other than the one sent. Run the update again.";
+constexpr const char* kPlcRunsUncheckedProgram =
+    "The PLC runs the program written, but it could not be checked. Run the update again.";
 
 // True when the port has gone: the run ends at once with the box and the record saying so
 // and the state the PLC is left in.
@@ -89,6 +94,29 @@ void EndWithWriteRefused(Session& session) {
   const std::string serial = std::to_string(state.readings.serialNumber);
   WriteReport(session, "KVR_" + serial + "_not-written.htm",
               "Kivora " + serial + " Programming Report");
+}
+
+// With the verify after write on, the PLC that passed the final test is ready only when it
+// holds the program sent; true when it does (or no verify was asked for). A PLC that holds
+// something else, or whose program cannot be read back soundly, ends the run as a failed
+// write: the box, the status line, the report and the run record name the differing ranges.
+bool WrittenProgramHeld(Session& session) {
+  SessionState& state = session.state;
+  if (!state.options.verifyAfter) return true;
+  std::string text;
+  const WriteCheck check = VerifyAfterWrite(session, text);
+  LogEvent(session, check == WriteCheck::Same ? EV_INFO : EV_ERROR, "@Verify after write",
+           state.record.verifyAfter);
+  if (check == WriteCheck::Same || session.Interrupted()) return check == WriteCheck::Same;
+  const char* plcState = check == WriteCheck::Differs ? kPlcRunsOtherProgram : kPlcRunsUncheckedProgram;
+  NoteRunCause(state, text);
+  state.record.runOutcome = outcome::kWriteError;
+  state.record.plcState = plcState;
+  // The box first: the status line after it repeats nothing the box said.
+  session.desktop().MessageBox({std::string(kWriteErrorText) + "\n" + text + ".\n" + plcState,
+                                kWriteErrorCaption, MbButtons::Ok, MbIcon::Warning, MbOwner::None});
+  LogEvent(session, EV_INFO, key::kReportMessage, text);
+  return false;
 }
 
 }  // namespace
@@ -207,9 +235,15 @@ void TransferProgram(Session& session) {
 
   if (PortWentAway(session, kPlcNewMaybeStopped)) return;
 
-  if (FinalTestPassed(state)) {
+  const bool finalTestPassed = FinalTestPassed(state);
+  if (finalTestPassed) {
     session.clock.Sleep(150);
     SendCq(session);
+  }
+  // A PLC that holds other bytes than it was sent is no PLC ready with the new program: its
+  // failed write has been said (WrittenProgramHeld) and the run ends as one.
+  const bool ready = finalTestPassed && WrittenProgramHeld(session);
+  if (ready) {
     state.record.updateSucceeded = true;
     state.record.runOutcome = outcome::kOk;
     LogEvent(session, EV_INFO, key::kReportMessage, "PLC programming complete. PLC Ready");
@@ -219,7 +253,7 @@ void TransferProgram(Session& session) {
     LogEvent(session, EV_INFO, "@@Errors", kNoText, state.readings.errorCount);
     LogEvent(session, EV_INFO, "@Warnings", kNoText, state.readings.warningCount);
     LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 400);
-  } else {
+  } else if (!finalTestPassed) {
     LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 400);
     LogEvent(session, EV_INFO, key::kMessage, "Update complete. PLC needs reboot");
     state.record.runOutcome = outcome::kNeedsReboot;
@@ -229,7 +263,8 @@ void TransferProgram(Session& session) {
   }
 
   LogEvent(session, EV_INFO, "@Operator", OperatorTimeText(session));
-  BreakPulse(session, port, 0, 500, 0);
+  // The verify after write opens the port afresh: the handle is taken again.
+  BreakPulse(session, state.link.portHandle.get(), 0, 500, 0);
   // The production record follows the PLC: only a PLC ready with this program makes this
   // run's files the instrument's record.
   CloseProductionRecord(session, state.record.updateSucceeded);

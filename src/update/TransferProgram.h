@@ -9,8 +9,11 @@
 // state.options.repeatExchanges; when every attempt failed the run ends there, the PLC
 // stopped with its old program, and the box, the status line, the report and the run
 // record say so and what to do. A port that goes away ends the run at once with the state
-// the PLC is left in. The outcome is left in updateSucceeded; the port stays open for the
-// wizard to close.
+// the PLC is left in. With state.options.verifyAfter, a PLC that passed the final test is read
+// back and must hold the program sent (update/VerifyAfterWrite.h); one that holds other bytes,
+// or whose program cannot be read back soundly, ends the run as a write error naming the
+// differing ranges, and the production record stays pending. The outcome is left in
+// updateSucceeded; the port stays open for the wizard to close.
 #pragma once
 
 namespace velunor {

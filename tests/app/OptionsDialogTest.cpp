@@ -92,6 +92,61 @@ TEST(OptionsDialog, RepeatFailedExchangesIsStored) {
   EXPECT_TRUE(RepeatExchangesSetting(t.session));
 }
 
+// The verify after write and the skip of an identical program open off, as the run has
+// them, and each is kept as its own setting: only a box that changed writes one.
+TEST(OptionsDialog, TheChecksAroundTheWriteAreStored) {
+  struct Case {
+    const char* name;
+    int box;
+    const char* text;
+    const char* settingName;
+  };
+  const Case cases[] = {
+      {"verify after write", kOptionsVerifyAfterId, "Verify the program after writing",
+       setting::kVerifyAfterWrite},
+      {"skip identical", kOptionsSkipIdenticalId, "Skip writing when the PLC holds the program",
+       setting::kSkipIdentical},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSession t;
+    auto flag = [&t, &c]() -> bool& {
+      return c.box == kOptionsVerifyAfterId ? t.state().options.verifyAfter : t.state().options.skipIdentical;
+    };
+    auto stored = [&t, &c] {
+      return c.box == kOptionsVerifyAfterId ? VerifyAfterSetting(t.session) : SkipIdenticalSetting(t.session);
+    };
+    EXPECT_FALSE(stored());
+    OptionsDialog dialog(t.session);
+    dialog.Init();
+    EXPECT_EQ(dialog.Control(c.box).text, c.text);
+    EXPECT_FALSE(dialog.Checked(c.box));
+    dialog.SetChecked(c.box, true);
+    dialog.Command(kOptionsOkId);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(t.settings.values[c.settingName], "1");
+    EXPECT_TRUE(stored());
+    // The other box, unchanged, wrote nothing; the repeat box neither.
+    EXPECT_EQ(t.settings.values.count(c.box == kOptionsVerifyAfterId ? setting::kSkipIdentical
+                                                                    : setting::kVerifyAfterWrite),
+              0u);
+    EXPECT_EQ(t.settings.values.count(setting::kRepeatExchanges), 0u);
+
+    OptionsDialog again(t.session);
+    again.Init();
+    EXPECT_TRUE(again.Checked(c.box));
+    again.SetChecked(c.box, false);
+    again.Command(kOptionsOkId);
+    EXPECT_FALSE(flag());
+    EXPECT_EQ(t.settings.values[c.settingName], "0");
+    EXPECT_FALSE(stored());
+  }
+  // Anything but "1" is off.
+  TestSession t;
+  t.settings.values[setting::kVerifyAfterWrite] = "yes";
+  EXPECT_FALSE(VerifyAfterSetting(t.session));
+}
+
 TEST(OptionsDialog, TheCodeKeepsTheDialogOpenUntilThePortBoxChanges) {
   TestSession t;
   t.desktop.portBoxText = "SV";

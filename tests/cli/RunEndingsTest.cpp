@@ -64,6 +64,23 @@ const EndingCase kEndingCases[] = {
 
 class RunEnding : public ::testing::TestWithParam<EndingCase> {};
 
+// A write the verify after it found wrong leaves the PLC running another program, not
+// stopped with its old one; a skipped write says that nothing was needed.
+TEST(RunEnding, AVerifyAfterWriteAndASkippedWriteSayWhatThePlcHolds) {
+  SessionState state;
+  state.record.runOutcome = "write-error";
+  state.record.runCause = "Verify after write: the PLC holds other bytes at 0x012C";
+  state.record.verifyAfter = "differs";
+  state.record.plcState = "The PLC runs a program other than the one sent. Run the update again.";
+  EXPECT_EQ(WizardEndingLine(state, {false, true, false, "", ""}),
+            "Update failed: Verify after write: the PLC holds other bytes at 0x012C. The PLC runs a "
+            "program other than the one sent. Run the update again.");
+  SessionState skipped;
+  skipped.record.runOutcome = "already-current";
+  EXPECT_EQ(WizardEndingLine(skipped, {false, false, false, "", ""}),
+            "Update not needed: the PLC already holds exactly this program; nothing was written to it.");
+}
+
 TEST_P(RunEnding, SaysHowTheRunEnded) {
   SessionState state;
   state.report.statusText = GetParam().status;

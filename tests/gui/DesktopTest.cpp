@@ -221,6 +221,30 @@ TEST(GuiDesktop, AboutBoxNamesTheProgramItsVersionAndMaker) {
   EXPECT_EQ(w.app.window().windowMenu()->actions()[3]->text(), QStringLiteral("Restore..."));
 }
 
+// The checks around the write: two boxes under "Repeat failed exchanges", off, each
+// wholly inside the window; ticked and confirmed, they turn the run's flags on.
+TEST(GuiOptions, TheChecksAroundTheWriteAreTwoBoxesOffByDefault) {
+  GuiWizard w;
+  w.app.window().optionsAction()->trigger();
+  ASSERT_EQ(w.app.OptionsWindows().size(), 1u);
+  gui::ModelDialog* options = w.app.OptionsWindows().back();
+  QWidget* above = options->ControlWidget(kOptionsRepeatId);
+  for (int id : {kOptionsVerifyAfterId, kOptionsSkipIdenticalId}) {
+    SCOPED_TRACE(id);
+    auto* box = qobject_cast<QCheckBox*>(options->ControlWidget(id));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_GE(box->geometry().top(), above->geometry().bottom());
+    EXPECT_TRUE(options->rect().contains(box->geometry())) << box->geometry().right();
+    above = box;
+    Click(box);
+  }
+  Click(options->ControlWidget(kOptionsOkId));
+  EXPECT_TRUE(w.session.state.options.verifyAfter);
+  EXPECT_TRUE(w.session.state.options.skipIdentical);
+}
+
 TEST(GuiOptions, ServiceCodeRevealsDownloadWhichReadsTheProgramIntoAFile) {
   GuiWizard w;
   SyntheticCod installed;

@@ -11,6 +11,7 @@
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 #include "core/Session.h"
+#include "core/SettingNames.h"
 #include "launch/Run.h"
 #include "log/EventLog.h"
 #include "platform/NativePlatform.h"
@@ -34,6 +35,41 @@ TEST(LaunchRun, ACaptureThatCannotBeMadeOpensNoRun) {
   std::string captureError;
   EXPECT_EQ(velunor::Run::Open(std::move(setup), captureError), nullptr);
   EXPECT_FALSE(captureError.empty());
+}
+
+// The checks around the write are on for a run when its command line asks for them or the
+// stored Options boxes have them on; neither, and they are off.
+TEST(LaunchRun, TheChecksAroundTheWriteFollowTheCommandLineOrTheSettings) {
+  struct Case {
+    const char* name;
+    bool optionGiven;
+    const char* stored;   // the settings' value; nullptr: unset
+    bool on;
+  };
+  const Case cases[] = {
+      {"neither", false, nullptr, false},
+      {"command line", true, nullptr, true},
+      {"stored on", false, "1", true},
+      {"stored off, command line", true, "0", true},
+      {"stored off", false, "0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    RunSetup setup = SetupIn(dir);
+    auto settings = std::make_unique<MemorySettingsStore>();
+    if (c.stored != nullptr) {
+      settings->values[setting::kVerifyAfterWrite] = c.stored;
+      settings->values[setting::kSkipIdentical] = c.stored;
+    }
+    setup.settings = std::move(settings);
+    setup.verifyAfter = setup.skipIdentical = c.optionGiven;
+    std::string captureError;
+    const std::unique_ptr<velunor::Run> run = velunor::Run::Open(std::move(setup), captureError);
+    ASSERT_NE(run, nullptr) << captureError;
+    EXPECT_EQ(run->session().state.options.verifyAfter, c.on);
+    EXPECT_EQ(run->session().state.options.skipIdentical, c.on);
+  }
 }
 
 TEST(LaunchRun, CloseRecordsTheOpenRunAndClosesTheLogOnce) {

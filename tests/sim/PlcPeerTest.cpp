@@ -154,7 +154,8 @@ TEST(PlcPeer, ProgramWriteIsCheckedForLengthChecksumAndStoppedState) {
   badSum[good.size() - 1] ^= 0x01;
   Bytes badLength = good;
   badLength[3] ^= 0x01;
-  struct Case { const char* name; Bytes image; bool stopped; bool refuse; Bytes answer; };
+  // alter: the alter-program fault's COD file offset (0: none).
+  struct Case { const char* name; Bytes image; bool stopped; bool refuse; Bytes answer; int alter = 0; };
   const std::vector<Case> cases = {
       {"accepted", good, true, false, {0x30, 0x00}},
       {"running", good, false, false, {0x30, 0x01}},
@@ -163,11 +164,15 @@ TEST(PlcPeer, ProgramWriteIsCheckedForLengthChecksumAndStoppedState) {
       {"wrong length field", badLength, true, false, {0x30, 0x01}},
       {"refuse-program", good, true, true, {0x30, 0x01}},
       {"head only", {0x30, 0x01}, true, false, {0x30, 0x01}},
+      {"alter-program, first byte", good, true, false, {0x30, 0x00}, 1},
+      {"alter-program, last byte", good, true, false, {0x30, 0x00}, static_cast<int>(cod.size()) - 1},
+      {"alter-program beyond the program", good, true, false, {0x30, 0x00}, static_cast<int>(cod.size())},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlcHarness plc;
     plc.peer.faults.refuseProgram = c.refuse;
+    plc.peer.faults.alterProgram = c.alter;
     if (c.stopped) {
       EXPECT_EQ(plc.Exchange({0x00, 0x00}), (Bytes{0x00, 0x00}));
     }
@@ -178,6 +183,7 @@ TEST(PlcPeer, ProgramWriteIsCheckedForLengthChecksumAndStoppedState) {
     if (accepted) {
       Bytes expected = cod;
       expected[0] = 0x02;
+      if (c.alter >= 1 && static_cast<std::size_t>(c.alter) < cod.size()) expected[c.alter] ^= 0xFF;
       EXPECT_EQ(plc.peer.CodFile(), expected);
     }
   }
@@ -377,7 +383,8 @@ TEST(ParsePlcFault, NamesAndArguments) {
   PlcFaults faults;
   std::string error;
   for (const char* faultText : {"silent", "refuse-program", "no-restart", "bad-checksum", "drop-ack=3",
-                           "split=2", "dm-error=109", "dm-error=21", "damage-sent=7"}) {
+                           "split=2", "dm-error=109", "dm-error=21", "damage-sent=7",
+                           "alter-program=291"}) {
     EXPECT_TRUE(ParsePlcFault(faultText, faults, error)) << faultText;
   }
   EXPECT_TRUE(faults.silent && faults.refuseProgram && faults.noRestart && faults.badChecksum);
@@ -385,8 +392,9 @@ TEST(ParsePlcFault, NamesAndArguments) {
   EXPECT_EQ(faults.split, 2);
   EXPECT_EQ(faults.dmError, (std::set<int>{21, 109}));
   EXPECT_EQ(faults.damageSent, (std::set<long>{7}));
+  EXPECT_EQ(faults.alterProgram, 291);
   for (const char* faultText : {"", "loud", "split", "split=0", "split=x", "drop-ack=", "silent=1",
-                           "dm-error=-1"}) {
+                           "dm-error=-1", "alter-program", "alter-program=0"}) {
     EXPECT_FALSE(ParsePlcFault(faultText, faults, error)) << faultText;
   }
 }
