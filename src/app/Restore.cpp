@@ -154,9 +154,12 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
   SessionState& state = session.state;
   Desktop& desktop = session.desktop();
   // The program goes back exactly as saved: no mode of the update patches it or keeps a
-  // production record of it.
+  // production record of it. The restore reads the program back against the file itself,
+  // so the update's verify after write would only read it twice.
   const bool productionMode = state.options.productionMode;
+  const bool verifyAfter = state.options.verifyAfter;
   state.options.productionMode = false;
+  state.options.verifyAfter = false;
   state.link.portName = portName.substr(0, kPortNameCapacity);
   BeginRun(session);
   state.readings.errorCount = 0;
@@ -186,6 +189,7 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
     FinishRun(session, {kRunRestore, heading, result.outcome, imageSent});
     CloseLogFile(session);
     state.options.productionMode = productionMode;
+    state.options.verifyAfter = verifyAfter;
     return result;
   };
 

@@ -285,5 +285,24 @@ TEST(Restore, TheMenuEntryAsksNamingTheFileItsSerialAndTime) {
   }
 }
 
+// The restore's own comparison is the check after its write: the update's verify after
+// write, stored as on, reads nothing more and stays on for the next update.
+TEST(Restore, ReadsTheProgramBackOnceWithVerifyAfterWriteOn) {
+  PlcHarness plc;
+  plc.LoadProgram(NewProgram().Build());
+  plc.state().options.verifyAfter = true;
+  const std::string path = PutBackup(plc, OldProgram().BuildString());
+
+  const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, false);
+
+  EXPECT_EQ(result.outcome, "restored") << result.text;
+  int readBacks = 0;
+  for (const auto& block : plc.peer.blocksReceived)
+    readBacks += block.size() >= 2 && block[0] == 0x32 && block[1] == 0x01;
+  EXPECT_EQ(readBacks, 1);
+  EXPECT_TRUE(RunRecord(plc)["verifyAfter"].IsNull());
+  EXPECT_TRUE(plc.state().options.verifyAfter);
+}
+
 }  // namespace
 }  // namespace velunor::test
