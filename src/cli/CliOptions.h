@@ -29,6 +29,11 @@ struct CliOptions : CommonOptions {
   bool verifyAfter = false;               // read the program back after the write and compare
   bool skipIdentical = false;             // write nothing to a PLC that holds the image already
   PreAnswers answers;
+  // --station: one update per --port at once (launch/Station.h).
+  bool station = false;
+  std::vector<std::string> ports;          // every --port, in order
+  std::optional<std::string> serials;      // --serials RANGE|FILE (production)
+  std::optional<std::string> freeSerial;   // --free-serial N: a ledger line, then end
 };
 
 struct CliParseResult {

@@ -1,0 +1,155 @@
+// src/launch/Station.h
+//
+// A Station is a production bench: one update per port, all at once, each a Run of its own
+// (launch/Run.h) on a thread of its own with its own session, port, log file, report and
+// runs.jsonl line. The questions that are the same for the whole batch (the operator, the
+// configuration pages, the parameter editor, customer and comment, the COD file) are answered
+// once, in StationSetup, before Start; every unit takes its answers from there and is asked
+// nothing that can be known beforehand. In production mode with a serial source each unit
+// takes the next free number of the ledger (launch/SerialLedger.h) as the answer of its serial
+// number dialog. A question only one unit can answer (a box with more than one button that
+// the batch answers do not settle, "Abort programming?") goes to the observer for that unit,
+// named by its port, while the others go on.
+//
+// Isolation: the units share nothing mutable but the ledger (locked) and the observer.
+//
+// Threading contract of the observer: UnitChanged and Ask are called on the unit's own thread
+// (several units may call at the same time; calls for one unit never overlap); Finished is
+// called once, on the thread that runs Wait (or the destructor), after every unit has ended.
+// Ask must not block for the answer: it returns at once and the front end calls the answer
+// function once, from any thread, when the operator has answered; the unit waits for it. A
+// unit whose question is never answered takes the box's safe answer when the station stops.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Desktop.h"
+#include "core/Platform.h"
+#include "core/StopRequest.h"
+#include "launch/Run.h"
+
+namespace velunor {
+
+struct Session;
+
+// The answers of the whole batch, asked once before the units start.
+struct StationAnswers {
+  std::string operatorName;                              // production: the operator page
+  std::optional<std::vector<std::string>> configPages;   // per page: digits, "none" or ""
+  std::vector<std::pair<std::string, std::string>> params;   // row (number or name), value
+  std::optional<std::string> customer;                   // production: the serial dialog's
+  std::optional<std::string> comment;
+  std::string codFile;   // the program file; empty: the wizard's own choice (autostart file)
+  bool yes = false;      // every box that asks whether to go on takes its go-on answer
+};
+
+// One unit's line: its session and what holds it open. The station makes one per port with
+// a Run by default; a test gives its own (a simulated PLC on a virtual clock).
+class StationUnitLine {
+ public:
+  virtual ~StationUnitLine() = default;
+  virtual Session& session() = 0;
+  virtual void Close() = 0;   // as Run::Close
+};
+using StationUnitMaker =
+    std::function<std::unique_ptr<StationUnitLine>(const std::string& port, RunSetup setup,
+                                                   std::string& error)>;
+
+struct StationSetup {
+  std::vector<std::string> ports;   // local devices or network ports, any number
+  bool production = false;
+  StationAnswers answers;
+  // Production: "2345-2360" or the path of a file with one number a line; empty: the serial
+  // number dialog keeps what the PLC or the file gives.
+  std::string serials;
+  // Each unit's run options (the template of UnitRunSetup).
+  bool logToFile = true;
+  bool overwriteSettings = true;
+  bool noRetry = false;
+  // A bench verifies every unit's program after the write: a unit is done only when its PLC
+  // holds what was sent.
+  bool verifyAfter = true;
+  bool skipIdentical = false;
+  // The folder of the ledger, the summary files and every unit's log, report and record;
+  // this machine's root folder when empty.
+  std::string rootFolder;
+  // The program's stop request (signals), kept by the caller for longer than the station.
+  const StopRequest* stop = nullptr;
+  // How a unit's line is made; a Run on this machine when empty.
+  StationUnitMaker makeUnit;
+};
+
+// Each unit's RunSetup from the station's: the one place where a unit's run options are set.
+RunSetup UnitRunSetup(const StationSetup& setup, const std::string& port);
+
+// The log file of a unit's port ("updater-ttyUSB0.log"): units never share one.
+std::string UnitLogFileName(const std::string& port);
+
+enum class UnitPhase { Waiting, Running, Asking, Done };
+
+struct StationUnitView {
+  std::string port;
+  std::string stableName;      // the port's stable name where the system knows one
+  UnitPhase phase = UnitPhase::Waiting;
+  std::string state;           // the unit's status line or last step
+  int progress = 0;
+  int progressMax = 400;
+  std::string serial;          // the allotted (or read) serial number; empty while none
+  std::string outcome;         // the run record's outcome word once done
+  bool succeeded = false;
+  std::uint32_t durationMs = 0;
+  int attempts = 0;            // program writes sent
+  std::string reportPath;
+  std::string logPath;
+};
+
+struct StationSummary {
+  std::vector<StationUnitView> units;   // in the order of the ports
+  bool allSucceeded = false;
+  std::string htmlPath;                 // station-<UTC time>.html in the root folder
+  std::string csvPath;
+  std::string writeProblem;             // why a summary file could not be written
+};
+
+// The answer to a unit's question: call once with an MbResult.
+using StationAnswer = std::function<void(int result)>;
+
+class StationObserver {
+ public:
+  virtual ~StationObserver() = default;
+  virtual void UnitChanged(const StationUnitView& unit) = 0;
+  virtual void Ask(const std::string& port, const MessageBoxRequest& request,
+                   StationAnswer answer) = 0;
+  virtual void Finished(const StationSummary& summary) = 0;
+};
+
+class Station {
+ public:
+  Station(StationSetup setup, StationObserver& observer);
+  ~Station();   // Stop, then Wait
+  Station(const Station&) = delete;
+  Station& operator=(const Station&) = delete;
+
+  // Opens the serial ledger (production with serials) and starts every unit's thread; false
+  // with `error` when the serial source or the ledger cannot be used (nothing started).
+  bool Start(std::string& error);
+  // Every unit stops at its next safe point (as a signal does); open questions take their
+  // safe answer. Any thread, any number of times.
+  void Stop();
+  // Until every unit has ended; then the summary (written once) and Finished.
+  const StationSummary& Wait();
+
+  std::vector<StationUnitView> Units() const;   // a snapshot, in the order of the ports
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velunor
