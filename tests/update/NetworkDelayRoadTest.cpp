@@ -79,8 +79,12 @@ TEST(NetworkDelayRoad, DefaultUpdateCarriesTheSerialNumber) {
     EXPECT_EQ(plc.peer.Dm(109), kSerial);
     // The packets' acknowledgements are awaited longer than the protocol's 50 ms where the
     // round trip needs it, and the log says so; a line without delay keeps the 50 ms.
-    if (c.delayMs >= 50) EXPECT_TRUE(plc.Logged("Line delay"));
-    if (c.delayMs == 0 && c.jitterMs == 0) EXPECT_FALSE(plc.Logged("Line delay"));
+    if (c.delayMs >= 50) {
+      EXPECT_TRUE(plc.Logged("Line delay"));
+    }
+    if (c.delayMs == 0 && c.jitterMs == 0) {
+      EXPECT_FALSE(plc.Logged("Line delay"));
+    }
   }
 }
 
