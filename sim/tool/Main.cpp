@@ -420,13 +420,11 @@ class Simulator {
           if (option != kComPortOption || command.payload.empty()) break;
           const std::uint8_t subcommand = command.payload[0];
           const std::vector<std::uint8_t> value(command.payload.begin() + 1, command.payload.end());
-          if (subcommand == kSetControl && !value.empty()) {
-            if (value[0] == kBreakOn) peer_.Break(NowUs());
+          if (subcommand == kSetControl && !value.empty() && value[0] == kBreakOn) {
+            peer_.Break(NowUs());
           }
-          if (subcommand == kPurgeData) {
-            // Nothing of the host's is held back here; the PLC's pending bytes stay, as a
-            // purge on the far side of a line cannot reach them.
-          }
+          // A purge is only answered: nothing of the host's is held back here, and the PLC's
+          // bytes on their way stay, as a server's purge cannot reach the line's far end.
           if (subcommand >= kSetBaudRate && subcommand <= kPurgeData) {
             add(TelnetComPortCommand(static_cast<std::uint8_t>(subcommand + kServerOffset), value));
           }
@@ -436,6 +434,26 @@ class Simulator {
     }
     if (!reply.empty() && !WriteRaw(reply)) Disconnect();
     return data;
+  }
+
+  // The host's bytes on the TCP port: the data to the PLC, the telnet bytes answered; a
+  // host that closed is let go and the next awaited.
+  void ReadHost(std::vector<std::uint8_t>& buffer) {
+    const ssize_t n = read(line_, buffer.data(), buffer.size());
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+      Disconnect();
+    } else if (n > 0) {
+      std::vector<std::uint8_t> bytes(buffer.begin(), buffer.begin() + n);
+      if (options_.rfc2217) bytes = Untelnet(bytes);
+      if (!bytes.empty()) {
+        Trace("rx", bytes);
+        if (replay_) {
+          replay_->Receive(NowUs(), bytes);
+        } else {
+          peer_.Receive(NowUs(), bytes);
+        }
+      }
+    }
   }
 
   bool OpenDevice() {
@@ -567,24 +585,8 @@ class Simulator {
           if (extra >= 0) close(extra);
         }
       }
-      if (listener_ >= 0 && line_ >= 0 && (watch[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-        const ssize_t n = read(line_, buffer.data(), buffer.size());
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
-          Disconnect();
-        } else if (n > 0) {
-          std::vector<std::uint8_t> bytes(buffer.begin(), buffer.begin() + n);
-          if (options_.rfc2217) bytes = Untelnet(bytes);
-          if (!bytes.empty()) {
-            Trace("rx", bytes);
-            if (replay_) {
-              replay_->Receive(NowUs(), bytes);
-            } else {
-              peer_.Receive(NowUs(), bytes);
-            }
-          }
-        }
-      } else if (listener_ >= 0) {
-        // no host, or nothing from it
+      if (listener_ >= 0) {
+        if (line_ >= 0 && (watch[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadHost(buffer);
       } else if ((watch[0].revents & POLLIN) != 0) {
         const ssize_t n = read(line_, buffer.data(), buffer.size());
         if (n > 0) {
