@@ -42,16 +42,29 @@ void SendAll(int fd, const Bytes& bytes) {
 // thread of its own; the destructor waits for it.
 class LoopbackServer {
  public:
-  explicit LoopbackServer(std::function<void(int fd)> serve) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 1);
-    socklen_t length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+  explicit LoopbackServer(std::function<void(int fd)> serve, bool ipv6 = false) : ipv6_(ipv6) {
+    if (ipv6) {
+      listener_ = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in6 address{};
+      address.sin6_family = AF_INET6;
+      address.sin6_addr = in6addr_loopback;
+      listening_ = bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                   listen(listener_, 1) == 0;
+      socklen_t length = sizeof address;
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+      port_ = ntohs(address.sin6_port);
+    } else {
+      listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      listening_ = bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                   listen(listener_, 1) == 0;
+      socklen_t length = sizeof address;
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+      port_ = ntohs(address.sin_port);
+    }
+    if (!listening_) return;
     thread_ = std::thread([this, serve = std::move(serve)] {
       pollfd watch{listener_, POLLIN, 0};
       if (poll(&watch, 1, 5000) <= 0) return;
@@ -70,10 +83,13 @@ class LoopbackServer {
     if (thread_.joinable()) thread_.join();
   }
   std::string Name(const char* scheme) const {
-    return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_);
+    return std::string(scheme) + (ipv6_ ? "://[::1]:" : "://127.0.0.1:") + std::to_string(port_);
   }
+  bool listening() const { return listening_; }
 
  private:
+  bool ipv6_ = false;
+  bool listening_ = false;
   int listener_ = -1;
   std::uint16_t port_ = 0;
   std::thread thread_;
@@ -297,6 +313,15 @@ TEST(NetworkPortRaw, BytesOnlyWithTheNoteAndAConnectionThatEndsIsAVanishedPort) 
   port.reset();
   server.Finish();
   EXPECT_EQ(seen, (Bytes{0xFF, 0x01}));
+}
+
+TEST(NetworkPortRaw, AnIpv6AddressInBrackets) {
+  LoopbackServer server([](int fd) { SendAll(fd, Bytes{0x06}); }, true);
+  if (!server.listening()) GTEST_SKIP() << "no IPv6 loopback here";
+  std::string note;
+  std::unique_ptr<SerialPort> port = OpenNamed(server.Name("socket"), note);
+  ASSERT_NE(port, nullptr) << note;
+  EXPECT_EQ(ReadData(*port, 1), Bytes{0x06});
 }
 
 TEST(NetworkPortList, ARememberedNetworkPortComesAfterTheLocalOnes) {
