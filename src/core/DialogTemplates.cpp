@@ -121,6 +121,7 @@ constexpr MenuItem kMainWindowMenu[] = {
     {ctl::kAboutCommand, "About"},
     {ctl::kOptionsCommand, kOptionsCaption},   // the item is named after the dialog it opens
     {ctl::kVerifyCommand, "Verify..."},
+    {ctl::kStationCommand, "Station..."},
 };
 
 }  // namespace

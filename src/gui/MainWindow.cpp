@@ -93,6 +93,8 @@ MainWindow::MainWindow(const GuiFonts& fonts, QWidget* parent)
       connect(action, &QAction::triggered, this, &MainWindow::optionsRequested);
     } else if (item.command == ctl::kVerifyCommand) {
       connect(action, &QAction::triggered, this, &MainWindow::verifyRequested);
+    } else if (item.command == ctl::kStationCommand) {
+      connect(action, &QAction::triggered, this, &MainWindow::stationRequested);
     }
   }
   menuButton_ = new QToolButton(this);

@@ -215,9 +215,10 @@ TEST(GuiDesktop, AboutBoxNamesTheProgramItsVersionAndMaker) {
   EXPECT_EQ(w.driver.handled, std::vector<std::string>{"about"});
   // The window's context menu holds the same items as the menu button.
   ASSERT_EQ(w.app.window().menuButton()->menu(), w.app.window().windowMenu());
-  ASSERT_EQ(w.app.window().windowMenu()->actions().size(), 3);
+  ASSERT_EQ(w.app.window().windowMenu()->actions().size(), 4);
   EXPECT_EQ(w.app.window().windowMenu()->actions()[1]->text(), QStringLiteral("Options"));
   EXPECT_EQ(w.app.window().windowMenu()->actions()[2]->text(), QStringLiteral("Verify..."));
+  EXPECT_EQ(w.app.window().windowMenu()->actions()[3]->text(), QStringLiteral("Station..."));
 }
 
 TEST(GuiOptions, ServiceCodeRevealsDownloadWhichReadsTheProgramIntoAFile) {
