@@ -20,11 +20,9 @@
 
 #include "gui/StationWindow.h"
 #include "launch/Station.h"
+#include "launch/StationForm.h"
 
 namespace velunor::gui {
-
-// The batch's answers and the station's setup from what the window's form holds.
-StationSetup SetupFromForm(const StationForm& form, StationSetup base);
 
 class StationDriver : public QObject, private StationObserver {
   Q_OBJECT

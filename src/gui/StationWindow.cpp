@@ -41,15 +41,6 @@ QMessageBox::Icon IconOf(MbIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-std::vector<std::string> Lines(const QString& text) {
-  std::vector<std::string> lines;
-  for (const QString& line : text.split(QLatin1Char('\n'))) {
-    const QString trimmed = line.trimmed();
-    if (!trimmed.isEmpty()) lines.push_back(FromQt(trimmed));
-  }
-  return lines;
-}
-
 QLineEdit* AddField(QFormLayout* form, const char* label, const char* objectName, QWidget* parent) {
   auto* field = new QLineEdit(parent);
   field->setObjectName(QString::fromLatin1(objectName));
@@ -167,7 +158,7 @@ StationWindow::~StationWindow() = default;
 
 StationForm StationWindow::Form() const {
   StationForm form;
-  form.ports = Lines(ports_->toPlainText());
+  form.ports = FromQt(ports_->toPlainText());
   form.production = production_->isChecked();
   form.operatorName = FromQt(operator_->text());
   form.codFile = FromQt(codFile_->text().trimmed());

@@ -22,6 +22,7 @@
 
 #include "core/Desktop.h"
 #include "launch/Station.h"
+#include "launch/StationForm.h"
 
 class QCheckBox;
 class QLabel;
@@ -31,19 +32,6 @@ class QPushButton;
 class QTableWidget;
 
 namespace velunor::gui {
-
-// What the operator typed, as typed (ISO 8859-1).
-struct StationForm {
-  std::vector<std::string> ports;   // one a line, blank lines left out
-  bool production = false;
-  std::string operatorName;
-  std::string codFile;
-  std::string config;   // "D,D,..." one entry a page; empty: the pages as they are
-  std::string params;   // "ROW=VALUE ..." or "DMn=VALUE ..."
-  std::string customer;
-  std::string comment;
-  std::string serials;  // "2345-2360" or a file
-};
 
 class StationWindow : public QWidget {
   Q_OBJECT

@@ -77,7 +77,7 @@ TEST(GuiStation, TheMenuOpensTheWindowWithTheOfferedPorts) {
   gui::StationWindow* window = w.app.stationWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(window->Form().ports, (std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyUSB1"}));
+  EXPECT_EQ(StationFormPorts(window->Form().ports), (std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyUSB1"}));
   EXPECT_TRUE(window->startButton()->isEnabled());
   EXPECT_FALSE(window->stopButton()->isEnabled());
   station->trigger();   // a second time: the same window
