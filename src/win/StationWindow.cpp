@@ -32,14 +32,14 @@ struct Question {
 // The layout in pixels of the 8-point dialog font.
 constexpr int kMargin = 10;
 constexpr int kLabelWidth = 125;
-constexpr int kFieldWidth = 340;
+constexpr int kFieldWidth = 330;
 constexpr int kFieldHeight = 21;
 constexpr int kFieldStep = 26;
 constexpr int kPortsHeight = 60;
 constexpr int kRightColumn = kMargin + kLabelWidth + kFieldWidth + 20;
 constexpr int kGridTop = 4 * kFieldStep + kPortsHeight - 10;
 constexpr int kRowHeight = 22;
-constexpr int kColumnWidths[kStationColumns] = {130, 150, 210, 100, 50, 110, 60, 55, 160};
+constexpr int kColumnWidths[kStationColumns] = {120, 140, 190, 90, 45, 105, 55, 55, 140};
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 24;
 constexpr int kSummaryHeight = 32;
@@ -126,7 +126,17 @@ StationWindow::StationWindow(const std::vector<std::string>& ports, bool product
   SendMessageW(fields_[1], BM_SETCHECK, production ? BST_CHECKED : BST_UNCHECKED, 0);
   SetRunning(false);
   ShowUnits({});
+  // Centred on the work area (the desktop has no window manager to place it under wine).
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT placed{};
+  GetWindowRect(window_, &placed);
+  SetWindowPos(window_, nullptr,
+               std::max(work.left, work.left + (work.right - work.left - (placed.right - placed.left)) / 2),
+               std::max(work.top, work.top + (work.bottom - work.top - (placed.bottom - placed.top)) / 2), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER);
   ShowWindow(window_, SW_SHOW);
+  UpdateWindow(window_);
 }
 
 StationWindow::~StationWindow() {
