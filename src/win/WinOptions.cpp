@@ -35,8 +35,8 @@ data.upd go to C:\ when a file can be created there, else to
 %LOCALAPPDATA%\Velunor\VelunorUpdater\ (VELUNOR_ROOT names another folder).
 Model folders and reports lie beside the program, or in that per-user folder
 when the program's folder cannot be written. Settings are in the registry under
-HKEY_CURRENT_USER\Software\Velunor\VelunorUpdater. "About...", "Options..." and
-"Verify..." are under the Menu button (Alt+M).
+HKEY_CURRENT_USER\Software\Velunor\VelunorUpdater. "About...", "Options...",
+"Verify..." and "Station..." are under the Menu button (Alt+M).
 )";
 }
 
