@@ -207,6 +207,8 @@ struct ReportFields {
   std::int32_t answerMeterEnd = -1;
   std::string statusText;                    // what the event sink last put on the status line
   std::FILE* logStream = nullptr;
+  // The log file's name in the root folder; a station gives each unit its own.
+  std::string logFileName = "updater.log";
   // The line that opens this run's part of the log (time, version, command line), written
   // before its first line and then cleared; empty: none (log/EventLog.h).
   std::string logRunHeader;

@@ -1,33 +1,339 @@
 #include "launch/Station.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "app/Wizard.h"
+#include "app/WizardPages.h"
+#include "core/MessageBoxAnswers.h"
+#include "core/Session.h"
+#include "launch/SerialLedger.h"
+#include "launch/StationDesktop.h"
+#include "launch/StationSummaryFiles.h"
+#include "log/EventLog.h"
+#include "platform/Folders.h"
+#include "platform/NativePlatform.h"
+
 namespace velunor {
 
-struct Station::Impl {
-  StationSetup setup;
-  StationObserver& observer;
-  StationSummary summary;
+namespace {
+
+// The station's own stop, or the program's signal, whichever came first.
+class StationStop final : public StopRequest {
+ public:
+  explicit StationStop(const StopRequest* outer) : outer_(outer) {}
+  int Signal() const override {
+    const int outer = outer_ ? outer_->Signal() : 0;
+    return outer != 0 ? outer : own_.load();
+  }
+  void Request() {
+    int none = 0;
+    own_.compare_exchange_strong(none, SIGTERM);
+  }
+
+ private:
+  const StopRequest* outer_;
+  std::atomic<int> own_{0};
 };
 
-RunSetup UnitRunSetup(const StationSetup& setup, const std::string&) {
+// A unit reads the settings as they are and keeps what it writes to itself: several units
+// at once would otherwise replace one settings file in turn, each over the others' values.
+class UnitSettings final : public SettingsStore {
+ public:
+  explicit UnitSettings(std::unique_ptr<SettingsStore> inner) : inner_(std::move(inner)) {}
+  std::optional<std::string> Get(const std::string& name) override {
+    const auto own = written_.values.find(name);
+    if (own != written_.values.end()) return own->second;
+    return inner_->Get(name);
+  }
+  void Put(const std::string& name, const std::string& value) override { written_.Put(name, value); }
+  std::string Problem() const override { return inner_->Problem(); }
+
+ private:
+  std::unique_ptr<SettingsStore> inner_;
+  MemorySettingsStore written_;
+};
+
+class RunLine final : public StationUnitLine {
+ public:
+  explicit RunLine(std::unique_ptr<Run> run) : run_(std::move(run)) {}
+  Session& session() override { return run_->session(); }
+  void Close() override { run_->Close(); }
+
+ private:
+  std::unique_ptr<Run> run_;
+};
+
+std::unique_ptr<StationUnitLine> OpenRunLine(const std::string&, RunSetup setup, std::string& error) {
+  std::unique_ptr<Run> run = Run::Open(std::move(setup), error);
+  if (!run) return nullptr;
+  return std::make_unique<RunLine>(std::move(run));
+}
+
+std::string WithSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  return folder;
+}
+
+// "/dev/serial/by-id/usb-X-if00" names its log "updater-usb-X-if00.log", "socket://h:4001"
+// "updater-socket-h-4001.log": the port's last path part, with what a file name cannot hold
+// made '-'.
+std::string PortSlug(const std::string& port) {
+  std::string name = port;
+  const auto scheme = name.find("://");
+  if (scheme != std::string::npos) {
+    name = name.substr(0, scheme) + "-" + name.substr(scheme + 3);
+  } else {
+    const auto slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+  }
+  for (char& c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_' || c == '.';
+    if (!plain) c = '-';
+  }
+  return name.empty() ? "port" : name;
+}
+
+}  // namespace
+
+std::string UnitLogFileName(const std::string& port) { return "updater-" + PortSlug(port) + ".log"; }
+
+RunSetup UnitRunSetup(const StationSetup& setup, const std::string& port) {
+  (void)port;
   RunSetup unit;
   unit.logToFile = setup.logToFile;
   unit.productionMode = setup.production;
   unit.overwriteSettings = setup.overwriteSettings;
   unit.noRetry = setup.noRetry;
+  unit.stop = setup.stop;
+  if (!setup.rootFolder.empty()) {
+    Platform platform = NativePlatform();
+    platform.rootFolder = WithSlash(setup.rootFolder);
+    unit.platform = std::move(platform);
+  }
+  unit.settings = std::make_unique<UnitSettings>(NativeSettingsStore());
   return unit;
 }
 
-std::string UnitLogFileName(const std::string& port) { return "updater-" + port + ".log"; }
+struct Station::Impl {
+  struct Question {
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::optional<int> answer;
+  };
+
+  struct Unit {
+    mutable std::mutex mutex;
+    StationUnitView view;
+    std::thread thread;
+  };
+
+  Impl(StationSetup s, StationObserver& o) : setup(std::move(s)), observer(o), stop(setup.stop) {}
+
+  void Changed(Unit& unit, const std::function<void(StationUnitView&)>& change) {
+    StationUnitView copy;
+    {
+      std::lock_guard lock(unit.mutex);
+      change(unit.view);
+      copy = unit.view;
+    }
+    observer.UnitChanged(copy);
+  }
+
+  int Ask(Unit& unit, const MessageBoxRequest& request) {
+    auto question = std::make_shared<Question>();
+    Changed(unit, [&](StationUnitView& v) { v.phase = UnitPhase::Asking; });
+    observer.Ask(unit.view.port, request, [question](int result) {
+      std::lock_guard lock(question->mutex);
+      if (!question->answer) question->answer = result;
+      question->answered.notify_all();
+    });
+    int result = SafeAnswer(request);
+    {
+      std::unique_lock lock(question->mutex);
+      // The station's stop ends the wait with the safe answer; the wakeups only look at it.
+      while (!question->answer && stop.Signal() == 0) {
+        question->answered.wait_for(lock, std::chrono::milliseconds(200));
+      }
+      if (question->answer) result = *question->answer;
+    }
+    Changed(unit, [&](StationUnitView& v) { v.phase = UnitPhase::Running; });
+    return result;
+  }
+
+  void RunUnit(Unit& unit);
+
+  StationSetup setup;
+  StationObserver& observer;
+  StationStop stop;
+  std::optional<SerialLedger> ledger;
+  std::vector<std::unique_ptr<Unit>> units;
+  bool started = false;
+  bool waited = false;
+  StationSummary summary;
+  std::mutex waitMutex;
+};
+
+void Station::Impl::RunUnit(Unit& unit) {
+  const std::string port = unit.view.port;
+  RunSetup runSetup = UnitRunSetup(setup, port);
+  runSetup.stop = &stop;
+  std::string error;
+  const StationUnitMaker& make = setup.makeUnit ? setup.makeUnit : StationUnitMaker(OpenRunLine);
+  std::unique_ptr<StationUnitLine> line = make(port, std::move(runSetup), error);
+  if (!line) {
+    Changed(unit, [&](StationUnitView& v) {
+      v.phase = UnitPhase::Done;
+      v.state = "Cannot start: " + error;
+      v.outcome = "not-complete";
+    });
+    return;
+  }
+  Session& session = line->session();
+  SessionState& state = session.state;
+  state.report.logFileName = UnitLogFileName(port);
+  if (!setup.answers.codFile.empty()) state.options.namedCodFile = setup.answers.codFile;
+
+  std::optional<std::int32_t> allotted;
+  StationDesktopHooks hooks;
+  hooks.stateChanged = [&](const std::string& text) {
+    Changed(unit, [&](StationUnitView& v) { v.state = text; });
+  };
+  hooks.progressChanged = [&](int position, int low, int high) {
+    Changed(unit, [&](StationUnitView& v) {
+      v.progress = position - low;
+      v.progressMax = high - low;
+    });
+  };
+  hooks.ask = [&](const MessageBoxRequest& request) { return Ask(unit, request); };
+  if (ledger) {
+    hooks.allotSerial = [&](std::string& why) -> std::optional<std::string> {
+      if (!allotted) allotted = ledger->Take(port, why);
+      if (!allotted) return std::nullopt;
+      Changed(unit, [&](StationUnitView& v) { v.serial = std::to_string(*allotted); });
+      return std::to_string(*allotted);
+    };
+  }
+  StationDesktop desktop(setup.answers, std::move(hooks));
+  session.AttachDesktop(desktop);
+  Changed(unit, [&](StationUnitView& v) {
+    v.phase = UnitPhase::Running;
+    v.logPath = session.RootFile(state.report.logFileName);
+  });
+
+  const std::uint32_t began = session.clock.TickCount();
+  InitMainWindow(session);
+  desktop.SetPortBoxText(port);
+  WizardNext(session);
+  if (state.wizard.wizardState == WizardState::Operator) {
+    desktop.SetPortBoxText(setup.answers.operatorName);
+    WizardNext(session);
+  }
+  if (state.wizard.wizardState == WizardState::Ready) WizardNext(session);
+  const bool succeeded = UpdateSucceeded(session);
+  if (state.wizard.wizardState == WizardState::Finished) WizardNext(session);   // the port closes
+  const std::uint32_t duration = session.clock.TickCount() - began;
+  line->Close();
+  session.DetachDesktop();
+
+  std::string ledgerProblem;
+  if (allotted) {
+    ledger->Record(*allotted, succeeded ? LedgerEvent::Ok : LedgerEvent::Failed, port, ledgerProblem);
+  }
+  Changed(unit, [&](StationUnitView& v) {
+    v.phase = UnitPhase::Done;
+    v.succeeded = succeeded;
+    v.outcome = state.record.recordedOutcome.empty() ? (succeeded ? "ok" : "not-complete")
+                                                     : state.record.recordedOutcome;
+    v.durationMs = duration;
+    v.attempts = state.record.writeAttempts;
+    v.reportPath = state.report.reportPath;
+    if (v.serial.empty() && state.readings.serialNumber > 0) {
+      v.serial = std::to_string(state.readings.serialNumber);
+    }
+    const std::string& said = !desktop.problem().empty() ? desktop.problem()
+                              : !ledgerProblem.empty()   ? ledgerProblem
+                                                         : state.report.statusText;
+    v.state = succeeded ? "Update complete" : said.empty() ? v.outcome : said;
+  });
+}
 
 Station::Station(StationSetup setup, StationObserver& observer)
-    : impl_(new Impl{std::move(setup), observer, {}}) {}
-Station::~Station() = default;
-bool Station::Start(std::string& error) {
-  error = "not built yet";
-  return false;
+    : impl_(std::make_unique<Impl>(std::move(setup), observer)) {
+  for (const std::string& port : impl_->setup.ports) {
+    auto unit = std::make_unique<Impl::Unit>();
+    unit->view.port = port;
+    impl_->units.push_back(std::move(unit));
+  }
 }
-void Station::Stop() {}
-const StationSummary& Station::Wait() { return impl_->summary; }
-std::vector<StationUnitView> Station::Units() const { return {}; }
+
+Station::~Station() {
+  if (impl_->started && !impl_->waited) {
+    Stop();
+    Wait();
+  }
+}
+
+bool Station::Start(std::string& error) {
+  Impl& impl = *impl_;
+  if (impl.started) return true;
+  if (impl.setup.ports.empty()) {
+    error = "a station needs at least one port";
+    return false;
+  }
+  std::string root = impl.setup.rootFolder.empty() ? NativePlatform().rootFolder
+                                                   : WithSlash(impl.setup.rootFolder);
+  impl.setup.rootFolder = root;
+  if (!EnsureFolder(root)) {
+    error = "the root folder " + root + " cannot be made";
+    return false;
+  }
+  if (impl.setup.production && !impl.setup.serials.empty()) {
+    std::vector<std::int32_t> pool;
+    if (!ParseSerialSource(impl.setup.serials, pool, error)) return false;
+    impl.ledger.emplace(root + kSerialLedgerName, std::move(pool), NativePlatform().utcNow);
+  }
+  impl.started = true;
+  for (auto& unit : impl.units) {
+    Impl::Unit& slot = *unit;
+    slot.thread = std::thread([&impl, &slot] { impl.RunUnit(slot); });
+  }
+  return true;
+}
+
+void Station::Stop() { impl_->stop.Request(); }
+
+const StationSummary& Station::Wait() {
+  Impl& impl = *impl_;
+  std::lock_guard lock(impl.waitMutex);
+  if (impl.waited || !impl.started) return impl.summary;
+  for (auto& unit : impl.units) {
+    if (unit->thread.joinable()) unit->thread.join();
+  }
+  impl.waited = true;
+  impl.summary.units = Units();
+  impl.summary.allSucceeded = true;
+  for (const StationUnitView& unit : impl.summary.units) impl.summary.allSucceeded &= unit.succeeded;
+  const auto now = NativePlatform().utcNow;
+  WriteStationSummary(impl.summary, impl.setup.rootFolder, now ? now() : UtcTime{});
+  impl.observer.Finished(impl.summary);
+  return impl.summary;
+}
+
+std::vector<StationUnitView> Station::Units() const {
+  std::vector<StationUnitView> views;
+  for (const auto& unit : impl_->units) {
+    std::lock_guard lock(unit->mutex);
+    views.push_back(unit->view);
+  }
+  return views;
+}
 
 }  // namespace velunor

@@ -195,7 +195,7 @@ void WriteLogLine(Session& session, const std::string& line) {
 
 }  // namespace
 
-std::string LogFilePath(const Session& session) { return session.RootFile("updater.log"); }
+std::string LogFilePath(const Session& session) { return session.RootFile(session.state.report.logFileName); }
 
 std::string LogRunHeader(const UtcTime& started, const std::string& commandLine) {
   char stamp[48];

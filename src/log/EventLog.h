@@ -44,8 +44,8 @@ void LogEvent(Session& session, int level, std::string_view key,
 // Closes the log file; the next event written opens it again in append mode.
 void CloseLogFile(Session& session);
 
-// Path of the log file: "updater.log" in the system root folder. A run's first line is
-// preceded by its header (SessionState's logRunHeader, see LogRunHeader). A log that has
+// Path of the log file: "updater.log" (state.report.logFileName) in the system root
+// folder. A run's first line is preceded by its header (SessionState's logRunHeader, see LogRunHeader). A log that has
 // reached 4 MiB when it is opened is renamed updater.log.1, replacing an older one.
 std::string LogFilePath(const Session& session);
 

@@ -1,0 +1,320 @@
+// A station on simulated PLCs, each unit on a virtual clock of its own: many units at once
+// complete exactly (each PLC ends with its own program and serial number), one unit's fault
+// leaves every other unit's outcome and time as they are without it, a question only one
+// unit can answer is asked for that unit alone, and the serial numbers come from the ledger.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "LineFaults.h"
+#include "MiniJson.h"
+#include "TempDir.h"
+#include "TestSession.h"
+#include "app/RunRecord.h"
+#include "app/Wizard.h"
+#include "app/WizardDialogs.h"
+#include "core/Session.h"
+#include "launch/SerialLedger.h"
+#include "launch/Station.h"
+#include "log/EventLog.h"
+#include "sim/PlcPeer.h"
+#include "sim/SimClock.h"
+#include "sim/SimLink.h"
+#include "sim/SyntheticCod.h"
+#include "update/IdentifyAndRead.h"
+
+namespace velunor {
+namespace {
+
+using test::ReadFileBytes;
+using test::ReadLines;
+
+constexpr int kFirstSerial = 2000;
+
+// One instrument on the bench: its PLC and what is wrong with its line.
+struct Instrument {
+  PlcPeer peer;
+  test::LineFaults line;
+};
+
+// A unit's line on its own virtual clock: a SimLink to the instrument's PLC, the run's
+// options set as a Run sets them, closed as a Run closes.
+class SimUnit final : public StationUnitLine {
+ public:
+  SimUnit(Instrument& plc, const RunSetup& setup, Platform platform)
+      : session_(clock_, settings_, ports_, files_, std::move(platform)), dialogs_(session_) {
+    session_.AttachDialogs(dialogs_);
+    if (setup.stop) session_.AttachStopRequest(*setup.stop);
+    SessionState& state = session_.state;
+    state.options.logToFile = setup.logToFile;
+    state.options.productionMode = setup.productionMode;
+    state.options.overwriteSettings = setup.overwriteSettings;
+    state.options.repeatExchanges = !setup.noRetry;
+    ports_.open = test::WithLineFaults(
+        [this, &plc](const std::string&, std::string&) -> std::unique_ptr<SerialPort> {
+          return std::make_unique<SimLink>(clock_, plc.peer);
+        },
+        clock_, plc.line);
+  }
+  Session& session() override { return session_; }
+  void Close() override {
+    session_.state.link.portHandle.reset();
+    FinishOpenRun(session_, kNotCompleteHeading);
+    CloseLogFile(session_);
+  }
+
+ private:
+  SimClock clock_{5000};
+  MemorySettingsStore settings_;
+  test::FunctionPortOpener ports_;
+  NativeFileStore files_;
+  Session session_;
+  WizardDialogs dialogs_;
+};
+
+// Records what the station tells; answers each unit's question by the table `answers`
+// (port: result), and leaves a question of a port not in it unanswered.
+class RecordingObserver final : public StationObserver {
+ public:
+  void UnitChanged(const StationUnitView& unit) override {
+    std::lock_guard lock(mutex_);
+    ++changes[unit.port];
+  }
+  void Ask(const std::string& port, const MessageBoxRequest& request, StationAnswer answer) override {
+    std::lock_guard lock(mutex_);
+    asked.emplace_back(port, request.text);
+    const auto found = answers.find(port);
+    if (found != answers.end()) answer(found->second);
+  }
+  void Finished(const StationSummary& summary) override {
+    std::lock_guard lock(mutex_);
+    finished = summary;
+  }
+
+  std::map<std::string, int> answers;
+  std::map<std::string, int> changes;
+  std::vector<std::pair<std::string, std::string>> asked;
+  std::optional<StationSummary> finished;
+
+ private:
+  std::mutex mutex_;
+};
+
+// N instruments, each with a program of its own (its serial number in DM109), a program
+// folder with the update, and a root folder the station writes into.
+class Bench {
+ public:
+  explicit Bench(int units) {
+    SyntheticCod update;
+    update.fillerSeed = 9;
+    update.serial = 5555;
+    test::WriteFileBytes(programDir.File("velunor-updater.cod"), update.BuildString());
+    updateProgram = update.Build();
+    for (int k = 0; k < units; ++k) {
+      auto plc = std::make_unique<Instrument>();
+      SyntheticCod own;
+      own.fillerSeed = k % 7;
+      own.serial = static_cast<std::uint16_t>(kFirstSerial + k);
+      plc->peer.LoadCod(own.Build());
+      plc->peer.Start();
+      ports.push_back("/dev/ttyS" + std::to_string(k));
+      instruments[ports.back()] = std::move(plc);
+    }
+  }
+
+  StationSetup Setup() {
+    StationSetup setup;
+    setup.ports = ports;
+    setup.rootFolder = root.path();
+    setup.makeUnit = [this](const std::string& port, RunSetup run, std::string&) {
+      Platform platform;
+      platform.programPath = programDir.File("velunor-updater");
+      platform.rootFolder = root.path();
+      platform.utcNow = [] { return UtcTime{2026, 12, 30, 9, 7}; };
+      return std::make_unique<SimUnit>(*instruments.at(port), run, std::move(platform));
+    };
+    return setup;
+  }
+
+  const StationSummary& RunStation(StationSetup setup) {
+    station = std::make_unique<Station>(std::move(setup), observer);
+    std::string error;
+    EXPECT_TRUE(station->Start(error)) << error;
+    return station->Wait();
+  }
+
+  Instrument& plc(const std::string& port) { return *instruments.at(port); }
+
+  test::TempDir root;
+  test::TempDir programDir;
+  std::vector<std::string> ports;
+  std::map<std::string, std::unique_ptr<Instrument>> instruments;
+  std::vector<std::uint8_t> updateProgram;
+  RecordingObserver observer;
+  std::unique_ptr<Station> station;
+};
+
+TEST(Station, SixtyFourUnitsCompleteEachWithItsOwnSerialAndRecord) {
+  constexpr int kUnits = 64;
+  Bench bench(kUnits);
+  const StationSummary& summary = bench.RunStation(bench.Setup());
+  ASSERT_EQ(summary.units.size(), static_cast<std::size_t>(kUnits));
+  EXPECT_TRUE(summary.allSucceeded);
+  for (int k = 0; k < kUnits; ++k) {
+    const StationUnitView& unit = summary.units[k];
+    SCOPED_TRACE(unit.port);
+    EXPECT_EQ(unit.port, bench.ports[k]);
+    EXPECT_TRUE(unit.succeeded) << unit.state;
+    EXPECT_EQ(unit.outcome, "ok");
+    EXPECT_EQ(unit.serial, std::to_string(kFirstSerial + k));
+    EXPECT_EQ(unit.attempts, 1);
+    const PlcPeer& peer = bench.plc(unit.port).peer;
+    EXPECT_EQ(peer.programWrites, 1);
+    EXPECT_EQ(peer.Dm(109), kFirstSerial + k);
+    // The update's program, with this instrument's serial number patched in.
+    EXPECT_EQ(peer.program.size(), bench.updateProgram.size() - 1);
+    EXPECT_NE(ReadFileBytes(unit.logPath).find("PLC programming complete. PLC Ready"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(unit.logPath).find(bench.ports[(k + 1) % kUnits] + "\r"), std::string::npos);
+  }
+  // One whole line each in the shared record, none lost or broken.
+  const auto lines = ReadLines(bench.root.File(kRunsFileName));
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kUnits));
+  std::set<std::string> portsRecorded;
+  for (const std::string& line : lines) {
+    const auto record = test::ParseJson(line);
+    ASSERT_TRUE(record) << line;
+    EXPECT_EQ((*record)["outcome"].text, "ok");
+    portsRecorded.insert((*record)["port"].text);
+  }
+  EXPECT_EQ(portsRecorded.size(), static_cast<std::size_t>(kUnits));
+  ASSERT_TRUE(bench.observer.finished);
+  EXPECT_FALSE(summary.csvPath.empty()) << summary.writeProblem;
+  EXPECT_EQ(ReadLines(summary.csvPath).size(), static_cast<std::size_t>(kUnits + 1));
+}
+
+struct FaultCase {
+  const char* name;
+  std::function<void(Instrument&)> fault;
+  const char* outcome;
+};
+
+// The faulty unit is the second of four; the others' outcomes and virtual times are those
+// of the same station without the fault.
+TEST(Station, OneUnitsFaultLeavesTheOthersAsTheyWere) {
+  constexpr int kUnits = 4;
+  constexpr int kFaulty = 1;
+  Bench clean(kUnits);
+  const StationSummary reference = clean.RunStation(clean.Setup());
+  ASSERT_TRUE(reference.allSucceeded);
+
+  const FaultCase cases[] = {
+      {"silent", [](Instrument& plc) { plc.peer.faults.silent = true; }, "no-communication"},
+      {"refuse-program", [](Instrument& plc) { plc.peer.faults.refuseProgram = true; }, "write-error"},
+      {"unplugged", [](Instrument& plc) {
+         plc.line.unplug = true;
+         plc.line.unplugAtMs = 9000;
+       }, "no-port"},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench bench(kUnits);
+    c.fault(bench.plc(bench.ports[kFaulty]));
+    const StationSummary& summary = bench.RunStation(bench.Setup());
+    ASSERT_EQ(summary.units.size(), static_cast<std::size_t>(kUnits));
+    EXPECT_FALSE(summary.allSucceeded);
+    EXPECT_FALSE(summary.units[kFaulty].succeeded);
+    EXPECT_EQ(summary.units[kFaulty].outcome, c.outcome) << summary.units[kFaulty].state;
+    for (int k = 0; k < kUnits; ++k) {
+      if (k == kFaulty) continue;
+      SCOPED_TRACE(bench.ports[k]);
+      EXPECT_EQ(summary.units[k].outcome, reference.units[k].outcome);
+      EXPECT_EQ(summary.units[k].durationMs, reference.units[k].durationMs);
+      EXPECT_EQ(bench.plc(bench.ports[k]).peer.Dm(109), kFirstSerial + k);
+    }
+    EXPECT_TRUE(bench.observer.asked.empty());
+  }
+}
+
+// A read-back with damaged packets asks whether to abort, for that unit by its port; its answer
+// (Yes: abort) ends that unit alone.
+TEST(Station, AQuestionOnlyOneUnitCanAnswerIsAskedForThatUnit) {
+  Bench bench(3);
+  const std::string odd = bench.ports[2];
+  bench.plc(odd).peer.faults.badChecksum = true;
+  bench.observer.answers[odd] = kIdYes;
+  const StationSummary& summary = bench.RunStation(bench.Setup());
+  ASSERT_EQ(bench.observer.asked.size(), 1u);
+  EXPECT_EQ(bench.observer.asked[0].first, odd);
+  EXPECT_EQ(bench.observer.asked[0].second, kWarningsQuestion);
+  EXPECT_EQ(summary.units[2].outcome, "cancelled");
+  EXPECT_EQ(bench.plc(odd).peer.programWrites, 0);
+  EXPECT_TRUE(summary.units[0].succeeded);
+  EXPECT_TRUE(summary.units[1].succeeded);
+}
+
+// A question nobody answers waits until the station is stopped, then takes the safe answer
+// for that unit, whose run is recorded as interrupted.
+TEST(Station, StopGivesAnUnansweredQuestionItsSafeAnswer) {
+  Bench bench(2);
+  const std::string odd = bench.ports[0];
+  bench.plc(odd).peer.faults.badChecksum = true;
+  Station station(bench.Setup(), bench.observer);
+  std::string error;
+  ASSERT_TRUE(station.Start(error)) << error;
+  for (;;) {
+    const auto units = station.Units();
+    if (units[0].phase == UnitPhase::Asking && units[1].phase == UnitPhase::Done) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(station.Units()[1].succeeded);
+  station.Stop();
+  const StationSummary& summary = station.Wait();
+  EXPECT_EQ(summary.units[0].outcome, "interrupted");
+  EXPECT_EQ(bench.plc(odd).peer.programWrites, 0);
+}
+
+// Production: every unit asked nothing, its serial number the next of the ledger; the
+// ledger records each number taken and how it went.
+TEST(Station, ProductionUnitsTakeTheirSerialNumbersFromTheLedger) {
+  Bench bench(3);
+  for (const std::string& port : bench.ports) {   // new instruments: no serial number yet
+    bench.plc(port).peer.dm[109] = 0;
+    bench.plc(port).peer.dm[9] = 0;
+  }
+  bench.plc(bench.ports[1]).peer.faults.refuseProgram = true;
+  StationSetup setup = bench.Setup();
+  setup.production = true;
+  setup.serials = "4001-4010";
+  setup.answers.operatorName = "Anna";
+  setup.answers.configPages = std::vector<std::string>{"2", "2", "2", "2", "2", "2", "2"};
+  setup.answers.customer = "ACME Labs";
+  setup.answers.codFile = bench.programDir.File("velunor-updater.cod");
+  const StationSummary& summary = bench.RunStation(std::move(setup));
+  EXPECT_TRUE(bench.observer.asked.empty());
+  std::set<std::string> serials;
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(bench.ports[k]);
+    serials.insert(summary.units[k].serial);
+    EXPECT_EQ(summary.units[k].succeeded, k != 1) << summary.units[k].state;
+    if (k != 1) {
+      EXPECT_EQ(std::to_string(bench.plc(bench.ports[k]).peer.Dm(109)), summary.units[k].serial);
+    }
+  }
+  EXPECT_EQ(serials, (std::set<std::string>{"4001", "4002", "4003"}));
+  const auto ledger = ParseLedger(ReadFileBytes(bench.root.File(kSerialLedgerName)));
+  ASSERT_EQ(ledger.size(), 6u);
+  std::map<std::string, LedgerEvent> last;
+  for (const LedgerLine& line : ledger) last[line.port] = line.event;
+  EXPECT_EQ(last[bench.ports[0]], LedgerEvent::Ok);
+  EXPECT_EQ(last[bench.ports[1]], LedgerEvent::Failed);
+  EXPECT_EQ(last[bench.ports[2]], LedgerEvent::Ok);
+}
+
+}  // namespace
+}  // namespace velunor
