@@ -87,7 +87,8 @@ StationWindow::StationWindow(const std::vector<std::string>& ports, bool product
   serials_->setPlaceholderText(QStringLiteral("2345-2360, or a file with one number a line"));
   auto* serialsRow = new QHBoxLayout;
   serialsRow->addWidget(serials_);
-  auto* browse = new QPushButton(QStringLiteral("Browse..."), this);
+  browse_ = new QPushButton(QStringLiteral("Browse..."), this);
+  QPushButton* browse = browse_;
   serialsRow->addWidget(browse);
   productionForm->addRow(QStringLiteral("Serial numbers:"), serialsRow);
   connect(browse, &QPushButton::clicked, this, [this] {
@@ -236,7 +237,8 @@ void StationWindow::SetRunning(bool running) {
   }
   const bool production = production_->isChecked();
   for (QWidget* field : {static_cast<QWidget*>(operator_), static_cast<QWidget*>(customer_),
-                         static_cast<QWidget*>(comment_), static_cast<QWidget*>(serials_)}) {
+                         static_cast<QWidget*>(comment_), static_cast<QWidget*>(serials_),
+                         static_cast<QWidget*>(browse_)}) {
     field->setEnabled(!running && production);
   }
 }

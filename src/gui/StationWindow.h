@@ -90,6 +90,7 @@ class StationWindow : public QWidget {
   QLineEdit* customer_ = nullptr;
   QLineEdit* comment_ = nullptr;
   QLineEdit* serials_ = nullptr;
+  QPushButton* browse_ = nullptr;
   QTableWidget* table_ = nullptr;
   QLabel* summary_ = nullptr;
   QPushButton* start_ = nullptr;
