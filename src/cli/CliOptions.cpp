@@ -28,10 +28,17 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
       {"--comment", &answers.comment},
       {"--config", &config},
       {"--param", nullptr, nullptr, nullptr, false, &params},
+      {"--station", nullptr, &options.station},
+      {"--serials", &options.serials},
+      {"--free-serial", &options.freeSerial},
+      // Matched before the shared --port (the last entry of a name wins), so every --port of
+      // a station is kept; the last one is the port of a single run.
+      {"--port", nullptr, nullptr, "-p", false, &options.ports},
   };
   result.error = ParseCommandLine(arguments, WithCommonOptions(options, own));
   if (!result.error.empty()) return result;
   if (jsonOnly) options.json = options.jsonOnly = true;
+  if (!options.ports.empty()) options.port = options.ports.back();
   if (config) answers.configPages = SplitConfigAnswer(*config);
   for (const std::string& text : params) {
     ParamAnswer param;
@@ -44,6 +51,15 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   if (options.verify && options.verify->empty()) result.error = "--verify needs a COD file";
   if (options.codFile && options.codFile->empty()) result.error = "--cod needs a COD file";
   if (options.quiet && options.verbose) result.error = "--quiet and --verbose exclude each other";
+  if (options.station && options.ports.empty()) result.error = "--station needs one --port NAME for each unit";
+  if (options.station && (options.download || options.verify || options.listPorts || options.capture)) {
+    result.error = "--station updates; --download, --verify, --list-ports and --capture are for one run";
+  }
+  if (options.station && answers.serial) result.error = "--station takes --serials FIRST-LAST or FILE, not --serial";
+  if (options.serials && !(options.station && options.production)) {
+    result.error = "--serials needs --station and --production";
+  }
+  if (options.ports.size() > 1 && !options.station) result.error = "several --port need --station";
   if (result.error.empty()) result.error = CheckPreAnswers(answers);
   return result;
 }
@@ -86,6 +102,9 @@ std::string CliHelpText() {
          [--customer TEXT] [--comment TEXT] [--config D,D,...]
          [--param ROW=VALUE]... [--no-retry] [--json[=only]] [-q|--quiet]
          [-v|--verbose] [--version] [-h|--help]
+       velunor-updater-cli --station --port NAME --port NAME... [--production]
+         [--serials FIRST-LAST|FILE] [answers given beforehand]
+       velunor-updater-cli --free-serial N
 
 Rewrites the program of the instrument's PLC over a serial line: one pass of
 the update wizard in the terminal.
@@ -118,6 +137,14 @@ Options:
   -q, --quiet       print only errors, the questions read from standard input
                     and the final line; no progress
   -v, --verbose     print each log event on standard error as it happens
+  --station         production bench: one update per --port (any number, local
+                    or network), all at once; see "Station" below
+  --serials FIRST-LAST|FILE
+                    production station: the serial numbers to give out, a range
+                    or a file with one a line; the ledger serials.ledger in the
+                    root folder records each one, so none is given twice
+  --free-serial N   give a failed unit's kept number back to the pool (a
+                    "freed" line in the ledger) and end
   --version         print the version and end
   -h, --help        print this text and end
 
@@ -163,6 +190,16 @@ one line, in the order the wizard asks; a script may pipe all answers at once.
   ready to transfer   "t" or "transfer" transfers, "c" or "cancel" ends
 At end of input each question takes its safe answer: Cancel, No or Abort (OK
 where that is the only button), and Yes where a box asks "Abort programming?".
+
+Station: the answers given beforehand (and in production the operator, the
+configuration, the parameters, customer and comment, asked once on standard
+input when not given) hold for every unit; each unit transfers without asking.
+A box only one unit can answer is asked on standard input, named by its port;
+at end of input that unit takes the safe answer. On a terminal one line per
+port is updated in place; otherwise a line "PORT: text" per step. Each unit
+writes updater-<port>.log, its report and its runs.jsonl line. At the end a
+summary, also station-<UTC time>.html and .csv in the root folder; exit status
+0 only when every unit succeeded, else 1 (130, 143, 129 when interrupted).
 
 Progress: a bar on standard error when it is a terminal, else a line each time
 a step passes a tenth ("Step 1/2. Reading PLC program... 40%").

@@ -25,6 +25,11 @@ struct CliOptions : CommonOptions {
   bool listPorts = false;
   std::optional<std::string> codFile;     // --cod FILE: the program file, no open-file question
   PreAnswers answers;
+  // --station: one update per --port at once (launch/Station.h).
+  bool station = false;
+  std::vector<std::string> ports;          // every --port, in order
+  std::optional<std::string> serials;      // --serials RANGE|FILE (production)
+  std::optional<std::string> freeSerial;   // --free-serial N: a ledger line, then end
 };
 
 struct CliParseResult {

@@ -22,6 +22,7 @@
 #include "cli/CliOptions.h"
 #include "cli/RunEndings.h"
 #include "cli/RunRoads.h"
+#include "cli/StationTerminal.h"
 #include "cli/TerminalDesktop.h"
 #include "core/Latin1.h"
 #include "core/Session.h"
@@ -65,8 +66,11 @@ int main(int argc, char** argv) {
     return usageError("--cod " + *options.codFile + ": the file cannot be read");
   }
 
+  if (options.freeSerial) return FreeSerialCli(*options.freeSerial, std::cout, std::cerr);
+
   // SIGINT, SIGTERM and SIGHUP end the run at the line's next safe point; a second one at once.
   InterruptSignals interrupts;
+  if (options.station) return RunStationCli(options, interrupts, std::cin, std::cout, isatty(STDOUT_FILENO) != 0);
   // The port list alone goes to standard output, and with --json=only the record alone; the
   // window's texts are not shown then. With --download - standard output takes the program
   // and the texts go to standard error.

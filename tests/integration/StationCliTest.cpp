@@ -1,0 +1,174 @@
+// velunor-updater-cli --station against four velunor-plc-sim at once over real
+// pseudo-terminals, in real time: in default mode one silent simulator fails alone; in
+// production every unit takes its serial number from --serials; and a station killed in
+// the middle, run again, gives no number twice.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "MiniJson.h"
+#include "Programs.h"
+#include "sim/SyntheticCod.h"
+#include "TempDir.h"
+#include "launch/SerialLedger.h"
+
+#if defined(VELUNOR_UPDATER_CLI_PATH) && defined(VELUNOR_PLC_SIM_PATH)
+
+namespace velunor {
+namespace {
+
+using test::ProgramResult;
+using test::ReadFileBytes;
+using test::SimulatedPlc;
+
+constexpr int kCodSize = 1500;   // small: a paced unit takes a few seconds
+constexpr int kUnits = 4;
+constexpr int kTimeoutSeconds = 120;
+
+const std::vector<std::string> kProduction = {
+    "--production", "--operator", "Anna", "--config", "2,2,2,2,2,2,2", "--customer", "ACME Labs",
+    "--comment", "", "--param", "DM20=77", "--serials", "7001-7010"};
+
+class StationCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_ = dir_.File("program/");
+    root_ = dir_.File("root/");
+    std::filesystem::create_directories(program_ + "KVR100");
+    std::filesystem::create_directories(root_);
+    SyntheticCod update;
+    update.size = kCodSize;
+    update.fillerSeed = 9;
+    update.serial = 5555;
+    test::WriteFileBytes(program_ + "velunor-updater.cod", update.BuildString());
+    test::WriteFileBytes(program_ + "KVR100/KVR_FFFF.COD", update.BuildString());
+  }
+
+  // The instruments: serial 3000 + k in default mode, none yet in production.
+  void StartPlcs(bool production, int faultyUnit = -1, const std::string& fault = "") {
+    for (int k = 0; k < kUnits; ++k) {
+      const std::string folder = dir_.File("plc" + std::to_string(k) + "/");
+      std::filesystem::create_directories(folder);
+      SyntheticCod own;
+      own.size = kCodSize;
+      own.fillerSeed = k;
+      own.serial = static_cast<std::uint16_t>(production ? 0 : 3000 + k);
+      test::WriteFileBytes(folder + "instrument.cod", own.BuildString());
+      std::string state = "program " + folder + "instrument.cod\nrunning 1\n";
+      if (production) state += "dm 109 0\ndm 9 0\n";
+      std::vector<std::string> extra;
+      if (k == faultyUnit) extra = {"--fault", fault};
+      plcs_.push_back(std::make_unique<SimulatedPlc>(folder, state, extra));
+      ASSERT_TRUE(plcs_.back()->ready());
+    }
+  }
+
+  std::vector<std::string> Production() const {
+    std::vector<std::string> arguments = kProduction;
+    arguments.insert(arguments.end(), {"--cod", program_ + "velunor-updater.cod"});
+    return arguments;
+  }
+
+  ProgramResult RunStation(std::vector<std::string> arguments, const test::SignalOnOutput* signal = nullptr) {
+    std::vector<std::string> station = {"--station"};
+    for (const auto& plc : plcs_) station.insert(station.end(), {"--port", plc->link()});
+    arguments.insert(arguments.begin(), station.begin(), station.end());
+    return test::RunProgram(VELUNOR_UPDATER_CLI_PATH, arguments,
+                            {{"VELUNOR_ROOT", root_},
+                             {"VELUNOR_SETTINGS", dir_.File("settings.conf")},
+                             {"VELUNOR_PROGRAM_PATH", program_ + "velunor-updater"}},
+                            "", kTimeoutSeconds, signal);
+  }
+
+  std::map<std::string, std::string> Dump(int k) {
+    plcs_[k]->Stop();
+    return plcs_[k]->Dump();
+  }
+
+  test::TempDir dir_;
+  std::string program_;
+  std::string root_;
+  std::vector<std::unique_ptr<SimulatedPlc>> plcs_;
+};
+
+TEST_F(StationCli, DefaultModeWithOneSilentUnit) {
+  StartPlcs(false, 2, "silent");
+  const ProgramResult run = RunStation({});
+  EXPECT_EQ(run.exitStatus, 1) << run.output;
+  EXPECT_NE(run.output.find("Not every unit succeeded: " + plcs_[2]->link() + " (no-communication)"),
+            std::string::npos) << run.output;
+  // Not a terminal: plain lines "PORT: text".
+  EXPECT_NE(run.output.find(plcs_[0]->link() + ": done: ok, serial 3000\n"), std::string::npos) << run.output;
+  for (int k = 0; k < kUnits; ++k) {
+    SCOPED_TRACE(k);
+    const auto dump = Dump(k);
+    EXPECT_EQ(dump.at("writes"), k == 2 ? "0" : "1");
+    EXPECT_EQ(dump.at("dm 109"), std::to_string(3000 + k));
+  }
+  EXPECT_EQ(test::ReadLines(root_ + "runs.jsonl").size(), static_cast<std::size_t>(kUnits));
+  std::size_t summaries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root_)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("station-", 0) == 0) ++summaries;
+    if (name.rfind("updater-", 0) == 0) {
+      EXPECT_NE(ReadFileBytes(entry.path().string()).find("=== "), std::string::npos);
+    }
+  }
+  EXPECT_EQ(summaries, 2u);   // the .html and the .csv
+}
+
+TEST_F(StationCli, ProductionTakesSerialNumbersFromTheRange) {
+  StartPlcs(true);
+  const ProgramResult run = RunStation(Production());
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_NE(run.output.find("Every unit succeeded."), std::string::npos) << run.output;
+  std::set<std::string> serials;
+  for (int k = 0; k < kUnits; ++k) serials.insert(Dump(k).at("dm 109"));
+  EXPECT_EQ(serials, (std::set<std::string>{"7001", "7002", "7003", "7004"}));
+  const auto ledger = ParseLedger(ReadFileBytes(root_ + kSerialLedgerName));
+  EXPECT_EQ(ledger.size(), 2u * kUnits);
+  // Each unit's report, with the batch's customer.
+  for (const std::string& line : test::ReadLines(root_ + "runs.jsonl")) {
+    const auto record = test::ParseJson(line);
+    ASSERT_TRUE(record) << line;
+    const std::string report = (*record)["report"].text;
+    EXPECT_NE(ReadFileBytes(report).find("ACME Labs"), std::string::npos) << report;
+    EXPECT_TRUE(serials.count(std::to_string(static_cast<int>((*record)["serial"].number)))) << line;
+  }
+}
+
+// Killed once the first number is taken; run again on the same ledger with the same
+// instruments: every number belongs to one port only, and every instrument ends with one.
+TEST_F(StationCli, AStationKilledInTheMiddleGivesNoNumberTwice) {
+  StartPlcs(true);
+  const test::SignalOnOutput kill{"Programming PLC", SIGKILL, 500};
+  const ProgramResult killed = RunStation(Production(), &kill);
+  EXPECT_EQ(killed.exitStatus, -1) << killed.output;
+  const ProgramResult again = RunStation(Production());
+  EXPECT_EQ(again.exitStatus, 0) << again.output;
+
+  std::map<std::int32_t, std::set<std::string>> portsOf;
+  std::map<std::int32_t, int> oks;
+  for (const LedgerLine& line : ParseLedger(ReadFileBytes(root_ + kSerialLedgerName))) {
+    if (line.event == LedgerEvent::Taken) portsOf[line.number].insert(line.port);
+    if (line.event == LedgerEvent::Ok) ++oks[line.number];
+  }
+  for (const auto& [number, ports] : portsOf) EXPECT_EQ(ports.size(), 1u) << number;
+  for (const auto& [number, count] : oks) EXPECT_EQ(count, 1) << number;
+  std::set<std::string> serials;
+  for (int k = 0; k < kUnits; ++k) serials.insert(Dump(k).at("dm 109"));
+  EXPECT_EQ(serials.size(), static_cast<std::size_t>(kUnits));
+  EXPECT_EQ(serials.count("0"), 0u);
+}
+
+}  // namespace
+}  // namespace velunor
+
+#endif
