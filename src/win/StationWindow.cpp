@@ -396,6 +396,7 @@ LRESULT StationWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // The units stop at their next safe point; the window goes once they have.
       Stop();
       Join();
+      if (live_) *live_ = false;   // a box still open answers nobody
       DestroyWindow(window_);
       return 0;
     case WM_DESTROY: {
