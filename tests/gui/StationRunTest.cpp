@@ -3,6 +3,7 @@
 // files; a unit's question opens for that unit while the others finish; Stop stops them all.
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -200,6 +201,42 @@ TEST(GuiStationRun, AUnitsQuestionWaitsForItsAnswerWhileTheOthersFinish) {
   EXPECT_EQ(bench.peers.at("/dev/ttyS0")->programWrites, 0);
   EXPECT_EQ(bench.peers.at("/dev/ttyS1")->programWrites, 1);
   EXPECT_THAT(gui::FromQt(bench.window->summaryLabel()->text()), HasSubstr("1 of 3 units did not succeed: /dev/ttyS0."));
+}
+
+// Production from the window's fields: the operator, the configuration pages, the customer
+// and the serial range typed once; each new instrument takes the next number, asked nothing.
+TEST(GuiStationRun, ProductionTakesTheTypedAnswersOnceAndTheSerialsFromTheRange) {
+  Bench bench(2);
+  for (const std::string& port : bench.ports) {   // new instruments: no serial number yet
+    bench.peers.at(port)->dm[109] = 0;
+    bench.peers.at(port)->dm[9] = 0;
+  }
+  const auto field = [&bench](const char* name) {
+    return bench.window->findChild<QWidget*>(QString::fromLatin1(name));
+  };
+  auto* production = qobject_cast<QCheckBox*>(field("stationProduction"));
+  ASSERT_NE(production, nullptr);
+  production->click();
+  ASSERT_TRUE(field("stationSerials")->isEnabled());
+  TypeInto(field("stationOperator"), "Anna");
+  TypeInto(field("stationConfig"), "2,2,2,2,2,2,2");
+  TypeInto(field("stationCustomer"), "ACME Labs");
+  TypeInto(field("stationSerials"), "4001-4010");
+  TypeInto(field("stationCodFile"), bench.programDir.File("velunor-updater.cod"));
+  Click(bench.window->startButton());
+  ASSERT_TRUE(bench.driver->Running()) << gui::FromQt(bench.window->summaryLabel()->text());
+  ASSERT_TRUE(bench.WaitForTheEnd());
+  EXPECT_TRUE(bench.window->OpenQuestions().empty());
+  for (int row = 0; row < 2; ++row) {
+    SCOPED_TRACE(bench.ports[row]);
+    EXPECT_EQ(bench.Cell(row, kColResult), "ok") << bench.Cell(row, kColState) << "\n"
+        << ReadFileBytes(bench.root.File(UnitLogFileName(bench.ports[row])));
+    EXPECT_EQ(bench.Cell(row, kColSerial), std::to_string(4001 + row));
+    EXPECT_EQ(bench.peers.at(bench.ports[row])->Dm(109), 4001 + row);
+    EXPECT_FALSE(bench.Cell(row, kColReport).empty());
+  }
+  EXPECT_THAT(gui::FromQt(bench.window->summaryLabel()->text()), HasSubstr("All 2 units succeeded."));
+  GuiWizard::Snap(bench.window.get(), "station-run-production");
 }
 
 TEST(GuiStationRun, StopStopsEveryUnit) {
