@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <memory>
 
 #include "GuiWizard.h"
@@ -227,14 +228,17 @@ TEST(GuiStationRun, ProductionTakesTheTypedAnswersOnceAndTheSerialsFromTheRange)
   ASSERT_TRUE(bench.driver->Running()) << gui::FromQt(bench.window->summaryLabel()->text());
   ASSERT_TRUE(bench.WaitForTheEnd());
   EXPECT_TRUE(bench.window->OpenQuestions().empty());
+  // The units reach their serial number dialogs in either order: each has one of the range.
+  std::set<std::string> serials;
   for (int row = 0; row < 2; ++row) {
     SCOPED_TRACE(bench.ports[row]);
     EXPECT_EQ(bench.Cell(row, kColResult), "ok") << bench.Cell(row, kColState) << "\n"
         << ReadFileBytes(bench.root.File(UnitLogFileName(bench.ports[row])));
-    EXPECT_EQ(bench.Cell(row, kColSerial), std::to_string(4001 + row));
-    EXPECT_EQ(bench.peers.at(bench.ports[row])->Dm(109), 4001 + row);
+    serials.insert(bench.Cell(row, kColSerial));
+    EXPECT_EQ(std::to_string(bench.peers.at(bench.ports[row])->Dm(109)), bench.Cell(row, kColSerial));
     EXPECT_FALSE(bench.Cell(row, kColReport).empty());
   }
+  EXPECT_EQ(serials, (std::set<std::string>{"4001", "4002"}));
   EXPECT_THAT(gui::FromQt(bench.window->summaryLabel()->text()), HasSubstr("All 2 units succeeded."));
   GuiWizard::Snap(bench.window.get(), "station-run-production");
 }
