@@ -77,11 +77,12 @@ struct StationRun {
   int exitStatus = -1;
 };
 
-StationRun RunStation(const std::string& folder, const std::string& program, int units) {
-  const std::string root = folder + "root-" + std::to_string(units) + "/";
+// `tag` keeps each station's root folder and simulators apart from the other's.
+StationRun RunStation(const std::string& folder, const std::string& program, int units, int tag) {
+  const std::string root = folder + "root-" + std::to_string(tag) + "/";
   std::filesystem::create_directories(root);
   std::vector<Plc> plcs;
-  for (int k = 0; k < units; ++k) plcs.push_back(StartPlc(folder, units * 100 + k));
+  for (int k = 0; k < units; ++k) plcs.push_back(StartPlc(folder, tag * 100 + k));
   std::vector<std::string> arguments = {VELUNOR_UPDATER_CLI_PATH, "--station"};
   for (const Plc& plc : plcs) arguments.insert(arguments.end(), {"--port", plc.link});
   StationRun run;
@@ -152,14 +153,14 @@ int main(int argc, char** argv) {
   WriteFile(programFolder + "KVR100/KVR_FFFF.COD", update.BuildString());
   const std::string program = programFolder + "velunor-updater";
 
-  const StationRun single = RunStation(folder, program, 1);
+  const StationRun single = RunStation(folder, program, 1, 1);
   if (single.units.size() != 1 || !single.succeeded[0]) {
     std::fprintf(stderr, "the single unit did not succeed (exit %d); see %s\n", single.exitStatus,
                  folder.c_str());
     return 1;
   }
   const double reference = single.units[0].second;
-  const StationRun station = RunStation(folder, program, units);
+  const StationRun station = RunStation(folder, program, units, 2);
   std::printf("A default update of a %d-byte program, fifo line, paced. Single unit: %.3f s\n",
               kCodSize, reference);
   std::printf("%-4s %10s %7s %s\n", "unit", "seconds", "ratio", "result");

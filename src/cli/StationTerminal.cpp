@@ -66,8 +66,20 @@ class TerminalObserver final : public StationObserver {
     }
   }
 
+  // A reader waiting for a question has ended with Finished; one still in a read that only
+  // the input's end can finish is left to end with the program.
   ~TerminalObserver() override {
-    if (reader_.joinable()) reader_.detach();   // a read that only the input's end finishes
+    if (!reader_.joinable()) return;
+    std::unique_lock lock(mutex_);
+    const bool reading = reading_;
+    finished_ = true;
+    asked_.notify_all();
+    lock.unlock();
+    if (reading) {
+      reader_.detach();
+    } else {
+      reader_.join();
+    }
   }
 
   void UnitChanged(const StationUnitView& unit) override {
@@ -158,10 +170,12 @@ class TerminalObserver final : public StationObserver {
           out_ << text;
         }
         out_ << prompt << std::flush;
+        reading_ = true;
         lock.unlock();
         std::string typed;
         const bool got = static_cast<bool>(std::getline(in_, typed));
         lock.lock();
+        reading_ = false;
         if (onTerminal_ && got) out_ << "\x1b[1A\r\x1b[2K" << std::flush;
         if (!got) {
           out_ << "(end of input)\n" << std::flush;
@@ -199,6 +213,7 @@ class TerminalObserver final : public StationObserver {
   std::deque<Question> questions_;
   bool inputEnded_ = false;
   bool finished_ = false;
+  bool reading_ = false;
   std::thread reader_;
 };
 

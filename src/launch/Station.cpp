@@ -105,6 +105,8 @@ std::string PortSlug(const std::string& port) {
 
 std::string UnitLogFileName(const std::string& port) { return "updater-" + PortSlug(port) + ".log"; }
 
+// Every unit's run options are set here and nowhere else (verify after write, once the run
+// options have it, is turned on for station units here).
 RunSetup UnitRunSetup(const StationSetup& setup, const std::string& port) {
   (void)port;
   RunSetup unit;
@@ -223,8 +225,11 @@ void Station::Impl::RunUnit(Unit& unit) {
   }
   StationDesktop desktop(setup.answers, std::move(hooks));
   session.AttachDesktop(desktop);
+  std::string stableName;
+  if (!setup.makeUnit) stableName = NativePortOpener().Describe(port);
   Changed(unit, [&](StationUnitView& v) {
     v.phase = UnitPhase::Running;
+    v.stableName = stableName;
     v.logPath = session.RootFile(state.report.logFileName);
   });
 

@@ -133,7 +133,14 @@ void StationDesktop::AnswerConfig(DialogModel& dialog) {
   }
 }
 
+// The dialog opens again only when the number it took was not confirmed ("S/N contradicts
+// PLC" answered No): the batch has no other number for this unit, so it cancels.
 void StationDesktop::AnswerSerial(DialogModel& dialog) {
+  if (++serialDialogs_ > 1) {
+    Refuse("the serial number " + dialog.Text(kSerialEditId) + " was not confirmed for this instrument");
+    dialog.Command(kSerialCancelId);
+    return;
+  }
   if (hooks_.allotSerial) {
     std::string why;
     const auto serial = hooks_.allotSerial(why);

@@ -6,7 +6,8 @@
 // wizard's pages, and a box that more than one button could answer goes to `ask`, which
 // waits for the operator's answer for this unit (with --yes, a box that asks whether to go on
 // takes its go-on answer without asking). A box with the OK button alone is shown as the
-// unit's state and needs no answer. A batch answer a dialog refuses cancels that dialog, so
+// unit's state and needs no answer. The serial number dialog is answered once; should it
+// open again (its number not confirmed), it is cancelled. A batch answer a dialog refuses cancels that dialog, so
 // the unit ends cancelled, and is kept as problem(). The status line and the progress bar
 // are passed on as the unit's state and progress. Called only on the unit's own thread.
 #pragma once
@@ -71,6 +72,7 @@ class StationDesktop final : public Desktop {
   const StationAnswers& answers_;
   StationDesktopHooks hooks_;
   std::string problem_;
+  int serialDialogs_ = 0;
   std::map<int, std::string> texts_;
   int progressLow_ = 0;
   int progressHigh_ = 400;

@@ -172,10 +172,11 @@ bool EnsureFolder(const std::string& folder) {
 }
 
 std::unique_ptr<InputFile> Win32FileStore::OpenToRead(const std::string& path) {
-  // Not shared, as the program file is read; a folder does not open without backup
-  // semantics, and a device or pipe is refused as not a disk file.
-  const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Shared with other readers only (the units of a station read one program file at once);
+  // a file open for writing does not open. A folder does not open without backup semantics,
+  // and a device or pipe is refused as not a disk file.
+  const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   LARGE_INTEGER size{};
   FILETIME written{};

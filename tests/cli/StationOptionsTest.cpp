@@ -1,0 +1,46 @@
+// The station's command line: every --port is kept in order, and what a station cannot do
+// (or what needs a station) is wrong usage before anything starts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/CliOptions.h"
+
+namespace velunor::cli {
+namespace {
+
+TEST(StationOptions, EveryPortInOrder) {
+  const CliParseResult parsed =
+      ParseCliOptions({"--station", "--port", "/dev/ttyUSB0", "-p", "socket://bench:4001",
+                       "--port=/dev/ttyUSB1", "--production", "--serials", "10-20"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.ports,
+            (std::vector<std::string>{"/dev/ttyUSB0", "socket://bench:4001", "/dev/ttyUSB1"}));
+  EXPECT_EQ(parsed.options.port, "/dev/ttyUSB1");
+  EXPECT_EQ(parsed.options.serials, "10-20");
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* error;   // the beginning of the usage error
+};
+
+TEST(StationOptions, WrongUsage) {
+  const UsageCase cases[] = {
+      {"no port", {"--station"}, "--station needs one --port"},
+      {"two ports, no station", {"--port", "a", "--port", "b"}, "several --port need --station"},
+      {"serials without production", {"--station", "-p", "a", "--serials", "1-3"}, "--serials needs --station and --production"},
+      {"serials without station", {"--production", "-p", "a", "--serials", "1-3"}, "--serials needs --station"},
+      {"one serial for all", {"--station", "-p", "a", "--serial", "5"}, "--station takes --serials"},
+      {"a download", {"--station", "-p", "a", "--download"}, "--station updates"},
+  };
+  for (const UsageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ParseCliOptions(c.arguments).error.rfind(c.error, 0), 0u) << ParseCliOptions(c.arguments).error;
+  }
+}
+
+}  // namespace
+}  // namespace velunor::cli
