@@ -35,6 +35,7 @@ inline constexpr int kAboutCommand = 1202;
 inline constexpr int kOptionsCommand = 1203;
 inline constexpr int kVerifyCommand = 1204;   // read the PLC back and compare, writing nothing
 inline constexpr int kRestoreCommand = 1205;  // write a saved program back, then verify it
+inline constexpr int kStationCommand = 1210;  // the station window: several ports at once
 
 }  // namespace ctl
 

@@ -125,6 +125,7 @@ constexpr MenuItem kMainWindowMenu[] = {
     {ctl::kOptionsCommand, kOptionsCaption},   // the item is named after the dialog it opens
     {ctl::kVerifyCommand, "Verify..."},
     {ctl::kRestoreCommand, "Restore..."},
+    {ctl::kStationCommand, "Station..."},
 };
 
 }  // namespace

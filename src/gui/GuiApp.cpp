@@ -3,6 +3,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QProgressBar>
 
 #include <algorithm>
@@ -16,6 +17,9 @@
 #include "gui/MainWindow.h"
 #include "gui/ModelDialog.h"
 #include "gui/QtDesktop.h"
+#include "gui/QtText.h"
+#include "gui/StationDriver.h"
+#include "gui/StationWindow.h"
 
 namespace velunor::gui {
 
@@ -38,10 +42,12 @@ GuiApp::GuiApp(Session& session, InputGate& gate)
           [this] { RunWhenIdle(gate_, [this] { VerifyFromMenu(session_); }); });
   connect(window_.get(), &MainWindow::restoreRequested, this,
           [this] { RunWhenIdle(gate_, [this] { RestoreFromMenu(session_); }); });
+  connect(window_.get(), &MainWindow::stationRequested, this, [this] { OpenStation(StationSetup{}); });
   connect(window_.get(), &MainWindow::closed, this, &GuiApp::ended);
 }
 
 GuiApp::~GuiApp() {
+  delete station_.data();   // its driver stops the units and waits for them
   for (auto& options : optionsWindows_) delete options.data();
   session_.DetachDesktop();
 }
@@ -64,6 +70,24 @@ void GuiApp::RunWizardStep(WizardButton button) {
 }
 
 void GuiApp::ShowAbout() { ShowAboutBox(window_.get()); }
+
+StationWindow* GuiApp::OpenStation(StationSetup base) {
+  if (!station_) {
+    std::vector<std::string> ports;
+    QComboBox* box = window_->portBox();
+    for (int i = 0; i < box->count(); ++i) {
+      const std::string port = FromQt(box->itemText(i));
+      if (!port.empty() && port != kNoFreePorts) ports.push_back(port);
+    }
+    station_ = new StationWindow(ports, session_.state.options.productionMode, window_.get());
+    station_->setAttribute(Qt::WA_DeleteOnClose);
+    new StationDriver(*station_, std::move(base));
+  }
+  station_->show();
+  station_->raise();
+  station_->activateWindow();
+  return station_.data();
+}
 
 void GuiApp::OpenOptions() {
   auto* options = new ModelDialog(std::make_unique<OptionsDialog>(session_), fonts_,

@@ -5,7 +5,8 @@
 // core (Next and Back to the wizard's state machine, "View report" to the report path) and
 // opens the About box and the modeless Options windows from the menu. Next, Back and the
 // Options window's buttons run inside a busy scope of the gate, so the input meant for
-// these windows while an operation runs is dropped.
+// these windows while an operation runs is dropped. The menu's Station item opens the
+// station window (gui/StationWindow.h), one at a time, with the offered ports filled in.
 //
 // The Session's clock and port opener should be a PumpingClock and PumpingPortOpener over
 // the gate's PumpEvents, so that the window repaints during every wait:
@@ -26,6 +27,8 @@
 #include "app/WizardPress.h"
 #include "gui/GuiFonts.h"
 #include "gui/InputGate.h"
+#include "gui/StationWindow.h"
+#include "launch/Station.h"
 
 namespace velunor {
 struct Session;
@@ -63,6 +66,10 @@ class GuiApp : public QObject {
   void OpenOptions();
   void PlaceClearOfProgress(QWidget* options);
   void ShowAbout();
+  // The station window, opened (or raised when it is open) over `base`: the root folder,
+  // the stop request and how a unit's line is made (StationDriver).
+  StationWindow* OpenStation(StationSetup base);
+  StationWindow* stationWindow() const { return station_.data(); }
 
  signals:
   void ended();   // the main window was closed: the program ends
@@ -76,6 +83,7 @@ class GuiApp : public QObject {
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtDesktop> desktop_;
   std::vector<QPointer<ModelDialog>> optionsWindows_;
+  QPointer<StationWindow> station_;
 };
 
 }  // namespace velunor::gui

@@ -95,6 +95,8 @@ MainWindow::MainWindow(const GuiFonts& fonts, QWidget* parent)
       connect(action, &QAction::triggered, this, &MainWindow::verifyRequested);
     } else if (item.command == ctl::kRestoreCommand) {
       connect(action, &QAction::triggered, this, &MainWindow::restoreRequested);
+    } else if (item.command == ctl::kStationCommand) {
+      connect(action, &QAction::triggered, this, &MainWindow::stationRequested);
     }
   }
   menuButton_ = new QToolButton(this);

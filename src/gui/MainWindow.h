@@ -3,8 +3,8 @@
 // The wizard's main window, drawn from template 102 (core/DialogTemplates.h): every control
 // at its template place converted from dialog units of the desktop font, with its template
 // text, font and state at creation. Bottom left, where the buttons leave room, a menu button
-// stands in for the system menu and offers its items (About, Options, Verify); the window's context
-// menu offers the same.
+// stands in for the system menu and offers its items (About, Options, Verify, Station); the
+// window's context menu offers the same.
 //
 // The window only shows what it is told through its elements (by control id) and reports
 // presses as signals; what a press does is decided elsewhere. Enter presses the default
@@ -68,6 +68,7 @@ class MainWindow : public QDialog {
   void optionsRequested();
   void verifyRequested();
   void restoreRequested();
+  void stationRequested();
   void closed();   // Cancel, Esc or the close box: the program ends
 
  protected:

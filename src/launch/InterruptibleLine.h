@@ -42,9 +42,15 @@ class InterruptiblePortOpener final : public PortOpener {
  public:
   InterruptiblePortOpener(PortOpener& inner, Clock& waits, const StopRequest& stop)
       : inner_(inner), waits_(waits), stop_(stop) {}
-  // Once cut, no port opens.
+  // Once cut, no port opens. What the port page and the port list ask of the ports is the
+  // inner opener's (it judges a port without opening it, and knows its stable names).
   std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
   std::vector<std::string> CandidatePorts() override { return inner_.CandidatePorts(); }
+  bool Offerable(const std::string& name) override { return inner_.Offerable(name); }
+  std::string NoPortsReason(const std::vector<std::string>& candidates) override {
+    return inner_.NoPortsReason(candidates);
+  }
+  std::string Describe(const std::string& name) override { return inner_.Describe(name); }
 
  private:
   PortOpener& inner_;

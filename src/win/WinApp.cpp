@@ -81,6 +81,7 @@ WinApp::WinApp(Session& session, InputGate& gate) : session_(session), gate_(gat
 }
 
 WinApp::~WinApp() {
+  station_.reset();   // its units stopped and waited for
   optionsWindows_.clear();
   session_.DetachDesktop();
   if (main_ != nullptr) DestroyWindow(main_);
@@ -210,6 +211,27 @@ void WinApp::ShowContextMenu(POINT at) {
   if (command == ctl::kOptionsCommand) OpenOptions();
   if (command == ctl::kVerifyCommand) Verify();
   if (command == ctl::kRestoreCommand) Restore();
+  if (command == ctl::kStationCommand) OpenStation();
+}
+
+void WinApp::OpenStation() {
+  if (station_ && station_->Open()) {
+    station_->Raise();
+    return;
+  }
+  std::vector<std::string> ports;
+  HWND box = GetDlgItem(main_, ctl::kPortBox);
+  const LRESULT count = SendMessageW(box, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    const LRESULT length = SendMessageA(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (length <= 0) continue;
+    std::string port(static_cast<std::size_t>(length) + 1, '\0');
+    SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(port.data()));
+    port.resize(static_cast<std::size_t>(length));
+    if (port != kNoFreePorts) ports.push_back(port);
+  }
+  station_.reset();
+  station_ = std::make_unique<StationWindow>(ports, session_.state.options.productionMode, StationSetup{});
 }
 
 void WinApp::Verify() {
@@ -265,6 +287,10 @@ INT_PTR WinApp::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (wParam == ctl::kRestoreCommand) {
         Restore();
+        return TRUE;
+      }
+      if (wParam == ctl::kStationCommand) {
+        OpenStation();
         return TRUE;
       }
       return FALSE;

@@ -3,7 +3,8 @@
 // The Windows desktop wizard put together for one Session: the main window made from
 // template 102 as a modeless dialog, its pictures and heading font, the menu button (bottom
 // left), the system menu and the context menu with "&About...", "&Options...",
-// "&Verify..." and "&Restore...", and the WinDesktop attached to the session. It
+// "&Verify...", "&Restore..." and "&Station..." (the station window, win/StationWindow.h, one at a time,
+// with the offered ports), and the WinDesktop attached to the session. It
 // forwards the window's presses to the core (Next and Back to the wizard, "View report" to
 // the report) and opens the About box and the modeless Options windows. Next, Back and the
 // Options window's buttons run inside a busy scope of the gate, so the input meant for these
@@ -17,6 +18,7 @@
 
 #include "win/InputGate.h"
 #include "win/ModelDialogWindow.h"
+#include "win/StationWindow.h"
 
 namespace velunor {
 struct Session;
@@ -52,6 +54,8 @@ class WinApp {
   void ShowAbout();
   void Verify();   // the menu's Verify: read the PLC back and compare, writing nothing
   void Restore();  // the menu's Restore: write a saved program back, then verify it
+  void OpenStation();
+  StationWindow* stationWindow() const { return station_.get(); }
   void Close();
 
  private:
@@ -69,6 +73,7 @@ class WinApp {
   DialogLook look_;
   std::unique_ptr<WinDesktop> desktop_;
   std::vector<std::unique_ptr<ModelDialogWindow>> optionsWindows_;
+  std::unique_ptr<StationWindow> station_;
 };
 
 }  // namespace velunor::win

@@ -36,7 +36,7 @@ data.upd go to C:\ when a file can be created there, else to
 Model folders and reports lie beside the program, or in that per-user folder
 when the program's folder cannot be written. Settings are in the registry under
 HKEY_CURRENT_USER\Software\Velunor\VelunorUpdater. "About...", "Options...",
-"Verify..." and "Restore..." are under the Menu button (Alt+M).
+"Verify...", "Restore..." and "Station..." are under the Menu button (Alt+M).
 )";
 }
 

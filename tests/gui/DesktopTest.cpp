@@ -215,10 +215,11 @@ TEST(GuiDesktop, AboutBoxNamesTheProgramItsVersionAndMaker) {
   EXPECT_EQ(w.driver.handled, std::vector<std::string>{"about"});
   // The window's context menu holds the same items as the menu button.
   ASSERT_EQ(w.app.window().menuButton()->menu(), w.app.window().windowMenu());
-  ASSERT_EQ(w.app.window().windowMenu()->actions().size(), 4);
+  ASSERT_EQ(w.app.window().windowMenu()->actions().size(), 5);
   EXPECT_EQ(w.app.window().windowMenu()->actions()[1]->text(), QStringLiteral("Options"));
   EXPECT_EQ(w.app.window().windowMenu()->actions()[2]->text(), QStringLiteral("Verify..."));
   EXPECT_EQ(w.app.window().windowMenu()->actions()[3]->text(), QStringLiteral("Restore..."));
+  EXPECT_EQ(w.app.window().windowMenu()->actions()[4]->text(), QStringLiteral("Station..."));
 }
 
 // The checks around the write: two boxes under "Repeat failed exchanges", off, each

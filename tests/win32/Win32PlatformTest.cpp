@@ -5,6 +5,7 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <setupapi.h>
 // windows.h names its own ReplaceFile; FileStore's member keeps its name here.
 #undef ReplaceFile
 
@@ -17,6 +18,7 @@
 #include "platform/SystemErrors.h"
 #include "platform/win32/RegistrySettings.h"
 #include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32PortDescription.h"
 #include "platform/win32/Win32SerialPort.h"
 
 namespace velunor {
@@ -252,6 +254,57 @@ TEST(Win32Ports, WhatIsNotAPortIsRefusedWithAHint) {
   reason.clear();
   EXPECT_EQ(opener.Open(dir.File("file.txt"), reason), nullptr);
   EXPECT_TRUE(reason.ends_with(" - the name is not a serial port")) << reason;
+}
+
+// A device of the Ports class registered for the test, as a driver's installation leaves
+// one: its hardware key names the port, its friendly name is what Device Manager shows.
+class RegisteredPort {
+ public:
+  RegisteredPort(const wchar_t* portName, const wchar_t* friendlyName) {
+    static constexpr GUID kPortsClass = {0x4d36e978, 0xe325, 0x11ce, {0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18}};
+    devices_ = SetupDiCreateDeviceInfoList(&kPortsClass, nullptr);
+    device_.cbSize = sizeof(device_);
+    if (devices_ == INVALID_HANDLE_VALUE ||
+        !SetupDiCreateDeviceInfoW(devices_, L"VelunorTestPort", &kPortsClass, nullptr, nullptr,
+                                  DICD_GENERATE_ID, &device_) ||
+        !SetupDiRegisterDeviceInfo(devices_, &device_, 0, nullptr, nullptr, nullptr)) {
+      return;
+    }
+    registered_ = true;
+    SetupDiSetDeviceRegistryPropertyW(devices_, &device_, SPDRP_FRIENDLYNAME,
+                                      reinterpret_cast<const BYTE*>(friendlyName),
+                                      static_cast<DWORD>((wcslen(friendlyName) + 1) * sizeof(wchar_t)));
+    HKEY key = SetupDiCreateDevRegKeyW(devices_, &device_, DICS_FLAG_GLOBAL, 0, DIREG_DEV, nullptr, nullptr);
+    if (key != INVALID_HANDLE_VALUE) {
+      RegSetValueExW(key, L"PortName", 0, REG_SZ, reinterpret_cast<const BYTE*>(portName),
+                     static_cast<DWORD>((wcslen(portName) + 1) * sizeof(wchar_t)));
+      RegCloseKey(key);
+    }
+  }
+  ~RegisteredPort() {
+    if (registered_) SetupDiRemoveDevice(devices_, &device_);
+    if (devices_ != INVALID_HANDLE_VALUE) SetupDiDestroyDeviceInfoList(devices_);
+  }
+  bool registered() const { return registered_; }
+
+ private:
+  HDEVINFO devices_ = INVALID_HANDLE_VALUE;
+  SP_DEVINFO_DATA device_ = {};
+  bool registered_ = false;
+};
+
+TEST(Win32Ports, TheDescriptionIsTheFriendlyNameOfTheDeviceThatHoldsThePort) {
+  const std::pair<const char*, const char*> kBareNames[] = {
+      {"COM3", "COM3"}, {"com3", "COM3"}, {"\\\\.\\COM12", "COM12"}, {"\\\\.\\com12", "COM12"}};
+  for (const auto& [name, bare] : kBareNames) EXPECT_EQ(BareComName(name), bare) << name;
+
+  RegisteredPort adapter(L"COM37", L"Bench Adapter Port (COM37)");
+  if (!adapter.registered()) GTEST_SKIP() << "this system registers no test device";
+  Win32PortOpener opener;
+  EXPECT_EQ(opener.Describe("COM37"), "Bench Adapter Port (COM37)");
+  EXPECT_EQ(opener.Describe("\\\\.\\com37"), "Bench Adapter Port (COM37)");
+  EXPECT_EQ(opener.Describe("COM3"), "");     // not COM37's prefix
+  EXPECT_EQ(opener.Describe("COM370"), "");
 }
 
 // A run record begins on a line of its own, after a line an earlier writer left torn.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/SystemErrors.h"
+#include "platform/win32/Win32PortDescription.h"
 
 namespace velunor {
 
@@ -101,6 +102,8 @@ bool Win32PortOpener::Offerable(const std::string& name) {
   // A system that cannot say: the open tells, as it always did.
   return PortOpener::Offerable(name);
 }
+
+std::string Win32PortOpener::Describe(const std::string& name) { return Win32PortDescription(name); }
 
 Win32SerialPort::~Win32SerialPort() { CloseHandle(Handle(handle_)); }
 

@@ -57,11 +57,14 @@ class Win32SerialPort final : public SerialPort {
 // Offerable asks the system whether the COM device exists (QueryDosDevice) instead of
 // opening it, so listing the ports never raises a line's DTR or changes its settings; a port
 // another program holds is offered and then refused with its reason when it is chosen.
+// Describe gives the device description (platform/win32/Win32PortDescription.h), so a
+// station's slot can be told from the adapter behind it.
 class Win32PortOpener final : public PortOpener {
  public:
   std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
   std::vector<std::string> CandidatePorts() override;
   bool Offerable(const std::string& name) override;
+  std::string Describe(const std::string& name) override;
 };
 
 // "COM1" .. "COM9", then "\\.\COM10" .. "\\.\COM40".
