@@ -1,6 +1,8 @@
-// velunor-plc-sim: the simulated instrument PLC on a pseudo-terminal or a serial device.
+// velunor-plc-sim: the simulated instrument PLC on a pseudo-terminal, a serial device or a
+// TCP port (a device server of its own).
 //
-//   velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]
+//   velunor-plc-sim (--pty LINK | --device PATH | --tcp PORT [--rfc2217])
+//                   [--state FILE] [--dump FILE]
 //                   [--no-pacing] [--line MODE] [--fault NAME[=ARG]]... [--trace FILE]
 //                   [--replay CAPTURE] [--latency MS] [--noise RATE[:SEED]]
 //                   [--parity-marks] [-q|--quiet] [-v|--verbose] [--version] [-h|--help]
@@ -16,21 +18,30 @@
 // good FF) being switched off before each write. SIGTERM and SIGINT end it cleanly (dump
 // written). A host that leaves a block exchange has it given up (sim/PlcPeer.h), and one
 // that closes the pseudo-terminal, or is killed, leaves it free for the next, as a real
-// device is.
+// device is. With --tcp it listens on 127.0.0.1:PORT (0: a free port, printed as "ready
+// tcp://127.0.0.1:N") and serves one connection at a time: raw bytes, or with --rfc2217 the
+// server side of the telnet COM port control (the option negotiation answered, each line
+// setting confirmed as asked, a purge answered, a break passed to the PLC; IAC doubled both
+// ways). A host that disconnects leaves it listening for the next.
 // Exit status: 0 after a signal, 1 when the line fails, 2 for wrong usage or a bad state.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/signalfd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <time.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -41,6 +52,7 @@
 #include <string>
 #include <vector>
 
+#include "core/TelnetCodec.h"
 #include "core/Version.h"
 #include "sim/CaptureReplay.h"
 #include "sim/PlcPeer.h"
@@ -52,13 +64,18 @@ namespace velunor {
 namespace {
 
 const char* const kUsage =
-    "usage: velunor-plc-sim (--pty LINK | --device PATH) [--state FILE] [--dump FILE]\n"
+    "usage: velunor-plc-sim (--pty LINK | --device PATH | --tcp PORT [--rfc2217])\n"
+    "                       [--state FILE] [--dump FILE]\n"
     "                       [--no-pacing] [--line MODE] [--fault NAME[=ARG]]...\n"
     "                       [--trace FILE] [--replay CAPTURE] [--latency MS]\n"
     "                       [--noise RATE[:SEED]] [--parity-marks]\n"
     "                       [-q|--quiet] [-v|--verbose] [--version] [-h|--help]\n"
     "  --pty LINK     make a pseudo-terminal, link LINK to it, print \"ready LINK\"\n"
     "  --device PATH  use an existing serial device (9600 8E1, raw)\n"
+    "  --tcp PORT     listen on 127.0.0.1:PORT (0: any free port), one connection at a\n"
+    "                 time, and print \"ready tcp://127.0.0.1:N\"\n"
+    "  --rfc2217      with --tcp: speak the RFC 2217 server side (telnet COM port\n"
+    "                 control) instead of raw bytes\n"
     "  --state FILE   start from a state file (program, dm, relay, t48, running lines)\n"
     "  --dump FILE    write the state (program as FILE.cod) after every program write\n"
     "                 and start, and on SIGTERM or SIGINT\n"
@@ -91,6 +108,8 @@ const char* const kUsage =
 struct Options {
   std::string ptyLink;
   std::string device;
+  int tcpPort = -1;   // none
+  bool rfc2217 = false;
   std::string stateFile;
   std::string dumpFile;
   std::string traceFile;
@@ -137,6 +156,15 @@ int ParseOptions(int argc, char** argv, Options& options) {
       if (!value(options.ptyLink)) return UsageError("--pty needs a LINK");
     } else if (arg == "--device") {
       if (!value(options.device)) return UsageError("--device needs a PATH");
+    } else if (arg == "--tcp") {
+      std::string port;
+      if (!value(port) || port.size() > 5 ||
+          port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) > 65535) {
+        return UsageError("--tcp needs a PORT, 0 to 65535");
+      }
+      options.tcpPort = std::stoi(port);
+    } else if (arg == "--rfc2217") {
+      options.rfc2217 = true;
     } else if (arg == "--state") {
       if (!value(options.stateFile)) return UsageError("--state needs a FILE");
     } else if (arg == "--dump") {
@@ -183,9 +211,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
     }
   }
   if (options.quiet && options.verbose) return UsageError("--quiet and --verbose exclude each other");
-  if (options.ptyLink.empty() == options.device.empty()) {
-    return UsageError("give exactly one of --pty and --device");
-  }
+  const int lines = (options.ptyLink.empty() ? 0 : 1) + (options.device.empty() ? 0 : 1) +
+                    (options.tcpPort < 0 ? 0 : 1);
+  if (lines != 1) return UsageError("give exactly one of --pty, --device and --tcp");
+  if (options.rfc2217 && options.tcpPort < 0) return UsageError("--rfc2217 needs --tcp");
   if (options.noise.parityMarks && options.ptyLink.empty()) {
     return UsageError("--parity-marks needs --pty (a real line marks its own bytes)");
   }
@@ -210,6 +239,7 @@ class Simulator {
     if (line_ >= 0) close(line_);
     if (signals_ >= 0) close(signals_);
     if (closes_ >= 0) close(closes_);
+    if (listener_ >= 0) close(listener_);
   }
 
   int Run() {
@@ -228,10 +258,17 @@ class Simulator {
     }
     if (!options_.replayFile.empty() && !LoadReplay()) return 2;
     if (!OpenSignals()) return Fail("cannot watch signals");
-    if (!(options_.device.empty() ? OpenPty() : OpenDevice())) return 1;
+    const bool opened = options_.tcpPort >= 0     ? Listen()
+                        : options_.device.empty() ? OpenPty()
+                                                  : OpenDevice();
+    if (!opened) return 1;
     if (!options_.dumpFile.empty()) peer_.onProgramChanged = [this] { Dump(); };
     if (!options_.ptyLink.empty() && !options_.quiet) {
       std::printf("ready %s\n", options_.ptyLink.c_str());
+      std::fflush(stdout);
+    }
+    if (options_.tcpPort >= 0 && !options_.quiet) {
+      std::printf("ready tcp://127.0.0.1:%d\n", listenPort_);
       std::fflush(stdout);
     }
     const int status = Loop();
@@ -300,6 +337,105 @@ class Simulator {
     }
     linkMade_ = link;
     return true;
+  }
+
+  bool Listen() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener_ < 0) {
+      Fail("cannot make a socket");
+      return false;
+    }
+    const int on = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(options_.tcpPort));
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 1) != 0) {
+      Fail("cannot listen on 127.0.0.1:" + std::to_string(options_.tcpPort));
+      return false;
+    }
+    socklen_t length = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    listenPort_ = ntohs(address.sin_port);
+    return true;
+  }
+
+  // A new host on the TCP port: its own telnet state, nothing of the last one's.
+  void Accept() {
+    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (connection < 0) return;
+    const int on = 1;
+    setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    line_ = connection;
+    telnet_ = TelnetServer();
+  }
+
+  void Disconnect() {
+    close(line_);
+    line_ = -1;
+  }
+
+  // The server side of the COM port control: options we speak are agreed, others refused;
+  // each set is confirmed with the value asked, a purge answered, a break passed on.
+  struct TelnetServer {
+    TelnetDecoder decoder;
+    std::array<bool, 256> doSent{};
+    std::array<bool, 256> willSent{};
+  };
+
+  std::vector<std::uint8_t> Untelnet(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> reply;
+    auto add = [&reply](const std::vector<std::uint8_t>& more) {
+      reply.insert(reply.end(), more.begin(), more.end());
+    };
+    TelnetCommand command;
+    for (std::uint8_t byte : bytes) {
+      switch (telnet_.decoder.Step(byte, command)) {
+        case TelnetStep::Data:
+          data.push_back(byte);
+          break;
+        case TelnetStep::Consumed:
+          break;
+        case TelnetStep::Command: {
+          using namespace telnet;
+          const std::uint8_t option = command.option;
+          const bool ours = option == kBinary || option == kSuppressGoAhead || option == kComPortOption;
+          if (!command.subnegotiation) {
+            if (command.verb == kWill || command.verb == kDo) {
+              // The host's WILL is answered DO, its DO answered WILL, each once.
+              const bool hostWill = command.verb == kWill;
+              std::array<bool, 256>& answered = hostWill ? telnet_.doSent : telnet_.willSent;
+              if (!ours) {
+                add(TelnetNegotiation(hostWill ? kDont : kWont, option));
+              } else if (!answered[option]) {
+                answered[option] = true;
+                add(TelnetNegotiation(hostWill ? kDo : kWill, option));
+              }
+            }
+            break;
+          }
+          if (option != kComPortOption || command.payload.empty()) break;
+          const std::uint8_t subcommand = command.payload[0];
+          const std::vector<std::uint8_t> value(command.payload.begin() + 1, command.payload.end());
+          if (subcommand == kSetControl && !value.empty()) {
+            if (value[0] == kBreakOn) peer_.Break(NowUs());
+          }
+          if (subcommand == kPurgeData) {
+            // Nothing of the host's is held back here; the PLC's pending bytes stay, as a
+            // purge on the far side of a line cannot reach them.
+          }
+          if (subcommand >= kSetBaudRate && subcommand <= kPurgeData) {
+            add(TelnetComPortCommand(static_cast<std::uint8_t>(subcommand + kServerOffset), value));
+          }
+          break;
+        }
+      }
+    }
+    if (!reply.empty() && !WriteRaw(reply)) Disconnect();
+    return data;
   }
 
   bool OpenDevice() {
@@ -379,6 +515,12 @@ class Simulator {
 
   bool WriteAll(const std::vector<std::uint8_t>& bytes) {
     KeepOwnMarks();
+    if (options_.rfc2217) return WriteRaw(TelnetEscapeData(bytes));
+    return WriteRaw(bytes);
+  }
+
+  bool WriteRaw(const std::vector<std::uint8_t>& bytes) {
+    if (line_ < 0) return true;   // no host: the bytes fall on the floor
     std::size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t n = write(line_, bytes.data() + done, bytes.size() - done);
@@ -409,12 +551,41 @@ class Simulator {
         timeout.tv_nsec = static_cast<long>((left % 1000000u) * 1000u);
         wait = &timeout;
       }
-      pollfd watch[3] = {{line_, POLLIN, 0}, {signals_, POLLIN, 0}, {closes_, POLLIN, 0}};
-      const int ready = ppoll(watch, closes_ >= 0 ? 3 : 2, wait, nullptr);
+      // The third watch is the inotify of the pseudo-terminal, or the TCP listener.
+      const int third = listener_ >= 0 ? listener_ : closes_;
+      pollfd watch[3] = {{line_, POLLIN, 0}, {signals_, POLLIN, 0}, {third, POLLIN, 0}};
+      const int ready = ppoll(watch, third >= 0 ? 3 : 2, wait, nullptr);
       if (ready < 0 && errno != EINTR) return Fail("poll");
       if ((watch[1].revents & POLLIN) != 0) return 0;
       if (closes_ >= 0 && (watch[2].revents & POLLIN) != 0) ClearExclusiveFlag();
-      if ((watch[0].revents & POLLIN) != 0) {
+      if (listener_ >= 0 && (watch[2].revents & POLLIN) != 0) {
+        if (line_ < 0) {
+          Accept();
+        } else {
+          // One host at a time: a second is turned away.
+          const int extra = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+          if (extra >= 0) close(extra);
+        }
+      }
+      if (listener_ >= 0 && line_ >= 0 && (watch[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        const ssize_t n = read(line_, buffer.data(), buffer.size());
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+          Disconnect();
+        } else if (n > 0) {
+          std::vector<std::uint8_t> bytes(buffer.begin(), buffer.begin() + n);
+          if (options_.rfc2217) bytes = Untelnet(bytes);
+          if (!bytes.empty()) {
+            Trace("rx", bytes);
+            if (replay_) {
+              replay_->Receive(NowUs(), bytes);
+            } else {
+              peer_.Receive(NowUs(), bytes);
+            }
+          }
+        }
+      } else if (listener_ >= 0) {
+        // no host, or nothing from it
+      } else if ((watch[0].revents & POLLIN) != 0) {
         const ssize_t n = read(line_, buffer.data(), buffer.size());
         if (n > 0) {
           const std::vector<std::uint8_t> bytes(buffer.begin(), buffer.begin() + n);
@@ -434,7 +605,10 @@ class Simulator {
           replay_ ? replay_->TakeDelivered(NowUs()) : peer_.TakeDelivered(NowUs());
       if (!due.empty()) {
         Trace("tx", due);
-        if (!WriteAll(due)) return Fail("write");
+        if (!WriteAll(due)) {
+          if (listener_ < 0) return Fail("write");
+          Disconnect();   // the host went; the next one is awaited
+        }
       }
     }
   }
@@ -454,6 +628,9 @@ class Simulator {
   int slave_ = -1;
   int signals_ = -1;
   int closes_ = -1;   // inotify: a side of the pseudo-terminal was closed
+  int listener_ = -1;   // --tcp: the listening socket (line_ is the host's connection)
+  int listenPort_ = 0;
+  TelnetServer telnet_;
   std::FILE* trace_ = nullptr;
   std::string linkMade_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

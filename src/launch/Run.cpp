@@ -15,6 +15,7 @@
 #include "log/EventLog.h"
 #include "platform/CaptureFile.h"
 #include "platform/NativePlatform.h"
+#include "platform/NetworkPortOpener.h"
 
 namespace velunor {
 
@@ -26,6 +27,7 @@ struct Run::Parts {
   std::optional<PumpingClock> pumpingClock;
   std::unique_ptr<SettingsStore> settings;
   NativePortOpener systemPorts;
+  std::optional<NetworkPortOpener> networkPorts;   // network names first, then the system's
   std::optional<CaptureFile> captureFile;
   std::optional<CapturingPortOpener> capturingPorts;
   std::optional<InterruptiblePortOpener> interruptiblePorts;
@@ -52,7 +54,8 @@ std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
   if (setup.stop) clock = &parts->interruptibleClock.emplace(*clock, *setup.stop);
   if (setup.pump) clock = &parts->pumpingClock.emplace(*clock, setup.pump);
 
-  PortOpener* ports = &parts->systemPorts;
+  parts->settings = setup.settings ? std::move(setup.settings) : NativeSettingsStore();
+  PortOpener* ports = &parts->networkPorts.emplace(parts->systemPorts, parts->settings.get());
   if (!setup.capturePath.empty()) {
     parts->captureFile.emplace(setup.capturePath);
     if (!parts->captureFile->ok()) {
@@ -67,7 +70,6 @@ std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
   if (setup.pump) ports = &parts->pumpingPorts.emplace(*ports, *clock, setup.pump);
   if (setup.wrapPorts) ports = &setup.wrapPorts(*ports);
 
-  parts->settings = setup.settings ? std::move(setup.settings) : NativeSettingsStore();
   Session& session =
       parts->session.emplace(*clock, *parts->settings, *ports, parts->files,
                              setup.platform ? std::move(*setup.platform) : NativePlatform());
