@@ -114,6 +114,9 @@ int main(int argc, char** argv) {
   ports->Listen([&desktop](const std::string& name, const std::string& reason) {
     desktop.Print("Cannot Open " + name + "! " + reason);
   });
+  ports->ListenNotes([&desktop](const std::string& name, const std::string& note) {
+    desktop.Print(name + ": " + note);
+  });
   const int roadStatus = options.download ? RunDownload(session, desktop, *ports, options, std::cout)
                          : options.verify ? RunVerify(session, desktop, options)
                                           : RunWizard(session, desktop, *ports, options);

@@ -1,5 +1,7 @@
 #include "cli/RunEndings.h"
 
+#include <algorithm>
+
 #include "core/SessionState.h"
 #include "log/StatusTexts.h"
 #include "update/RunEnding.h"
@@ -23,6 +25,11 @@ std::unique_ptr<SerialPort> NotingPortOpener::Open(const std::string& name, std:
   if (!port && listener_) {
     lastRefusal_ = name + ": " + reason;
     listener_(name, reason);
+  }
+  if (port && !reason.empty() && noteListener_ &&
+      std::find(notesTold_.begin(), notesTold_.end(), reason) == notesTold_.end()) {
+    notesTold_.push_back(reason);
+    noteListener_(name, reason);
   }
   return port;
 }

@@ -22,13 +22,17 @@ namespace velunor::cli {
 
 // A PortOpener that passes every open on and tells its listener of each refusal, with the
 // port's name and the opener's reason, once Listen has been called (the port list is probed
-// before that, quietly).
+// before that, quietly); and its note listener of the note a port opened with (a setting
+// the line did not take, what a raw network port cannot do), each note once a run.
 class NotingPortOpener final : public PortOpener {
  public:
   explicit NotingPortOpener(PortOpener& inner) : inner_(inner) {}
 
   void Listen(std::function<void(const std::string& name, const std::string& reason)> listener) {
     listener_ = std::move(listener);
+  }
+  void ListenNotes(std::function<void(const std::string& name, const std::string& note)> listener) {
+    noteListener_ = std::move(listener);
   }
   const std::string& lastRefusal() const { return lastRefusal_; }   // "NAME: reason"
 
@@ -43,7 +47,9 @@ class NotingPortOpener final : public PortOpener {
  private:
   PortOpener& inner_;
   std::function<void(const std::string&, const std::string&)> listener_;
+  std::function<void(const std::string&, const std::string&)> noteListener_;
   std::string lastRefusal_;
+  std::vector<std::string> notesTold_;
 };
 
 struct WizardEnd {

@@ -113,15 +113,20 @@ bool NetworkPort::Negotiate(std::uint32_t timeoutMs, std::string& refusal, std::
     note += (note.empty() ? "the device server did not confirm " : ", ") + item;
   }
 
+  // What came before the purge's answer is old; what comes after it is the line's.
   auto& purged = Answer(kPurgeData);
   purged.reset();
+  pending_.clear();
+  dropUntilPurgeAnswer_ = true;
+  purgeSent_ = SteadyClock::now();
   SendControl(TelnetComPortCommand(kPurgeData, std::vector<std::uint8_t>{kPurgeBothBuffers}));
   purgeAnswered_ = AwaitUntil(kPurgeAnswerMs, [&purged] { return purged.has_value(); });
   if (!purgeAnswered_) {
+    dropUntilPurgeAnswer_ = false;
+    pending_.clear();
     note += std::string(note.empty() ? "" : "; ") +
             "the device server does not answer PURGE-DATA; purges are sent unconfirmed";
   }
-  pending_.clear();
   return !gone_;
 }
 
