@@ -14,7 +14,7 @@
 // pseudo-terminal and through Debian's ser2net on loopback for each road named (a telnet
 // RFC 2217 accepter, or a raw one), behind a relay that adds MS one-way (with ±10 ms jitter,
 // seeded) when --delay is given. A row per road: its delay, time and ratio to the direct
-// time of the same run.
+// time of the same run, and its read-back and transfer phases.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,7 +111,8 @@ Phases PhasesOfLog(const std::string& path, std::uint32_t endTick) {
   std::uint32_t first = 0, readBackBegin = 0, readBackEnd = 0, transferBegin = 0;
   bool inReadBack = false;
   while (std::getline(lines, line)) {
-    if (line.size() < 3) continue;
+    // Event lines only: a level mark or blank, a blank, the tick (not a run's heading).
+    if (line.size() < 3 || line[1] != ' ' || !std::isdigit(static_cast<unsigned char>(line[2]))) continue;
     const std::uint32_t tick = static_cast<std::uint32_t>(std::strtoul(line.c_str() + 2, nullptr, 10));
     if (!any) first = tick;
     any = true;
@@ -332,12 +334,15 @@ int NetworkRoads(const Files& files, const std::vector<test::Ser2netAccepter>& r
 
   std::printf("A default update of a %d-byte program (fifo line, paced), direct and through "
               "ser2net on loopback; seconds.\n", kCodSize);
-  std::printf("%-8s %9s %9s %7s %6s\n", "road", "delay ms", "time", "ratio", "exit");
+  std::printf("%-8s %9s %9s %7s | %9s %9s %6s\n", "road", "delay ms", "time", "ratio",
+              "read-back", "transfer", "exit");
   const double direct = results[0].run.phases.update;
   for (std::size_t k = 0; k < results.size(); ++k) {
     const RealRun& run = results[k].run;
-    std::printf("%-8s %9d %9.3f %7.4f %6d\n", results[k].name.c_str(), k == 0 ? 0 : delayMs,
-                run.phases.update, direct > 0 ? run.phases.update / direct : 0.0, run.exitStatus);
+    std::printf("%-8s %9d %9.3f %7.4f | %9.3f %9.3f %6d\n", results[k].name.c_str(),
+                k == 0 ? 0 : delayMs, run.phases.update,
+                direct > 0 ? run.phases.update / direct : 0.0, run.phases.readBack,
+                run.phases.transfer, run.exitStatus);
   }
   std::printf("Goals: through ser2net at most 1.03 x direct; with 50 ms one-way delay every road "
               "completes (exit 0).\n");
