@@ -183,7 +183,7 @@ TEST_F(NetworkPortCli, VerifyThroughRawBehindFiftyMillisecondsOfDelay) {
 
 // ser2net killed while the program is being written: the run fails and says the port went
 // away, never that the update succeeded, and what it says of the PLC is what the simulator
-// holds: no accepted write, the old program still in it.
+// holds: stopped, no accepted write, the old program still in it.
 TEST_F(NetworkPortCli, ServerKilledMidTransferIsAClearFailure) {
   ASSERT_TRUE(StartLine(Ser2netAccepter::Rfc2217)) << server_->Output();
   const test::SignalOnOutput killServer{"Programming PLC... 20%", SIGKILL, 200, server_->pid()};
@@ -192,7 +192,9 @@ TEST_F(NetworkPortCli, ServerKilledMidTransferIsAClearFailure) {
   EXPECT_NE(run.exitStatus, 0) << run.output;
   EXPECT_EQ(run.output.find("Update complete successfully."), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("went away"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("The PLC is stopped"), std::string::npos) << run.output;
   const auto dump = StopAndDump();
+  EXPECT_EQ(dump.at("running"), "0") << run.output;
   EXPECT_EQ(dump.at("writes"), "0") << run.output;
   EXPECT_EQ(DumpedProgram(), instrument_.BuildString().substr(1));
 }
