@@ -157,9 +157,11 @@ class PlcPeer {
 
   // How long the host may be quiet on its turn inside an exchange: after the PLC's ACK of
   // its packet (it sends the next as soon as the ACK is in), and after a packet the PLC sent
-  // (it reads one within its 1000 ms pass). A host that comes back sooner than the first is
-  // given it up by its greeting, which takes longer.
-  static constexpr std::uint64_t kHostGoneInBlockUs = 150000;
+  // (it reads one within its 1000 ms pass). The first spans a host behind a device server
+  // across a network, whose next packet comes a round trip (up to 2 x 110 ms) after the ACK
+  // left. A host that comes back sooner than the first is given it up by its greeting,
+  // which takes longer.
+  static constexpr std::uint64_t kHostGoneInBlockUs = 400000;
   static constexpr std::uint64_t kHostGoneAfterPacketUs = 2000000;
 
  private:

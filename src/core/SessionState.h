@@ -121,6 +121,11 @@ struct LinkFields {
   bool textReplyOutstanding = false;
   std::uint32_t textCommandTick = 0;
   bool textPlcSilent = false;
+  // The longest a text reply's first byte has taken (ms): a line with a delay of its own (a
+  // device server across a network) shows here, and the block protocol's short waits
+  // follow it (plc/BlockProtocol.h).
+  std::uint32_t textReplyLatencyMs = 0;
+  bool lineDelayNoted = false;   // the lengthened waits have been said in the log
 };
 
 // Option flags (set by the Options page and the command line, not stored between runs).

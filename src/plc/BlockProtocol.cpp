@@ -5,6 +5,7 @@
 
 #include "core/Session.h"
 #include "log/EventLog.h"
+#include "log/Format.h"
 #include "log/LogKeys.h"
 #include "plc/SerialLink.h"
 
@@ -75,7 +76,31 @@ struct AnswerSink {
 // bytes, 01, the length, the program of a 19,994-byte COD file and its sum).
 constexpr int kLongestAnswerBytes = 20000;
 
+// A local PLC's text reply begins within this; a longer one is the line's own delay.
+constexpr std::uint32_t kLocalReplyLatencyMs = 30;
+constexpr std::uint32_t kLineDelayMarginMs = 50;
+constexpr const char* kLineDelayKey = "Line delay";
+constexpr const char* kLineDelayFormat =
+    "text replies took up to %u ms; a packet's acknowledgement is awaited %u ms instead of %u";
+
+// The wait for a packet's ACK: the protocol's 50 ms, or on a line that has shown a delay of
+// its own (a device server across a network, which that wait cannot span) that delay with
+// a margin, said once in the log.
+std::uint32_t AckAfterPacketWait(Session& session) {
+  LinkFields& link = session.state.link;
+  if (link.textReplyLatencyMs <= kLocalReplyLatencyMs) return kAckAfterPacketMs;
+  const std::uint32_t wait = std::max(kAckAfterPacketMs, link.textReplyLatencyMs + kLineDelayMarginMs);
+  if (!link.lineDelayNoted) {
+    link.lineDelayNoted = true;
+    LogEvent(session, EV_INFO, kLineDelayKey,
+             Format(kLineDelayFormat, static_cast<unsigned>(link.textReplyLatencyMs),
+                    static_cast<unsigned>(wait), static_cast<unsigned>(kAckAfterPacketMs)));
+  }
+  return wait;
+}
+
 void SendBlock(Session& session, SerialPort* port, const std::uint8_t* send, int sendCount) {
+  const std::uint32_t ackWait = AckAfterPacketWait(session);
   int offset = 0;
   int number = 0;
   do {
@@ -86,7 +111,7 @@ void SendBlock(Session& session, SerialPort* port, const std::uint8_t* send, int
     PortPurge(port, kPurgeSend);
     PortWrite(port, packet);
     LogEvent(session, EV_SEND, kWriteKey, packet);
-    WaitForByte(session, port, kAckAfterPacketMs);
+    WaitForByte(session, port, ackWait);
     std::uint8_t reply = 0;
     if (ReadByte(port, reply) && reply == kAck) {
       LogEvent(session, EV_RECEIVE, kReadKey, kAckText);
@@ -202,15 +227,16 @@ bool ContinueWithoutPacket(Session& session, const AnswerSink& answer,
 }
 
 // Reads the bytes after the SOH, up to 13 of them. A header that comes in pieces (a UART
-// without a FIFO, a USB adapter) is awaited as a text reply is, until 5 bytes follow the
-// SOH. True when it passes: 5 bytes at least, and an odd sum of the packet number and its
+// without a FIFO, a USB adapter, the segments of a network) is awaited as the packet's
+// tail is, until 5 bytes follow the SOH or the line has been quiet for kPacketByteGapMs. True when it passes: 5 bytes at least, and an odd sum of the packet number and its
 // complement; then the header's data bytes are taken into the answer.
 bool ReceiveHeader(Session& session, SerialPort* port, AnswerSink& answer,
                    ReceivePassState& pass, IncomingPacket& packet) {
   std::uint8_t header[kHeaderRead];
   const std::size_t h = ReadCompleteReply(
       session, port, std::span<std::uint8_t>(header, kHeaderRead),
-      [](std::span<const std::uint8_t> got) { return got.size() >= kHeaderTestBytes; }, true);
+      [](std::span<const std::uint8_t> got) { return got.size() >= kHeaderTestBytes; }, true,
+      kPacketByteGapMs, kPassLimitMs);
   LogEvent(session, EV_RECEIVE, "READ begining ", std::span<const std::uint8_t>(header, h));
   if (h < kHeaderTestBytes || ((header[0] + header[1]) % 2) == 0) {
     LogEvent(session, EV_WARNING, "Header CRC Incorrect",

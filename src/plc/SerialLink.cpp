@@ -64,7 +64,8 @@ void BreakPulse(Session& session, SerialPort* port, std::uint32_t beforeMs,
 }
 
 std::size_t ReadCompleteReply(Session& session, SerialPort* port, std::span<std::uint8_t> into,
-                              const ReplyComplete& complete, bool awaitFirst) {
+                              const ReplyComplete& complete, bool awaitFirst,
+                              std::uint32_t quietGapMs, std::uint32_t piecesLimitMs) {
   std::size_t count = PortRead(port, into);
   if (port == nullptr || (count == 0 && !awaitFirst)) return count;
   Clock& clock = session.clock;
@@ -73,14 +74,14 @@ std::size_t ReadCompleteReply(Session& session, SerialPort* port, std::span<std:
     // Await the next piece for one quiet gap after the last one.
     const std::uint32_t gapBegan = clock.TickCount();
     for (std::uint32_t quiet = 0;
-         quiet < kQuietGapMs && port->BytesWaiting() == 0 && !port->Vanished();
+         quiet < quietGapMs && port->BytesWaiting() == 0 && !port->Vanished();
          quiet = clock.TickCount() - gapBegan) {
-      port->WaitReadable(kQuietGapMs - quiet);
+      port->WaitReadable(quietGapMs - quiet);
     }
     const std::size_t more = PortRead(port, into.subspan(count));
     if (more == 0) break;
     count += more;
-    if (clock.TickCount() - began >= kReplyPiecesLimitMs) break;
+    if (clock.TickCount() - began >= piecesLimitMs) break;
   }
   return count;
 }

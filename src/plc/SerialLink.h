@@ -44,9 +44,12 @@ using ReplyComplete = std::function<bool(std::span<const std::uint8_t> received)
 // Reads what has arrived into `into`, then, while it is not complete and `into` has room,
 // the pieces that follow within the quiet gap. When nothing has arrived the read ends at
 // once unless `awaitFirst` (the caller has just seen the byte that announces the reply).
-// Bytes already there are never waited for: a reply that arrived whole costs no time.
+// Bytes already there are never waited for: a reply that arrived whole costs no time. A
+// caller whose reply's bytes may come further apart gives its own gap and limit.
 std::size_t ReadCompleteReply(Session& session, SerialPort* port, std::span<std::uint8_t> into,
-                              const ReplyComplete& complete, bool awaitFirst = false);
+                              const ReplyComplete& complete, bool awaitFirst = false,
+                              std::uint32_t quietGapMs = kQuietGapMs,
+                              std::uint32_t piecesLimitMs = kReplyPiecesLimitMs);
 
 // A text reply is complete once it ends in CR LF.
 bool EndsInCrLf(std::span<const std::uint8_t> received);

@@ -76,6 +76,7 @@ bool QuietLine(Session& session, SerialPort* port) {
     link.textReplyOutstanding = false;
     if (AwaitByteUntil(clock, port, link.textCommandTick, kLateReplyLimitMs)) {
       const std::uint32_t latency = clock.TickCount() - link.textCommandTick;
+      link.textReplyLatencyMs = std::max(link.textReplyLatencyMs, latency);
       link.textReplyWaitMs =
           std::clamp(latency + kLateReplyMarginMs, link.textReplyWaitMs, kLateReplyLimitMs);
       LogEvent(session, EV_WARNING, kLateReplyKey,
@@ -116,6 +117,8 @@ std::size_t ReadTextReply(Session& session, SerialPort* port, std::span<std::uin
     return 0;
   }
   link.textPlcSilent = false;
+  link.textReplyLatencyMs =
+      std::max(link.textReplyLatencyMs, session.clock.TickCount() - link.textCommandTick);
   return ReadCompleteReply(session, port, into, EndsInCrLf);
 }
 

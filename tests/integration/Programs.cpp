@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -100,9 +101,15 @@ SimulatedPlc::SimulatedPlc(const std::string& folder, const std::string& stateTe
   dump_ = folder + "plc-dump.state";
   const std::string statePath = folder + "plc.state";
   WriteFileBytes(statePath, stateText);
-  std::vector<std::string> arguments = {"--pty", link_, "--state", statePath, "--dump", dump_,
+  // With --tcp among the extras it listens on the loopback instead of a pseudo-terminal.
+  const bool tcp = std::find(extraArguments.begin(), extraArguments.end(), "--tcp") != extraArguments.end();
+  const bool rfc2217 =
+      std::find(extraArguments.begin(), extraArguments.end(), "--rfc2217") != extraArguments.end();
+  std::vector<std::string> arguments = {"--state", statePath, "--dump", dump_,
                                         "--trace", folder + "plc-trace.log"};
+  if (!tcp) arguments.insert(arguments.begin(), {"--pty", link_});
   arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+  const std::string readyText = tcp ? std::string("ready tcp://") : "ready " + link_;
   const std::string outputPath = folder + "plc-sim.out";
 #ifdef VELUNOR_PLC_SIM_PATH
   const std::string builtProgram = VELUNOR_PLC_SIM_PATH;
@@ -122,14 +129,20 @@ SimulatedPlc::SimulatedPlc(const std::string& folder, const std::string& stateTe
   const auto deadline = Clock::now() + std::chrono::seconds(10);
   while (Clock::now() < deadline) {
     output_ = ReadFileBytes(outputPath);
-    if (output_.find("ready " + link_) != std::string::npos) break;
+    if (output_.find(readyText) != std::string::npos && output_.back() == '\n') break;
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
       pid_ = -1;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ready_ = output_.find("ready " + link_) != std::string::npos;
+  ready_ = output_.find(readyText) != std::string::npos;
+  if (ready_ && tcp) {
+    // "ready tcp://127.0.0.1:N": the port is named by the scheme the simulator speaks.
+    const std::size_t at = output_.find(readyText) + readyText.size();
+    const std::string address = output_.substr(at, output_.find('\n', at) - at);
+    link_ = (rfc2217 ? "rfc2217://" : "socket://") + address;
+  }
 }
 
 SimulatedPlc::~SimulatedPlc() { Stop(); }

@@ -32,7 +32,9 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
                          const SignalOnOutput* signalOn = nullptr);
 
 // velunor-plc-sim --pty LINK --state STATE --dump DUMP [extra...], ready when it has
-// printed "ready LINK". Stop() ends it with SIGTERM (it writes its dump) and waits.
+// printed "ready LINK"; with --tcp PORT among the extras it listens on the loopback
+// instead, and link() is the port's network name (rfc2217:// with --rfc2217, else
+// socket://). Stop() ends it with SIGTERM (it writes its dump) and waits.
 // `program` is another copy of the simulator to run (an installed one); empty: the build's.
 class SimulatedPlc {
  public:

@@ -52,7 +52,7 @@ PlcHarness::PlcHarness() {
       reason = "Device or resource busy - the port is in use by another program";
       return nullptr;
     }
-    auto opened = std::make_unique<SimLink>(t.clock, peer, &wire);
+    auto opened = std::make_unique<SimLink>(t.clock, peer, &wire, network);
     opened->onClose = [this] { link = nullptr; };
     link = opened.get();
     return opened;

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,8 @@ class PlcHarness {
   PlcPeer peer;
   WireLog wire;
   SimLink* link = nullptr;   // the open link; null while the port is closed
+  // Set before the port opens: the line is a device server's over a network with this delay.
+  std::optional<NetworkDelay> network;
 
  private:
   std::string refuseReason_;
