@@ -160,7 +160,8 @@ TEST_F(Ser2netCli, ServiceDownloadThroughRfc2217) {
 }
 
 // A verify through the raw accepter behind a relay that holds every segment 50 ms (±10 ms)
-// each way: the read-back is whole, the verdict is "same program, other per-unit values".
+// each way: the read-back is whole at the first pass, the verdict is "same program, other
+// per-unit values".
 TEST_F(Ser2netCli, VerifyThroughRawBehindFiftyMillisecondsOfDelay) {
   ASSERT_TRUE(StartLine(Ser2netAccepter::Raw)) << server_->Output();
   test::DelayRelay relay({server_->port(), 50, 10, 25});
@@ -174,8 +175,10 @@ TEST_F(Ser2netCli, VerifyThroughRawBehindFiftyMillisecondsOfDelay) {
   EXPECT_NE(run.output.find("Program: same program, these per-unit values"), std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find(": 2345 / 5555  differs"), std::string::npos) << run.output;
-  // Every opening of the port went through the relay.
+  // Every opening of the port went through the relay, and the delay cost no repeated reading.
   EXPECT_GE(relay.connectionsAccepted(), 1);
+  EXPECT_EQ(ReadFileBytes(root_ + "updater.log").find("attempt 2 of 3"), std::string::npos)
+      << ReadFileBytes(root_ + "updater.log");
   const auto dump = StopAndDump();
   EXPECT_EQ(dump.at("writes"), "0");
   EXPECT_EQ(dump.at("running"), "1");
