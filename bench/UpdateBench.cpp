@@ -8,13 +8,14 @@
 // byte both ways), and the updater's CPU time over its wall time.
 //
 //   velunor-bench-update [--virtual-only] [--line packet|bytewise|fifo|usb]...
-//   velunor-bench-update --via rfc2217|socket [--via ...] [--delay MS]
+//   velunor-bench-update --via rfc2217|socket [--via ...] [--delay MS] [--no-chardelay]
 //
 // With --via, the same real update (fifo line, paced) runs at once directly on a
 // pseudo-terminal and through Debian's ser2net on loopback for each road named (a telnet
 // RFC 2217 accepter, or a raw one), behind a relay that adds MS one-way (with ±10 ms jitter,
 // seeded) when --delay is given. A row per road: its delay, time and ratio to the direct
-// time of the same run, and its read-back and transfer phases.
+// time of the same run, and its read-back and transfer phases. --no-chardelay runs ser2net
+// with `chardelay: false` (it then sends the line's bytes on without waiting for more).
 
 #include <fcntl.h>
 #include <signal.h>
@@ -296,7 +297,8 @@ RealRun RealUpdate(const Files& files, LineModel line, const std::string& tag = 
 #ifdef VELUNOR_BENCH_NETWORK
 // The direct road and each network road at once, each with a simulator of its own on the
 // fifo line; rows of road, delay, time and ratio to the direct time.
-int NetworkRoads(const Files& files, const std::vector<test::Ser2netAccepter>& roads, int delayMs) {
+int NetworkRoads(const Files& files, const std::vector<test::Ser2netAccepter>& roads, int delayMs,
+                 bool charDelay) {
   if (test::Ser2netServer::ProgramPath().empty()) {
     std::fprintf(stderr, "ser2net is not installed (scripts/setup installs it)\n");
     return 1;
@@ -315,11 +317,11 @@ int NetworkRoads(const Files& files, const std::vector<test::Ser2netAccepter>& r
     Road& road = results[k + 1];
     const test::Ser2netAccepter accepter = roads[k];
     road.name = accepter == test::Ser2netAccepter::Rfc2217 ? "rfc2217" : "socket";
-    threads.emplace_back([&files, &road, accepter, delayMs] {
+    threads.emplace_back([&files, &road, accepter, delayMs, charDelay] {
       const std::string folder = files.folder + "ser2net-" + road.name + "/";
       std::filesystem::create_directories(folder);
       road.run = RealUpdate(files, LineModel::Fifo, road.name, [&](const std::string& link) {
-        road.server = std::make_unique<test::Ser2netServer>(folder, link, accepter);
+        road.server = std::make_unique<test::Ser2netServer>(folder, link, accepter, charDelay);
         if (!road.server->ready()) return std::string();
         if (delayMs <= 0) return road.server->Url();
         road.relay = std::make_unique<test::DelayRelay>(test::RelaySettings{
@@ -333,7 +335,7 @@ int NetworkRoads(const Files& files, const std::vector<test::Ser2netAccepter>& r
   for (auto& thread : threads) thread.join();
 
   std::printf("A default update of a %d-byte program (fifo line, paced), direct and through "
-              "ser2net on loopback; seconds.\n", kCodSize);
+              "ser2net on loopback (chardelay %s); seconds.\n", kCodSize, charDelay ? "on" : "off");
   std::printf("%-8s %9s %9s %7s | %9s %9s %6s\n", "road", "delay ms", "time", "ratio",
               "read-back", "transfer", "exit");
   const double direct = results[0].run.phases.update;
@@ -362,6 +364,7 @@ int main(int argc, char** argv) {
 #ifdef VELUNOR_BENCH_NETWORK
   std::vector<test::Ser2netAccepter> roads;
   int delayMs = 0;
+  bool charDelay = true;
 #endif
   for (int k = 1; k < argc; ++k) {
     const std::string arg = argv[k];
@@ -380,11 +383,14 @@ int main(int argc, char** argv) {
                value.find_first_not_of("0123456789") == std::string::npos && value.size() < 6) {
       delayMs = std::atoi(value.c_str());
       ++k;
+    } else if (arg == "--no-chardelay") {
+      charDelay = false;
 #endif
     } else {
       std::fprintf(stderr, "usage: velunor-bench-update [--virtual-only] "
                            "[--line packet|bytewise|fifo|usb]...\n"
-                           "       velunor-bench-update --via rfc2217|socket [--via ...] [--delay MS]\n");
+                           "       velunor-bench-update --via rfc2217|socket [--via ...] [--delay MS] "
+                           "[--no-chardelay]\n");
       return 2;
     }
   }
@@ -396,7 +402,7 @@ int main(int argc, char** argv) {
   const Files files = MakeFiles(folder);
 #ifdef VELUNOR_BENCH_NETWORK
   if (!roads.empty()) {
-    const int status = NetworkRoads(files, roads, delayMs);
+    const int status = NetworkRoads(files, roads, delayMs, charDelay);
     std::filesystem::remove_all(folder);
     return status;
   }

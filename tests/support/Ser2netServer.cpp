@@ -29,7 +29,8 @@ std::string ReadWhole(const std::string& path) {
 // The configuration: one connection, its accepter on 127.0.0.1 only, the device opened as
 // a local line (no modem control) at 9600 baud, even parity, 8 data bits, 1 stop bit.
 // kickolduser lets a test connect again at once after a dropped connection.
-std::string Configuration(Ser2netAccepter accepter, int port, const std::string& device) {
+std::string Configuration(Ser2netAccepter accepter, int port, const std::string& device,
+                          bool charDelay) {
   const std::string kind = accepter == Ser2netAccepter::Rfc2217 ? "telnet(rfc2217),tcp" : "tcp";
   return "%YAML 1.1\n"
          "---\n"
@@ -37,7 +38,8 @@ std::string Configuration(Ser2netAccepter accepter, int port, const std::string&
          "  accepter: " + kind + ",127.0.0.1," + std::to_string(port) + "\n"
          "  connector: serialdev," + device + ",9600e81,local\n"
          "  options:\n"
-         "    kickolduser: true\n";
+         "    kickolduser: true\n" +
+         std::string(charDelay ? "" : "    chardelay: false\n");
 }
 
 }  // namespace
@@ -95,8 +97,8 @@ std::string Ser2netServer::ProgramPath() {
 }
 
 Ser2netServer::Ser2netServer(const std::string& folder, const std::string& device,
-                             Ser2netAccepter accepter)
-    : accepter_(accepter), outputPath_(folder + "ser2net.out") {
+                             Ser2netAccepter accepter, bool charDelay)
+    : accepter_(accepter), charDelay_(charDelay), outputPath_(folder + "ser2net.out") {
   // The free port can be taken by another program before ser2net binds it: try again.
   for (int attempt = 0; attempt < 5 && !ready_; ++attempt) ready_ = Start(folder, device);
 }
@@ -108,7 +110,7 @@ bool Ser2netServer::Start(const std::string& folder, const std::string& device) 
   port_ = FreeLoopbackPort();
   if (program.empty() || port_ == 0) return false;
   const std::string configPath = folder + "ser2net.yaml";
-  std::ofstream(configPath, std::ios::binary | std::ios::trunc) << Configuration(accepter_, port_, device);
+  std::ofstream(configPath, std::ios::binary | std::ios::trunc) << Configuration(accepter_, port_, device, charDelay_);
   // -n: no daemon, -d: messages on standard output, -u: no UUCP lock files (they would lie
   // outside the test's folder).
   std::vector<std::string> arguments = {program, "-n", "-d", "-u", "-c", configPath};

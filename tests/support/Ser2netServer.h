@@ -4,7 +4,9 @@
 // `folder`, nothing outside it) with one connection on a free port of 127.0.0.1 that
 // bridges to the serial device `device` at 9600 8E1, through a telnet RFC 2217 accepter or a
 // raw TCP one. ready() once it listens; Kill() ends it at once (a server that goes away),
-// Stop() and the destructor end it with SIGTERM.
+// Stop() and the destructor end it with SIGTERM. `charDelay` false turns off ser2net's
+// wait of about two characters' time after the line's last byte before it sends them on
+// (on by default in ser2net, as most servers run it).
 #pragma once
 
 #include <string>
@@ -15,7 +17,8 @@ enum class Ser2netAccepter { Rfc2217, Raw };
 
 class Ser2netServer {
  public:
-  Ser2netServer(const std::string& folder, const std::string& device, Ser2netAccepter accepter);
+  Ser2netServer(const std::string& folder, const std::string& device, Ser2netAccepter accepter,
+                bool charDelay = true);
   ~Ser2netServer();
   Ser2netServer(const Ser2netServer&) = delete;
   Ser2netServer& operator=(const Ser2netServer&) = delete;
@@ -36,6 +39,7 @@ class Ser2netServer {
   void End(int signal);
 
   Ser2netAccepter accepter_;
+  bool charDelay_;
   std::string outputPath_;
   int port_ = 0;
   int pid_ = -1;
