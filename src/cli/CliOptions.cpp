@@ -91,7 +91,8 @@ Rewrites the program of the instrument's PLC over a serial line: one pass of
 the update wizard in the terminal.
 
 Options:
-  -p, --port NAME   serial port to use (else the port page's preselected entry)
+  -p, --port NAME   serial port to use (else the port page's preselected entry);
+                    a device server as rfc2217://HOST:PORT or socket://HOST:PORT
   --operator NAME   operator name in production mode (else it is asked)
   --log             write the log file updater.log in the root folder
   --production      production mode: configuration, parameters, saved COD file,

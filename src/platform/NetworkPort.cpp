@@ -95,10 +95,14 @@ bool NetworkPort::Negotiate(std::uint32_t timeoutMs, std::string& refusal, std::
     Answer(setting.subcommand).reset();
     SendControl(TelnetComPortCommand(setting.subcommand, setting.value));
   }
+  // One wait for all four answers: a server that answers none costs it once.
+  AwaitUntil(timeoutMs, [&] {
+    return std::all_of(std::begin(settings), std::end(settings),
+                       [&](const Setting& setting) { return Answer(setting.subcommand).has_value(); });
+  });
   std::vector<std::string> unconfirmed;
   for (const Setting& setting : settings) {
-    auto& answer = Answer(setting.subcommand);
-    AwaitUntil(timeoutMs, [&answer] { return answer.has_value(); });
+    const auto& answer = Answer(setting.subcommand);
     if (!answer) {
       unconfirmed.push_back(std::string(setting.what) + " (no answer)");
     } else if (*answer != setting.value) {

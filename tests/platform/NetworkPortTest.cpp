@@ -82,6 +82,7 @@ class LoopbackServer {
 // How the RFC 2217 server behaves, and what it saw of the host.
 struct ComPortServer {
   bool answerPurge = true;
+  bool answerSettings = true;
   std::uint8_t parityAnswer = kParityEven;
   Bytes afterPurge;        // sent, as they are, once the first purge has come
   std::mutex mutex;
@@ -113,6 +114,7 @@ struct ComPortServer {
         const std::uint8_t subcommand = command.payload[0];
         if (subcommand == kSetParity) value = {parityAnswer};
         if (subcommand == kPurgeData && !answerPurge) continue;
+        if (subcommand >= kSetBaudRate && subcommand <= kSetStopSize && !answerSettings) continue;
         if (subcommand != kSetControl) {
           SendAll(fd, TelnetComPortCommand(static_cast<std::uint8_t>(subcommand + kServerOffset), value));
         }
@@ -232,18 +234,23 @@ TEST(NetworkPortRfc2217, WhatTheServerDoesNotConfirmIsANote) {
   struct NoteCase {
     const char* name;
     bool answerPurge;
+    bool answerSettings;
     std::uint8_t parityAnswer;
     const char* note;
   };
   const NoteCase cases[] = {
-      {"parity refused", true, 1, "the device server did not confirm even parity (answered 1)"},
-      {"purge never answered", false, kParityEven,
+      {"parity refused", true, true, 1, "the device server did not confirm even parity (answered 1)"},
+      {"purge never answered", false, true, kParityEven,
        "the device server does not answer PURGE-DATA; purges are sent unconfirmed"},
+      {"settings never answered", true, false, kParityEven,
+       "the device server did not confirm 9600 baud (no answer), 8 data bits (no answer), "
+       "even parity (no answer), 1 stop bit (no answer)"},
   };
   for (const NoteCase& c : cases) {
     SCOPED_TRACE(c.name);
     ComPortServer behaviour;
     behaviour.answerPurge = c.answerPurge;
+    behaviour.answerSettings = c.answerSettings;
     behaviour.parityAnswer = c.parityAnswer;
     behaviour.afterPurge = {0x30};
     LoopbackServer server([&behaviour](int fd) { behaviour.Serve(fd); });
