@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,8 @@ struct AccepterCase {
   Ser2netAccepter accepter;
   bool raw;
 };
+void PrintTo(const AccepterCase& c, std::ostream* out) { *out << c.name; }
+
 class Ser2netCliUpdate : public Ser2netCli,
                              public ::testing::WithParamInterface<AccepterCase> {};
 
