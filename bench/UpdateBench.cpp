@@ -8,6 +8,14 @@
 // byte both ways), and the updater's CPU time over its wall time.
 //
 //   velunor-bench-update [--virtual-only] [--line packet|bytewise|fifo|usb]...
+//   velunor-bench-update --via rfc2217|socket [--via ...] [--delay MS] [--no-chardelay]
+//
+// With --via, the same real update (fifo line, paced) runs at once directly on a
+// pseudo-terminal and through Debian's ser2net on loopback for each road named (a telnet
+// RFC 2217 accepter, or a raw one), behind a relay that adds MS one-way (with ±10 ms jitter,
+// seeded) when --delay is given. A row per road: its delay, time and ratio to the direct
+// time of the same run, and its read-back and transfer phases. --no-chardelay runs ser2net
+// with `chardelay: false` (it then sends the line's bytes on without waiting for more).
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,11 +23,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -41,6 +51,10 @@
 #include "plc/BlockProtocol.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/posix/PosixPlatform.h"
+#ifdef VELUNOR_BENCH_NETWORK
+#include "DelayRelay.h"
+#include "Ser2netServer.h"
+#endif
 
 namespace velunor {
 namespace {
@@ -98,7 +112,8 @@ Phases PhasesOfLog(const std::string& path, std::uint32_t endTick) {
   std::uint32_t first = 0, readBackBegin = 0, readBackEnd = 0, transferBegin = 0;
   bool inReadBack = false;
   while (std::getline(lines, line)) {
-    if (line.size() < 3) continue;
+    // Event lines only: a level mark or blank, a blank, the tick (not a run's heading).
+    if (line.size() < 3 || line[1] != ' ' || !std::isdigit(static_cast<unsigned char>(line[2]))) continue;
     const std::uint32_t tick = static_cast<std::uint32_t>(std::strtoul(line.c_str() + 2, nullptr, 10));
     if (!any) first = tick;
     any = true;
@@ -206,15 +221,22 @@ struct RealRun {
   int exitStatus = -1;
 };
 
-RealRun RealUpdate(const Files& files, LineModel line) {
+// Makes the port name the updater is given from the simulator's pseudo-terminal (starting
+// whatever stands between them); empty when that failed. The pseudo-terminal itself when
+// not given.
+using PortMaker = std::function<std::string(const std::string& link)>;
+
+RealRun RealUpdate(const Files& files, LineModel line, const std::string& tag = {},
+                   const PortMaker& makePort = {}) {
   RealRun run;
   const std::string name = LineModelName(line);
-  const std::string link = files.folder + "plc-link-" + name;
-  const std::string state = files.folder + "plc.state";
-  const std::string root = files.folder + "real-" + name + "/";
+  const std::string road = tag.empty() ? name : tag;
+  const std::string link = files.folder + "plc-link-" + road;
+  const std::string state = files.folder + "plc-" + road + ".state";
+  const std::string root = files.folder + "real-" + road + "/";
   std::filesystem::create_directories(root);
   WriteFile(state, "program " + files.instrumentCod + "\nrunning 1\n");
-  const std::string simOut = files.folder + "plc-sim-" + name + ".out";
+  const std::string simOut = files.folder + "plc-sim-" + road + ".out";
   const pid_t sim = fork();
   if (sim == 0) {
     const int out = open(simOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -226,6 +248,12 @@ RealRun RealUpdate(const Files& files, LineModel line) {
   }
   for (int k = 0; k < 200 && ReadFile(simOut).find("ready") == std::string::npos; ++k) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const std::string port = makePort ? makePort(link) : link;
+  if (port.empty()) {
+    kill(sim, SIGTERM);
+    waitpid(sim, nullptr, 0);
+    return run;
   }
 
   int input[2];
@@ -242,7 +270,7 @@ RealRun RealUpdate(const Files& files, LineModel line) {
     setenv("VELUNOR_SETTINGS", (root + "settings.conf").c_str(), 1);
     setenv("VELUNOR_PROGRAM_PATH", files.programPath.c_str(), 1);
     setenv("VELUNOR_EXTRA_PORTS", link.c_str(), 1);
-    execl(VELUNOR_UPDATER_CLI_PATH, VELUNOR_UPDATER_CLI_PATH, "--port", link.c_str(), "--log",
+    execl(VELUNOR_UPDATER_CLI_PATH, VELUNOR_UPDATER_CLI_PATH, "--port", port.c_str(), "--log",
           nullptr);
     _exit(127);
   }
@@ -265,6 +293,67 @@ RealRun RealUpdate(const Files& files, LineModel line) {
   return run;
 }
 
+
+#ifdef VELUNOR_BENCH_NETWORK
+// The direct road and each network road at once, each with a simulator of its own on the
+// fifo line; rows of road, delay, time and ratio to the direct time.
+int NetworkRoads(const Files& files, const std::vector<test::Ser2netAccepter>& roads, int delayMs,
+                 bool charDelay) {
+  if (test::Ser2netServer::ProgramPath().empty()) {
+    std::fprintf(stderr, "ser2net is not installed (scripts/setup installs it)\n");
+    return 1;
+  }
+  struct Road {
+    std::string name;
+    RealRun run;
+    std::unique_ptr<test::Ser2netServer> server;
+    std::unique_ptr<test::DelayRelay> relay;
+  };
+  std::vector<Road> results(roads.size() + 1);
+  results[0].name = "direct";
+  std::vector<std::thread> threads;
+  threads.emplace_back([&] { results[0].run = RealUpdate(files, LineModel::Fifo, "direct"); });
+  for (std::size_t k = 0; k < roads.size(); ++k) {
+    Road& road = results[k + 1];
+    const test::Ser2netAccepter accepter = roads[k];
+    road.name = accepter == test::Ser2netAccepter::Rfc2217 ? "rfc2217" : "socket";
+    threads.emplace_back([&files, &road, accepter, delayMs, charDelay] {
+      const std::string folder = files.folder + "ser2net-" + road.name + "/";
+      std::filesystem::create_directories(folder);
+      road.run = RealUpdate(files, LineModel::Fifo, road.name, [&](const std::string& link) {
+        road.server = std::make_unique<test::Ser2netServer>(folder, link, accepter, charDelay);
+        if (!road.server->ready()) return std::string();
+        if (delayMs <= 0) return road.server->Url();
+        road.relay = std::make_unique<test::DelayRelay>(test::RelaySettings{
+            road.server->port(), delayMs, std::min(10, delayMs), 2026});
+        return road.relay->listening() ? test::LoopbackUrl(accepter, road.relay->port()) : std::string();
+      });
+      road.relay.reset();
+      road.server.reset();
+    });
+  }
+  for (auto& thread : threads) thread.join();
+
+  std::printf("A default update of a %d-byte program (fifo line, paced), direct and through "
+              "ser2net on loopback (chardelay %s); seconds.\n", kCodSize, charDelay ? "on" : "off");
+  std::printf("%-8s %9s %9s %7s | %9s %9s %6s\n", "road", "delay ms", "time", "ratio",
+              "read-back", "transfer", "exit");
+  const double direct = results[0].run.phases.update;
+  for (std::size_t k = 0; k < results.size(); ++k) {
+    const RealRun& run = results[k].run;
+    std::printf("%-8s %9d %9.3f %7.4f | %9.3f %9.3f %6d\n", results[k].name.c_str(),
+                k == 0 ? 0 : delayMs, run.phases.update,
+                direct > 0 ? run.phases.update / direct : 0.0, run.phases.readBack,
+                run.phases.transfer, run.exitStatus);
+  }
+  std::printf("Goals: through ser2net at most 1.03 x direct; with 50 ms one-way delay every road "
+              "completes (exit 0).\n");
+  bool allDone = true;
+  for (const auto& road : results) allDone = allDone && road.run.exitStatus == 0;
+  return allDone ? 0 : 1;
+}
+#endif
+
 }  // namespace
 }  // namespace velunor
 
@@ -272,17 +361,36 @@ int main(int argc, char** argv) {
   using namespace velunor;
   bool virtualOnly = false;
   std::vector<LineModel> lines;
+#ifdef VELUNOR_BENCH_NETWORK
+  std::vector<test::Ser2netAccepter> roads;
+  int delayMs = 0;
+  bool charDelay = true;
+#endif
   for (int k = 1; k < argc; ++k) {
     const std::string arg = argv[k];
+    const std::string value = k + 1 < argc ? argv[k + 1] : "";
     LineModel line{};
     if (arg == "--virtual-only") {
       virtualOnly = true;
     } else if (arg == "--line" && k + 1 < argc && ParseLineModel(argv[k + 1], line)) {
       lines.push_back(line);
       ++k;
+#ifdef VELUNOR_BENCH_NETWORK
+    } else if (arg == "--via" && (value == "rfc2217" || value == "socket")) {
+      roads.push_back(value == "rfc2217" ? test::Ser2netAccepter::Rfc2217 : test::Ser2netAccepter::Raw);
+      ++k;
+    } else if (arg == "--delay" && !value.empty() &&
+               value.find_first_not_of("0123456789") == std::string::npos && value.size() < 6) {
+      delayMs = std::atoi(value.c_str());
+      ++k;
+    } else if (arg == "--no-chardelay") {
+      charDelay = false;
+#endif
     } else {
       std::fprintf(stderr, "usage: velunor-bench-update [--virtual-only] "
-                           "[--line packet|bytewise|fifo|usb]...\n");
+                           "[--line packet|bytewise|fifo|usb]...\n"
+                           "       velunor-bench-update --via rfc2217|socket [--via ...] [--delay MS] "
+                           "[--no-chardelay]\n");
       return 2;
     }
   }
@@ -292,6 +400,13 @@ int main(int argc, char** argv) {
   if (mkdtemp(pattern) == nullptr) return 1;
   const std::string folder = std::string(pattern) + "/";
   const Files files = MakeFiles(folder);
+#ifdef VELUNOR_BENCH_NETWORK
+  if (!roads.empty()) {
+    const int status = NetworkRoads(files, roads, delayMs, charDelay);
+    std::filesystem::remove_all(folder);
+    return status;
+  }
+#endif
   const Minimum minimum = ProtocolMinimum(kCodSize);
 
   std::printf("A default update of a %d-byte program; seconds. Protocol minimum: read-back "

@@ -77,7 +77,7 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
     if (got == 0) break;
     if (signalOn != nullptr && !signalled && result.output.find(signalOn->text) != std::string::npos) {
       std::this_thread::sleep_for(std::chrono::milliseconds(signalOn->afterMs));
-      kill(child, signalOn->signal);
+      kill(signalOn->targetPid > 0 ? signalOn->targetPid : child, signalOn->signal);
       signalled = true;
     }
     if (Clock::now() > deadline) {

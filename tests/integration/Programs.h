@@ -17,11 +17,13 @@ struct ProgramResult {
   std::string output;      // standard output and standard error, interleaved
 };
 
-// A signal sent to the program once its output holds `text`, `afterMs` later.
+// A signal sent to the program once its output holds `text`, `afterMs` later; to another
+// process (a server the program talks to) when `targetPid` is set.
 struct SignalOnOutput {
   std::string text;
   int signal = 0;
   int afterMs = 0;
+  int targetPid = 0;
 };
 
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& arguments,
