@@ -69,7 +69,6 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   if (options.serials && !(options.station && options.production)) {
     result.error = "--serials needs --station and --production";
   }
-  if (options.ports.size() > 1 && !options.station) result.error = "several --port need --station";
   if (result.error.empty()) result.error = CheckPreAnswers(answers);
   return result;
 }

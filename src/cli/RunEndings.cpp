@@ -67,7 +67,9 @@ std::string WizardEndingLine(const SessionState& state, const WizardEnd& end) {
     why = status;
   }
   RunEnding ending = EndingOf(state.record.runOutcome, why);
-  if (!state.record.verifyAfter.empty()) TakeNotedPlcState(state, ending);
+  // What the run noted of the PLC itself (a port gone in the middle of the transfer, a verify
+  // after write that failed) says more than the table's row for the outcome.
+  TakeNotedPlcState(state, ending);
   if (ending.plcState.empty() && !end.transferStarted) ending.plcState = "nothing was written to the PLC";
   return EndingLine(ending) + unsaved;
 }

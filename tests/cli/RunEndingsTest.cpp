@@ -81,6 +81,23 @@ TEST(RunEnding, AVerifyAfterWriteAndASkippedWriteSayWhatThePlcHolds) {
             "Update not needed: the PLC already holds exactly this program; nothing was written to it.");
 }
 
+// A port (or a device server) gone in the middle of the write: the PLC was stopped, so the
+// line says what the run noted of it, never the row's "nothing was written".
+TEST(RunEnding, APortGoneDuringTheWriteSaysThePlcsNotedState) {
+  SessionState state;
+  state.record.runOutcome = "no-port";
+  state.record.runCause = "The serial port rfc2217://127.0.0.1:4001 went away";
+  state.record.plcState =
+      "The PLC is stopped; it holds its old program, or the new one if the write reached it "
+      "whole. Run the update again.";
+  const std::string line = WizardEndingLine(state, {false, true, false, "", ""});
+  EXPECT_EQ(line,
+            "Update failed: The serial port rfc2217://127.0.0.1:4001 went away. The PLC is "
+            "stopped; it holds its old program, or the new one if the write reached it whole. "
+            "Run the update again.");
+  EXPECT_EQ(line.find("nothing was written"), std::string::npos);
+}
+
 TEST_P(RunEnding, SaysHowTheRunEnded) {
   SessionState state;
   state.report.statusText = GetParam().status;

@@ -21,6 +21,15 @@ TEST(StationOptions, EveryPortInOrder) {
   EXPECT_EQ(parsed.options.serials, "10-20");
 }
 
+// Without --station a repeated --port is an option given again: the last one is the port,
+// as scripts that put their own --port after a default one expect.
+TEST(StationOptions, OneRunTakesTheLastPort) {
+  const CliParseResult parsed = ParseCliOptions({"--port", "/dev/ttyS0", "-p", "/dev/ttyUSB3"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_FALSE(parsed.options.station);
+  EXPECT_EQ(parsed.options.port, "/dev/ttyUSB3");
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -30,7 +39,6 @@ struct UsageCase {
 TEST(StationOptions, WrongUsage) {
   const UsageCase cases[] = {
       {"no port", {"--station"}, "--station needs one --port"},
-      {"two ports, no station", {"--port", "a", "--port", "b"}, "several --port need --station"},
       {"serials without production", {"--station", "-p", "a", "--serials", "1-3"}, "--serials needs --station and --production"},
       {"serials without station", {"--production", "-p", "a", "--serials", "1-3"}, "--serials needs --station"},
       {"one serial for all", {"--station", "-p", "a", "--serial", "5"}, "--station takes --serials"},

@@ -199,6 +199,8 @@ TEST_F(Ser2netCli, ServerKilledMidTransferIsAClearFailure) {
   EXPECT_EQ(run.output.find("Update complete successfully."), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("went away"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("The PLC is stopped"), std::string::npos) << run.output;
+  // The PLC was stopped before the server went: no line may say nothing reached it.
+  EXPECT_EQ(run.output.find("nothing was written to the PLC"), std::string::npos) << run.output;
   const auto dump = StopAndDump();
   EXPECT_EQ(dump.at("running"), "0") << run.output;
   EXPECT_EQ(dump.at("writes"), "0") << run.output;
