@@ -45,9 +45,9 @@ cp "$exe" "$work/program/velunor-updater-walk.exe"
 "$democod" "$work/program/velunor-updater-walk.cod" --size 3000 --serial 5555 --seed 9
 cp "$work/program/velunor-updater-walk.cod" "$work/program/KVR100/KVR_FFFF.COD"
 # Without the autostart file the operator chooses the update in the open-file dialog, which
-# starts in the current folder.
+# starts in the instrument's model folder (KVR100 for serial number 2345).
 if [ "$walk" = choose-file ]; then
-  mv "$work/program/velunor-updater-walk.cod" "$work/program/update.cod"
+  mv "$work/program/velunor-updater-walk.cod" "$work/program/KVR100/update.cod"
 fi
 start_simulator
 
