@@ -78,6 +78,7 @@ std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
 
   SessionState& state = session.state;
   state.options.logToFile = setup.logToFile;
+  if (!setup.logFileName.empty()) state.report.logFileName = setup.logFileName;
   state.options.productionMode = setup.productionMode;
   state.options.assignSerial = setup.assignSerial;
   state.options.overwriteSettings = setup.overwriteSettings;

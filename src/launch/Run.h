@@ -36,6 +36,7 @@ struct Session;
 struct RunSetup {
   std::string capturePath;   // record the line into this file; empty: no capture
   bool logToFile = false;
+  std::string logFileName;         // the log file in the root folder; empty: updater.log
   bool productionMode = false;
   bool assignSerial = false;
   bool overwriteSettings = true;   // false: carry-over mode

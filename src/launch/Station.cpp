@@ -4,10 +4,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
@@ -82,13 +86,16 @@ std::string WithSlash(std::string folder) {
 }
 
 // "/dev/serial/by-id/usb-X-if00" names its log "updater-usb-X-if00.log", "socket://h:4001"
-// "updater-socket-h-4001.log": the port's last path part, with what a file name cannot hold
-// made '-'.
-std::string PortSlug(const std::string& port) {
+// "updater-socket-h-4001.log": the port's last path part (or, with `wholeName`, the whole
+// name without its leading separators), with what a file name cannot hold made '-'.
+std::string PortSlug(const std::string& port, bool wholeName = false) {
   std::string name = port;
   const auto scheme = name.find("://");
   if (scheme != std::string::npos) {
     name = name.substr(0, scheme) + "-" + name.substr(scheme + 3);
+  } else if (wholeName) {
+    const auto first = name.find_first_not_of("/\\");
+    name = first == std::string::npos ? "" : name.substr(first);
   } else {
     const auto slash = name.find_last_of("/\\");
     if (slash != std::string::npos) name = name.substr(slash + 1);
@@ -104,6 +111,21 @@ std::string PortSlug(const std::string& port) {
 }  // namespace
 
 std::string UnitLogFileName(const std::string& port) { return "updater-" + PortSlug(port) + ".log"; }
+
+std::vector<std::string> UnitLogFileNames(const std::vector<std::string>& ports) {
+  std::map<std::string, int> lastParts;
+  for (const std::string& port : ports) ++lastParts[PortSlug(port)];
+  std::vector<std::string> names;
+  std::set<std::string> taken;
+  for (const std::string& port : ports) {
+    const std::string slug = PortSlug(port, lastParts[PortSlug(port)] > 1);
+    std::string name = "updater-" + slug + ".log";
+    for (int k = 2; taken.count(name) != 0; ++k) name = "updater-" + slug + "-" + std::to_string(k) + ".log";
+    taken.insert(name);
+    names.push_back(name);
+  }
+  return names;
+}
 
 // Every unit's run options are set here and nowhere else.
 RunSetup UnitRunSetup(const StationSetup& setup, const std::string& port) {
@@ -135,6 +157,7 @@ struct Station::Impl {
   struct Unit {
     mutable std::mutex mutex;
     StationUnitView view;
+    std::string logFileName;
     std::thread thread;
   };
 
@@ -188,6 +211,7 @@ void Station::Impl::RunUnit(Unit& unit) {
   const std::string port = unit.view.port;
   RunSetup runSetup = UnitRunSetup(setup, port);
   runSetup.stop = &stop;
+  runSetup.logFileName = unit.logFileName;
   std::string error;
   const StationUnitMaker& make = setup.makeUnit ? setup.makeUnit : StationUnitMaker(OpenRunLine);
   std::unique_ptr<StationUnitLine> line = make(port, std::move(runSetup), error);
@@ -201,7 +225,7 @@ void Station::Impl::RunUnit(Unit& unit) {
   }
   Session& session = line->session();
   SessionState& state = session.state;
-  state.report.logFileName = UnitLogFileName(port);
+  state.report.logFileName = unit.logFileName;
   if (!setup.answers.codFile.empty()) state.options.namedCodFile = setup.answers.codFile;
 
   std::optional<std::int32_t> allotted;
@@ -273,9 +297,11 @@ void Station::Impl::RunUnit(Unit& unit) {
 
 Station::Station(StationSetup setup, StationObserver& observer)
     : impl_(std::make_unique<Impl>(std::move(setup), observer)) {
-  for (const std::string& port : impl_->setup.ports) {
+  const std::vector<std::string> logFileNames = UnitLogFileNames(impl_->setup.ports);
+  for (std::size_t k = 0; k < impl_->setup.ports.size(); ++k) {
     auto unit = std::make_unique<Impl::Unit>();
-    unit->view.port = port;
+    unit->view.port = impl_->setup.ports[k];
+    unit->logFileName = logFileNames[k];
     impl_->units.push_back(std::move(unit));
   }
 }

@@ -88,8 +88,12 @@ struct StationSetup {
 // Each unit's RunSetup from the station's: the one place where a unit's run options are set.
 RunSetup UnitRunSetup(const StationSetup& setup, const std::string& port);
 
-// The log file of a unit's port ("updater-ttyUSB0.log"): units never share one.
+// The log file of a unit's port: "updater-" and the port's last path part ("updater-ttyUSB0.log").
 std::string UnitLogFileName(const std::string& port);
+// The log files of a station's ports, in their order, never two alike: where two ports end
+// in the same path part, the whole name tells them apart ("updater-dev-a-link.log"), and
+// a port given twice counts on ("updater-ttyUSB0-2.log").
+std::vector<std::string> UnitLogFileNames(const std::vector<std::string>& ports);
 
 enum class UnitPhase { Waiting, Running, Asking, Done };
 

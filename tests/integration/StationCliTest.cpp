@@ -114,14 +114,20 @@ TEST_F(StationCli, DefaultModeWithOneSilentUnit) {
   }
   EXPECT_EQ(test::ReadLines(root_ + "runs.jsonl").size(), static_cast<std::size_t>(kUnits));
   std::size_t summaries = 0;
+  std::size_t logs = 0;
   for (const auto& entry : std::filesystem::directory_iterator(root_)) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("station-", 0) == 0) ++summaries;
     if (name.rfind("updater-", 0) == 0) {
-      EXPECT_NE(ReadFileBytes(entry.path().string()).find("=== "), std::string::npos);
+      ++logs;
+      // One run's log alone: its header once.
+      const std::string log = ReadFileBytes(entry.path().string());
+      EXPECT_NE(log.find("=== "), std::string::npos) << name;
+      EXPECT_EQ(log.find("=== ", log.find("=== ") + 1), std::string::npos) << name;
     }
   }
   EXPECT_EQ(summaries, 2u);   // the .html and the .csv
+  EXPECT_EQ(logs, static_cast<std::size_t>(kUnits));   // the links all end in "plc-link"
 }
 
 TEST_F(StationCli, ProductionTakesSerialNumbersFromTheRange) {

@@ -319,5 +319,25 @@ TEST(Station, ProductionUnitsTakeTheirSerialNumbersFromTheLedger) {
   EXPECT_EQ(last[bench.ports[2]], LedgerEvent::Ok);
 }
 
+// Units never share a log file: ports that end alike are told apart by their whole names.
+TEST(Station, EveryUnitHasALogFileOfItsOwn) {
+  struct NameCase {
+    const char* name;
+    std::vector<std::string> ports;
+    std::vector<std::string> logs;
+  };
+  const NameCase cases[] = {
+      {"last parts differ", {"/dev/ttyUSB0", "/dev/ttyUSB1", "socket://bench:4001"},
+       {"updater-ttyUSB0.log", "updater-ttyUSB1.log", "updater-socket-bench-4001.log"}},
+      {"last parts alike", {"/tmp/a/plc-link", "/tmp/b/plc-link", "/dev/ttyS0"},
+       {"updater-tmp-a-plc-link.log", "updater-tmp-b-plc-link.log", "updater-ttyS0.log"}},
+      {"one port twice", {"/dev/ttyS0", "/dev/ttyS0"}, {"updater-dev-ttyS0.log", "updater-dev-ttyS0-2.log"}},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(UnitLogFileNames(c.ports), c.logs);
+  }
+}
+
 }  // namespace
 }  // namespace velunor
