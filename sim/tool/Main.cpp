@@ -439,8 +439,8 @@ class Simulator {
   }
 
   // The host's bytes on the TCP port: the data to the PLC, the telnet bytes answered; a
-  // host that closed is let go and the next awaited.
-  void ReadHost(std::vector<std::uint8_t>& buffer) {
+  // host that closed is let go and the next awaited. Returns how many bytes came.
+  ssize_t ReadHost(std::vector<std::uint8_t>& buffer) {
     const ssize_t n = read(line_, buffer.data(), buffer.size());
     if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
       Disconnect();
@@ -455,6 +455,13 @@ class Simulator {
           peer_.Receive(NowUs(), bytes);
         }
       }
+    }
+    return n;
+  }
+
+  // Reads what the host has sent so far, its close included (the socket does not block).
+  void DrainHost(std::vector<std::uint8_t>& buffer) {
+    while (line_ >= 0 && ReadHost(buffer) > 0) {
     }
   }
 
@@ -578,17 +585,20 @@ class Simulator {
       if (ready < 0 && errno != EINTR) return Fail("poll");
       if ((watch[1].revents & POLLIN) != 0) return 0;
       if (closes_ >= 0 && (watch[2].revents & POLLIN) != 0) ClearExclusiveFlag();
-      if (listener_ >= 0 && (watch[2].revents & POLLIN) != 0) {
-        if (line_ < 0) {
-          Accept();
-        } else {
-          // One host at a time: a second is turned away.
-          const int extra = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-          if (extra >= 0) close(extra);
-        }
-      }
       if (listener_ >= 0) {
         if (line_ >= 0 && (watch[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadHost(buffer);
+        // A host that closes and connects again at once (each phase opens the port anew)
+        // can be seen connecting before its close has been read: the close is read first,
+        // so only a second host while the first is still there is turned away.
+        if ((watch[2].revents & POLLIN) != 0) {
+          if (line_ >= 0) DrainHost(buffer);
+          if (line_ < 0) {
+            Accept();
+          } else {
+            const int extra = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (extra >= 0) close(extra);
+          }
+        }
       } else if ((watch[0].revents & POLLIN) != 0) {
         const ssize_t n = read(line_, buffer.data(), buffer.size());
         if (n > 0) {

@@ -4,8 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Programs.h"
@@ -40,6 +50,8 @@ struct NetworkCase {
   const char* scheme;
   bool rawNote;   // the raw port's note is said
 };
+
+void PrintTo(const NetworkCase& c, std::ostream* out) { *out << c.name; }
 
 class NetworkPortCli : public ::testing::TestWithParam<NetworkCase> {};
 
@@ -93,6 +105,44 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NetworkCase{"rfc2217", {"--tcp", "0", "--rfc2217"}, "rfc2217://127.0.0.1:", false},
                       NetworkCase{"raw", {"--tcp", "0"}, "socket://127.0.0.1:", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+int ConnectToLoopback(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The updater opens the port anew for each phase: its close and its next connect can reach
+// the simulator in one wake-up (a busy machine), and the new host must not be turned away
+// as a second one. The simulator is held stopped over the close and the connect, so both
+// are waiting when it goes on.
+TEST(SimulatorTcpPort, AHostThatClosesAndConnectsAgainAtOnceIsServed) {
+  TempDir dir;
+  SimulatedPlc plc(dir.path(), "running 1\n", {"--tcp", "0"});
+  ASSERT_TRUE(plc.ready());
+  const int port = std::stoi(plc.link().substr(plc.link().rfind(':') + 1));
+  const int first = ConnectToLoopback(port);
+  ASSERT_GE(first, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));   // accepted meanwhile
+  ASSERT_EQ(kill(plc.pid(), SIGSTOP), 0);
+  close(first);
+  const int second = ConnectToLoopback(port);
+  ASSERT_GE(second, 0);
+  ASSERT_EQ(kill(plc.pid(), SIGCONT), 0);
+  // Turned away, the connection would end (readable, with nothing to read) at once.
+  pollfd watch{second, POLLIN, 0};
+  const int ready = poll(&watch, 1, 1000);
+  char byte = 0;
+  EXPECT_FALSE(ready == 1 && read(second, &byte, 1) == 0) << "the simulator closed the new host";
+  close(second);
+}
 
 }  // namespace
 }  // namespace velunor

@@ -48,6 +48,7 @@ class SimulatedPlc {
   bool ready() const { return ready_; }
   const std::string& link() const { return link_; }
   const std::string& dumpPath() const { return dump_; }
+  int pid() const { return pid_; }
   std::string DumpProgramPath() const { return dump_ + ".cod"; }
   int Stop();   // exit status
 
