@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "DelayRelay.h"
+#include "LoopbackSocket.h"
 #include "Programs.h"
 #include "Ser2netServer.h"
 #include "TempDir.h"
@@ -26,24 +27,12 @@
 namespace velunor {
 namespace {
 
+using test::ConnectLoopback;
 using test::DelayRelay;
 using test::Ser2netAccepter;
 using test::Ser2netServer;
 using test::SimulatedPlc;
 using test::TempDir;
-
-int Connect(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 // Reads until `until` is in what came, the peer ends, or 5 s pass. The second member is
 // false when the peer ended the connection (an end or a reset).
@@ -90,7 +79,7 @@ TEST(NetworkPeers, Ser2netBridgesToTheSimulatorsPseudoTerminal) {
     Ser2netServer server(dir.path(), plc.link(), c.accepter);
     ASSERT_TRUE(server.ready()) << server.Output();
     EXPECT_EQ(server.Url().rfind(c.negotiates ? "rfc2217://127.0.0.1:" : "socket://127.0.0.1:", 0), 0u);
-    const int fd = Connect(server.port());
+    const int fd = ConnectLoopback(server.port());
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(SendText(fd, "CR\r"));
     const auto [reply, open] = ReadUntil(fd, "CC\r\n");
@@ -147,7 +136,7 @@ TEST(NetworkPeers, DelayRelayKeepsOrderAndDropsWhenTold) {
   EchoServer echo;
   DelayRelay relay({echo.port(), 15, 10, 7});
   ASSERT_TRUE(relay.listening());
-  const int fd = Connect(relay.port());
+  const int fd = ConnectLoopback(relay.port());
   ASSERT_GE(fd, 0);
   const int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);

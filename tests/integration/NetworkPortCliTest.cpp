@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackSocket.h"
 #include "Programs.h"
 #include "sim/SyntheticCod.h"
 #include "TempDir.h"
@@ -106,19 +104,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NetworkCase{"raw", {"--tcp", "0"}, "socket://127.0.0.1:", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-int ConnectToLoopback(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // The updater opens the port anew for each phase: its close and its next connect can reach
 // the simulator in one wake-up (a busy machine), and the new host must not be turned away
 // as a second one. The simulator is held stopped over the close and the connect, so both
@@ -128,12 +113,12 @@ TEST(SimulatorTcpPort, AHostThatClosesAndConnectsAgainAtOnceIsServed) {
   SimulatedPlc plc(dir.path(), "running 1\n", {"--tcp", "0"});
   ASSERT_TRUE(plc.ready());
   const int port = std::stoi(plc.link().substr(plc.link().rfind(':') + 1));
-  const int first = ConnectToLoopback(port);
+  const int first = test::ConnectLoopback(port);
   ASSERT_GE(first, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));   // accepted meanwhile
   ASSERT_EQ(kill(plc.pid(), SIGSTOP), 0);
   close(first);
-  const int second = ConnectToLoopback(port);
+  const int second = test::ConnectLoopback(port);
   ASSERT_GE(second, 0);
   ASSERT_EQ(kill(plc.pid(), SIGCONT), 0);
   // Turned away, the connection would end (readable, with nothing to read) at once.

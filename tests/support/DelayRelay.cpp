@@ -1,5 +1,7 @@
 #include "DelayRelay.h"
 
+#include "LoopbackSocket.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -24,20 +26,6 @@ void SetNoDelay(int fd) {
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
-int ConnectLoopback(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  SetNoDelay(fd);
-  return fd;
-}
 
 bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
   while (size > 0) {
@@ -168,6 +156,7 @@ void DelayRelay::AcceptLoop() {
     auto connection = std::make_shared<Connection>();
     connection->client = client;
     connection->server = ConnectLoopback(settings_.targetPort);
+    if (connection->server >= 0) SetNoDelay(connection->server);
     if (connection->server < 0 || pipe2(connection->stop, O_CLOEXEC | O_NONBLOCK) != 0) continue;
     const int index = accepted_++;
     const std::uint32_t seed = settings_.seed + 2u * static_cast<std::uint32_t>(index);
