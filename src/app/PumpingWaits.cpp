@@ -42,7 +42,7 @@ void PumpingClock::Sleep(std::uint32_t ms) {
 }
 
 std::unique_ptr<SerialPort> PumpingPortOpener::Open(const std::string& name, std::string& reason) {
-  std::unique_ptr<SerialPort> port = inner_.Open(name, reason);
+  std::unique_ptr<SerialPort> port = inner().Open(name, reason);
   if (!port) return nullptr;
   return std::make_unique<PumpingPort>(std::move(port), clock_, pump_);
 }

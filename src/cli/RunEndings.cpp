@@ -22,7 +22,7 @@ bool StoppedByOperator(const std::string& status) {
 }  // namespace
 
 std::unique_ptr<SerialPort> NotingPortOpener::Open(const std::string& name, std::string& reason) {
-  std::unique_ptr<SerialPort> port = inner_.Open(name, reason);
+  std::unique_ptr<SerialPort> port = inner().Open(name, reason);
   if (!port && listener_) {
     lastRefusal_ = name + ": " + reason;
     listener_(name, reason);

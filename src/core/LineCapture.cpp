@@ -142,12 +142,12 @@ std::string CaptureHex(std::span<const std::uint8_t> bytes) {
 }
 
 CapturingPortOpener::CapturingPortOpener(PortOpener& inner, Clock& clock, CaptureSink& sink)
-    : inner_(inner), recorder_(std::make_shared<LineRecorder>(clock, sink)) {}
+    : ForwardingPortOpener(inner), recorder_(std::make_shared<LineRecorder>(clock, sink)) {}
 
 CapturingPortOpener::~CapturingPortOpener() = default;
 
 std::unique_ptr<SerialPort> CapturingPortOpener::Open(const std::string& name, std::string& reason) {
-  std::unique_ptr<SerialPort> port = inner_.Open(name, reason);
+  std::unique_ptr<SerialPort> port = inner().Open(name, reason);
   if (!port) {
     recorder_->Event("open-failed " + name + ": " + reason);
     return nullptr;

@@ -57,7 +57,7 @@ std::unique_ptr<SerialPort> InterruptiblePortOpener::Open(const std::string& nam
     reason = kInterruptedOpenText;
     return nullptr;
   }
-  return MakeInterruptible(inner_.Open(name, reason), waits_, stop_);
+  return MakeInterruptible(inner().Open(name, reason), waits_, stop_);
 }
 
 }  // namespace velunor

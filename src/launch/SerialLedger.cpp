@@ -7,18 +7,12 @@
 #include <sstream>
 #include <utility>
 
+#include "core/TextCase.h"
 #include "platform/LockedFile.h"
 
 namespace velunor {
 
 namespace {
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
 
 // A whole decimal number in 1..65535; nothing otherwise.
 std::optional<std::int32_t> SerialOf(const std::string& text) {

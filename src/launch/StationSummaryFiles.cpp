@@ -4,6 +4,7 @@
 
 #include "log/HtmlText.h"
 #include "platform/AtomicFile.h"
+#include "update/RunOutcome.h"
 
 namespace velunor {
 
@@ -18,7 +19,7 @@ std::string CsvField(const std::string& text) {
 
 std::string OutcomeText(const StationUnitView& unit) {
   if (!unit.outcome.empty()) return unit.outcome;
-  return unit.succeeded ? "ok" : "not-complete";
+  return unit.succeeded ? outcome::kOk : outcome::kNotComplete;
 }
 
 }  // namespace
