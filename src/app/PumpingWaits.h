@@ -37,7 +37,7 @@ class PumpingPortOpener final : public ForwardingPortOpener {
  public:
   PumpingPortOpener(PortOpener& inner, Clock& clock, Pump pump)
       : ForwardingPortOpener(inner), clock_(clock), pump_(std::move(pump)) {}
-  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
+  Opened<SerialPort> Open(const std::string& name) override;
 
  private:
   Clock& clock_;

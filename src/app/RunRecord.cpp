@@ -206,12 +206,10 @@ bool FinishRun(Session& session, const RunEnd& runEnd) {
   state.record.restoreFacts.clear();
 
   const std::string path = session.RootFile(kRunsFileName);
-  std::string reason;
-  if (EnsureFolderOrSay(session.files, session.platform.rootFolder, reason) &&
-      session.files.AppendToFile(path, record + "\n", reason)) {
-    return true;
-  }
-  state.record.runRecordProblem = "Cannot append to " + path + ": " + reason;
+  Result appended = EnsureFolderOrSay(session.files, session.platform.rootFolder);
+  if (appended) appended = session.files.AppendToFile(path, record + "\n");
+  if (appended) return true;
+  state.record.runRecordProblem = "Cannot append to " + path + ": " + appended.reason();
   LogEvent(session, EV_WARNING, "Run record", state.record.runRecordProblem);
   return false;
 }

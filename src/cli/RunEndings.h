@@ -37,7 +37,7 @@ class NotingPortOpener final : public ForwardingPortOpener {
   }
   const std::string& lastRefusal() const { return lastRefusal_; }   // "NAME: reason"
 
-  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
+  Opened<SerialPort> Open(const std::string& name) override;
 
  private:
   std::function<void(const std::string&, const std::string&)> listener_;

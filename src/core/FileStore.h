@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Result.h"
+
 namespace velunor {
 
 enum class FolderCreation { Created, AlreadyExists, Failed };
@@ -51,28 +53,25 @@ class FileStore {
     (void)folder;
     (void)ours;
   }
-  virtual bool RenameFile(const std::string& from, const std::string& to, std::string& reason) {
+  virtual Result RenameFile(const std::string& from, const std::string& to) {
     (void)from;
     (void)to;
-    reason = "renaming is not supported";
-    return false;
+    return Result::Refused("renaming is not supported");
   }
   // Appends the bytes to the end of the file (created when missing) in one write, flushed
   // to the disk, so lines appended by several runs never interleave. They begin on a line of
   // their own (a file that ends inside a line gets a line feed first), and a write cut short
   // (a full disk) is cut back to where it began. A store without appending refuses.
-  virtual bool AppendToFile(const std::string& path, std::string_view bytes,
-                            std::string& reason) {
+  virtual Result AppendToFile(const std::string& path, std::string_view bytes) {
     (void)path;
     (void)bytes;
-    reason = "appending is not supported";
-    return false;
+    return Result::Refused("appending is not supported");
   }
 };
 
 // EnsureFolder that says why it failed: the first level of the path that cannot be created
 // and the system's text ("/home/u/.local/share: Permission denied"), rather than the
 // missing file a later open would report.
-bool EnsureFolderOrSay(FileStore& files, const std::string& folder, std::string& reason);
+Result EnsureFolderOrSay(FileStore& files, const std::string& folder);
 
 }  // namespace velunor

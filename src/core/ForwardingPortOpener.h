@@ -18,9 +18,7 @@ class ForwardingPortOpener : public PortOpener {
  public:
   explicit ForwardingPortOpener(PortOpener& inner) : inner_(inner) {}
 
-  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override {
-    return inner_.Open(name, reason);
-  }
+  Opened<SerialPort> Open(const std::string& name) override { return inner_.Open(name); }
   std::vector<std::string> CandidatePorts() override { return inner_.CandidatePorts(); }
   bool Offerable(const std::string& name) override { return inner_.Offerable(name); }
   std::string NoPortsReason(const std::vector<std::string>& candidates) override {

@@ -146,15 +146,16 @@ CapturingPortOpener::CapturingPortOpener(PortOpener& inner, Clock& clock, Captur
 
 CapturingPortOpener::~CapturingPortOpener() = default;
 
-std::unique_ptr<SerialPort> CapturingPortOpener::Open(const std::string& name, std::string& reason) {
-  std::unique_ptr<SerialPort> port = inner().Open(name, reason);
-  if (!port) {
-    recorder_->Event("open-failed " + name + ": " + reason);
-    return nullptr;
+Opened<SerialPort> CapturingPortOpener::Open(const std::string& name) {
+  Opened<SerialPort> opened = inner().Open(name);
+  if (!opened) {
+    recorder_->Event("open-failed " + name + ": " + opened.reason());
+    return opened;
   }
   recorder_->Event("open " + name);
   recorder_->Event(std::string("line ") + kCapturedLineSettings);
-  return std::make_unique<CapturingPort>(std::move(port), recorder_);
+  return Opened<SerialPort>::Of(std::make_unique<CapturingPort>(opened.Take(), recorder_),
+                                opened.result());
 }
 
 }  // namespace velunor

@@ -47,7 +47,7 @@ class CapturingPortOpener final : public ForwardingPortOpener {
   CapturingPortOpener(PortOpener& inner, Clock& clock, CaptureSink& sink);
   ~CapturingPortOpener() override;
 
-  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
+  Opened<SerialPort> Open(const std::string& name) override;
 
  private:
   std::shared_ptr<LineRecorder> recorder_;

@@ -45,7 +45,7 @@ class InterruptiblePortOpener final : public ForwardingPortOpener {
       : ForwardingPortOpener(inner), waits_(waits), stop_(stop) {}
   // Once cut, no port opens. What the port page and the port list ask of the ports is the
   // inner opener's (it judges a port without opening it, and knows its stable names).
-  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
+  Opened<SerialPort> Open(const std::string& name) override;
 
  private:
   Clock& waits_;

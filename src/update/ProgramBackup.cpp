@@ -48,8 +48,9 @@ void BackUpProgram(Session& session) {
   const std::string folder = session.platform.rootFolder + kBackupFolderName + "/" +
                              std::to_string(state.readings.serialNumber) + "/";
   const std::string path = folder + BackupFileName(now);
-  std::string reason;
-  const bool folderReady = EnsureFolderOrSay(session.files, folder, reason);
+  const Result folderMade = EnsureFolderOrSay(session.files, folder);
+  std::string reason = folderMade.reason();
+  const bool folderReady = folderMade.done();
   if (folderReady) {
     // A backup killed while it wrote leaves its temporary file; this one clears them away.
     session.files.RemoveStaleTemporaries(folder, [](std::string_view name) {

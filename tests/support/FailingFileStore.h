@@ -38,15 +38,12 @@ class FailingFileStore final : public FileStore {
                               const std::function<bool(std::string_view)>& ours) override {
     inner_.RemoveStaleTemporaries(folder, ours);
   }
-  bool RenameFile(const std::string& from, const std::string& to, std::string& reason) override {
-    return inner_.RenameFile(from, to, reason);
+  Result RenameFile(const std::string& from, const std::string& to) override {
+    return inner_.RenameFile(from, to);
   }
-  bool AppendToFile(const std::string& path, std::string_view bytes, std::string& reason) override {
-    if (Refuses(path)) {
-      reason = kNoSpace;
-      return false;
-    }
-    return inner_.AppendToFile(path, bytes, reason);
+  Result AppendToFile(const std::string& path, std::string_view bytes) override {
+    if (Refuses(path)) return Result::Refused(kNoSpace);
+    return inner_.AppendToFile(path, bytes);
   }
 
  private:

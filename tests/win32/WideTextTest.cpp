@@ -35,7 +35,8 @@ TEST(WidePaths, AFolderOutsideTheAnsiCodePageWorksThroughout) {
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->Size(), 8);
   file.reset();
-  ASSERT_TRUE(files.AppendToFile(folder + "runs.jsonl", "{}\n", reason)) << reason;
+  const Result appended = files.AppendToFile(folder + "runs.jsonl", "{}\n");
+  ASSERT_TRUE(appended) << appended.reason();
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(WidePath(folder + "runs.jsonl"))));
   std::filesystem::remove_all(std::filesystem::path(WidePath(dir.path() + kCity + " Velunor")));
 }

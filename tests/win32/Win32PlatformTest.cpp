@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "OpenThrough.h"
 #include "TempDir.h"
 #include "platform/AtomicFile.h"
 #include "platform/SystemErrors.h"
@@ -249,10 +250,10 @@ TEST(Win32Ports, WhatIsNotAPortIsRefusedWithAHint) {
   WriteFileBytes(dir.File("file.txt"), "not a port");
   Win32PortOpener opener;
   std::string reason;
-  EXPECT_EQ(opener.Open("\\\\.\\COM39", reason), nullptr);
+  EXPECT_EQ(test::OpenThrough(opener, "\\\\.\\COM39", reason), nullptr);
   EXPECT_TRUE(reason.ends_with(" - the port is not found or unplugged")) << reason;
   reason.clear();
-  EXPECT_EQ(opener.Open(dir.File("file.txt"), reason), nullptr);
+  EXPECT_EQ(test::OpenThrough(opener, dir.File("file.txt"), reason), nullptr);
   EXPECT_TRUE(reason.ends_with(" - the name is not a serial port")) << reason;
 }
 
@@ -320,7 +321,8 @@ TEST(Win32FileStore, AnAppendedRecordBeginsALine) {
     if (!before.empty()) WriteFileBytes(dir.File("runs.jsonl"), before);
     Win32FileStore store;
     std::string reason;
-    EXPECT_TRUE(store.AppendToFile(dir.File("runs.jsonl"), "{\"b\":2}\n", reason)) << reason;
+    const Result appended = store.AppendToFile(dir.File("runs.jsonl"), "{\"b\":2}\n");
+    EXPECT_TRUE(appended) << appended.reason();
     EXPECT_EQ(ReadFileBytes(dir.File("runs.jsonl")), after);
   }
 }
