@@ -2,10 +2,10 @@
 //
 // The file operations of the core whose system calls differ between platforms.
 // OpenToRead opens a regular file for reading and gives nothing for a file that cannot be
-// opened, a folder, a device or a FIFO (which it never waits on). ReplaceFile writes the bytes to a temporary file in the same folder, flushes them to the
-// disk and renames that over the target, so the target is always either the old file or
-// the new one; on failure the old file stays as it was and `reason` (when given) holds the
-// system's text. EnsureFolder creates a folder and its missing parents and is true when the
+// opened, a folder, a device or a FIFO (which it never waits on). ReplaceFile writes the
+// bytes to a temporary file in the same folder, flushes them to the disk and renames that
+// over the target, so the target is always either the old file or the new one; on failure
+// the old file stays as it was and the refusal holds the system's text. EnsureFolder creates a folder and its missing parents and is true when the
 // folder exists afterwards. CreateFolder creates one folder whose parent exists and tells
 // how that went, with the system's own text of a refusal ("File exists" included).
 // RemoveStaleTemporaries removes the temporary files that a ReplaceFile killed midway left
@@ -44,8 +44,7 @@ class FileStore {
  public:
   virtual ~FileStore() = default;
   virtual std::unique_ptr<InputFile> OpenToRead(const std::string& path) = 0;
-  virtual bool ReplaceFile(const std::string& path, std::string_view bytes,
-                           std::string* reason = nullptr) = 0;
+  virtual Result ReplaceFile(const std::string& path, std::string_view bytes) = 0;
   virtual bool EnsureFolder(const std::string& folder) = 0;
   virtual FolderCreation CreateFolder(const std::string& folder, std::string& systemText) = 0;
   virtual void RemoveStaleTemporaries(const std::string& folder,

@@ -134,11 +134,11 @@ void CloseProductionRecord(Session& session, bool plcReady) {
   }
 
   const std::string serial = std::to_string(state.readings.serialNumber);
-  std::string reason;
-  if (!WriteReport(session, BaseName(PendingName(report)), "Kivora " + serial + " Programming Report",
-                   &reason)) {
-    state.report.reportSaveProblem = reason;
-    LogEvent(session, EV_WARNING, "Saving report", reason);
+  const Result written =
+      WriteReport(session, BaseName(PendingName(report)), "Kivora " + serial + " Programming Report");
+  if (!written) {
+    state.report.reportSaveProblem = written.reason();
+    LogEvent(session, EV_WARNING, "Saving report", written.reason());
   } else if (plcReady && MakeFinal(session, state.report.reportPath, report,
                                    state.report.reportSaveProblem)) {
     state.report.reportPath = report;

@@ -181,9 +181,9 @@ TEST(AtomicFile, ReplacesWholeInBinaryAndLeavesNoTemporaryFile) {
 
 TEST(AtomicFile, AFailedReplacementKeepsTheOldFileAndTellsWhy) {
   TempDir dir;
-  std::string reason;
-  EXPECT_FALSE(WriteFileAtomically(dir.File("missing/target"), "x", &reason));
-  EXPECT_EQ(reason, SystemErrorText(ERROR_PATH_NOT_FOUND));
+  const Result missing = WriteFileAtomically(dir.File("missing/target"), "x");
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.reason(), SystemErrorText(ERROR_PATH_NOT_FOUND));
 
   // A target held open without sharing cannot be replaced: the old bytes stay, the
   // temporary file goes.
@@ -191,10 +191,10 @@ TEST(AtomicFile, AFailedReplacementKeepsTheOldFileAndTellsWhy) {
   const HANDLE held = CreateFileA(dir.File("target").c_str(), GENERIC_READ, 0, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  reason.clear();
-  EXPECT_FALSE(WriteFileAtomically(dir.File("target"), "new", &reason));
+  const Result heldOpen = WriteFileAtomically(dir.File("target"), "new");
   CloseHandle(held);
-  EXPECT_FALSE(reason.empty());
+  EXPECT_FALSE(heldOpen);
+  EXPECT_FALSE(heldOpen.reason().empty());
   EXPECT_EQ(ReadFileBytes(dir.File("target")), "old");
   EXPECT_EQ(FilesIn(dir.path()), 1u);
 }

@@ -160,9 +160,8 @@ bool EnsureFolder(const std::string& folder) {
   return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool PosixFileStore::ReplaceFile(const std::string& path, std::string_view bytes,
-                                 std::string* reason) {
-  return WriteFileAtomically(path, bytes, reason);
+Result PosixFileStore::ReplaceFile(const std::string& path, std::string_view bytes) {
+  return WriteFileAtomically(path, bytes);
 }
 
 bool PosixFileStore::EnsureFolder(const std::string& folder) { return velunor::EnsureFolder(folder); }

@@ -192,9 +192,8 @@ std::unique_ptr<InputFile> Win32FileStore::OpenToRead(const std::string& path) {
   return std::make_unique<Win32InputFile>(file, static_cast<long long>(size.QuadPart), modified);
 }
 
-bool Win32FileStore::ReplaceFile(const std::string& path, std::string_view bytes,
-                                 std::string* reason) {
-  return WriteFileAtomically(path, bytes, reason);
+Result Win32FileStore::ReplaceFile(const std::string& path, std::string_view bytes) {
+  return WriteFileAtomically(path, bytes);
 }
 
 bool Win32FileStore::EnsureFolder(const std::string& folder) { return velunor::EnsureFolder(folder); }
