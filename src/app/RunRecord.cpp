@@ -60,7 +60,7 @@ JsonValue ChangeLines(const std::string& changeList) {
   while (start < changeList.size()) {
     std::size_t end = changeList.find_first_of("\r\n", start);
     if (end == std::string::npos) end = changeList.size();
-    if (end > start) lines.Add(JsonValue::Text(std::string_view(changeList).substr(start, end - start)));
+    if (end > start) lines.Add(JsonValue::Text(changeList.substr(start, end - start)));
     start = end + 1;
   }
   return lines.Value();
