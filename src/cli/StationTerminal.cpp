@@ -269,11 +269,7 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
                   std::ostream& out, bool onTerminal) {
   StationSetup setup;
   setup.ports = options.ports;
-  setup.production = options.production;
-  setup.logToFile = true;
-  setup.overwriteSettings = !options.keepSettings;
-  setup.noRetry = options.noRetry;
-  setup.skipIdentical = options.skipIdentical;
+  setup.options = options.run;
   setup.stop = &stop;
   if (options.serials) setup.serials = *options.serials;
   StationAnswers& answers = setup.answers;
@@ -284,14 +280,14 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   for (const ParamAnswer& param : given.params) answers.params.emplace_back(param.row, Utf8ToLatin1(param.value));
   if (given.customer) answers.customer = Utf8ToLatin1(*given.customer);
   if (given.comment) answers.comment = Utf8ToLatin1(*given.comment);
-  if (options.codFile) answers.codFile = Utf8ToLatin1(*options.codFile);
-  if (options.production && !AskBatchAnswers(options, answers, in, out)) {
+  answers.codFile = options.run.namedCodFile;
+  if (options.run.productionMode && !AskBatchAnswers(options, answers, in, out)) {
     out << "Station cancelled: the batch's answers were not given; nothing was written.\n";
     return kExitCancelled;
   }
 
   out << "Station: " << setup.ports.size() << (setup.ports.size() == 1 ? " unit" : " units")
-      << (setup.production ? ", production" : "") << "\n" << std::flush;
+      << (setup.options.productionMode ? ", production" : "") << "\n" << std::flush;
   TerminalObserver observer(in, out, onTerminal, setup.ports);
   Station station(std::move(setup), observer);
   std::string error;

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/RunOptions.h"
 #include "core/SerialPort.h"
 #include "core/WizardState.h"
 
@@ -126,26 +127,6 @@ struct LinkFields {
   // follow it (plc/BlockProtocol.h).
   std::uint32_t textReplyLatencyMs = 0;
   bool lineDelayNoted = false;   // the lengthened waits have been said in the log
-};
-
-// Option flags (set by the Options page and the command line, not stored between runs).
-struct OptionFlags {
-  bool logToFile = false;
-  bool productionMode = false;
-  bool assignSerial = false;
-  bool overwriteSettings = true;
-  // The COD file the command line names (--cod): taken in place of the autostart or default
-  // file, without the open-file question. Empty: the usual choice.
-  std::string namedCodFile;
-  // Exchanges that are safe to repeat are repeated after a failure (the stored setting
-  // "Repeat Failed Exchanges", --no-retry for one run); off gives the single pass.
-  bool repeatExchanges = true;
-  // After the final test of an update the program is read back and compared with the image
-  // sent (the stored setting "Verify After Write", --verify-after for one run).
-  bool verifyAfter = false;
-  // A PLC whose read-back already equals the image to be sent is not written (the stored
-  // setting "Skip Identical Program", --skip-identical for one run).
-  bool skipIdentical = false;
 };
 
 // The wizard's position and what the operator entered (written by app/).
@@ -269,7 +250,7 @@ struct SessionState {
   SessionState& operator=(const SessionState&) = delete;
 
   LinkFields link;
-  OptionFlags options;
+  RunOptions options;   // core/RunOptions.h
   WizardFields wizard;
   PlcReadings readings;
   ImageFields image;

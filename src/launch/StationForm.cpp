@@ -55,7 +55,7 @@ std::vector<std::string> StationFormPorts(const std::string& ports) {
 
 StationSetup SetupFromForm(const StationForm& form, StationSetup base) {
   base.ports = StationFormPorts(form.ports);
-  base.production = form.production;
+  base.options.productionMode = form.production;
   StationAnswers& answers = base.answers;
   answers.codFile = form.codFile;
   if (!form.config.empty()) answers.configPages = ConfigPages(form.config);
