@@ -107,6 +107,9 @@ struct LinkFields {
   // The port of the run, as the wizard took it from the port box or the service download
   // and the verify were given it: what a run record and a silent PLC's box name.
   std::string portName;
+  // The ports the port page last offered, in its order (none when none was free): what the
+  // port box listed then, kept while the box lists the operators.
+  std::vector<std::string> offeredPorts;
   std::unique_ptr<SerialPort> portHandle;    // null is the invalid handle
   std::vector<std::uint8_t> ReplyBuffer;     // kReplyBufferSize bytes
   std::vector<std::uint8_t> ReadBackBuffer;  // kReadBackBufferSize bytes

@@ -3,6 +3,8 @@
 #include <sstream>
 #include <utility>
 
+#include "core/Session.h"
+
 namespace velunor {
 
 namespace {
@@ -51,6 +53,14 @@ std::vector<std::string> StationFormPorts(const std::string& ports) {
     names.push_back(line.substr(first, last - first + 1));
   }
   return names;
+}
+
+StationForm FormFromRun(Session& session) {
+  StationForm form;
+  for (const std::string& port : session.state.link.offeredPorts) form.ports += (form.ports.empty() ? "" : "\n") + port;
+  form.production = session.state.options.productionMode;
+  form.operatorName = session.state.wizard.operatorName;
+  return form;
 }
 
 StationSetup SetupFromForm(const StationForm& form, StationSetup base) {

@@ -88,7 +88,9 @@ struct Bench {
       unit.platform = std::move(platform);
       unit.settings = std::make_unique<MemorySettingsStore>();
     };
-    window = std::make_unique<gui::StationWindow>(ports, false);
+    StationForm start;
+    for (const std::string& port : ports) start.ports += port + "\n";
+    window = std::make_unique<gui::StationWindow>(start);
     driver = new gui::StationDriver(*window, base);
     window->show();
   }
