@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/ExitStatus.h"
+#include "cli/ButtonPrompt.h"
 #include "cli/TerminalDesktop.h"
 #include "core/Latin1.h"
 #include "core/MessageBoxAnswers.h"
@@ -154,9 +155,7 @@ class TerminalObserver final : public StationObserver {
       Question question = std::move(questions_.front());
       questions_.pop_front();
       const auto buttons = ButtonsOf(question.request.buttons);
-      std::string prompt = question.port + ": Answer";
-      for (std::size_t k = 0; k < buttons.size(); ++k) prompt += std::string(k == 0 ? " (" : ", ") + buttons[k].word;
-      prompt += "): ";
+      const std::string prompt = question.port + ": " + ButtonPrompt(buttons);
       std::string text = question.port + ": " + question.request.caption + ":\n";
       std::istringstream body(TerminalText(question.request.text));
       for (std::string line; std::getline(body, line);) text += question.port + ":   " + line + "\n";
@@ -183,15 +182,10 @@ class TerminalObserver final : public StationObserver {
           break;
         }
         if (!onTerminal_) out_ << typed << "\n";
-        const std::string word = Lower(Trim(typed));
-        bool matched = false;
-        for (const BoxButton& button : buttons) {
-          if (!word.empty() && (word == button.word || (word.size() == 1 && word[0] == button.word[0]))) {
-            result = button.result;
-            matched = true;
-          }
+        if (const auto chosen = ChosenButton(buttons, Lower(Trim(typed)))) {
+          result = *chosen;
+          break;
         }
-        if (matched) break;
       }
       question.answer(result);
       if (inputEnded_) {
