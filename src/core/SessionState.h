@@ -1,7 +1,7 @@
 // src/core/SessionState.h
 //
 // SessionState is the one record of everything the updater knows during a run, grouped by
-// the layer that writes each part: the link, the option flags, the wizard, what was read from
+// the layer that writes each part: the link, the run's options, the wizard, what was read from
 // the PLC, the program image with its change list, the report and log, and the run record.
 // One instance per Run (a program holds one, a station several); every test makes its own.
 // Texts are 8-bit strings; where behaviour depends on a capacity the
