@@ -80,6 +80,7 @@ struct PlcFamily {
   int serialDm = 0;
   int oldSerialDm = 0;
   std::array<std::int32_t, kCarriedDmCount> carriedDms{};
+  int firstRelay3000 = 0;
   int relayWord3000Dm = 0;       // the word of relays 3000-3015, read as a DM word
   int firstRelay3100 = 0;        // relays 3100-3115 are read one by one
   const char* presetTimer = "";  // the timer whose preset is carried
@@ -137,6 +138,7 @@ inline constexpr PlcFamily kHostPlc = {
     .serialDm = 109,
     .oldSerialDm = 9,
     .carriedDms = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 49, 80, 81, 82, 108},
+    .firstRelay3000 = 3000,
     .relayWord3000Dm = 100,
     .firstRelay3100 = 3100,
     .presetTimer = "T48",
@@ -158,5 +160,17 @@ inline constexpr PlcFamily kHostPlc = {
     .relay3100Load = {0x98, 0x00, 0x00, 0x2E, 0x91, 0x0C, 0x1C},
     .presetImageIndex = 100,
 };
+
+// The description agrees with itself: the serial loads are DM loads of the serial words,
+// the relay loads name their words' first relays.
+constexpr bool LoadsWord(const std::array<std::uint8_t, 6>& load, const PlcFamily& f, int dm) {
+  return load[f.dmLoadWordByte] == ((dm + f.dmLoadWordBase) & 0xFF);
+}
+static_assert(LoadsWord(kHostPlc.serialLoads[0], kHostPlc, kHostPlc.serialDm) &&
+              LoadsWord(kHostPlc.serialLoads[1], kHostPlc, kHostPlc.oldSerialDm) &&
+              LoadsWord(kHostPlc.serialLoads[2], kHostPlc, kHostPlc.serialDm) &&
+              LoadsWord(kHostPlc.serialLoads[3], kHostPlc, kHostPlc.oldSerialDm));
+static_assert((kHostPlc.relay3000Load[5] << 8 | kHostPlc.relay3000Load[6]) == kHostPlc.firstRelay3000 &&
+              (kHostPlc.relay3100Load[5] << 8 | kHostPlc.relay3100Load[6]) == kHostPlc.firstRelay3100);
 
 }  // namespace velunor
