@@ -41,9 +41,9 @@ struct RestartStep {
   std::uint32_t pauseMs = 0;     // Pause only
 };
 
-// The instruction that loads a constant into a DM word: `bytes` with the word's own byte
-// at `wordByteIndex` (the DM number plus `wordByteBase`, modulo 256) and the first
-// `length` bytes taken. 0x00 is a wildcard (the constant itself).
+// One form of the instruction that loads a constant into a DM word: its first `length`
+// bytes, the word's own byte (PlcFamily::dmLoadWordByte) filled in for each word. 0x00 is a
+// wildcard (the constant itself).
 struct DmLoadForm {
   std::array<std::uint8_t, 6> bytes{};
   std::size_t length = 0;
@@ -91,7 +91,7 @@ struct PlcFamily {
   // a fixed image index.
   std::array<std::array<std::uint8_t, 6>, 4> serialLoads{};
   std::array<DmLoadForm, 3> dmLoads{};
-  std::size_t dmLoadWordByte = 0;
+  std::size_t dmLoadWordByte = 0;   // holds the DM number plus dmLoadWordBase, modulo 256
   int dmLoadWordBase = 0;
   std::array<std::uint8_t, 7> relay3000Load{};
   std::array<std::uint8_t, 7> relay3100Load{};

@@ -153,17 +153,17 @@ void RunRestartSequence(Session& session) {
 void TransferProgram(Session& session) {
   SessionState& state = session.state;
   Desktop& desktop = session.desktop();
-  const std::span<const std::uint8_t> kFirst = kHostPlc.open.Payload();
-  const std::span<const std::uint8_t> kStop = kHostPlc.stop.Payload();
-  const std::span<const std::uint8_t> kStatus = kHostPlc.status.Payload();
-  const std::span<const std::uint8_t> kStart = kHostPlc.start.Payload();
+  const std::span<const std::uint8_t> openSession = kHostPlc.open.Payload();
+  const std::span<const std::uint8_t> stopPlc = kHostPlc.stop.Payload();
+  const std::span<const std::uint8_t> askStatus = kHostPlc.status.Payload();
+  const std::span<const std::uint8_t> startPlc = kHostPlc.start.Payload();
 
   LogEvent(session, EV_INFO, key::kTitle, "Update in progress...");
   LogEvent(session, EV_INFO, key::kMessage,
            "Updating " + std::to_string(state.readings.serialNumber) + " firmware...");
   state.record.writeAttempts = 0;
   state.record.transferStage = TransferStage::Begun;
-  ExchangeAndLog(session, kFirst, kBlockResultKey);
+  ExchangeAndLog(session, openSession, kBlockResultKey);
   if (PortWentAway(session, kPlcRunsOld)) return;
   session.clock.Sleep(500);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
@@ -172,7 +172,7 @@ void TransferProgram(Session& session) {
   const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
   desktop.RepaintMainWindow();
   state.record.transferStage = TransferStage::StopSent;
-  ExchangeAndLog(session, kStop, kBlockResultKey);
+  ExchangeAndLog(session, stopPlc, kBlockResultKey);
   if (PortWentAway(session, kPlcStoppedOld)) {
     desktop.SetCursor(previous);
     return;
@@ -180,7 +180,7 @@ void TransferProgram(Session& session) {
   if (!session.Interrupted()) state.record.transferStage = TransferStage::PlcStopped;
   session.clock.Sleep(1000);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
-  ExchangeAndLog(session, kStatus, kBlockResultKey);
+  ExchangeAndLog(session, askStatus, kBlockResultKey);
   if (PortWentAway(session, kPlcStoppedOld)) {
     desktop.SetCursor(previous);
     return;
@@ -236,14 +236,14 @@ void TransferProgram(Session& session) {
   state.record.transferStage = TransferStage::ProgramWritten;
   LogEvent(session, EV_INFO, key::kMessage, "Update complete. Starting PLC...");
   session.clock.Sleep(250);
-  ExchangeAndLog(session, kStart, "Start PLC");
+  ExchangeAndLog(session, startPlc, "Start PLC");
   if (PortWentAway(session, kPlcNewMaybeStopped)) return;
   if (!session.Interrupted()) state.record.transferStage = TransferStage::PlcStarted;
   LogEvent(session, EV_INFO, key::kMessage, "Update complete. Verifying state...");
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
   session.clock.Sleep(1000);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 16);
-  ExchangeAndLog(session, kStatus, "Start PLC");
+  ExchangeAndLog(session, askStatus, "Start PLC");
   LogEvent(session, EV_INFO, key::kMessage, "PLC started. Closing session...");
 
   SerialPort* port = state.link.portHandle.get();
