@@ -53,6 +53,13 @@ const IdentifyCase kCases[] = {
      IdentifyCase::Silence, true, IdentifyEnd::Identified, -1, SerialSource::None, true, false},
 };
 
+// An instrument whose program loads serial number 1234.
+void LoadInstrument(PlcHarness& plc) {
+  SyntheticCod cod;
+  cod.serial = 1234;
+  plc.LoadProgram(cod.Build());
+}
+
 bool Sent(const PlcHarness& plc, const std::string& command) {
   for (const auto& w : plc.Writes()) {
     if (std::string(w.begin(), w.end()) == command) return true;
@@ -64,9 +71,7 @@ TEST(IdentifyPlc, HowFarItComesAndWhatItFinds) {
   for (const IdentifyCase& c : kCases) {
     SCOPED_TRACE(c.name);
     PlcHarness plc;
-    SyntheticCod cod;
-    cod.serial = 1234;
-    plc.LoadProgram(cod.Build());
+    LoadInstrument(plc);
     c.setUp(plc);
     IdentifyRoad road;
     road.readSerial = c.readSerial;
@@ -119,9 +124,7 @@ TEST(IdentifyPlc, GreetingsOnTheLine) {
   for (const auto& road : kRoads) {
     SCOPED_TRACE(road.name);
     PlcHarness plc;
-    SyntheticCod cod;
-    cod.serial = 1234;
-    plc.LoadProgram(cod.Build());
+    LoadInstrument(plc);
     IdentifyRoad identify;
     identify.readSerial = road.readSerial;
     IdentifyPlc(plc.session(), identify);
