@@ -173,6 +173,7 @@ TEST(TransferProgram, FinalTest) {
   for (const auto& c : kFinalCases) {
     SCOPED_TRACE(c.name);
     Transfer r;
+    r.plc.state().options.repeatExchanges = false;
     r.plc.state().readings.errorCount = 2;
     r.plc.state().readings.warningCount = 3;
     r.plc.peer.ScriptTextReplies(c.replies);
