@@ -94,8 +94,8 @@ constexpr const char* kPlcMaybeStoppedUnsure =
     "The PLC may be stopped; it holds its old program, or the new one if the write reached it "
     "whole. Run the update again.";
 constexpr const char* kPlcNewStartUnconfirmed =
-    "The new program was written, but its start was not confirmed: the PLC may be stopped. "
-    "Power-cycle the instrument, then check with Verify that it holds the new program.";
+    "The new program was written; the PLC may be stopped. Power-cycle the instrument, then "
+    "check with Verify that it holds the new program.";
 constexpr const char* kStartUnconfirmedText = "the PLC's start was not confirmed";
 
 const char* StoppedOld(const SessionState& state) {
@@ -351,8 +351,8 @@ void TransferProgram(Session& session) {
     state.record.runOutcome = outcome::kNeedsReboot;
     state.record.plcState = kPlcNewStartUnconfirmed;
     NoteRunCause(state, kStartUnconfirmedText);
-    desktop.MessageBox({std::string(kPlcNewStartUnconfirmed), kAppTitle, MbButtons::Ok,
-                        MbIcon::Warning, MbOwner::None});
+    desktop.MessageBox({"The PLC's start was not confirmed.\n" + std::string(kPlcNewStartUnconfirmed),
+                        kAppTitle, MbButtons::Ok, MbIcon::Warning, MbOwner::None});
   } else if (!finalTestPassed) {
     LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 400);
     LogEvent(session, EV_INFO, key::kMessage, "Update complete. PLC needs reboot");

@@ -65,7 +65,7 @@ const std::string kGoneNewProgram =
     kGone + "The PLC holds the new program and may still be stopped: power-cycle the instrument.";
 const std::string kPowerCycle = "Update completed successfully! \r Please power-cycle instrument";
 const std::string kStartUnconfirmed =
-    "The new program was written, but its start was not confirmed: the PLC may be stopped. "
+    "The PLC's start was not confirmed.\nThe new program was written; the PLC may be stopped. "
     "Power-cycle the instrument, then check with Verify that it holds the new program.";
 const std::string kOperationComplete = "Operation complete!";
 const std::string kReportFoot = "</body>\r</html> \r";
