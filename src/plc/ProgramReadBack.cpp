@@ -122,6 +122,12 @@ ReadBack DownloadProgram(Session& session, const std::string& portName, const ch
                    answer.data(), kAnswerCapacity, &sound, &detail);
     state.report.answerMeterEnd = -1;
     if (last) break;
+    // A line given up sends nothing more: the pauses between the commands are not waited,
+    // and no program came.
+    if (LineGivenUp(session)) {
+      n = 0;
+      break;
+    }
     LogEvent(session, EV_INFO, kBlockResultKey,
              std::span<const std::uint8_t>(answer.data(), static_cast<std::size_t>(n)));
     if (c == 0) {
