@@ -259,10 +259,36 @@ std::optional<std::uint8_t> AwaitPacketType(Session& session, SerialPort* port,
   return type;
 }
 
+// After bytes that made no packet (a damaged type byte or header), the rest of what the PLC
+// was sending is let in and dropped before the next ACK, until the line has been quiet for
+// kPacketByteGapMs (at most until the pass's limit). Acknowledged in the middle of a
+// packet, the PLC would go on to its next one while the host still took this one's bytes
+// for packet types, each pass acknowledging again: every packet after it would be lost.
+void DropRestOfPacket(Session& session, SerialPort* port, const ReceivePassState& pass) {
+  if (port == nullptr) return;
+  Clock& clock = session.clock;
+  std::uint32_t lastByteTick = clock.TickCount();
+  std::vector<std::uint8_t> dropped;
+  std::uint8_t chunk[kReceiveBufferSize];
+  while (clock.TickCount() - pass.startTick < kPassLimitMs && !port->Vanished()) {
+    const std::size_t got = PortRead(port, chunk);
+    if (got > 0) {
+      dropped.insert(dropped.end(), chunk, chunk + got);
+      lastByteTick = clock.TickCount();
+      continue;
+    }
+    const std::uint32_t quiet = clock.TickCount() - lastByteTick;
+    if (quiet >= kPacketByteGapMs) break;
+    port->WaitReadable(kPacketByteGapMs - quiet);
+  }
+  if (!dropped.empty()) LogEvent(session, EV_RECEIVE, "READ dropped", dropped);
+}
+
 // A line that keeps delivering bytes but no packet (noise, a wrongly wired device) is given
 // up as a PLC that stops sending: 1000 ms without a packet ends the reception.
-bool ContinueWithoutPacket(Session& session, const AnswerSink& answer,
+bool ContinueWithoutPacket(Session& session, SerialPort* port, const AnswerSink& answer,
                            const ReceivePassState& pass) {
+  if (pass.carryOn) DropRestOfPacket(session, port, pass);
   if (pass.carryOn && session.clock.TickCount() - answer.lastPacketTick >= kPassLimitMs) {
     LogReadTimeout(session);
     return false;
@@ -404,11 +430,11 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
   answer.sound = false;   // until this packet passes both tests
   if (type != kSoh) {
     LogEvent(session, EV_WARNING, "Not a data packet", "expected 04 or [01 xx xx ...] ");
-    return ContinueWithoutPacket(session, answer, pass);
+    return ContinueWithoutPacket(session, port, answer, pass);
   }
   IncomingPacket packet;
   if (!ReceiveHeader(session, port, answer, pass, packet)) {
-    return ContinueWithoutPacket(session, answer, pass);
+    return ContinueWithoutPacket(session, port, answer, pass);
   }
   ReceiveTail(session, port, answer, pass, packet);
   const bool passed = JudgeCheckSum(session, answer, soundBefore, pass);
