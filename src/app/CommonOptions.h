@@ -1,7 +1,8 @@
 // src/app/CommonOptions.h
 //
 // The options every program takes, in one table: --port (-p), --log, --production,
-// --keep-settings, --no-retry, --capture, --quiet (-q), --verbose (-v), --version and --help (-h). A
+// --keep-settings, --no-retry, --attempts, --capture, --quiet (-q), --verbose (-v), --version and
+// --help (-h). A
 // program parses its command line with this table followed by its own options, so each
 // shared name means the same in every program. The capture rule is here as well, without
 // reading the environment: the caller passes $VELUNOR_CAPTURE in.
@@ -10,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -25,6 +27,7 @@ struct CommonOptions {
   bool quiet = false;                   // errors and the final line only
   bool verbose = false;                 // each log event on standard error as it happens
   bool noRetry = false;                 // the single pass: no exchange is repeated
+  std::optional<std::string> attempts;  // program writes at most, 1 to kMostWriteAttempts
   bool version = false;
   bool help = false;
 };
@@ -33,6 +36,19 @@ struct CommonParseResult {
   CommonOptions options;
   std::string error;   // empty when the command line is right
 };
+
+// The bound of --attempts and of the Options box's "Write attempts".
+inline constexpr int kMostWriteAttempts = 10;
+
+// A number of program writes as typed (--attempts, the Options box): a whole number from 1
+// to kMostWriteAttempts, blanks around it aside; 0 for anything else.
+int ParseWriteAttempts(std::string_view text);
+
+// The number --attempts gives, 0 when it is not given or not one ParseWriteAttempts takes.
+int WriteAttemptsOption(const CommonOptions& options);
+
+// What is wrong with the shared options' values beyond their spelling; empty when nothing.
+std::string CheckCommonOptions(const CommonOptions& options);
 
 // The command line of a program that takes the shared options and no others (the two
 // desktops). Parsing never exits; wrong usage comes back as the error text.

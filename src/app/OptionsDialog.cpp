@@ -1,11 +1,13 @@
 #include "app/OptionsDialog.h"
 
+#include "app/CommonOptions.h"
 #include "app/ServiceDownload.h"
 #include "core/Session.h"
 #include "core/SettingNames.h"
 #include "core/Version.h"
 #include "log/EventLog.h"
 #include "log/Settings.h"
+#include "update/TransferProgram.h"
 
 namespace velunor {
 
@@ -34,6 +36,12 @@ void OptionsDialog::Init() {
   SetChecked(kOptionsRepeatId, state.options.repeatExchanges);
   SetChecked(kOptionsVerifyAfterId, state.options.verifyAfter);
   SetChecked(kOptionsSkipIdenticalId, state.options.skipIdentical);
+  SetText(kOptionsAttemptsId, std::to_string(state.options.writeAttempts));
+}
+
+int WriteAttemptsSetting(Session& session) {
+  const int stored = ParseWriteAttempts(ReadSetting(session, setting::kWriteAttempts, kFlagSettingCapacity));
+  return stored > 0 ? stored : kDefaultWriteAttempts;
 }
 
 bool RepeatExchangesSetting(Session& session) {
@@ -56,6 +64,17 @@ void OptionsDialog::Ok() {
     return;
   }
   SessionState& state = session_.state;
+  const int attempts = ParseWriteAttempts(Text(kOptionsAttemptsId));
+  if (attempts == 0) {
+    // Nothing is applied: the number in force is put back for the operator to change.
+    SetText(kOptionsAttemptsId, std::to_string(state.options.writeAttempts));
+    focusControl = kOptionsAttemptsId;
+    return;
+  }
+  if (attempts != state.options.writeAttempts) {
+    state.options.writeAttempts = attempts;
+    WriteSetting(session_, setting::kWriteAttempts, std::to_string(attempts));
+  }
   state.options.logToFile = Checked(kOptionsLogId);
   state.options.productionMode = Checked(kOptionsProductionId);
   state.options.assignSerial = Checked(kOptionsAssignSerialId);

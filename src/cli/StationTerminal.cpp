@@ -273,6 +273,7 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   setup.logToFile = true;
   setup.overwriteSettings = !options.keepSettings;
   setup.noRetry = options.noRetry;
+  setup.writeAttempts = WriteAttemptsOption(options);
   setup.skipIdentical = options.skipIdentical;
   setup.stop = &stop;
   if (options.serials) setup.serials = *options.serials;

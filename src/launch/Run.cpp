@@ -45,6 +45,7 @@ RunSetup SetupFromOptions(const CommonOptions& options) {
   setup.overwriteSettings = !options.keepSettings;
   setup.echoLog = options.verbose;
   setup.noRetry = options.noRetry;
+  setup.writeAttempts = WriteAttemptsOption(options);
   return setup;
 }
 
@@ -93,6 +94,7 @@ std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
                                            platform.commandLine.empty() ? "(command line unknown)"
                                                                         : platform.commandLine);
   state.options.repeatExchanges = !setup.noRetry && RepeatExchangesSetting(session);
+  state.options.writeAttempts = setup.writeAttempts > 0 ? setup.writeAttempts : WriteAttemptsSetting(session);
   state.options.verifyAfter = setup.verifyAfter || VerifyAfterSetting(session);
   state.options.skipIdentical = setup.skipIdentical || SkipIdenticalSetting(session);
   return std::unique_ptr<Run>(new Run(std::move(parts)));

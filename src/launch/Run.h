@@ -42,6 +42,7 @@ struct RunSetup {
   bool overwriteSettings = true;   // false: carry-over mode
   bool echoLog = false;            // every log line on standard error as it is made (-v)
   bool noRetry = false;            // the single pass, whatever the stored setting says
+  int writeAttempts = 0;           // program writes at most; 0: as the stored setting says
   // The verify after write and the skip of an identical program, on for this run whatever
   // the stored settings say (off: as the settings say).
   bool verifyAfter = false;

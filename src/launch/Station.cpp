@@ -135,6 +135,7 @@ RunSetup UnitRunSetup(const StationSetup& setup, const std::string& port) {
   unit.productionMode = setup.production;
   unit.overwriteSettings = setup.overwriteSettings;
   unit.noRetry = setup.noRetry;
+  unit.writeAttempts = setup.writeAttempts;
   unit.verifyAfter = setup.verifyAfter;
   unit.skipIdentical = setup.skipIdentical;
   unit.stop = setup.stop;

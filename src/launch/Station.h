@@ -72,6 +72,7 @@ struct StationSetup {
   bool logToFile = true;
   bool overwriteSettings = true;
   bool noRetry = false;
+  int writeAttempts = 0;   // 0: as the stored setting says
   // A bench verifies every unit's program after the write: a unit is done only when its PLC
   // holds what was sent.
   bool verifyAfter = true;

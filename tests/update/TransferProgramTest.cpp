@@ -153,6 +153,37 @@ TEST(TransferProgram, AnImageDamagedOnTheWayIsSentAgain) {
   }
 }
 
+// The write cannot be pieced together: a refused write is sent whole again, as many times as
+// the run allows, and the ending says how many were made.
+TEST(TransferProgram, TheWriteIsMadeAsManyTimesAsAllowed) {
+  struct Case {
+    int allowed;
+    bool repeat;
+    int made;
+    const char* said;
+  };
+  const Case cases[] = {{3, true, 3, "(3 write attempts were made)"},
+                        {1, true, 1, "(1 write attempt was made)"},
+                        {7, true, 7, "(7 write attempts were made)"},
+                        {7, false, 1, "(1 write attempt was made)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.allowed) + (c.repeat ? "" : ", single pass"));
+    Transfer r;
+    r.plc.peer.faults.refuseProgram = true;
+    r.plc.state().options.writeAttempts = c.allowed;
+    r.plc.state().options.repeatExchanges = c.repeat;
+    r.Run();
+    EXPECT_EQ(r.plc.state().record.writeAttempts, c.made);
+    int writes = 0;
+    for (const auto& block : r.plc.peer.blocksReceived) writes += block.size() > 2 && block[0] == 0x30;
+    EXPECT_EQ(writes, c.made);
+    EXPECT_EQ(r.plc.state().record.runOutcome, "write-error");
+    const std::string ending = EndingLine(UpdateEnding(r.plc.state()));
+    EXPECT_NE(ending.find(c.said), std::string::npos) << ending;
+    EXPECT_NE(ending.find("the PLC is stopped and holds its old program"), std::string::npos) << ending;
+  }
+}
+
 struct FinalCase {
   const char* name;
   std::vector<std::string> replies;   // to CR, CQ, CR, CR after the restart
