@@ -127,6 +127,7 @@ class PlcPeer {
     lostWriteTimes_ = times;
   }
   int lostWrites = 0;   // host writes lost so far
+  long bytesSent() const { return sentCount_; }   // every byte it has sent so far
   // Text commands answered "E1\r\n" in place of the PLC's own reply, each once per entry
   // (the command's line without its carriage return, such as "RD 3105").
   std::multiset<std::string> errorOnce;
