@@ -7,10 +7,10 @@ std::vector<CommandLineOption> WithCommonOptions(CommonOptions& options,
   std::vector<CommandLineOption> table = {
       {"--port", &options.port, nullptr, "-p"},
       {"--capture", &options.capture},
-      {"--log", nullptr, &options.log},
-      {"--production", nullptr, &options.production},
-      {"--keep-settings", nullptr, &options.keepSettings},
-      {"--no-retry", nullptr, &options.noRetry},
+      {"--log", nullptr, &options.run.logToFile},
+      {"--production", nullptr, &options.run.productionMode},
+      {.name = "--keep-settings", .unset = &options.run.overwriteSettings},
+      {.name = "--no-retry", .unset = &options.run.repeatExchanges},
       {"--attempts", &options.attempts},
       {"--quiet", nullptr, &options.quiet, "-q"},
       {"--verbose", nullptr, &options.verbose, "-v"},
@@ -38,17 +38,18 @@ int WriteAttemptsOption(const CommonOptions& options) {
   return options.attempts ? ParseWriteAttempts(*options.attempts) : 0;
 }
 
-std::string CheckCommonOptions(const CommonOptions& options) {
+std::string TakeCommonValues(CommonOptions& options) {
   if (options.attempts && WriteAttemptsOption(options) == 0) {
     return "--attempts needs a number from 1 to " + std::to_string(kMostWriteAttempts);
   }
+  if (options.attempts) options.run.writeAttempts = WriteAttemptsOption(options);
   return {};
 }
 
 CommonParseResult ParseCommonOptions(const std::vector<std::string>& arguments) {
   CommonParseResult result;
   result.error = ParseCommandLine(arguments, WithCommonOptions(result.options));
-  if (result.error.empty()) result.error = CheckCommonOptions(result.options);
+  if (result.error.empty()) result.error = TakeCommonValues(result.options);
   return result;
 }
 

@@ -15,19 +15,19 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "core/RunOptions.h"
 
 namespace velunor {
 
 struct CommonOptions {
   std::optional<std::string> port;      // preselected on the port page
   std::optional<std::string> capture;   // file recording the line
-  bool log = false;
-  bool production = false;
-  bool keepSettings = false;            // carry-over mode
+  // --log, --production, --keep-settings and --no-retry set the run's own options here; the
+  // program hands them to its Run as they are (launch/Run.h).
+  RunOptions run;
+  std::optional<std::string> attempts;  // --attempts N as typed; TakeCommonValues takes it into run
   bool quiet = false;                   // errors and the final line only
   bool verbose = false;                 // each log event on standard error as it happens
-  bool noRetry = false;                 // the single pass: no exchange is repeated
-  std::optional<std::string> attempts;  // program writes at most, 1 to kMostWriteAttempts
   bool version = false;
   bool help = false;
 };
@@ -47,8 +47,10 @@ int ParseWriteAttempts(std::string_view text);
 // The number --attempts gives, 0 when it is not given or not one ParseWriteAttempts takes.
 int WriteAttemptsOption(const CommonOptions& options);
 
-// What is wrong with the shared options' values beyond their spelling; empty when nothing.
-std::string CheckCommonOptions(const CommonOptions& options);
+// Takes the shared options' values into the run's options (--attempts N into
+// run.writeAttempts) and says what is wrong with them beyond their spelling; empty when
+// nothing.
+std::string TakeCommonValues(CommonOptions& options);
 
 // The command line of a program that takes the shared options and no others (the two
 // desktops). Parsing never exits; wrong usage comes back as the error text.

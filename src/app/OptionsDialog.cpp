@@ -7,7 +7,6 @@
 #include "core/Version.h"
 #include "log/EventLog.h"
 #include "log/Settings.h"
-#include "update/TransferProgram.h"
 
 namespace velunor {
 
@@ -36,7 +35,7 @@ void OptionsDialog::Init() {
   SetChecked(kOptionsRepeatId, state.options.repeatExchanges);
   SetChecked(kOptionsVerifyAfterId, state.options.verifyAfter);
   SetChecked(kOptionsSkipIdenticalId, state.options.skipIdentical);
-  SetText(kOptionsAttemptsId, std::to_string(state.options.writeAttempts));
+  SetText(kOptionsAttemptsId, std::to_string(WriteAttemptsOf(state.options)));
 }
 
 int WriteAttemptsSetting(Session& session) {
@@ -56,6 +55,14 @@ bool SkipIdenticalSetting(Session& session) {
   return ReadSetting(session, setting::kSkipIdentical, kFlagSettingCapacity) == "1";
 }
 
+void TakeStoredChoices(Session& session) {
+  RunOptions& options = session.state.options;
+  options.repeatExchanges = options.repeatExchanges && RepeatExchangesSetting(session);
+  options.verifyAfter = options.verifyAfter || VerifyAfterSetting(session);
+  options.skipIdentical = options.skipIdentical || SkipIdenticalSetting(session);
+  if (options.writeAttempts == 0) options.writeAttempts = WriteAttemptsSetting(session);
+}
+
 void OptionsDialog::Ok() {
   const std::string boxText =
       session_.desktop().PortBoxText().substr(0, kCodeCompareLength);
@@ -67,11 +74,11 @@ void OptionsDialog::Ok() {
   const int attempts = ParseWriteAttempts(Text(kOptionsAttemptsId));
   if (attempts == 0) {
     // Nothing is applied: the number in force is put back for the operator to change.
-    SetText(kOptionsAttemptsId, std::to_string(state.options.writeAttempts));
+    SetText(kOptionsAttemptsId, std::to_string(WriteAttemptsOf(state.options)));
     focusControl = kOptionsAttemptsId;
     return;
   }
-  if (attempts != state.options.writeAttempts) {
+  if (attempts != WriteAttemptsOf(state.options)) {
     state.options.writeAttempts = attempts;
     WriteSetting(session_, setting::kWriteAttempts, std::to_string(attempts));
   }

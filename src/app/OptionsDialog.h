@@ -45,6 +45,10 @@ bool SkipIdenticalSetting(Session& session);
 // The stored number of program writes a run makes at most: the setting "Write Attempts" when
 // it is a whole number from 1 to 10, else 3.
 int WriteAttemptsSetting(Session& session);
+// The run's options completed with the stored choices, once as the run begins: exchanges are
+// repeated only when the run and the stored choice both allow it; the verify after write and
+// the skip of an identical program are on when either the run or the stored choice asks.
+void TakeStoredChoices(Session& session);
 
 class OptionsDialog : public DialogModel {
  public:

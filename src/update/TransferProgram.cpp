@@ -246,7 +246,7 @@ void TransferProgram(Session& session) {
                                        std::min(frameLength, state.image.ProgramImage.size())));
   // The PLC keeps its old program whenever it refuses an image, so a refused or unsoundly
   // confirmed write is safe to send again: the same image, the PLC still stopped.
-  const int attempts = state.options.repeatExchanges ? std::max(1, state.options.writeAttempts) : 1;
+  const int attempts = state.options.repeatExchanges ? WriteAttemptsOf(state.options) : 1;
   bool accepted = false;
   if (state.record.transferStage == TransferStage::PlcStopped && !session.Interrupted()) {
     state.record.transferStage = TransferStage::WriteSent;

@@ -8,7 +8,7 @@
 // and are sent again until they are, within the run's repeats; a start never confirmed ends
 // the run needs-reboot, the PLC perhaps stopped. A program write the PLC refused (30 01) or
 // did not soundly confirm is sent again, the same image after the same pause with the PLC
-// left stopped, up to state.options.writeAttempts in all when state.options.repeatExchanges;
+// left stopped, up to WriteAttemptsOf(state.options) in all when state.options.repeatExchanges;
 // when every attempt failed the run ends there, the PLC with its old program (stopped, or
 // perhaps stopped where its stop was not confirmed), and the box, the status line, the
 // report and the run record say so, how many writes were made and what to do. A line given
@@ -30,9 +30,8 @@ void TransferProgram(Session& session);
 
 inline constexpr const char* kWriteErrorText = "Error during writing program to PLC!";
 inline constexpr const char* kWriteErrorCaption = "Update Error";
-// The default number of program writes (--attempts, the Options box); the stop, the start
-// and the status after it are sent up to kCommandRepeats more times until confirmed.
-inline constexpr int kDefaultWriteAttempts = 3;
+// The stop, the start and the status after it are sent up to kCommandRepeats more times
+// until confirmed.
 inline constexpr int kCommandRepeats = 2;
 // What the operator is told when no write attempt was accepted.
 inline constexpr const char* kStoppedOldProgramText =

@@ -233,7 +233,7 @@ TEST(OptionsDialog, WriteAttemptsAreANumberFromOneToTen) {
     dialog.SetChecked(kOptionsProductionId, true);
     dialog.Command(kOptionsOkId);
     EXPECT_EQ(dialog.Ended(), c.applied);
-    EXPECT_EQ(t.state().options.writeAttempts, c.attempts);
+    EXPECT_EQ(WriteAttemptsOf(t.state().options), c.attempts);
     EXPECT_EQ(t.state().options.productionMode, c.applied);   // nothing applied on a refusal
     // Only a changed number is stored.
     EXPECT_EQ(t.settings.values.count(setting::kWriteAttempts), c.applied && c.attempts != 3 ? 1u : 0u);

@@ -63,7 +63,7 @@ TEST(LaunchRun, TheChecksAroundTheWriteFollowTheCommandLineOrTheSettings) {
       settings->values[setting::kSkipIdentical] = c.stored;
     }
     setup.settings = std::move(settings);
-    setup.verifyAfter = setup.skipIdentical = c.optionGiven;
+    setup.options.verifyAfter = setup.options.skipIdentical = c.optionGiven;
     std::string captureError;
     const std::unique_ptr<velunor::Run> run = velunor::Run::Open(std::move(setup), captureError);
     ASSERT_NE(run, nullptr) << captureError;
@@ -98,13 +98,19 @@ TEST(LaunchRun, TheRepeatsFollowTheCommandLineOverTheSettings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
-    RunSetup setup = SetupIn(dir);
+    // From the command line as a program reads it.
+    std::vector<std::string> arguments;
+    if (c.noRetry) arguments.push_back("--no-retry");
+    if (c.attempts > 0) arguments.push_back("--attempts=" + std::to_string(c.attempts));
+    const CommonParseResult parsed = ParseCommonOptions(arguments);
+    ASSERT_EQ(parsed.error, "");
+    RunSetup setup = SetupFromOptions(parsed.options);
+    const RunSetup place = SetupIn(dir);
+    setup.platform = place.platform;
     auto settings = std::make_unique<MemorySettingsStore>();
     if (c.storedRepeat != nullptr) settings->values[setting::kRepeatExchanges] = c.storedRepeat;
     if (c.storedAttempts != nullptr) settings->values[setting::kWriteAttempts] = c.storedAttempts;
     setup.settings = std::move(settings);
-    setup.noRetry = c.noRetry;
-    setup.writeAttempts = c.attempts;
     std::string captureError;
     const std::unique_ptr<velunor::Run> run = velunor::Run::Open(std::move(setup), captureError);
     ASSERT_NE(run, nullptr) << captureError;
@@ -116,7 +122,7 @@ TEST(LaunchRun, TheRepeatsFollowTheCommandLineOverTheSettings) {
 TEST(LaunchRun, CloseRecordsTheOpenRunAndClosesTheLogOnce) {
   test::TempDir dir;
   RunSetup setup = SetupIn(dir);
-  setup.logToFile = true;
+  setup.options.logToFile = true;
   setup.capturePath = dir.File("line.capture");
   std::string captureError;
   std::unique_ptr<velunor::Run> run = velunor::Run::Open(std::move(setup), captureError);
@@ -184,7 +190,7 @@ TEST(LaunchRun, TheLogOfARunBeginsWithItsHeader) {
   EXPECT_NE(ownCommandLine.find("test_launch"), std::string::npos) << ownCommandLine;
   for (const char* text : {"first", "second"}) {
     RunSetup setup = SetupIn(dir);
-    setup.logToFile = true;
+    setup.options.logToFile = true;
     setup.platform->utcNow = [] { return UtcTime{2026, 12, 21, 21, 14, 25}; };
     setup.platform->commandLine = "velunor-updater-cli --port '/dev/serial/by-id/usb-A B' --log";
     std::string captureError;
