@@ -47,7 +47,8 @@ bool SkipIdenticalSetting(Session& session);
 int WriteAttemptsSetting(Session& session);
 // The run's options completed with the stored choices, once as the run begins: exchanges are
 // repeated only when the run and the stored choice both allow it; the verify after write and
-// the skip of an identical program are on when either the run or the stored choice asks.
+// the skip of an identical program are on when either the run or the stored choice asks; the
+// number of program writes is the stored one where the run names none.
 void TakeStoredChoices(Session& session);
 
 class OptionsDialog : public DialogModel {

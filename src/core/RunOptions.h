@@ -3,7 +3,7 @@
 // The options of one run, as one value: the command line (or a station's form) sets it, the
 // Run completes it with the stored choices and hands it to the session as it stands, the
 // steps it steers read it there, and the desktops' Options box changes it during the run.
-// Not stored between runs (the three stored choices are the Options box's).
+// Not stored between runs (the four stored choices are the Options box's).
 #pragma once
 
 #include <string>
