@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "core/PlcFamily.h"
 #include "core/Session.h"
 #include "log/EventLog.h"
 #include "log/Format.h"
@@ -27,7 +28,7 @@ constexpr std::size_t kTextReplySize = 80;
 constexpr int kDmAttemptLimit = 10;
 constexpr std::uint32_t kDmAttemptPauseMs = 50;
 constexpr std::uint32_t kGreetingPauseMs = 100;
-constexpr int kFirstRelay = 3100;
+constexpr int kFirstRelay = kHostPlc.firstRelay3100;
 
 std::span<const std::uint8_t> AsBytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -274,7 +275,7 @@ std::int32_t ParseT48Reply(std::string_view reply) {
 
 std::int32_t ReadT48(Session& session) {
   std::string reply;
-  if (!AskUntilParsed(session, "RD T48", reply,
+  if (!AskUntilParsed(session, std::string("RD ") + kHostPlc.presetTimer, reply,
                       [](const std::string& r) { return ParseT48Reply(r) != -1; })) {
     LogEvent(session, EV_WARNING, "Error read T48", reply);
     return -1;
