@@ -161,5 +161,35 @@ TEST(HopelessLine, TheRunEndsWithinAMinuteSayingWhy) {
   }
 }
 
+// The service download and the verify on such a line end as soon, and say why.
+TEST(HopelessLine, TheDownloadAndTheVerifySayWhy) {
+  const std::string reason =
+      "No communication with PLC on /dev/ttyUSB0: it left 2 block exchanges in a row unanswered";
+  for (LineModel line : {LineModel::Packet, LineModel::Fifo}) {
+    SCOPED_TRACE(LineModelName(line));
+    {
+      PlcHarness plc;
+      PutBehindNetwork(plc, {line, 200, 0}, 9);
+      const std::uint64_t began = plc.NowMs();
+      EXPECT_EQ(DownloadToDataUpd(plc.session(), PlcHarness::kPortName),
+                DownloadResult::NothingReceived);
+      EXPECT_LE(plc.NowMs() - began, 60000u);
+      ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);
+      EXPECT_TRUE(plc.t.desktop.boxes[0].text.starts_with(reason)) << plc.t.desktop.boxes[0].text;
+    }
+    {
+      PlcHarness plc;
+      PutBehindNetwork(plc, {line, 200, 0}, 9);
+      SyntheticCod own = InstrumentProgram();
+      const std::string path = PutCodFile(plc.t, "check.cod", own);
+      const std::uint64_t began = plc.NowMs();
+      const VerifyResult result = VerifyProgram(plc.session(), PlcHarness::kPortName, path);
+      EXPECT_LE(plc.NowMs() - began, 60000u);
+      EXPECT_EQ(result.verdict, VerifyVerdict::Unreadable);
+      EXPECT_NE(result.text.find(reason), std::string::npos) << result.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velunor::test
