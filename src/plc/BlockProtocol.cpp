@@ -484,17 +484,13 @@ void GiveUpLine(Session& session, const std::string& why) {
   LogEvent(session, EV_ERROR, kLineLostKey, link.lineLostText);
 }
 
-// After an exchange: a PLC that was heard and now leaves exchanges unanswered, or whose
-// replies come later than any wait of the protocol can span, gives the line up.
+// After an exchange: a PLC that was heard and now leaves exchanges unanswered gives the line
+// up. (A reply later than the text commands' late-reply limit is never taken at all, so a
+// line that slow already fails its greeting.)
 void WatchLine(Session& session, bool answered) {
   LinkFields& link = session.state.link;
   if (LineGivenUp(session)) return;
   const std::uint32_t slowest = SlowestReplyMs(link);
-  if (slowest > kHopelessReplyMs) {
-    GiveUpLine(session, Format("its replies took up to %u ms, longer than the block protocol "
-                               "can wait", static_cast<unsigned>(slowest)));
-    return;
-  }
   if (answered) {
     link.plcHeard = true;
     link.unansweredExchanges = 0;

@@ -68,11 +68,10 @@ int PLCSession(Session& session, SerialPort* port, const std::uint8_t* send, int
 
 // The watch on a line that cannot carry the block protocol. Once the PLC has been heard,
 // kUnansweredLimit exchanges in a row that it left unanswered (nothing at all after the
-// EOT), or a reply of its later than kHopelessReplyMs, give the line up: the reason, which
-// names the slowest reply seen, is kept in state.link.lineLostText and logged once at level
-// 0, and every later exchange of the run is skipped. The caller ends the run with it.
+// EOT) give the line up: the reason, which names the slowest reply seen, is kept in
+// state.link.lineLostText and logged once at level 0, and every later exchange of the run is
+// skipped. The caller ends the run with it.
 inline constexpr int kUnansweredLimit = 2;
-inline constexpr std::uint32_t kHopelessReplyMs = 1000;
 bool LineGivenUp(const Session& session);
 
 // The check byte that makes count + data + check add up to 1 modulo 256.
