@@ -61,6 +61,14 @@ void TakeStoredChoices(Session& session) {
   options.verifyAfter = options.verifyAfter || VerifyAfterSetting(session);
   options.skipIdentical = options.skipIdentical || SkipIdenticalSetting(session);
   if (options.writeAttempts == 0) options.writeAttempts = WriteAttemptsSetting(session);
+  if (!options.language) options.language = LanguageSetting(session).value_or(session.platform.systemLanguage);
+}
+
+std::optional<Language> LanguageSetting(Session& session) {
+  const std::optional<Language> stored =
+      ParseLanguage(ReadSetting(session, setting::kLanguage, kFlagSettingCapacity));
+  if (stored == Language::Pseudo) return std::nullopt;   // a test language is never kept
+  return stored;
 }
 
 void OptionsDialog::Ok() {

@@ -22,10 +22,12 @@
 // The service code is the setting "Service Code", "SV" when it is not set.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/ControlIds.h"
 #include "core/DialogModel.h"
+#include "core/Language.h"
 
 namespace velunor {
 
@@ -49,7 +51,11 @@ int WriteAttemptsSetting(Session& session);
 // repeated only when the run and the stored choice both allow it; the verify after write and
 // the skip of an identical program are on when either the run or the stored choice asks; the
 // number of program writes is the stored one where the run names none.
+// The language is the command line's, else the stored choice, else the system's.
 void TakeStoredChoices(Session& session);
+// The language the Options box keeps (the setting "Language": "en" or "de"); nothing when
+// the system's language is to be used.
+std::optional<Language> LanguageSetting(Session& session);
 
 class OptionsDialog : public DialogModel {
  public:

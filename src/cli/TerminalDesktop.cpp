@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/ButtonPrompt.h"
+#include "core/Catalog.h"
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
 #include "core/Latin1.h"
@@ -61,6 +62,12 @@ void TerminalDesktop::SetProgressOutput(std::ostream& stream, ProgressStyle styl
   progressStyle_ = style;
 }
 
+void TerminalDesktop::SetLanguage(Language language) { language_ = language; }
+
+std::string TerminalDesktop::Shown(const std::string& text) const {
+  return TerminalText(ShownText(language_, text));
+}
+
 void TerminalDesktop::Inform(const std::string& text) {
   if (!quiet_) Print(text);
 }
@@ -76,7 +83,7 @@ void TerminalDesktop::ShowPreAnswer(const std::string& prompt, const std::string
                                     const char* option) {
   if (quiet_ || muted_) return;
   ClearProgressBar();
-  out_ << TerminalText(prompt) << TerminalText(answer) << "  (" << option << ")\n" << std::flush;
+  out_ << Shown(prompt) << TerminalText(answer) << "  (" << option << ")\n" << std::flush;
   DrawProgressBar();
 }
 
@@ -108,7 +115,7 @@ void TerminalDesktop::Print(const std::string& text) {
 
 void TerminalDesktop::PrintLast(const std::string& text) {
   ClearProgressBar();
-  std::string shown = TerminalText(text);
+  std::string shown = Shown(text);
   out_ << shown;
   if (shown.empty() || shown.back() != '\n') out_ << '\n';
   out_.flush();
@@ -118,7 +125,7 @@ void TerminalDesktop::PrintLast(const std::string& text) {
 std::optional<std::string> TerminalDesktop::ReadAnswer(const std::string& prompt) {
   if (stop_->Signal() != 0) return std::nullopt;
   ClearProgressBar();
-  out_ << TerminalText(prompt) << std::flush;
+  out_ << Shown(prompt) << std::flush;
   std::string line;
   if (inputEnded_ || !std::getline(in_, line)) {
     inputEnded_ = true;
@@ -126,7 +133,7 @@ std::optional<std::string> TerminalDesktop::ReadAnswer(const std::string& prompt
       out_ << "\n" << std::flush;
       return std::nullopt;
     }
-    out_ << "(end of input)\n" << std::flush;
+    out_ << Shown("(end of input)") << "\n" << std::flush;
     return std::nullopt;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -143,7 +150,7 @@ int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {
   const bool problem = request.icon == MbIcon::Error || request.icon == MbIcon::Warning;
   const bool asked = buttons.size() > 1 && !answers_.yes;
   if (problem || asked || !quiet_) {
-    Print(std::string(IconMark(request.icon)) + request.caption + ":");
+    Print(std::string(IconMark(request.icon)) + ShownText(language_, request.caption) + ":");
     Print(request.text);
   }
   if (buttons.size() == 1) return buttons.front().result;
@@ -174,8 +181,10 @@ int TerminalDesktop::RunModalDialog(DialogModel& dialog) {
 
 OpenFileResult TerminalDesktop::OpenFile(const OpenFileRequest& request) {
   std::string filters;
-  for (const auto& filter : request.filters) filters += (filters.empty() ? "" : ", ") + filter.name;
-  Print(request.title + (filters.empty() ? "" : " (" + filters + ")"));
+  for (const auto& filter : request.filters) {
+    filters += (filters.empty() ? "" : ", ") + ShownText(language_, filter.name);
+  }
+  Print(ShownText(language_, request.title) + (filters.empty() ? "" : " (" + filters + ")"));
   if (!request.initialPath.empty()) Print("Last chosen: " + request.initialPath);
   const auto answer = ReadAnswer("Path of the file (empty line cancels): ");
   OpenFileResult result;
@@ -191,7 +200,7 @@ void TerminalDesktop::SetElementText(int controlId, std::string_view text) {
   texts_[controlId] = value;
   if (!changed || value.empty()) return;
   if (controlId == ctl::kHeading) {
-    Inform("== " + value + " ==");
+    Inform("== " + ShownText(language_, value) + " ==");
   } else if (controlId == ctl::kStatusLine) {
     // A status text that repeats what the box just printed said ("Error during writing
     // program to PLC!") is said once.
@@ -205,7 +214,7 @@ void TerminalDesktop::ShowElement(int controlId, bool shown) {
   const bool wasShown = ElementShown(controlId);
   shown_[controlId] = shown;
   if (controlId == ctl::kChangeListBox && shown && !wasShown && !ElementText(controlId).empty()) {
-    Inform("Changes:\n" + ElementText(controlId));
+    Inform(ShownText(language_, "Changes:") + "\n" + ElementText(controlId));
   }
   if (controlId == ctl::kProgressBar) {
     if (shown) {
@@ -245,7 +254,7 @@ void TerminalDesktop::DrawProgressBar() {
     const int tenth = percent / 10;
     if (tenth > lastTenth_) {
       const std::string step = ElementText(ctl::kStatusLine);
-      *progressOut_ << TerminalText(step.empty() ? ElementText(ctl::kHeading) : step) << " "
+      *progressOut_ << Shown(step.empty() ? ElementText(ctl::kHeading) : step) << " "
                     << tenth * 10 << "%\n" << std::flush;
     }
     lastTenth_ = tenth;

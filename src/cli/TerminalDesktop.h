@@ -25,6 +25,7 @@
 #include "cli/PreAnswers.h"
 #include "cli/TerminalDialogs.h"
 #include "core/Desktop.h"
+#include "core/Language.h"
 #include "core/PortBox.h"
 #include "core/StopRequest.h"
 
@@ -40,6 +41,10 @@ class TerminalDesktop final : public Desktop {
   void SetPreAnswers(PreAnswers answers) { answers_ = std::move(answers); }
   void SetProgressOutput(std::ostream& stream, ProgressStyle style);
   void SetQuiet(bool on) { quiet_ = on; }
+  // The language the operator reads; every text printed or asked is shown in it
+  // (core/Catalog.h), English until set.
+  void SetLanguage(Language language);
+  Language language() const { return language_; }
   // The answer of the command line that the wizard refused, with its reason ("" when none).
   const std::string& refusedAnswer() const { return refusedAnswer_; }
 
@@ -97,6 +102,8 @@ class TerminalDesktop final : public Desktop {
   const std::string& lastErrorBox() const { return lastErrorBox_; }
 
  private:
+  // A text of the system in the operator's language, as terminal lines.
+  std::string Shown(const std::string& text) const;
   void ClearProgressBar();
   void DrawProgressBar();
 
@@ -107,6 +114,7 @@ class TerminalDesktop final : public Desktop {
   bool barShown_ = false;
   int lastTenth_ = 0;          // the tenth of the range the last progress line named
   bool quiet_ = false;
+  Language language_ = Language::English;
   PreAnswers answers_;
   TerminalDialogs dialogs_{*this, answers_};   // the modal dialogs (cli/TerminalDialogs.h)
   std::string refusedAnswer_;

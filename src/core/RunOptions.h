@@ -6,7 +6,10 @@
 // Not stored between runs (the four stored choices are the Options box's).
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "core/Language.h"
 
 namespace velunor {
 
@@ -31,7 +34,14 @@ struct RunOptions {
   // attempts", stored as "Write Attempts"); 0 until the stored choice is taken. With
   // repeatExchanges off, one.
   int writeAttempts = 0;
+  // The language the operator reads (--lang; else the Options box's stored choice, else the
+  // system's); nothing until the Run completes it. Records stay English whatever it is.
+  std::optional<Language> language;
 };
+
+inline Language LanguageOf(const RunOptions& options) {
+  return options.language.value_or(Language::English);
+}
 
 // The program writes of a run whose number was never set.
 inline constexpr int kDefaultWriteAttempts = 3;
