@@ -48,12 +48,12 @@ QLabel* MakePicture(QWidget* parent, const QString& resource, QSize size, bool s
 
 }  // namespace
 
-MainWindow::MainWindow(const GuiFonts& fonts, QWidget* parent)
-    : QDialog(parent), fonts_(fonts), units_(fonts.dialog) {
+MainWindow::MainWindow(const GuiFonts& fonts, Wording wording, QWidget* parent)
+    : QDialog(parent), fonts_(fonts), wording_(wording), units_(fonts.dialog) {
   const DialogTemplate& layout = *FindDialogTemplate(ctl::kMainWindowTemplate);
   setObjectName(QStringLiteral("mainWindow"));
   setFont(fonts.dialog);
-  setWindowTitle(ToQt(layout.caption));
+  setWindowTitle(wording_.Text(layout.caption));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
@@ -83,7 +83,7 @@ MainWindow::MainWindow(const GuiFonts& fonts, QWidget* parent)
   menu_ = new QMenu(this);
   QStringList itemTexts;
   for (const MenuItem& item : MainWindowMenuItems()) {
-    QAction* action = menu_->addAction(ToQt(item.text));
+    QAction* action = menu_->addAction(wording_.Text(item.text));
     itemTexts << action->text();
     if (item.command == ctl::kAboutCommand) {
       about_ = action;
@@ -136,7 +136,7 @@ void MainWindow::MakeElement(const TemplateControl& control) {
       break;
     case ControlKind::ReadOnlyEdit:
       changeList_ = new QPlainTextEdit(this);
-      if (*control.text != '\0') changeList_->setPlainText(ToQtLines(control.text));
+      if (*control.text != '\0') changeList_->setPlainText(wording_.Lines(control.text));
       changeList_->setReadOnly(true);
       changeList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
       changeList_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -155,7 +155,7 @@ void MainWindow::MakeElement(const TemplateControl& control) {
       break;
     case ControlKind::Button:
     case ControlKind::DefaultButton: {
-      auto* button = new QPushButton(ToQt(control.text), this);
+      auto* button = new QPushButton(wording_.Text(control.text), this);
       button->setDefault(control.kind == ControlKind::DefaultButton);
       widget = button;
       break;
@@ -164,7 +164,7 @@ void MainWindow::MakeElement(const TemplateControl& control) {
       widget = MakeEtchedLine(this);
       break;
     default:
-      widget = MakeStaticText(this, ToQtLines(control.text));
+      widget = MakeStaticText(this, wording_.Lines(control.text));
       break;
   }
   if (control.font == TemplateFont::Heading) widget->setFont(fonts_.heading);

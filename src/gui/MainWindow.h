@@ -18,6 +18,7 @@
 #include "core/DialogTemplates.h"
 #include "gui/DialogUnits.h"
 #include "gui/GuiFonts.h"
+#include "gui/Wording.h"
 
 class QComboBox;
 class QMenu;
@@ -32,7 +33,7 @@ class MainWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit MainWindow(const GuiFonts& fonts, QWidget* parent = nullptr);
+  explicit MainWindow(const GuiFonts& fonts, Wording wording, QWidget* parent = nullptr);
 
   QWidget* Element(int controlId) const;   // nullptr for an id the window does not have
   QComboBox* portBox() const { return portBox_; }
@@ -84,6 +85,7 @@ class MainWindow : public QDialog {
   void GiveBackFocus();
 
   const GuiFonts& fonts_;
+  Wording wording_;
   DialogUnits units_;
   std::map<int, QWidget*> elements_;
   QProgressBar* progress_ = nullptr;

@@ -65,23 +65,26 @@ class PlaceCheckBox final : public QCheckBox {
 
 }  // namespace
 
-ModelDialog::ModelDialog(DialogModel& model, const GuiFonts& fonts, QWidget* owner, InputGate* gate)
+ModelDialog::ModelDialog(DialogModel& model, const GuiFonts& fonts, Wording wording, QWidget* owner,
+                         InputGate* gate)
     : QDialog(owner),
       DrawnDialog(model, gate),
       model_(model),
       fonts_(fonts),
+      wording_(wording),
       templateId_(model.TemplateId()),
       units_(fonts.dialog) {
   Build();
 }
 
-ModelDialog::ModelDialog(std::unique_ptr<DialogModel> model, const GuiFonts& fonts, QWidget* owner,
-                         InputGate* gate)
+ModelDialog::ModelDialog(std::unique_ptr<DialogModel> model, const GuiFonts& fonts, Wording wording,
+                         QWidget* owner, InputGate* gate)
     : QDialog(owner),
       DrawnDialog(*model, gate),
       ownedModel_(std::move(model)),
       model_(*ownedModel_),
       fonts_(fonts),
+      wording_(wording),
       templateId_(model_.TemplateId()),
       units_(fonts.dialog) {
   Build();
@@ -93,14 +96,14 @@ void ModelDialog::Build() {
   const DialogTemplate& layout = TemplateFor(templateId_);
   setObjectName(QStringLiteral("dialog%1").arg(templateId_));
   setFont(fonts_.dialog);
-  setWindowTitle(ToQt(layout.caption));
+  setWindowTitle(wording_.Text(layout.caption));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setSizeGripEnabled(false);
 
   for (const TemplateControl& control : layout.controls) {
     const QRect place = units_.Rect(control.x, control.y, control.width, control.height);
-    QWidget* widget = MakeControl(control.id, control.kind, ToQt(control.text), place,
+    QWidget* widget = MakeControl(control.id, control.kind, wording_.Text(control.text), place,
                                   control.font == TemplateFont::StepHeading);
     if (control.hidden) widget->hide();
     if (control.disabled) widget->setEnabled(false);
@@ -272,13 +275,14 @@ void ModelDialog::Refresh() {
   }
 
   if (templateId_ == kParamDialogTemplate) AlignParameterRows();
-  if (!model_.caption.empty()) setWindowTitle(ToQt(model_.caption));
+  if (!model_.caption.empty()) setWindowTitle(wording_.Text(model_.caption));
   for (auto& [id, widget] : controls_) {
     const auto found = model_.controls.find(id);
     if (found == model_.controls.end()) continue;
     const ControlState& state = found->second;
     const ControlKind kind = kinds_[id];
-    SetControlText(widget, ToQtLines(state.text));
+    // An edit field holds what the operator typed; every other control a text of the system.
+    SetControlText(widget, kind == ControlKind::Edit ? ToQtLines(state.text) : wording_.Lines(state.text));
     widget->setEnabled(state.enabled);
     if (kind == ControlKind::RadioButton) {
       // An automatic radio button cannot be turned off while it is exclusive.
