@@ -36,6 +36,10 @@ void OptionsDialog::Init() {
   SetChecked(kOptionsVerifyAfterId, state.options.verifyAfter);
   SetChecked(kOptionsSkipIdenticalId, state.options.skipIdentical);
   SetText(kOptionsAttemptsId, std::to_string(WriteAttemptsOf(state.options)));
+  const std::optional<Language> kept = LanguageSetting(session_);
+  SetChecked(kOptionsLanguageSystemId, !kept);
+  SetChecked(kOptionsLanguageEnglishId, kept == Language::English);
+  SetChecked(kOptionsLanguageGermanId, kept == Language::German);
 }
 
 int WriteAttemptsSetting(Session& session) {
@@ -99,6 +103,7 @@ void OptionsDialog::Ok() {
   KeepChoice(kOptionsRepeatId, setting::kRepeatExchanges, state.options.repeatExchanges);
   KeepChoice(kOptionsVerifyAfterId, setting::kVerifyAfterWrite, state.options.verifyAfter);
   KeepChoice(kOptionsSkipIdenticalId, setting::kSkipIdentical, state.options.skipIdentical);
+  KeepLanguage();
   EndDialog(kOptionsEndOk);
 }
 
@@ -106,6 +111,15 @@ void OptionsDialog::KeepChoice(int checkBoxId, const char* settingName, bool& fl
   if (Checked(checkBoxId) == flag) return;
   flag = Checked(checkBoxId);
   WriteSetting(session_, settingName, flag ? "1" : "0");
+}
+
+void OptionsDialog::KeepLanguage() {
+  std::string chosen;   // the system's language
+  if (Checked(kOptionsLanguageEnglishId)) chosen = LanguageCode(Language::English);
+  if (Checked(kOptionsLanguageGermanId)) chosen = LanguageCode(Language::German);
+  const std::optional<Language> kept = LanguageSetting(session_);
+  const std::string keptCode = kept ? std::string(LanguageCode(*kept)) : std::string();
+  if (chosen != keptCode) WriteSetting(session_, setting::kLanguage, chosen);
 }
 
 void OptionsDialog::Download() {
@@ -118,6 +132,9 @@ void OptionsDialog::Command(int controlId) {
     Ok();
   } else if (controlId == kOptionsDownloadId && Control(kOptionsDownloadId).visible) {
     Download();
+  } else if (controlId == kOptionsLanguageSystemId || controlId == kOptionsLanguageEnglishId ||
+             controlId == kOptionsLanguageGermanId) {
+    ClickRadio(controlId);
   } else if (controlId == kDialogCancelId) {
     Close();   // Esc: as the close box, nothing ticked is applied
   }

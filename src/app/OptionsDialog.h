@@ -19,6 +19,10 @@
 // setting "Write Attempts" when it changes; OK with anything but a whole number from 1 to
 // 10 there puts the number in force back, selects the field and keeps the dialog open.
 //
+// The language choice ("System language", "English", "Deutsch") is stored as the setting
+// "Language" ("en", "de", or empty for the system's) when it changes, and is the language of
+// the program's next start: the texts of a run already shown keep theirs.
+//
 // The service code is the setting "Service Code", "SV" when it is not set.
 #pragma once
 
@@ -70,6 +74,8 @@ class OptionsDialog : public DialogModel {
   void Ok();
   // Applies a stored check box to its flag, writing the setting when it changed.
   void KeepChoice(int checkBoxId, const char* settingName, bool& flag);
+  // Stores the language chosen when it is not the one kept.
+  void KeepLanguage();
   void Download();
 
   Session& session_;
