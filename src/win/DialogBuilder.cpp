@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Catalog.h"
+
 namespace velunor::win {
 
 namespace {
@@ -77,7 +79,8 @@ std::string WindowsLines(std::string_view text) {
   return lines;
 }
 
-std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& layout, bool mainWindow) {
+std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& layout, bool mainWindow,
+                                               Language language) {
   DWORD style = DS_SHELLFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
   if (mainWindow) style |= WS_MINIMIZEBOX;
   TemplateWriter out;
@@ -93,7 +96,7 @@ std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& layout, boo
   out.Short(layout.height);
   out.Word(0);   // no menu
   out.Word(0);   // the dialog class
-  out.Text(layout.caption);
+  out.Text(velunor::ShownText(language, layout.caption));
   out.Word(kDialogFontPoints);
   out.Word(FW_NORMAL);
   out.Word(0);   // italic, charset
@@ -116,7 +119,7 @@ std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& layout, boo
     out.Text(cls.className);
     const bool picture = control.kind == ControlKind::Picture ||
                          control.kind == ControlKind::SunkenPicture;
-    out.Text(picture ? std::string() : WindowsLines(control.text));
+    out.Text(picture ? std::string() : WindowsLines(velunor::ShownText(language, control.text)));
     out.Word(0);   // no creation data
   }
   return out.Take();

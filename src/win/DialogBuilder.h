@@ -15,6 +15,7 @@
 
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
+#include "core/Language.h"
 
 namespace velunor::win {
 
@@ -29,8 +30,9 @@ ControlClass ClassOf(ControlKind kind);
 std::string WindowsLines(std::string_view text);
 
 // `mainWindow`: a top-level window with a minimize box and a system menu; otherwise a
-// dialog with a close box.
-std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& layout, bool mainWindow);
+// dialog with a close box. The caption and the controls' texts are in `language`.
+std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& layout, bool mainWindow,
+                                               Language language = Language::English);
 
 // A static text of one line (kept to one line), a check box or a radio button takes the
 // width its text needs (the desktop's font may be wider than the one the template was

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Catalog.h"
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
 #include "platform/win32/WideText.h"
@@ -63,7 +64,7 @@ ModelDialogWindow::~ModelDialogWindow() {
 int ModelDialogWindow::RunModal(HWND owner, const RECT* over) {
   if (over != nullptr) over_ = *over;
   const std::vector<std::uint16_t> layout =
-      BuildDialogTemplate(TemplateFor(model_.TemplateId()), false);
+      BuildDialogTemplate(TemplateFor(model_.TemplateId()), false, look_.language);
   DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
                           reinterpret_cast<LPCDLGTEMPLATEW>(layout.data()), owner, &DialogProc,
                           reinterpret_cast<LPARAM>(this));
@@ -75,7 +76,7 @@ HWND ModelDialogWindow::OpenModeless(HWND owner, std::function<void()> ended) {
   modeless_ = true;
   ended_ = std::move(ended);
   const std::vector<std::uint16_t> layout =
-      BuildDialogTemplate(TemplateFor(model_.TemplateId()), false);
+      BuildDialogTemplate(TemplateFor(model_.TemplateId()), false, look_.language);
   CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
                              reinterpret_cast<LPCDLGTEMPLATEW>(layout.data()), owner, &DialogProc,
                              reinterpret_cast<LPARAM>(this));
@@ -196,7 +197,7 @@ void ModelDialogWindow::Refresh() {
   }
 
   if (!model_.caption.empty()) {
-    SetShownText(window_, model_.caption);
+    SetShownText(window_, velunor::ShownText(look_.language, model_.caption));
   }
   for (const auto& [id, kind] : kinds_) {
     const auto found = model_.controls.find(id);
@@ -204,7 +205,9 @@ void ModelDialogWindow::Refresh() {
     const ControlState& state = found->second;
     HWND control = Control(id);
     if (control == nullptr) continue;
-    std::string text = WindowsLines(state.text);
+    // An edit field holds what the operator typed; every other control a text of the system.
+    std::string text = WindowsLines(kind == ControlKind::Edit ? state.text
+                                                              : velunor::ShownText(look_.language, state.text));
     // The log path is shown as Windows writes paths.
     if (id == kOptionsLogId) std::replace(text.begin(), text.end(), '/', '\\');
     SetShownText(control, text);

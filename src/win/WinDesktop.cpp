@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/Catalog.h"
 #include "core/ControlIds.h"
 #include "core/MessageBoxAnswers.h"
 #include "platform/win32/WideText.h"
@@ -74,8 +75,9 @@ int WinDesktop::MessageBox(const MessageBoxRequest& request) {
   if (owner == nullptr) style |= MB_TASKMODAL;
   // A hidden owner would keep the box out of sight.
   if (owner != nullptr && !IsWindowVisible(owner)) owner = nullptr, style |= MB_TASKMODAL;
-  const std::wstring text = ShownText(WindowsLines(request.text));
-  const int answer = ::MessageBoxW(owner, text.c_str(), ShownText(request.caption).c_str(), style);
+  const std::wstring text = ShownText(WindowsLines(velunor::ShownText(look_.language, request.text)));
+  const std::wstring caption = ShownText(velunor::ShownText(look_.language, request.caption));
+  const int answer = ::MessageBoxW(owner, text.c_str(), caption.c_str(), style);
   for (const BoxButton& button : ButtonsOf(request.buttons)) {
     if (button.result == answer) return answer;
   }
@@ -99,7 +101,7 @@ OpenFileResult WinDesktop::OpenFile(const OpenFileRequest& request) {
   // on as UTF-8, as the platform's file calls take it.
   std::wstring filters;
   for (const FileFilter& filter : request.filters) {
-    filters += ShownText(filter.name);
+    filters += ShownText(velunor::ShownText(look_.language, filter.name));
     filters += L'\0';
     filters += ShownText(filter.pattern);
     filters += L'\0';
@@ -107,7 +109,7 @@ OpenFileResult WinDesktop::OpenFile(const OpenFileRequest& request) {
   filters += L'\0';
   std::wstring file = WidePath(WithBackslashes(request.initialPath));
   file.resize(std::max<std::size_t>(file.size() + 1, MAX_PATH * 4), L'\0');
-  const std::wstring title = ShownText(request.title);
+  const std::wstring title = ShownText(velunor::ShownText(look_.language, request.title));
   const std::wstring extension = ShownText(request.defaultExtension);
   // Without a previous choice the dialog opens in the folder asked for (a folder that does
   // not exist yet leaves the system's choice).
@@ -138,7 +140,10 @@ OpenFileResult WinDesktop::OpenFile(const OpenFileRequest& request) {
 void WinDesktop::SetElementText(int controlId, std::string_view text) {
   if (controlId == ctl::kSidePicture || controlId == ctl::kSmallPicture) return;
   if (HWND element = Element(controlId)) {
-    SetShownText(element, WindowsLines(text));
+    // The port box holds names the operator typed or chose; every other element a text of
+    // the system.
+    SetShownText(element, WindowsLines(controlId == ctl::kPortBox ? std::string(text)
+                                                                  : velunor::ShownText(look_.language, text)));
   }
 }
 
@@ -218,7 +223,7 @@ std::vector<std::string> WinDesktop::PortListItems() {
 }
 
 void WinDesktop::SetWindowTitle(std::string_view title) {
-  SetShownText(main_, title);
+  SetShownText(main_, velunor::ShownText(look_.language, title));
 }
 
 void WinDesktop::ShowMainWindow(bool shown) { ShowWindow(main_, shown ? SW_SHOWNORMAL : SW_HIDE); }
