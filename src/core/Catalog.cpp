@@ -1,6 +1,7 @@
 #include "core/Catalog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,7 @@ struct Pattern {
   std::vector<std::string> literals;   // one more than names
   std::vector<std::string> names;
   std::size_t literalSize = 0;
+  bool joinsOnly = true;   // no word of its own between the placeholders
 };
 
 struct Index {
@@ -37,6 +39,7 @@ Pattern Cut(const CatalogEntry& entry) {
     } else {
       pattern.literals.back() += text[k];
       ++pattern.literalSize;
+      if (std::isalpha(static_cast<unsigned char>(text[k]))) pattern.joinsOnly = false;
     }
   }
   return pattern;
@@ -92,6 +95,11 @@ std::optional<std::vector<std::string_view>> Match(const Pattern& pattern, std::
   }
   if (end < at + 1) return std::nullopt;   // every placeholder holds something
   values.push_back(text.substr(at, end - at));
+  // A placeholder holds a name or a number, never a line end: a text of several lines is
+  // read line by line instead.
+  for (std::string_view value : values) {
+    if (value.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
+  }
   return values;
 }
 
@@ -117,10 +125,7 @@ std::optional<std::string> Translated(Language language, std::string_view englis
       partTranslated = partTranslated || part.has_value();
       shown.push_back(part ? *part : std::string(value));
     }
-    if (!partTranslated && pattern.entry->german && std::string_view(pattern.entry->german) ==
-                                                        std::string_view(pattern.entry->english)) {
-      continue;
-    }
+    if (!partTranslated && pattern.joinsOnly) continue;
     std::string out;
     const std::string_view target = InLanguage(*pattern.entry, language);
     for (std::size_t k = 0; k < target.size(); ++k) {
