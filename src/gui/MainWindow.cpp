@@ -24,6 +24,7 @@
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
 #include "gui/Artwork.h"
+#include "gui/ButtonFit.h"
 #include "gui/QtText.h"
 #include "gui/TemplateWidgets.h"
 
@@ -116,6 +117,7 @@ MainWindow::MainWindow(const GuiFonts& fonts, Wording wording, QWidget* parent)
   setTabOrder(next_, cancel);
   setTabOrder(cancel, menuButton_);
   portBox_->setFocus();
+  FitButtonTexts(this);
 }
 
 void MainWindow::MakeElement(const TemplateControl& control) {
@@ -268,8 +270,10 @@ void MainWindow::SetElementText(int controlId, const QString& text) {
   if (auto* label = qobject_cast<QLabel*>(element)) {
     if (label->pixmap().isNull()) label->setText(text);
     if (controlId == ctl::kPrompt) FitPrompt();
+    if (controlId == ctl::kStatusLine) FitStatusLine();
   } else if (auto* button = qobject_cast<QAbstractButton*>(element)) {
     button->setText(text);
+    FitButtonTexts(this);
   } else if (auto* edit = qobject_cast<QPlainTextEdit*>(element)) {
     edit->setPlainText(text);
   } else if (auto* combo = qobject_cast<QComboBox*>(element)) {
@@ -286,11 +290,40 @@ void MainWindow::FitPrompt() {
   const TemplateControl* below = FindTemplateControl(layout, ctl::kViewReport);
   if (place == nullptr || below == nullptr) return;
   int height = units_.Y(place->height);
+  const TemplateControl* box = FindTemplateControl(layout, ctl::kPortBox);
   if (portBox_->isHidden()) {
     const int room = units_.Y(below->y) - 2 - prompt->y();
     height = std::clamp(prompt->heightForWidth(prompt->width()), height, std::max(height, room));
+  } else if (box != nullptr) {
+    // A prompt longer than its place (another language's) takes room down to "View report"
+    // and the port box moves below it.
+    const int boxGap = units_.Y(box->y) - units_.Y(place->y + place->height);
+    const int room = units_.Y(below->y) - 2 - portBox_->height() - boxGap - prompt->y();
+    height = std::clamp(prompt->heightForWidth(prompt->width()), height, std::max(height, room));
+    portBox_->move(portBox_->x(), std::max(units_.Y(box->y), prompt->y() + height + boxGap));
   }
   prompt->resize(prompt->width(), height);
+}
+
+// A status text longer than its two lines (another language's) takes the room it needs
+// from the change list and the progress bar below it, which move down; a shorter one gives
+// it back.
+void MainWindow::FitStatusLine() {
+  auto* status = static_cast<QLabel*>(Element(ctl::kStatusLine));
+  const DialogTemplate& layout = *FindDialogTemplate(ctl::kMainWindowTemplate);
+  const TemplateControl* place = FindTemplateControl(layout, ctl::kStatusLine);
+  if (place == nullptr) return;
+  const int height = std::max(units_.Y(place->height), status->heightForWidth(status->width()));
+  status->resize(status->width(), height);
+  const int extra = height - units_.Y(place->height);
+  for (int id : {ctl::kProgressBar, ctl::kChangeListBox}) {
+    const TemplateControl* below = FindTemplateControl(layout, id);
+    QWidget* element = Element(id);
+    if (below == nullptr || element == nullptr) continue;
+    const QRect home = units_.Rect(below->x, below->y, below->width, below->height);
+    element->setGeometry(home.x(), home.y() + extra, home.width(),
+                         id == ctl::kChangeListBox ? home.height() - extra : home.height());
+  }
 }
 
 void MainWindow::CentreOnScreen() {

@@ -52,6 +52,7 @@ class MainWindow : public QDialog {
   // The prompt keeps its place over the port box; without the box it may take the room
   // down to "View report" for a longer text.
   void FitPrompt();
+  void FitStatusLine();
 
   // While an operation runs, Next, Back and Cancel show disabled (their presses are dropped anyway);
   // what the core asks of them meanwhile is kept and applied when the operation ends. Then

@@ -13,9 +13,12 @@
 #include <QtWidgets/QRadioButton>
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "core/ControlIds.h"
 #include "core/SessionState.h"
+#include "gui/ButtonFit.h"
 #include "gui/InputGate.h"
 #include "gui/QtText.h"
 #include "gui/TemplateWidgets.h"
@@ -165,6 +168,8 @@ QWidget* ModelDialog::MakeControl(int id, ControlKind kind, const QString& text,
       widget = MakeStaticText(this, text);
       break;
   }
+  // The step heading's bold font first: the width a text needs is measured in its own font.
+  if (stepHeading) widget->setFont(fonts_.stepHeading);
   QRect geometry = place;
   // A text of one line keeps to one line and takes the width the desktop font needs.
   if (qobject_cast<QLabel*>(widget) && place.height() < 2 * fontMetrics().height()) {
@@ -177,7 +182,6 @@ QWidget* ModelDialog::MakeControl(int id, ControlKind kind, const QString& text,
     geometry.setWidth(std::max(place.width(), widget->sizeHint().width()));
   }
   widget->setGeometry(geometry);
-  if (stepHeading) widget->setFont(fonts_.stepHeading);
   if (id != kNoId) {
     widget->setObjectName(QStringLiteral("control%1").arg(id));
     controls_[id] = widget;
@@ -309,6 +313,27 @@ void ModelDialog::Refresh() {
     model_.focusControl = kNoId;
   }
 
+  // A text widened for its language pushes what follows it on its line to the right, so
+  // the two stay clear of each other.
+  std::vector<QWidget*> texts;
+  for (QWidget* widget : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (widget->isVisibleTo(this) && qobject_cast<QPushButton*>(widget) == nullptr &&
+        qobject_cast<QGroupBox*>(widget) == nullptr && qobject_cast<QFrame*>(widget) != widget) {
+      texts.push_back(widget);
+    }
+  }
+  std::sort(texts.begin(), texts.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    for (std::size_t n = k + 1; n < texts.size(); ++n) {
+      QWidget* left = texts[k];
+      QWidget* right = texts[n];
+      const bool level = left->y() < right->y() + right->height() && right->y() < left->y() + left->height();
+      if (level && left->x() < right->x() && left->x() + left->width() > right->x()) {
+        right->move(left->x() + left->width() + units_.X(2), right->y());
+      }
+    }
+  }
+
   // The Options dialog's log check box names the real log path: the dialog grows so that the
   // whole text shows, and the button column moves right with the dialog's edge. The version
   // text stays clear of its label.
@@ -323,11 +348,28 @@ void ModelDialog::Refresh() {
     }
     const DialogTemplate& layout = TemplateFor(templateId_);
     const TemplateControl* ok = FindTemplateControl(layout, kOptionsOkId);
-    QWidget* logBox = ControlWidget(kOptionsLogId);
-    if (logBox && ok) {
+    if (ok) {
+      // Every text left of the buttons, the log path's and those of another language alike.
       const int buttonColumn = units_.X(ok->x);
       const int gap = units_.X(4);
-      const int overlap = logBox->x() + logBox->sizeHint().width() + gap - buttonColumn;
+      std::vector<QWidget*> buttons;
+      for (auto& [id, widget] : controls_) {
+        if (kinds_[id] == ControlKind::Button || kinds_[id] == ControlKind::DefaultButton) {
+          buttons.push_back(widget);
+        }
+      }
+      // A text beside a button (level with it) must end before the button column.
+      const auto besideButton = [&buttons](const QWidget* widget) {
+        return std::any_of(buttons.begin(), buttons.end(), [widget](const QWidget* button) {
+          return widget->y() < button->y() + button->height() && button->y() < widget->y() + widget->height();
+        });
+      };
+      int overlap = 0;
+      for (QWidget* widget : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (std::find(buttons.begin(), buttons.end(), widget) != buttons.end()) continue;
+        if (widget->x() >= buttonColumn || !besideButton(widget)) continue;
+        overlap = std::max(overlap, widget->x() + widget->width() + gap - buttonColumn);
+      }
       const int shift = std::max(0, overlap);
       const int width = units_.X(layout.width) + shift;
       if (width != this->width()) {
@@ -340,6 +382,7 @@ void ModelDialog::Refresh() {
       }
     }
   }
+  FitButtonTexts(this);
 }
 
 void ModelDialog::WriteBack() {
