@@ -101,7 +101,7 @@ MainWindow::MainWindow(const GuiFonts& fonts, Wording wording, QWidget* parent)
     }
   }
   menuButton_ = new QToolButton(this);
-  menuButton_->setText(ToQt(kMenuButton.text));
+  menuButton_->setText(wording_.Text(kMenuButton.text));
   menuButton_->setToolTip(itemTexts.join(QStringLiteral(", ")));
   menuButton_->setMenu(menu_);
   menuButton_->setPopupMode(QToolButton::InstantPopup);
@@ -297,8 +297,13 @@ void MainWindow::FitPrompt() {
   } else if (box != nullptr) {
     // A prompt longer than its place (another language's) takes room down to "View report"
     // and the port box moves below it.
+    // Down to "View report", or to the line over the wizard's buttons while it is hidden.
+    const TemplateControl* buttons = FindTemplateControl(layout, ctl::kBack);
+    const int floor = Element(ctl::kViewReport)->isHidden() && buttons != nullptr
+                          ? units_.Y(buttons->y - 8)
+                          : units_.Y(below->y);
     const int boxGap = units_.Y(box->y) - units_.Y(place->y + place->height);
-    const int room = units_.Y(below->y) - 2 - portBox_->height() - boxGap - prompt->y();
+    const int room = floor - 2 - portBox_->height() - boxGap - prompt->y();
     height = std::clamp(prompt->heightForWidth(prompt->width()), height, std::max(height, room));
     portBox_->move(portBox_->x(), std::max(units_.Y(box->y), prompt->y() + height + boxGap));
   }

@@ -318,7 +318,7 @@ void ModelDialog::Refresh() {
   std::vector<QWidget*> texts;
   for (QWidget* widget : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (widget->isVisibleTo(this) && qobject_cast<QPushButton*>(widget) == nullptr &&
-        qobject_cast<QGroupBox*>(widget) == nullptr && qobject_cast<QFrame*>(widget) != widget) {
+        qobject_cast<QGroupBox*>(widget) == nullptr && widget->metaObject() != &QFrame::staticMetaObject) {
       texts.push_back(widget);
     }
   }
@@ -383,6 +383,19 @@ void ModelDialog::Refresh() {
     }
   }
   FitButtonTexts(this);
+  // A text the model placed beside the buttons (the parameter hint) ends before a button
+  // that grew towards it, on more lines where it must.
+  for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QPushButton* button : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+      const bool level = label->y() < button->y() + button->height() && button->y() < label->y() + label->height();
+      if (!level || !label->isVisibleTo(this) || label->x() >= button->x() ||
+          label->x() + label->width() <= button->x()) {
+        continue;
+      }
+      label->setWordWrap(true);
+      label->resize(button->x() - units_.X(2) - label->x(), label->height());
+    }
+  }
 }
 
 void ModelDialog::WriteBack() {

@@ -74,15 +74,19 @@ std::vector<std::string> ClippedTexts(QWidget* window) {
     const int room = TextRoom(widget);
     bool fits = true;
     if (wraps) {
-      const QRect needed = metrics.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, text);
-      fits = needed.width() <= room && needed.height() <= widget->height();
+      // As the label lays its lines out.
+      fits = widget->heightForWidth(widget->width()) <= widget->height();
     } else {
       for (const QString& line : text.split(QLatin1Char('\n'))) {
         fits = fits && metrics.horizontalAdvance(line) <= room;
       }
       fits = fits && metrics.height() * (text.count(QLatin1Char('\n')) + 1) <= widget->height() + 1;
     }
-    if (!fits) clipped.push_back(widget->objectName().toStdString() + ": " + text.toStdString());
+    if (!fits) {
+      clipped.push_back(widget->objectName().toStdString() + " (needs " +
+                        std::to_string(wraps ? widget->heightForWidth(widget->width()) : metrics.height()) +
+                        ", has " + std::to_string(widget->height()) + "): " + text.toStdString());
+    }
   }
   // Texts that lie over one another (a group box holds its fields, and is left out).
   std::vector<QWidget*> texts;
@@ -101,8 +105,13 @@ std::vector<std::string> ClippedTexts(QWidget* window) {
       // Dialog units round to pixels: controls the template sets edge to edge may share one.
       const QRect both = texts[a]->geometry().intersected(texts[b]->geometry());
       if (both.width() > 2 && both.height() > 2) {
-        clipped.push_back("overlap: " + texts[a]->objectName().toStdString() + " and " +
-                          texts[b]->objectName().toStdString());
+        const auto name = [](const QWidget* w) {
+          const QRect r = w->geometry();
+          const auto* label = qobject_cast<const QLabel*>(w);
+          return (label ? label->text() : w->objectName()).toStdString() + " (" + std::to_string(r.x()) + "," +
+                 std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" + std::to_string(r.height()) + ")";
+        };
+        clipped.push_back("overlap: " + name(texts[a]) + " and " + name(texts[b]));
       }
     }
   }
