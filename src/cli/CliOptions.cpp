@@ -114,8 +114,8 @@ std::string CliHelpText() {
          [--cod FILE] [--yes] [--transfer] [--serial N]
          [--customer TEXT] [--comment TEXT] [--config D,D,...]
          [--param ROW=VALUE]... [--no-retry] [--attempts N] [--verify-after]
-         [--skip-identical] [--json[=only]] [-q|--quiet] [-v|--verbose]
-         [--version] [-h|--help]
+         [--skip-identical] [--json[=only]] [--lang en|de] [-q|--quiet]
+         [-v|--verbose] [--version] [-h|--help]
        velunor-updater-cli --station --port NAME --port NAME... [--production]
          [--serials FIRST-LAST|FILE] [answers given beforehand]
        velunor-updater-cli --free-serial N
@@ -143,6 +143,9 @@ Options:
   --attempts N      program writes a run makes at most, 1 to 10 (default 3, or
                     the Options box's "Write attempts"); a write cannot be
                     pieced together, so a noisy line may need more
+  --lang en|de      the language of what the terminal says (else the Options
+                    box's choice, else LC_ALL, LC_MESSAGES or LANG); the log and
+                    the run record stay English
   --verify-after    after the final test, read the program back and compare it
                     with the image sent; a difference, or a read-back that is
                     not whole and sound, is a write error naming the differing
