@@ -115,6 +115,7 @@ void ModelDialogWindow::Created() {
     }
   }
   FitOneLineTexts(window_);
+  FitButtonTexts(window_);
   if (over_) {
     RECT frame{};
     GetWindowRect(window_, &frame);
@@ -259,9 +260,33 @@ void ModelDialogWindow::FitOptionsLogBox() {
   RECT box{};
   GetWindowRect(logBox, &box);
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
-  const int shift = std::max(0, static_cast<int>(box.left + boxWidth + gapUnits.right) - buttonColumn);
+  int shift = std::max(0, static_cast<int>(box.left + boxWidth + gapUnits.right) - buttonColumn);
   SetWindowPos(logBox, nullptr, 0, 0, std::max(static_cast<int>(box.right - box.left), boxWidth),
                box.bottom - box.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Any other text level with a button (the version, another language's longer texts)
+  // must end before the button column too.
+  RECT buttons{buttonColumn, 0, buttonColumn, 0};
+  for (int id : {kOptionsOkId, kOptionsDownloadId}) {
+    const TemplateControl* button = FindTemplateControl(layout, id);
+    if (button == nullptr) continue;
+    RECT at{button->x, button->y, button->x + button->width, button->y + button->height};
+    MapDialogRect(window_, &at);
+    buttons.top = id == kOptionsOkId ? at.top : buttons.top;
+    buttons.bottom = std::max(buttons.bottom, at.bottom);
+  }
+  for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    const int id = GetDlgCtrlID(child);
+    if (id == kOptionsOkId || id == kOptionsDownloadId || (GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE) == 0) {
+      continue;
+    }
+    RECT at{};
+    GetWindowRect(child, &at);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&at), 2);
+    const bool level = at.top < buttons.bottom && buttons.top < at.bottom;
+    if (level && at.left < buttonColumn) {
+      shift = std::max(shift, static_cast<int>(at.right + gapUnits.right) - buttonColumn);
+    }
+  }
   for (int id : {kOptionsOkId, kOptionsDownloadId}) {
     const TemplateControl* button = FindTemplateControl(layout, id);
     HWND control = Control(id);

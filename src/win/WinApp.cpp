@@ -75,6 +75,7 @@ WinApp::WinApp(Session& session, InputGate& gate) : session_(session), gate_(gat
                              reinterpret_cast<LPCDLGTEMPLATEW>(layout.data()), nullptr, &MainProc,
                              reinterpret_cast<LPARAM>(this));
   Dress();
+  FitButtonTexts(main_);
   look_.stepHeading = stepHeadingFont_;
   look_.waitCursor = [this] { return desktop_ && desktop_->WaitCursorShown(); };
   desktop_ = std::make_unique<WinDesktop>(main_, look_, gate_);

@@ -9,6 +9,7 @@
 
 #include "core/Catalog.h"
 #include "core/ControlIds.h"
+#include "core/DialogTemplates.h"
 #include "core/MessageBoxAnswers.h"
 #include "platform/win32/WideText.h"
 #include "win/DialogBuilder.h"
@@ -144,6 +145,38 @@ void WinDesktop::SetElementText(int controlId, std::string_view text) {
     // the system.
     SetShownText(element, WindowsLines(controlId == ctl::kPortBox ? std::string(text)
                                                                   : velunor::ShownText(look_.language, text)));
+    FitButtonTexts(main_);
+    if (controlId == ctl::kStatusLine) FitStatusLine();
+  }
+}
+
+void WinDesktop::FitStatusLine() {
+  const DialogTemplate& layout = *FindDialogTemplate(ctl::kMainWindowTemplate);
+  const auto home = [this, &layout](int id) {
+    const TemplateControl* place = FindTemplateControl(layout, id);
+    RECT at{place->x, place->y, place->x + place->width, place->y + place->height};
+    MapDialogRect(main_, &at);
+    return at;
+  };
+  HWND status = Element(ctl::kStatusLine);
+  const RECT place = home(ctl::kStatusLine);
+  wchar_t text[2048] = {};
+  GetWindowTextW(status, text, 2048);
+  HDC dc = GetDC(status);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(status, WM_GETFONT, 0, 0)));
+  RECT needed{0, 0, place.right - place.left, 0};
+  DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+  SelectObject(dc, old);
+  ReleaseDC(status, dc);
+  const int height = std::max<int>(place.bottom - place.top, needed.bottom);
+  SetWindowPos(status, nullptr, place.left, place.top, place.right - place.left, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  const int extra = height - (place.bottom - place.top);
+  for (int id : {ctl::kProgressBar, ctl::kChangeListBox}) {
+    const RECT at = home(id);
+    const int shrink = id == ctl::kChangeListBox ? extra : 0;
+    SetWindowPos(Element(id), nullptr, at.left, at.top + extra, at.right - at.left,
+                 at.bottom - at.top - shrink, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
