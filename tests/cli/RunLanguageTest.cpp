@@ -58,7 +58,7 @@ struct LanguageRun {
   std::string LogFile() { return SameFolders(test::ReadFileBytes(LogFilePath(plc.session()))); }
   std::string RunsFile() { return SameFolders(test::ReadFileBytes(plc.t.RootFile(kRunsFileName))); }
   static std::string SameFolders(const std::string& text) {
-    static const std::regex kTemporary("/tmp/velunor-test-[0-9a-f]+");
+    static const std::regex kTemporary("velunor-test-[0-9a-f]+");
     return std::regex_replace(text, kTemporary, "<temporary>");
   }
 
