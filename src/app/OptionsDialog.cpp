@@ -65,7 +65,10 @@ void TakeStoredChoices(Session& session) {
   options.verifyAfter = options.verifyAfter || VerifyAfterSetting(session);
   options.skipIdentical = options.skipIdentical || SkipIdenticalSetting(session);
   if (options.writeAttempts == 0) options.writeAttempts = WriteAttemptsSetting(session);
-  if (!options.language) options.language = LanguageSetting(session).value_or(session.platform.systemLanguage);
+  // Read whether or not the command line names a language, so that a run's log has the same
+  // lines in every language.
+  const std::optional<Language> kept = LanguageSetting(session);
+  if (!options.language) options.language = kept.value_or(session.platform.systemLanguage);
 }
 
 std::optional<Language> LanguageSetting(Session& session) {
