@@ -21,8 +21,20 @@ struct Pattern {
   bool joinsOnly = true;   // no word of its own between the placeholders
 };
 
+// A text without its mnemonic marks ("&1. Standard" read as "1. Standard").
+std::string WithoutMnemonics(std::string_view text) {
+  std::string plain;
+  for (char c : text) {
+    if (c != '&') plain += c;
+  }
+  return plain;
+}
+
 struct Index {
   std::unordered_map<std::string_view, const CatalogEntry*> byEnglish;
+  // Texts with a mnemonic, by their English without it; a front end without mnemonics (the
+  // terminal) shows them so.
+  std::unordered_map<std::string, const CatalogEntry*> byPlainEnglish;
   std::unordered_map<std::string_view, const CatalogEntry*> byKey;
   std::vector<Pattern> patterns;   // the longest literal text first
 };
@@ -54,6 +66,9 @@ const Index& CatalogIndex() {
       Pattern pattern = Cut(entry);
       if (pattern.names.empty()) {
         made.byEnglish.emplace(entry.english, &entry);
+        if (std::string_view(entry.english).find('&') != std::string_view::npos) {
+          made.byPlainEnglish.emplace(WithoutMnemonics(entry.english), &entry);
+        }
       } else {
         made.patterns.push_back(std::move(pattern));
       }
@@ -110,6 +125,9 @@ std::optional<std::string> Translated(Language language, std::string_view englis
   const Index& index = CatalogIndex();
   if (const auto found = index.byEnglish.find(english); found != index.byEnglish.end()) {
     return std::string(InLanguage(*found->second, language));
+  }
+  if (const auto found = index.byPlainEnglish.find(std::string(english)); found != index.byPlainEnglish.end()) {
+    return WithoutMnemonics(InLanguage(*found->second, language));
   }
   for (const Pattern& pattern : index.patterns) {
     const auto values = Match(pattern, english);
