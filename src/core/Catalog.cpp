@@ -89,8 +89,9 @@ const char* InLanguage(const CatalogEntry& entry, Language language) {
   return entry.english;
 }
 
-// The values of the pattern's placeholders in `text`, each as short as the literal after
-// it allows; nothing when the text is not of this pattern.
+// The values of the pattern's placeholders in `text` (an empty one too: "Customer []: "),
+// each as short as the literal after it allows; nothing when the text is not of this
+// pattern.
 std::optional<std::vector<std::string_view>> Match(const Pattern& pattern, std::string_view text) {
   const std::string& first = pattern.literals.front();
   const std::string& last = pattern.literals.back();
@@ -103,12 +104,12 @@ std::optional<std::vector<std::string_view>> Match(const Pattern& pattern, std::
   const std::size_t end = text.size() - last.size();
   for (std::size_t k = 1; k + 1 < pattern.literals.size(); ++k) {
     const std::string& literal = pattern.literals[k];
-    const std::size_t found = text.substr(0, end).find(literal, at + 1);
+    const std::size_t found = text.substr(0, end).find(literal, at);
     if (found == std::string_view::npos || literal.empty()) return std::nullopt;
     values.push_back(text.substr(at, found - at));
     at = found + literal.size();
   }
-  if (end < at + 1) return std::nullopt;   // every placeholder holds something
+  if (end < at) return std::nullopt;
   values.push_back(text.substr(at, end - at));
   // A placeholder holds a name or a number, never a line end: a text of several lines is
   // read line by line instead.
