@@ -32,6 +32,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
       {"--comment", &answers.comment},
       {"--config", &config},
       {"--param", nullptr, nullptr, nullptr, false, &params},
+      {"-qq", nullptr, &options.errorsOnly},
       {"--station", nullptr, &options.station},
       {"--serials", &options.serials},
       {"--free-serial", &options.freeSerial},
@@ -59,7 +60,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   }
   if (options.force && !options.restore) result.error = "--force goes with --restore";
   if (options.codFile && options.codFile->empty()) result.error = "--cod needs a COD file";
-  if (options.quiet && options.verbose) result.error = "--quiet and --verbose exclude each other";
+  if ((options.quiet || options.errorsOnly) && options.verbose) result.error = "--quiet and --verbose exclude each other";
   if (options.station && options.ports.empty()) result.error = "--station needs one --port NAME for each unit";
   if (options.station &&
       (options.download || options.verify || options.restore || options.listPorts || options.capture)) {
@@ -71,6 +72,12 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   }
   if (result.error.empty()) result.error = CheckPreAnswers(answers);
   return result;
+}
+
+Quietness QuietnessOf(const CliOptions& options) {
+  return options.errorsOnly ? Quietness::ErrorsOnly
+         : options.quiet    ? Quietness::VerdictAndErrors
+                            : Quietness::Normal;
 }
 
 namespace {

@@ -79,12 +79,18 @@ int main(int argc, char** argv) {
   std::ostream& texts = options.listPorts || options.jsonOnly ? static_cast<std::ostream&>(unshown)
                         : programToStdout                     ? std::cerr
                                                               : std::cout;
+  // Failures' reasons, warnings and a failing run's last line go to standard error (cli/OutputStreams.h);
+  // progress is a bar where the texts go to a terminal, else a line a tenth on standard error.
   TerminalDesktop desktop(std::cin, texts, false);
-  if (!options.listPorts && !options.jsonOnly && !options.quiet) {
-    desktop.SetProgressOutput(std::cerr, isatty(STDERR_FILENO) != 0 ? ProgressStyle::Bar : ProgressStyle::Lines);
+  if (!options.listPorts && !options.jsonOnly) desktop.SetErrorOutput(std::cerr);
+  const Quietness quietness = QuietnessOf(options);
+  if (!options.listPorts && !options.jsonOnly && quietness == Quietness::Normal) {
+    const bool textsOnTerminal = isatty(programToStdout ? STDERR_FILENO : STDOUT_FILENO) != 0;
+    desktop.SetProgressOutput(textsOnTerminal ? texts : std::cerr,
+                              textsOnTerminal ? ProgressStyle::Bar : ProgressStyle::Lines);
   }
   desktop.SetEchoAnswers(isatty(STDIN_FILENO) == 0);
-  desktop.SetQuiet(options.quiet);
+  desktop.SetQuietness(quietness);
   desktop.SetPreAnswers(options.answers);
   std::optional<NotingPortOpener> ports;
   RunSetup setup = SetupFromOptions(options);
@@ -118,10 +124,10 @@ int main(int argc, char** argv) {
   // From here on a port that does not open is reported on the screen with its reason and
   // hint, not only in the log.
   ports->Listen([&desktop](const std::string& name, const std::string& reason) {
-    desktop.Print("Cannot Open " + name + "! " + reason);
+    desktop.PrintError("Cannot Open " + name + "! " + reason);
   });
   ports->ListenNotes([&desktop](const std::string& name, const std::string& note) {
-    desktop.Print(name + ": " + note);
+    desktop.PrintError(name + ": " + note);
   });
   const int roadStatus = options.download ? RunDownload(session, desktop, *ports, options, std::cout)
                          : options.verify ? RunVerify(session, desktop, options)

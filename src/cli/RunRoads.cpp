@@ -12,6 +12,7 @@
 #include "core/Latin1.h"
 #include "core/Session.h"
 #include "log/Settings.h"
+#include "update/RunOutcome.h"
 
 namespace velunor::cli {
 
@@ -29,21 +30,28 @@ int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpen
   }
   const bool succeeded = RunServiceDownload(session, *options.port, target);
   if (succeeded && target.bytes != nullptr) programOut.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush();
-  desktop.Print(DownloadEndingLine(succeeded, target.path, ports.lastRefusal()));
+  desktop.PrintVerdict(DownloadEndingLine(succeeded, target.path, ports.lastRefusal()), succeeded);
   return ExitStatusOf(session.state.record.recordedOutcome);
 }
 
 int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
   if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
   desktop.Inform("Port: " + desktop.PortBoxText());
-  return VerifyExitStatus(VerifyProgram(session, desktop.PortBoxText(), *options.verify));
+  desktop.SetResultCaption(kVerifyCaption);
+  const VerifyResult result = VerifyProgram(session, desktop.PortBoxText(), *options.verify);
+  const int status = VerifyExitStatus(result);
+  desktop.PrintVerdict(VerifyEndingLine(result), status == kExitOk);
+  return status;
 }
 
 int RunRestore(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
   if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
   desktop.Inform("Port: " + desktop.PortBoxText());
-  return RestoreExitStatus(
-      RestoreProgram(session, desktop.PortBoxText(), *options.restore, options.force));
+  desktop.SetResultCaption(kRestoreCaption);
+  const RestoreResult result = RestoreProgram(session, desktop.PortBoxText(), *options.restore, options.force);
+  const int status = RestoreExitStatus(result);
+  desktop.PrintVerdict(RestoreEndingLine(result), status == kExitOk);
+  return status;
 }
 
 int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener& ports,
@@ -54,8 +62,9 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
     end.succeeded = UpdateSucceeded(session);
     end.portRefusal = ports.lastRefusal();
     end.lastErrorBox = desktop.lastErrorBox();
-    for (const std::string& line : RecordLines(state)) desktop.Print(line);
-    desktop.Print(WizardEndingLine(state, end));
+    for (const std::string& line : RecordLines(state)) desktop.PrintError(line);
+    desktop.PrintVerdict(WizardEndingLine(state, end),
+                         end.succeeded || state.record.runOutcome == outcome::kAlreadyCurrent);
     return status;
   };
   if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));

@@ -20,6 +20,7 @@ namespace velunor::cli {
 namespace {
 
 constexpr const char* kNoOptionChosenText = "No option is chosen on this page yet";
+constexpr const char* kParamPrompt = "ROW=VALUE ..., info, empty line or next, cancel: ";
 
 const char* IconMark(MbIcon icon) {
   switch (icon) {
@@ -91,6 +92,7 @@ std::string TerminalText(const std::string& text) {
 TerminalDesktop::TerminalDesktop(std::istream& in, std::ostream& out, bool drawProgressBar)
     : in_(in),
       out_(out),
+      errors_(&out),
       progressOut_(&out),
       progressStyle_(drawProgressBar ? ProgressStyle::Bar : ProgressStyle::None) {}
 
@@ -100,8 +102,12 @@ void TerminalDesktop::SetProgressOutput(std::ostream& stream, ProgressStyle styl
   progressStyle_ = style;
 }
 
-void TerminalDesktop::Inform(const std::string& text) {
-  if (!quiet_) Print(text);
+OutputStreams TerminalDesktop::Streams() const { return OutputStreams(out_, *errors_, quietness_); }
+
+void TerminalDesktop::Say(LineKind kind, const std::string& text) { Emit(Streams().For(kind), text); }
+
+void TerminalDesktop::PrintVerdict(const std::string& text, bool succeeded) {
+  Say(succeeded ? LineKind::Verdict : LineKind::FailureVerdict, text);
 }
 
 void TerminalDesktop::ShowLogLine(const std::string& line) {
@@ -111,24 +117,24 @@ void TerminalDesktop::ShowLogLine(const std::string& line) {
   DrawProgressBar();
 }
 
-void TerminalDesktop::ShowPreAnswer(const std::string& prompt, const std::string& answer,
-                                    const char* option) {
-  if (quiet_ || muted_) return;
+void TerminalDesktop::ShowPreAnswer(std::ostream* stream, const std::string& prompt,
+                                    const std::string& answer, const char* option) {
+  if (stream == nullptr || muted_ || stop_->Signal() != 0) return;
   ClearProgressBar();
-  out_ << TerminalText(prompt) << TerminalText(answer) << "  (" << option << ")\n" << std::flush;
+  *stream << TerminalText(prompt) << TerminalText(answer) << "  (" << option << ")\n" << std::flush;
   DrawProgressBar();
 }
 
 void TerminalDesktop::Refuse(const std::string& why) {
   if (refusedAnswer_.empty()) refusedAnswer_ = why;
-  Print(why);
+  PrintError(why);
 }
 
 bool TerminalDesktop::AskToTransfer() {
   const std::string prompt = "Transfer the program to the PLC? (t = transfer, c = cancel): ";
   if (answers_.transfer) {
     answers_.transfer = false;
-    ShowPreAnswer(prompt, "t", "--transfer");
+    ShowPreAnswer(Streams().For(LineKind::Text), prompt, "t", "--transfer");
     return true;
   }
   for (;;) {
@@ -139,37 +145,49 @@ bool TerminalDesktop::AskToTransfer() {
   }
 }
 
-void TerminalDesktop::Print(const std::string& text) {
-  if (muted_ || stop_->Signal() != 0) return;
+std::ostream* TerminalDesktop::Emit(std::ostream* stream, const std::string& text) {
+  if (stream == nullptr || muted_ || stop_->Signal() != 0) return nullptr;
   lastPrinted_ = text;
-  PrintLast(text);
+  ClearProgressBar();
+  const std::string shown = TerminalText(text);
+  *stream << shown;
+  if (shown.empty() || shown.back() != '\n') *stream << '\n';
+  stream->flush();
+  DrawProgressBar();
+  return stream;
 }
 
-void TerminalDesktop::PrintLast(const std::string& text) {
+void TerminalDesktop::PrintLast(const std::string& text, LineKind kind) {
+  std::ostream* stream = Streams().For(kind);
+  if (stream == nullptr) return;
   ClearProgressBar();
-  std::string shown = TerminalText(text);
-  out_ << shown;
-  if (shown.empty() || shown.back() != '\n') out_ << '\n';
-  out_.flush();
+  const std::string shown = TerminalText(text);
+  *stream << shown;
+  if (shown.empty() || shown.back() != '\n') *stream << '\n';
+  stream->flush();
   DrawProgressBar();
 }
 
 std::optional<std::string> TerminalDesktop::ReadAnswer(const std::string& prompt) {
+  return ReadAnswerOn(out_, prompt);
+}
+
+std::optional<std::string> TerminalDesktop::ReadAnswerOn(std::ostream& stream, const std::string& prompt) {
   if (stop_->Signal() != 0) return std::nullopt;
   ClearProgressBar();
-  out_ << TerminalText(prompt) << std::flush;
+  stream << TerminalText(prompt) << std::flush;
   std::string line;
   if (inputEnded_ || !std::getline(in_, line)) {
     inputEnded_ = true;
     if (stop_->Signal() != 0) {   // the read was ended by the signal
-      out_ << "\n" << std::flush;
+      stream << "\n" << std::flush;
       return std::nullopt;
     }
-    out_ << "(end of input)\n" << std::flush;
+    stream << "(end of input)\n" << std::flush;
     return std::nullopt;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (echoAnswers_) out_ << line << "\n" << std::flush;
+  if (echoAnswers_) stream << line << "\n" << std::flush;
   return Utf8ToLatin1(line);
 }
 
@@ -181,15 +199,19 @@ int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {
   }
   const bool problem = request.icon == MbIcon::Error || request.icon == MbIcon::Warning;
   const bool asked = buttons.size() > 1 && !answers_.yes;
-  if (problem || asked || !quiet_) {
-    Print(std::string(IconMark(request.icon)) + request.caption + ":");
-    Print(request.text);
-  }
+  // A warning that asks goes with the errors, its question and answer under it; a question
+  // standard input answers is shown whatever the quietness.
+  const LineKind kind = !resultCaption_.empty() && request.caption == resultCaption_ ? LineKind::Result
+                        : problem                                                    ? LineKind::Error
+                        : asked                                                      ? LineKind::Question
+                                                                                     : LineKind::Text;
+  std::ostream* shownOn = Emit(Streams().For(kind), std::string(IconMark(request.icon)) + request.caption + ":");
+  Emit(shownOn, request.text);
   if (buttons.size() == 1) return buttons.front().result;
   if (answers_.yes) {
     const int goOn = GoOnAnswer(request);
     for (const BoxButton& button : buttons) {
-      if (button.result == goOn) ShowPreAnswer("Answer: ", button.word, "--yes");
+      if (button.result == goOn) ShowPreAnswer(shownOn, "Answer: ", button.word, "--yes");
     }
     return goOn;
   }
@@ -200,8 +222,9 @@ int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {
     prompt += buttons[k].word;
   }
   prompt += "): ";
+  std::ostream& askOn = shownOn != nullptr ? *shownOn : out_;
   for (;;) {
-    const auto answer = ReadAnswer(prompt);
+    const auto answer = ReadAnswerOn(askOn, prompt);
     if (!answer) return SafeAnswer(request);
     const std::string typed = Lower(Trim(*answer));
     for (const BoxButton& button : buttons) {
@@ -209,7 +232,7 @@ int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {
         return button.result;
       }
     }
-    Print("Please answer with one of the buttons.");
+    Emit(&askOn, "Please answer with one of the buttons.");
   }
 }
 
@@ -260,7 +283,7 @@ void TerminalDesktop::RunConfigDialog(DialogModel& dialog) {
       answer = (*answers_.configPages)[configPagesTaken_++];
       fromCommandLine = true;
       Inform(page);
-      ShowPreAnswer(how, *answer, "--config");
+      ShowPreAnswer(Streams().For(LineKind::Text), how, *answer, "--config");
     } else {
       Print(page);
       answer = ReadAnswer(how);
@@ -339,7 +362,7 @@ void TerminalDesktop::RunSerialDialog(DialogModel& dialog) {
     if (serialGiven) {
       serial = Utf8ToLatin1(*std::exchange(answers_.serial, std::nullopt));
       Inform(dialog.Text(kSerialHeadingId) + ": " + kSerialPromptText);
-      ShowPreAnswer(prompt, *serial, "--serial");
+      ShowPreAnswer(Streams().For(LineKind::Text), prompt, *serial, "--serial");
     } else {
       Print(dialog.Text(kSerialHeadingId) + ": " + kSerialPromptText);
       serial = ReadAnswer(prompt);
@@ -362,7 +385,7 @@ void TerminalDesktop::RunSerialDialog(DialogModel& dialog) {
             FieldName(dialog.Text(field.labelId)) + " [" + dialog.Text(field.id) + "]: ";
         if (field.given) {
           const std::string text = Utf8ToLatin1(*std::exchange(field.given, std::nullopt));
-          ShowPreAnswer(fieldPrompt, text, field.option);
+          ShowPreAnswer(Streams().For(LineKind::Text), fieldPrompt, text, field.option);
           dialog.SetText(field.id, text);
           continue;
         }
@@ -426,7 +449,7 @@ void TerminalDesktop::RunParamDialog(DialogModel& dialog) {
       dialog.SetText(editId(row), Utf8ToLatin1(param.value));
     }
     Inform(table());
-    ShowPreAnswer("ROW=VALUE ..., info, empty line or next, cancel: ", "next", "--param");
+    ShowPreAnswer(Streams().For(LineKind::Text), kParamPrompt, "next", "--param");
     dialog.Command(kParamNextId);
     if (!dialog.Ended()) {
       Refuse("--param, row " + std::to_string(dialog.focusControl - kParamEditIdBase + 1) + ": " +
@@ -438,7 +461,7 @@ void TerminalDesktop::RunParamDialog(DialogModel& dialog) {
 
   while (!dialog.Ended()) {
     Print(table());
-    const auto answer = ReadAnswer("ROW=VALUE ..., info, empty line or next, cancel: ");
+    const auto answer = ReadAnswer(kParamPrompt);
     if (!answer) {
       dialog.Command(kParamCancelId);
       break;

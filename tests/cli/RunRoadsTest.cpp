@@ -41,6 +41,8 @@ struct Program {
 
   // The road, the run closed as the program closes it, and the program's status.
   int Run(const std::function<int(Program&)>& road) {
+    terminal.SetErrorOutput(err);
+    terminal.SetQuietness(QuietnessOf(options));
     InitMainWindow(plc.session());
     terminal.SetPreAnswers(options.answers);
     if (options.codFile) plc.state().options.namedCodFile = *options.codFile;
@@ -54,6 +56,7 @@ struct Program {
   PlcHarness plc;
   std::istringstream in;
   std::ostringstream out;
+  std::ostringstream err;
   TerminalDesktop terminal;
   NotingPortOpener ports{plc.t.ports};
   CliOptions options;
@@ -63,6 +66,7 @@ struct Program {
 int Wizard(Program& p) { return RunWizard(p.plc.session(), p.terminal, p.ports, p.options); }
 int Download(Program& p) { return RunDownload(p.plc.session(), p.terminal, p.ports, p.options, p.programOut); }
 int Verify(Program& p) { return RunVerify(p.plc.session(), p.terminal, p.options); }
+int Restore(Program& p) { return RunRestore(p.plc.session(), p.terminal, p.options); }
 
 struct RoadCase {
   const char* name;
@@ -123,6 +127,136 @@ TEST(RunRoads, EachOutcomeEndsWithItsExitStatus) {
     c.setUp(program);
     EXPECT_EQ(program.Run(c.road), c.status) << program.out.str();
     EXPECT_EQ(program.outcome(), c.outcome);
+  }
+}
+
+std::string LastLine(const std::string& text) {
+  if (text.empty()) return {};
+  const std::size_t end = text.back() == '\n' ? text.size() - 1 : text.size();
+  const std::size_t begin = text.rfind('\n', end == 0 ? 0 : end - 1);
+  return text.substr(begin == std::string::npos || begin >= end ? 0 : begin + 1, end - (begin == std::string::npos || begin >= end ? 0 : begin + 1));
+}
+
+// The instrument's own program (serial number 1234), as a backup of it holds it.
+void RestoreOwnProgram(Program& p) {
+  SyntheticCod own;
+  own.size = 1500;
+  own.serial = 1234;
+  p.options.restore = test::PutCodFile(p.plc.t, "own.upd", own);
+}
+
+struct StreamCase {
+  const char* name;
+  std::function<void(Program&)> setUp;
+  std::function<int(Program&)> road;
+  bool succeeds;            // exit status 0: the last line is a verdict on standard output
+  std::string lastLine;     // how the last line begins
+  std::string reason;       // a failure's reason, on standard error in every quietness
+  std::string asked = "";   // a question standard input answered, shown in every quietness
+};
+
+const StreamCase kStreamCases[] = {
+    {"update ok", Transfer, Wizard, true, "Update complete: the new program runs in the PLC.", ""},
+    {"port refused", [](Program& p) { Transfer(p); p.plc.RefuseOpen("busy"); }, Wizard, false,
+     "Update failed", "Cannot Open"},
+    {"silent PLC", [](Program& p) { Transfer(p); p.plc.GoSilent(); }, Wizard, false, "Update failed",
+     "[x] Velunor Downloader:\nNo communication with PLC on"},
+    {"program write refused", [](Program& p) { Transfer(p); p.plc.peer.faults.refuseProgram = true; },
+     Wizard, false, "Update failed", "[!] Update Error:\nError during writing program to PLC!"},
+    {"no restart", [](Program& p) { Transfer(p); p.plc.peer.faults.noRestart = true; }, Wizard, false,
+     "Update not complete", "the PLC did not answer after the new program was started"},
+    {"cancelled at the ready page", [](Program& p) { p.options.answers.yes = true; }, Wizard, false,
+     "Update cancelled", "", "Transfer the program to the PLC? (t = transfer, c = cancel): (end of input)\n"},
+    {"download ok", [](Program&) {}, Download, true, "Service download complete", ""},
+    {"download from a silent PLC", [](Program& p) { p.plc.GoSilent(); }, Download, false,
+     "Service download failed", "[!] Velunor Downloader:\nNo program received from the PLC!"},
+    {"verify identical",
+     [](Program& p) {
+       SyntheticCod same;
+       same.size = 1500;
+       same.serial = 1234;
+       p.options.verify = test::PutCodFile(p.plc.t, "same.cod", same);
+     },
+     Verify, true, "Verify: identical", ""},
+    {"verify per-unit values",
+     [](Program& p) {
+       SyntheticCod other;
+       other.size = 1500;
+       other.serial = 4321;
+       p.options.verify = test::PutCodFile(p.plc.t, "unit.cod", other);
+     },
+     Verify, true, "Verify: per-unit values differ (serial number)", ""},
+    {"verify another program",
+     [](Program& p) {
+       SyntheticCod other;
+       other.size = 1500;
+       other.fillerSeed = 99;
+       p.options.verify = test::PutCodFile(p.plc.t, "other.cod", other);
+     },
+     Verify, false, "Verify: program differs from the COD file: ", ""},
+    {"verify a silent PLC",
+     [](Program& p) {
+       p.plc.GoSilent();
+       SyntheticCod same;
+       p.options.verify = test::PutCodFile(p.plc.t, "same.cod", same);
+     },
+     Verify, false, "Verify: the PLC's program cannot be read", ""},
+    {"restore ok", RestoreOwnProgram, Restore, true, "Restore: Program restored", ""},
+    {"restore of another instrument's program",
+     [](Program& p) {
+       SyntheticCod foreign;
+       foreign.size = 1500;
+       foreign.serial = 3456;
+       p.options.restore = test::PutCodFile(p.plc.t, "foreign.upd", foreign);
+     },
+     Restore, false,
+     "Restore: The file holds the program of instrument 3456; this instrument is 1234. Nothing was written",
+     ""},
+    {"restore to a refusing PLC", [](Program& p) { RestoreOwnProgram(p); p.plc.peer.faults.refuseProgram = true; },
+     Restore, false, "Restore: ", ""},
+};
+
+// Where a script looks: what succeeded on standard output, ending with its verdict; a
+// failure's reason and its last line on standard error. -q leaves the verdict and the errors,
+// -qq the errors alone; standard error is the same in all three.
+TEST(RunRoads, EachOutcomeOnItsStreamsWithEveryQuietness) {
+  for (const StreamCase& c : kStreamCases) {
+    std::string normalErrors;
+    for (const char* quiet : {"", "-q", "-qq"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + quiet);
+      Program program;
+      c.setUp(program);
+      program.options.quiet = std::string(quiet) == "-q";
+      program.options.errorsOnly = std::string(quiet) == "-qq";
+      const int status = program.Run(c.road);
+      const std::string out = program.out.str();
+      std::string err = program.err.str();
+      for (std::string root = program.plc.t.RootFile(""); err.find(root) != std::string::npos;) {
+        err.replace(err.find(root), root.size(), "<root>/");
+      }
+      ASSERT_EQ(status == 0, c.succeeds) << out << err;
+      const std::string last = LastLine(c.succeeds ? out : err);
+      if (!(c.succeeds && program.options.errorsOnly)) {
+        EXPECT_EQ(last.substr(0, c.lastLine.size()), c.lastLine) << "out:\n" << out << "err:\n" << err;
+      }
+      if (c.succeeds) {
+        EXPECT_EQ(err, "");
+      } else {
+        EXPECT_EQ(out.find(last), std::string::npos) << out;   // the failure's ending is not on the texts
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+      }
+      if (program.options.quiet) {
+        EXPECT_EQ(out, c.asked + (c.succeeds ? last + "\n" : "")) << out;
+      }
+      if (program.options.errorsOnly) {
+        EXPECT_EQ(out, c.asked) << out;
+      }
+      if (*quiet == '\0') {
+        normalErrors = err;
+      } else {
+        EXPECT_EQ(err, normalErrors);
+      }
+    }
   }
 }
 

@@ -402,18 +402,56 @@ TEST(TerminalDesktop, ProgressLinesEveryTenthWithoutCarriageReturns) {
   EXPECT_EQ(t.out.str().find('\r'), std::string::npos);
 }
 
-TEST(TerminalDesktop, QuietShowsOnlyProblemsAndQuestions) {
-  Terminal t("n\n");
-  t.desktop.SetQuiet(true);
-  t.desktop.SetElementText(ctl::kHeading, "Welcome");
-  t.desktop.SetElementText(ctl::kStatusLine, "Step 1/2. Reading PLC program...");
-  t.desktop.MessageBox({"All is well", "Note", MbButtons::Ok, MbIcon::Information});
-  t.desktop.MessageBox({"No communication", "Updater", MbButtons::Ok, MbIcon::Warning});
-  t.desktop.MessageBox({"Go on?", "Question", MbButtons::YesNo, MbIcon::Question});
-  t.desktop.Print("Update cancelled.");
-  EXPECT_EQ(t.out.str(),
-            "[!] Updater:\nNo communication\n[?] Question:\nGo on?\nAnswer (yes, no): "
-            "Update cancelled.\n");
+// What each quietness leaves on the two streams, for each kind of thing the wizard shows:
+// a question read from the input stays with its box, a warning and its question go to the
+// errors, and an answer given by --yes is shown only under a question that was shown.
+TEST(TerminalDesktop, EachQuietnessOnItsStreams) {
+  struct Case {
+    const char* name;
+    Quietness quietness;
+    bool yes;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"normal", Quietness::Normal, false,
+       "== Welcome ==\nStep 1/2. Reading PLC program...\n[i] Note:\nAll is well\n[?] Question:\nGo on?\n"
+       "Answer (yes, no): Update complete.\n",
+       "[!] Updater:\nNo communication\nAbort programming?\nAnswer (yes, no): Update failed.\n"},
+      {"-q", Quietness::VerdictAndErrors, false,
+       "[?] Question:\nGo on?\nAnswer (yes, no): Update complete.\n",
+       "[!] Updater:\nNo communication\nAbort programming?\nAnswer (yes, no): Update failed.\n"},
+      {"-qq", Quietness::ErrorsOnly, false, "[?] Question:\nGo on?\nAnswer (yes, no): ",
+       "[!] Updater:\nNo communication\nAbort programming?\nAnswer (yes, no): Update failed.\n"},
+      {"normal, --yes", Quietness::Normal, true,
+       "== Welcome ==\nStep 1/2. Reading PLC program...\n[i] Note:\nAll is well\n[?] Question:\nGo on?\n"
+       "Answer: yes  (--yes)\nUpdate complete.\n",
+       "[!] Updater:\nNo communication\nAbort programming?\nAnswer: no  (--yes)\nUpdate failed.\n"},
+      {"-q, --yes", Quietness::VerdictAndErrors, true, "Update complete.\n",
+       "[!] Updater:\nNo communication\nAbort programming?\nAnswer: no  (--yes)\nUpdate failed.\n"},
+      {"-qq, --yes", Quietness::ErrorsOnly, true, "",
+       "[!] Updater:\nNo communication\nAbort programming?\nAnswer: no  (--yes)\nUpdate failed.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Terminal t("n\nn\n");
+    std::ostringstream err;
+    t.desktop.SetErrorOutput(err);
+    t.desktop.SetQuietness(c.quietness);
+    PreAnswers answers;
+    answers.yes = c.yes;
+    t.desktop.SetPreAnswers(answers);
+    t.desktop.SetElementText(ctl::kHeading, "Welcome");
+    t.desktop.SetElementText(ctl::kStatusLine, "Step 1/2. Reading PLC program...");
+    t.desktop.MessageBox({"All is well", "Note", MbButtons::Ok, MbIcon::Information});
+    t.desktop.MessageBox({"No communication\nAbort programming?", "Updater", MbButtons::YesNo,
+                          MbIcon::Warning, MbOwner::MainWindow, kIdYes});
+    t.desktop.MessageBox({"Go on?", "Question", MbButtons::YesNo, MbIcon::Question});
+    t.desktop.PrintVerdict("Update complete.", true);
+    t.desktop.PrintVerdict("Update failed.", false);
+    EXPECT_EQ(t.out.str(), c.out);
+    EXPECT_EQ(err.str(), c.err);
+  }
 }
 
 TEST(CliOptions, UsageErrorsAndValues) {
