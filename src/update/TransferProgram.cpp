@@ -90,6 +90,9 @@ void EndWithWriteRefused(Session& session) {
   // holds stays as it was.
   LogEvent(session, EV_INFO, key::kReportMessage, kWriteFailedStatusText);
   LogEvent(session, EV_INFO, "@Program writes", kNoText, state.record.writeAttempts);
+  if (!state.image.pendingCodPath.empty()) {
+    LogEvent(session, EV_INFO, std::string("@") + kCodSavedAsKey, state.image.pendingCodPath);
+  }
   LogEvent(session, EV_INFO, "@Operator", OperatorTimeText(session));
   const std::string serial = std::to_string(state.readings.serialNumber);
   WriteReport(session, "KVR_" + serial + "_not-written.htm",
