@@ -118,7 +118,7 @@ std::string CliHelpText() {
          [--cod FILE] [--yes] [--transfer] [--serial N]
          [--customer TEXT] [--comment TEXT] [--config D,D,...]
          [--param ROW=VALUE]... [--no-retry] [--verify-after]
-         [--skip-identical] [--json[=only]] [-q|--quiet] [-v|--verbose]
+         [--skip-identical] [--json[=only]] [-q|--quiet|-qq] [-v|--verbose]
          [--version] [-h|--help]
        velunor-updater-cli --station --port NAME --port NAME... [--production]
          [--serials FIRST-LAST|FILE] [answers given beforehand]
@@ -171,7 +171,9 @@ Options:
                     root folder) as the last line of output
   --json=only       print nothing but the run record
   -q, --quiet       print only errors, the questions read from standard input
-                    and the final line; no progress
+                    and the last line (the verdict); no progress
+  -qq               print only errors and the questions read from standard
+                    input
   -v, --verbose     print each log event on standard error as it happens
   --station         production bench: one update per --port (any number, local
                     or network), all at once; see "Station" below
@@ -189,8 +191,10 @@ Answers given beforehand (standard input answers every question they do not):
                     default file; no open-file question
   --yes             every question box takes its go-on answer: OK, Yes (No
                     where Yes aborts) or Retry, never Ignore; without it a box
-                    asks standard input
-  --transfer        transfer at the ready page
+                    asks standard input. The parameter editor takes the COD
+                    file's values as they stand, where no --param is given
+  --transfer        transfer at the ready page; the parameter editor, where no
+                    --param is given, takes the file's values as they stand
   --serial N        the serial number dialog's number; the customer and the
                     comment it is not given keep the dialog's text
   --customer TEXT   the serial number dialog's customer (production mode)
@@ -201,6 +205,9 @@ Answers given beforehand (standard input answers every question they do not):
                     page takes Next
   --param ROW=VALUE a parameter row, by number (from 1) or by name (DM22=1500,
                     TM48=40), then Next; repeatable
+A production update by options alone needs no standard input: --production
+--operator NAME --cod FILE --config D,D,... --serial N --customer TEXT
+--comment TEXT --transfer --yes (and --param where a value is to change).
 A value the wizard would refuse is refused with exit status 2: before the line
 is touched where that can be known then (a file that cannot be read, a serial
 number outside 1 to 65535, a value that is no number from -32768 to 65535),
@@ -230,6 +237,9 @@ where that is the only button), and Yes where a box asks "Abort programming?".
 Station: the answers given beforehand (and in production the operator, the
 configuration, the parameters, customer and comment, asked once on standard
 input when not given) hold for every unit; each unit transfers without asking.
+With --yes or --transfer the parameters not given by --param are the file's
+and customer and comment not given are the dialog's: with --operator and
+--config given, a production station asks nothing on standard input.
 A box only one unit can answer is asked on standard input, named by its port;
 at end of input that unit takes the safe answer. On a terminal one line per
 port is updated in place; otherwise a line "PORT: text" per step. Every unit
@@ -238,8 +248,13 @@ writes updater-<port>.log, its report and its runs.jsonl line. At the end a
 summary, also station-<UTC time>.html and .csv in the root folder; exit status
 0 only when every unit succeeded, else 1 (130, 143, 129 when interrupted).
 
-Progress: a bar on standard error when it is a terminal, else a line each time
-a step passes a tenth ("Step 1/2. Reading PLC program... 40%").
+Output: what the run does and its results on standard output; every failure's
+reason, every warning and a failing run's last line on standard error. The
+last line says how the run ended ("Update complete: ...", "Verify: identical:
+...", "Verify: program differs ...", "Restore: ..."); with --json the record
+follows it. Progress: a bar on standard output when it is a terminal, else a
+line each time a step passes a tenth on standard error ("Step 1/2. Reading PLC
+program... 40%").
 
 Exit status, one per outcome word of the run record (runs.jsonl):
   0    ok, identical, per-unit-only, already-current, restored

@@ -137,14 +137,11 @@ int main(int argc, char** argv) {
   if (session.state.report.settingsProblem != settingsProblem && !session.state.report.settingsProblem.empty()) {
     std::cerr << "velunor-updater-cli: " << session.state.report.settingsProblem << "\n";
   }
-  const int signal = interrupts.Signal();
-  if (signal != 0) {
-    const char* kind = options.download  ? kRunDownload
-                       : options.verify  ? kRunVerify
-                       : options.restore ? kRunRestore
-                                         : kRunUpdate;
-    desktop.PrintLast(InterruptionLine(session.state, kind));
-  }
+  const char* kind = options.download  ? kRunDownload
+                     : options.verify  ? kRunVerify
+                     : options.restore ? kRunRestore
+                                       : kRunUpdate;
+  const int status = EndProgram(session.state, desktop, roadStatus, interrupts.Signal(), kind);
   PrintRunRecord(session.state, options, programToStdout ? std::cerr : std::cout, std::cerr);
-  return signal != 0 ? InterruptSignals::ExitStatus(signal) : ProgramExitStatus(session.state, desktop, roadStatus);
+  return status;
 }

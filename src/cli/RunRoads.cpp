@@ -1,6 +1,7 @@
 #include "cli/RunRoads.h"
 
 #include "app/ExitStatus.h"
+#include "app/Interruption.h"
 #include "app/Restore.h"
 #include "app/ServiceDownload.h"
 #include "app/Verify.h"
@@ -12,6 +13,7 @@
 #include "core/Latin1.h"
 #include "core/Session.h"
 #include "log/Settings.h"
+#include "platform/InterruptSignals.h"
 #include "update/RunOutcome.h"
 
 namespace velunor::cli {
@@ -125,6 +127,16 @@ int ProgramExitStatus(const SessionState& state, const TerminalDesktop& desktop,
   if (!desktop.refusedAnswer().empty()) return kExitUsage;
   const std::string& outcome = state.record.recordedOutcome;
   return outcome.empty() ? roadStatus : ExitStatusOf(outcome);
+}
+
+int EndProgram(const SessionState& state, TerminalDesktop& desktop, int roadStatus, int signal,
+               const char* kind) {
+  if (signal == 0 || SignalCutOnlyTheClosing(state)) {
+    desktop.PrintWithheldVerdict();
+    return ProgramExitStatus(state, desktop, roadStatus);
+  }
+  desktop.PrintLast(InterruptionLine(state, kind));
+  return InterruptSignals::ExitStatus(signal);
 }
 
 void PrintRunRecord(const SessionState& state, const CliOptions& options, std::ostream& out,

@@ -240,7 +240,10 @@ bool AskBatchAnswers(const CliOptions& options, StationAnswers& answers, std::is
     if (!pages) return false;
     answers.configPages = SplitConfigAnswer(*pages);
   }
-  if (options.answers.params.empty()) {
+  // --yes and --transfer take the file's values as they stand, and the dialog's customer and
+  // comment: a batch given by options asks nothing.
+  const bool byOptions = options.answers.yes || options.answers.transfer;
+  if (options.answers.params.empty() && !byOptions) {
     const auto params = ask("Parameters for every unit (ROW=VALUE ..., empty line for none): ");
     if (!params) return false;
     std::istringstream words(*params);
@@ -250,12 +253,12 @@ bool AskBatchAnswers(const CliOptions& options, StationAnswers& answers, std::is
       answers.params.emplace_back(param.row, param.value);
     }
   }
-  if (!answers.customer) {
+  if (!answers.customer && !byOptions) {
     const auto customer = ask("Customer for every unit (empty line keeps the dialog's): ");
     if (!customer) return false;
     if (!customer->empty()) answers.customer = *customer;
   }
-  if (!answers.comment) {
+  if (!answers.comment && !byOptions) {
     const auto comment = ask("Comment for every unit (empty line keeps the dialog's): ");
     if (!comment) return false;
     if (!comment->empty()) answers.comment = *comment;

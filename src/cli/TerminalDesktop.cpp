@@ -107,7 +107,17 @@ OutputStreams TerminalDesktop::Streams() const { return OutputStreams(out_, *err
 void TerminalDesktop::Say(LineKind kind, const std::string& text) { Emit(Streams().For(kind), text); }
 
 void TerminalDesktop::PrintVerdict(const std::string& text, bool succeeded) {
+  if (stop_->Signal() != 0 && !muted_) {
+    withheldVerdict_ = text;
+    withheldSucceeded_ = succeeded;
+    return;
+  }
   Say(succeeded ? LineKind::Verdict : LineKind::FailureVerdict, text);
+}
+
+void TerminalDesktop::PrintWithheldVerdict() {
+  if (withheldVerdict_.empty()) return;
+  PrintLast(std::exchange(withheldVerdict_, {}), withheldSucceeded_ ? LineKind::Verdict : LineKind::FailureVerdict);
 }
 
 void TerminalDesktop::ShowLogLine(const std::string& line) {
@@ -428,8 +438,10 @@ void TerminalDesktop::RunParamDialog(DialogModel& dialog) {
 
   // --param: each assignment to its row (by number or by the name before the label's
   // colon), then Next; a row that is not there or cannot be changed, or a value the editor
-  // refuses, ends the dialog.
-  if (!answers_.params.empty()) {
+  // refuses, ends the dialog. --yes or --transfer without one takes the file's values as they
+  // stand.
+  if (!answers_.params.empty() || answers_.yes || answers_.transfer) {
+    const char* option = !answers_.params.empty() ? "--param" : answers_.yes ? "--yes" : "--transfer";
     const std::vector<ParamAnswer> params = std::exchange(answers_.params, {});
     for (const ParamAnswer& param : params) {
       const std::string shown = "--param " + param.row + "=" + param.value;
@@ -449,10 +461,10 @@ void TerminalDesktop::RunParamDialog(DialogModel& dialog) {
       dialog.SetText(editId(row), Utf8ToLatin1(param.value));
     }
     Inform(table());
-    ShowPreAnswer(Streams().For(LineKind::Text), kParamPrompt, "next", "--param");
+    ShowPreAnswer(Streams().For(LineKind::Text), kParamPrompt, "next", option);
     dialog.Command(kParamNextId);
     if (!dialog.Ended()) {
-      Refuse("--param, row " + std::to_string(dialog.focusControl - kParamEditIdBase + 1) + ": " +
+      Refuse(std::string(option) + ", row " + std::to_string(dialog.focusControl - kParamEditIdBase + 1) + ": " +
              dialog.Text(kParamHintId));
       dialog.Command(kParamCancelId);
     }

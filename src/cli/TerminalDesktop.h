@@ -80,7 +80,11 @@ class TerminalDesktop final : public Desktop {
   void Inform(const std::string& text) { Say(LineKind::Text, text); }
   void PrintError(const std::string& text) { Say(LineKind::Error, text); }
   // The run's last line: a verdict on the text stream when it succeeded, else on the errors.
+  // After a signal it is kept, not printed, for PrintWithheldVerdict.
   void PrintVerdict(const std::string& text, bool succeeded);
+  // The verdict a signal kept from being printed, printed now (a signal that cut only the
+  // run's closing short leaves the run's own ending); nothing when there is none.
+  void PrintWithheldVerdict();
   // The ready page's question: --transfer, else "t" or "c" from the input; true to transfer.
   bool AskToTransfer();
   // A log line as it is made (--verbose), on the progress stream.
@@ -146,6 +150,8 @@ class TerminalDesktop final : public Desktop {
   CursorKind cursor_ = CursorKind::Normal;
   std::string lastErrorBox_;
   std::string lastPrinted_;   // the text of the last Print
+  std::string withheldVerdict_;
+  bool withheldSucceeded_ = false;
 };
 
 // The terminal form of a text of the system: CR LF and lone CR become line feeds, and the

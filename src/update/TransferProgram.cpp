@@ -271,6 +271,7 @@ void TransferProgram(Session& session) {
   // The production record follows the PLC: only a PLC ready with this program makes this
   // run's files the instrument's record.
   CloseProductionRecord(session, state.record.updateSucceeded);
+  if (state.record.updateSucceeded) state.record.transferStage = TransferStage::Recorded;
   CloseLogFile(session);
 }
 

@@ -3,6 +3,8 @@
 // faults can bring about.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -17,6 +19,8 @@
 #include "cli/RunEndings.h"
 #include "cli/RunRoads.h"
 #include "cli/TerminalDesktop.h"
+#include "launch/InterruptibleLine.h"
+#include "log/LogKeys.h"
 #include "sim/SyntheticCod.h"
 
 namespace velunor::cli {
@@ -256,6 +260,92 @@ TEST(RunRoads, EachOutcomeOnItsStreamsWithEveryQuietness) {
       } else {
         EXPECT_EQ(err, normalErrors);
       }
+    }
+  }
+}
+
+// A production update with every answer an option: standard input ends at once and is never
+// read. The last step of the table is the signal test: a SIGTERM that comes once the record
+// is written only cuts the closing short (exit 0, outcome ok, the report names the record),
+// one that comes while the PLC is being started ends the run as interrupted.
+struct ProductionRun : Program {
+  ProductionRun() {
+    plc.state().options.productionMode = true;
+    folder = plc.t.ProgramFile("KVR100/");
+    std::filesystem::create_directories(folder);
+    test::WriteFileBytes(folder + "KVR_FFFF.COD", test::AsText(test::FactoryProgram().Build()));
+    options.operatorName = "Anna";
+    options.codFile = plc.t.ProgramFile("velunor-updater.cod");
+    options.answers.configPages = SplitConfigAnswer("2,2,2,2,2,2,2");
+    options.answers.serial = "2345";
+    options.answers.customer = "ACME Labs";
+    options.answers.comment = "";
+    Transfer(*this);
+  }
+  std::string folder;
+};
+
+class SignalWhen final : public StopRequest {
+ public:
+  explicit SignalWhen(std::function<bool()> when) : when_(std::move(when)) {}
+  int Signal() const override {
+    if (signal_ == 0 && when_ && when_()) signal_ = SIGTERM;
+    return signal_;
+  }
+
+ private:
+  std::function<bool()> when_;
+  mutable int signal_ = 0;
+};
+
+TEST(RunRoads, ProductionByOptionsAndASignalAtItsEnd) {
+  struct Case {
+    const char* name;
+    std::function<bool(ProductionRun&)> signalWhen;   // null: no signal
+    int status;
+    std::string outcome;
+    std::string lastLine;
+  };
+  const Case cases[] = {
+      {"no signal", nullptr, 0, "ok", "Update complete: the new program runs in the PLC."},
+      {"SIGTERM once the record is written",
+       [](ProductionRun& p) { return test::FileExists(p.folder + "KVR_2345.COD"); }, 0, "ok",
+       "Update complete: the new program runs in the PLC."},
+      {"SIGTERM once the PLC is started, before the final check",
+       [](ProductionRun& p) {
+         const auto& blocks = p.plc.peer.blocksReceived;
+         return blocks.size() >= 2 && blocks[blocks.size() - 2] == std::vector<std::uint8_t>{0x00, 0x01};
+       },
+       143, "interrupted", "Interrupted after the PLC was started"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProductionRun program;
+    SignalWhen signal(c.signalWhen ? std::function<bool()>([&] { return c.signalWhen(program); })
+                                   : std::function<bool()>());
+    program.plc.session().AttachStopRequest(signal);
+    program.terminal.SetStopRequest(signal);
+    auto open = program.plc.t.ports.open;
+    program.plc.t.ports.open = [&, open](const std::string& name, std::string& reason) {
+      return MakeInterruptible(open(name, reason), program.plc.t.clock, signal);
+    };
+    int roadStatus = 0;
+    program.Run([&](Program& p) {
+      roadStatus = Wizard(p);
+      return roadStatus;
+    });
+    const int status = EndProgram(program.plc.state(), program.terminal, roadStatus, signal.Signal(), kRunUpdate);
+    EXPECT_EQ(status, c.status) << program.out.str() << program.err.str();
+    EXPECT_EQ(program.outcome(), c.outcome);
+    const std::string& last = LastLine(c.status == 0 ? program.out.str() : program.err.str());
+    EXPECT_EQ(last.substr(0, c.lastLine.size()), c.lastLine) << program.out.str() << program.err.str();
+    EXPECT_EQ(program.out.str().find("(end of input)"), std::string::npos) << program.out.str();
+    if (c.status == 0) {
+      EXPECT_EQ((program.out.str() + program.err.str()).find("not checked"), std::string::npos);
+      const std::string report = test::ReadFileBytes(program.folder + "KVR_2345.htm");
+      EXPECT_NE(report.find("Modified COD file saved as - " + program.folder + "KVR_2345.COD <br>"),
+                std::string::npos) << report;
+      EXPECT_NE(program.plc.state().record.runRecord.find("\"outcome\":\"ok\""), std::string::npos);
     }
   }
 }

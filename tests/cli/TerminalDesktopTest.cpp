@@ -69,6 +69,20 @@ TEST(TerminalDesktop, AfterASignalNothingIsAskedOrSaidButTheLastLine) {
   } stop;
   Terminal t("y\nrest\n");
   t.desktop.SetStopRequest(stop);
+  // Answers given by --yes and --transfer are not printed either: there is no question above them.
+  PreAnswers answers;
+  answers.yes = true;
+  answers.transfer = true;
+  Terminal given("");
+  given.desktop.SetStopRequest(stop);
+  given.desktop.SetPreAnswers(answers);
+  stop.signal = 15;
+  given.desktop.MessageBox({"No communication", "Velunor", MbButtons::AbortRetryIgnore, MbIcon::Warning});
+  given.desktop.MessageBox({"Abort programming?", "Velunor", MbButtons::YesNo, MbIcon::Question,
+                            MbOwner::MainWindow, kIdYes});
+  EXPECT_TRUE(given.desktop.AskToTransfer());
+  EXPECT_EQ(given.out.str(), "");
+  stop.signal = 0;
   t.desktop.Print("before");
   stop.signal = 15;
   EXPECT_EQ(t.desktop.MessageBox({"Abort programming?", "Velunor", MbButtons::YesNo,

@@ -244,27 +244,38 @@ TEST_F(CliUpdate, ProductionUpdateWithAllAnswersPiped) {
 }
 
 // The same production update with every answer an option and standard input closed: it
-// asks nothing, and the progress, on a standard error that is no terminal, comes as plain
-// lines.
+// asks nothing (the parameter editor takes --param, or with none the file's values as they
+// stand), and the progress, on a standard error that is no terminal, comes as plain lines.
 TEST_F(CliUpdate, ProductionUpdateDrivenByOptionsAlone) {
-  SimulatedPlc plc(dir_.path(), InstrumentState(), {"--no-pacing"});
-  ASSERT_TRUE(plc.ready());
-  const ProgramResult run = RunCli(
-      plc, {"--production", "--operator", "Anna", "--config", "2,2,2,2,2,2,2", "--serial", "2345",
-            "--customer", "ACME Labs", "--comment", "", "--param", "DM20=77", "--yes", "--transfer",
-            "--json"},
-      "");   // standard input at its end from the start
-  EXPECT_EQ(run.exitStatus, 0) << run.output;
-  EXPECT_EQ(run.output.find("(end of input)"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find('\r'), std::string::npos);
-  EXPECT_NE(run.output.find("Programming PLC... 30%\n"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("{\"schemaVersion\":1,\"kind\":\"update\""), std::string::npos);
+  struct Case {
+    const char* name;
+    std::vector<std::string> param;
+    int dm20;
+  };
+  const Case cases[] = {{"a parameter changed", {"--param", "DM20=77"}, 77},
+                        {"the file's values", {}, update_.dms.at(20)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(program_ + "KVR100/KVR_2345.COD");
+    SimulatedPlc plc(dir_.path(), InstrumentState(), {"--no-pacing"});
+    ASSERT_TRUE(plc.ready());
+    std::vector<std::string> arguments = {"--production", "--operator", "Anna", "--config", "2,2,2,2,2,2,2",
+                                          "--serial", "2345", "--customer", "ACME Labs", "--comment", "",
+                                          "--yes", "--transfer", "--json"};
+    arguments.insert(arguments.end(), c.param.begin(), c.param.end());
+    const ProgramResult run = RunCli(plc, arguments, "");   // standard input at its end from the start
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.output.find("(end of input)"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('\r'), std::string::npos);
+    EXPECT_NE(run.output.find("Programming PLC... 30%\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("{\"schemaVersion\":1,\"kind\":\"update\""), std::string::npos);
 
-  const std::string saved = ReadFileBytes(program_ + "KVR100/KVR_2345.COD");
-  ASSERT_EQ(saved.size(), updateBytes_.size());
-  EXPECT_EQ(WordAt(saved, update_.DmOffset(20) + 1), 77);
-  EXPECT_NE(ReadFileBytes(program_ + "KVR100/KVR_2345.htm").find("ACME Labs"), std::string::npos);
-  EXPECT_EQ(DumpedProgram(plc), saved.substr(1));
+    const std::string saved = ReadFileBytes(program_ + "KVR100/KVR_2345.COD");
+    ASSERT_EQ(saved.size(), updateBytes_.size());
+    EXPECT_EQ(WordAt(saved, update_.DmOffset(20) + 1), c.dm20);
+    EXPECT_NE(ReadFileBytes(program_ + "KVR100/KVR_2345.htm").find("ACME Labs"), std::string::npos);
+    EXPECT_EQ(DumpedProgram(plc), saved.substr(1));
+  }
 }
 
 // As an ordinary user, a model folder that holds an earlier record and cannot be written:
