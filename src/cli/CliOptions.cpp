@@ -111,18 +111,13 @@ that decides the autostart COD file and the model folders), VELUNOR_EXTRA_PORTS
 }  // namespace
 
 std::string CliHelpText() {
-  return R"(Usage: velunor-updater-cli [-p|--port NAME] [--operator NAME] [--log]
-         [--production] [--assign-serial] [--keep-settings]
-         [--download [FILE|-]] [--list-ports] [--capture FILE]
-         [--verify FILE.COD] [--restore FILE.upd [--force]]
-         [--cod FILE] [--yes] [--transfer] [--serial N]
-         [--customer TEXT] [--comment TEXT] [--config D,D,...]
-         [--param ROW=VALUE]... [--no-retry] [--verify-after]
-         [--skip-identical] [--json[=only]] [-q|--quiet|-qq] [-v|--verbose]
-         [--version] [-h|--help]
-       velunor-updater-cli --station --port NAME --port NAME... [--production]
-         [--serials FIRST-LAST|FILE] [answers given beforehand]
-       velunor-updater-cli --free-serial N
+  return R"(Usage: velunor-updater-cli [OPTION]...
+  or:  velunor-updater-cli --download [FILE|-] --port NAME [OPTION]...
+  or:  velunor-updater-cli --verify FILE.COD [OPTION]...
+  or:  velunor-updater-cli --restore FILE.upd [--force] [OPTION]...
+  or:  velunor-updater-cli --list-ports
+  or:  velunor-updater-cli --station --port NAME --port NAME... [OPTION]...
+  or:  velunor-updater-cli --free-serial N
 
 Rewrites the program of the instrument's PLC over a serial line: one pass of
 the update wizard in the terminal.
