@@ -11,6 +11,7 @@
 #include "core/DialogTemplates.h"
 #include "core/Latin1.h"
 #include "core/MessageBoxAnswers.h"
+#include "image/SerialPatch.h"
 #ifdef _WIN32
 #include "platform/win32/WindowsPaths.h"
 #endif
@@ -69,9 +70,35 @@ std::string FieldName(const std::string& label) {
   return !label.empty() && label.back() == ':' ? label.substr(0, label.size() - 1) : label;
 }
 
+// The desktop's words for its buttons, and what a terminal's operator does instead.
+struct Rewording {
+  std::string_view desktop;
+  std::string_view terminal;
+};
+constexpr Rewording kTerminalWords[] = {
+    {"Check all COD file changes and click Next to continue or click Cancel to exit",
+     "Check all COD file changes, then transfer (t) or cancel (c)"},
+    {kPressTransferLine, "\r\nAnswer t to transfer"},
+    {kConfigInstructionText, "Please select an option from the list below by its digit."},
+    {kParamPromptText,
+     "These values will be written to PLC. Change values (ROW=VALUE), then next to continue "
+     "programming."},
+};
+
+std::string InTerminalWords(std::string text) {
+  for (const Rewording& words : kTerminalWords) {
+    for (std::size_t at = text.find(words.desktop); at != std::string::npos;
+         at = text.find(words.desktop, at + words.terminal.size())) {
+      text.replace(at, words.desktop.size(), words.terminal);
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
-std::string TerminalText(const std::string& text) {
+std::string TerminalText(const std::string& raw) {
+  const std::string text = InTerminalWords(raw);
   std::string lines;
   for (std::size_t k = 0; k < text.size(); ++k) {
     if (text[k] == '\r') {

@@ -154,8 +154,9 @@ class TerminalDesktop final : public Desktop {
   bool withheldSucceeded_ = false;
 };
 
-// The terminal form of a text of the system: CR LF and lone CR become line feeds, and the
-// ISO 8859-1 bytes become UTF-8.
+// The terminal form of a text of the system: CR LF and lone CR become line feeds, the
+// ISO 8859-1 bytes become UTF-8, and what the desktop asks of its buttons ("click Next")
+// is said as the terminal's operator answers.
 std::string TerminalText(const std::string& text);
 
 }  // namespace velunor::cli

@@ -12,6 +12,7 @@
 #include "cli/CliOptions.h"
 #include "cli/TerminalDesktop.h"
 #include "core/ControlIds.h"
+#include "core/DialogTemplates.h"
 #include "core/SettingNames.h"
 
 namespace velunor::cli {
@@ -466,6 +467,18 @@ TEST(TerminalDesktop, EachQuietnessOnItsStreams) {
     EXPECT_EQ(t.out.str(), c.out);
     EXPECT_EQ(err.str(), c.err);
   }
+}
+
+// The desktop's texts name its buttons; the terminal says what its operator types instead.
+TEST(TerminalDesktop, SaysWhatTheOperatorTypes) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {"Check all COD file changes and click Next to continue or click Cancel to exit",
+       "Check all COD file changes, then transfer (t) or cancel (c)"},
+      {"DM20: 120 -> 777\r\nPress \"Transfer\" button to continue", "DM20: 120 -> 777\nAnswer t to transfer"},
+      {kConfigInstructionText, "Please select an option from the list below by its digit."},
+      {"Stopping PLC...", "Stopping PLC..."},
+  };
+  for (const auto& [system, shown] : kCases) EXPECT_EQ(TerminalText(system), shown);
 }
 
 TEST(CliOptions, UsageErrorsAndValues) {

@@ -109,8 +109,10 @@ void CliUpdate::ExpectDefaultUpdate(const std::vector<std::string>& simArguments
   EXPECT_NE(run.output.find("Update complete successfully."), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Update complete: the new program runs in the PLC.\n"),
             std::string::npos) << run.output;
-  // The status text speaks of the desktop's buttons; the prompt names the keys as well.
-  EXPECT_NE(run.output.find("click Next to continue or click Cancel to exit"), std::string::npos);
+  // The terminal says what its operator answers, not what the desktop's buttons are called.
+  EXPECT_NE(run.output.find("Check all COD file changes, then transfer (t) or cancel (c)"), std::string::npos);
+  EXPECT_EQ(run.output.find("click Next"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\"Transfer\" button"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("(t = transfer, c = cancel)"), std::string::npos);
   // Standard error is no terminal here: the read-back's progress comes as plain lines.
   EXPECT_NE(run.output.find("Step 1/2. Reading PLC program... 50%\n"), std::string::npos);
