@@ -28,7 +28,7 @@ int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpen
     target.path = kStandardOutputText;
     target.bytes = &bytes;
   } else {
-    target.path = Utf8ToLatin1(*options.downloadFile);
+    target.path = *options.downloadFile;   // names go to the system as typed
   }
   const bool succeeded = RunServiceDownload(session, *options.port, target);
   if (succeeded && target.bytes != nullptr) programOut.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush();
@@ -37,7 +37,7 @@ int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpen
 }
 
 int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
-  if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
+  if (options.port) desktop.SetPortBoxText(*options.port);
   desktop.Inform("Port: " + desktop.PortBoxText());
   desktop.SetResultCaption(kVerifyCaption);
   const VerifyResult result = VerifyProgram(session, desktop.PortBoxText(), *options.verify);
@@ -47,7 +47,7 @@ int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& opti
 }
 
 int RunRestore(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
-  if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
+  if (options.port) desktop.SetPortBoxText(*options.port);
   desktop.Inform("Port: " + desktop.PortBoxText());
   desktop.SetResultCaption(kRestoreCaption);
   const RestoreResult result = RestoreProgram(session, desktop.PortBoxText(), *options.restore, options.force);
@@ -69,7 +69,7 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
                          end.succeeded || state.record.runOutcome == outcome::kAlreadyCurrent);
     return status;
   };
-  if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
+  if (options.port) desktop.SetPortBoxText(*options.port);
   desktop.Inform("Port: " + desktop.PortBoxText());
   WizardNext(session);
 

@@ -287,7 +287,7 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   for (const ParamAnswer& param : given.params) answers.params.emplace_back(param.row, Utf8ToLatin1(param.value));
   if (given.customer) answers.customer = Utf8ToLatin1(*given.customer);
   if (given.comment) answers.comment = Utf8ToLatin1(*given.comment);
-  if (options.codFile) answers.codFile = Utf8ToLatin1(*options.codFile);
+  if (options.codFile) answers.codFile = *options.codFile;   // a name goes to the system as typed
   if (options.production && !AskBatchAnswers(options, answers, in, out)) {
     out << "Station cancelled: the batch's answers were not given; nothing was written.\n";
     return kExitCancelled;

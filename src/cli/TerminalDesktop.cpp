@@ -110,9 +110,9 @@ std::string TerminalText(const std::string& raw) {
   }
 #ifdef _WIN32
   // Paths as Windows users read them ("C:\\Tools\\KVR_2345.htm").
-  return WithBackslashPaths(Latin1ToUtf8(lines));
+  return WithBackslashPaths(ShownUtf8(lines));
 #else
-  return Latin1ToUtf8(lines);
+  return ShownUtf8(lines);
 #endif
 }
 
@@ -150,7 +150,7 @@ void TerminalDesktop::PrintWithheldVerdict() {
 void TerminalDesktop::ShowLogLine(const std::string& line) {
   if (muted_) return;
   ClearProgressBar();
-  *progressOut_ << Latin1ToUtf8(line) << '\n' << std::flush;
+  *progressOut_ << ShownUtf8(line) << '\n' << std::flush;
   DrawProgressBar();
 }
 
@@ -209,7 +209,8 @@ std::optional<std::string> TerminalDesktop::ReadAnswer(const std::string& prompt
   return ReadAnswerOn(out_, prompt);
 }
 
-std::optional<std::string> TerminalDesktop::ReadAnswerOn(std::ostream& stream, const std::string& prompt) {
+std::optional<std::string> TerminalDesktop::ReadAnswerOn(std::ostream& stream, const std::string& prompt,
+                                                         bool asTyped) {
   if (stop_->Signal() != 0) return std::nullopt;
   ClearProgressBar();
   stream << TerminalText(prompt) << std::flush;
@@ -225,7 +226,7 @@ std::optional<std::string> TerminalDesktop::ReadAnswerOn(std::ostream& stream, c
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (echoAnswers_) stream << line << "\n" << std::flush;
-  return Utf8ToLatin1(line);
+  return asTyped ? line : Utf8ToLatin1(line);
 }
 
 int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {
@@ -553,7 +554,8 @@ OpenFileResult TerminalDesktop::OpenFile(const OpenFileRequest& request) {
   for (const auto& filter : request.filters) filters += (filters.empty() ? "" : ", ") + filter.name;
   Print(request.title + (filters.empty() ? "" : " (" + filters + ")"));
   if (!request.initialPath.empty()) Print("Last chosen: " + request.initialPath);
-  const auto answer = ReadAnswer("Path of the file (empty line cancels): ");
+  // A path goes to the system as typed.
+  const auto answer = ReadAnswerOn(out_, "Path of the file (empty line cancels): ", true);
   OpenFileResult result;
   if (!answer || Trim(*answer).empty()) return result;
   result.chosen = true;

@@ -119,7 +119,8 @@ class TerminalDesktop final : public Desktop {
                      const char* option);
   // Prints on `stream` (unless muted or stopped); the stream printed on, else null.
   std::ostream* Emit(std::ostream* stream, const std::string& text);
-  std::optional<std::string> ReadAnswerOn(std::ostream& stream, const std::string& prompt);
+  // The line in ISO 8859-1, or `asTyped` (a name for the system) as it came.
+  std::optional<std::string> ReadAnswerOn(std::ostream& stream, const std::string& prompt, bool asTyped = false);
   void Refuse(const std::string& why);
   OutputStreams Streams() const;
 
@@ -155,7 +156,7 @@ class TerminalDesktop final : public Desktop {
 };
 
 // The terminal form of a text of the system: CR LF and lone CR become line feeds, the
-// ISO 8859-1 bytes become UTF-8, and what the desktop asks of its buttons ("click Next")
+// ISO 8859-1 bytes become UTF-8 while the names in it stay as typed (core/Latin1.h), and what the desktop asks of its buttons ("click Next")
 // is said as the terminal's operator answers.
 std::string TerminalText(const std::string& text);
 

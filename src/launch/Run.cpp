@@ -84,7 +84,7 @@ std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
   state.options.overwriteSettings = setup.overwriteSettings;
   if (setup.echoLog) {
     session.logWatcher = [](const std::string& line) {
-      std::fputs((Latin1ToUtf8(line) + "\n").c_str(), stderr);
+      std::fputs((ShownUtf8(line) + "\n").c_str(), stderr);
       std::fflush(stderr);
     };
   }

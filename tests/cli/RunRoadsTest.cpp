@@ -3,6 +3,7 @@
 // faults can bring about.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -346,6 +347,75 @@ TEST(RunRoads, ProductionByOptionsAndASignalAtItsEnd) {
       EXPECT_NE(report.find("Modified COD file saved as - " + program.folder + "KVR_2345.COD <br>"),
                 std::string::npos) << report;
       EXPECT_NE(program.plc.state().record.runRecord.find("\"outcome\":\"ok\""), std::string::npos);
+    }
+  }
+}
+
+// Names reach the system as typed on every road: a port and files whose names hold letters
+// outside ISO 8859-1 open, and the lines that name them show them as typed.
+TEST(RunRoads, NamesReachTheSystemAsTyped) {
+  const std::string kNames[] = {"p\xC3\xB6rts", "Stra\xC3\x9F" "e", "\xCE\x94\xCE\xBF\xCE\xBA\xCE\xB9\xCE\xBC\xCE\xAE",
+                                "\xE8\xA9\xA6\xE9\xA8\x93",
+                                "p\xC3\xB6rts/\xCE\x94\xCE\xBF\xCE\xBA\xCE\xB9\xCE\xBC\xCE\xAE/\xE8\xA9\xA6\xE9\xA8\x93"};
+  struct RoadCase {
+    const char* name;
+    std::function<void(Program&, const std::string& folder)> setUp;
+    std::function<int(Program&)> road;
+    std::string written;   // the file the road writes in the folder, "" for none
+  };
+  const RoadCase roads[] = {
+      {"update",
+       [](Program& p, const std::string& folder) {
+         Transfer(p);
+         test::WriteFileBytes(folder + "new.cod", test::FactoryProgram().BuildString());
+         p.options.codFile = folder + "new.cod";
+       },
+       Wizard, ""},
+      {"verify",
+       [](Program& p, const std::string& folder) {
+         SyntheticCod same;
+         same.size = 1500;
+         same.serial = 1234;
+         test::WriteFileBytes(folder + "same.cod", same.BuildString());
+         p.options.verify = folder + "same.cod";
+       },
+       Verify, ""},
+      {"download", [](Program& p, const std::string& folder) { p.options.downloadFile = folder + "data.upd"; },
+       Download, "data.upd"},
+      {"restore",
+       [](Program& p, const std::string& folder) {
+         SyntheticCod own;
+         own.size = 1500;
+         own.serial = 1234;
+         test::WriteFileBytes(folder + "own.upd", own.BuildString());
+         p.options.restore = folder + "own.upd";
+       },
+       Restore, ""},
+  };
+  for (const std::string& name : kNames) {
+    for (const RoadCase& road : roads) {
+      SCOPED_TRACE(name + " " + road.name);
+      Program program;
+      const std::string folder = program.plc.t.ProgramFile(name + "/");
+      std::filesystem::create_directories(std::filesystem::path(std::u8string(folder.begin(), folder.end())));
+      const std::string port = folder + "plc";
+      program.options.port = port;
+      std::vector<std::string> opened;
+      auto open = program.plc.t.ports.open;
+      program.plc.t.ports.open = [&opened, open](const std::string& asked, std::string& reason) {
+        opened.push_back(asked);
+        return open(asked, reason);
+      };
+      road.setUp(program, folder);
+      EXPECT_EQ(program.Run(road.road), 0) << program.out.str() << program.err.str();
+      EXPECT_NE(std::find(opened.begin(), opened.end(), port), opened.end());   // the bytes as typed
+      if (program.options.downloadFile == std::nullopt) {
+        EXPECT_NE(program.out.str().find("Port: " + port + "\n"), std::string::npos) << program.out.str();
+      }
+      if (!road.written.empty()) {
+        EXPECT_TRUE(test::FileExists(folder + road.written));
+        EXPECT_NE(program.out.str().find(folder + road.written + "."), std::string::npos) << program.out.str();
+      }
     }
   }
 }
