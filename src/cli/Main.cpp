@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
 
   // SIGINT, SIGTERM and SIGHUP end the run at the line's next safe point; a second one at once.
   InterruptSignals interrupts;
-  if (options.station) return RunStationCli(options, interrupts, std::cin, std::cout, isatty(STDOUT_FILENO) != 0);
+  if (options.station) return RunStationCli(options, interrupts, std::cin, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
   // The port list alone goes to standard output, and with --json=only the record alone; the
   // window's texts are not shown then. With --download - standard output takes the program
   // and the texts go to standard error.

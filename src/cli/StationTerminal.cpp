@@ -269,7 +269,7 @@ bool AskBatchAnswers(const CliOptions& options, StationAnswers& answers, std::is
 }  // namespace
 
 int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istream& in,
-                  std::ostream& out, bool onTerminal) {
+                  std::ostream& out, std::ostream& errors, bool onTerminal) {
   StationSetup setup;
   setup.ports = options.ports;
   setup.production = options.production;
@@ -289,7 +289,7 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   if (given.comment) answers.comment = Utf8ToLatin1(*given.comment);
   if (options.codFile) answers.codFile = *options.codFile;   // a name goes to the system as typed
   if (options.production && !AskBatchAnswers(options, answers, in, out)) {
-    out << "Station cancelled: the batch's answers were not given; nothing was written.\n";
+    errors << "Station cancelled: the batch's answers were not given; nothing was written.\n";
     return kExitCancelled;
   }
 
@@ -299,7 +299,7 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   Station station(std::move(setup), observer);
   std::string error;
   if (!station.Start(error)) {
-    out << "velunor-updater-cli: " << error << "\n";
+    errors << "velunor-updater-cli: " << error << "\n";
     return kExitUsage;
   }
   const StationSummary& summary = station.Wait();
@@ -314,8 +314,14 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   }
   if (!summary.htmlPath.empty()) out << "Summary: " << TerminalText(summary.htmlPath) << "\n";
   if (!summary.csvPath.empty()) out << "Summary: " << TerminalText(summary.csvPath) << "\n";
-  if (!summary.writeProblem.empty()) out << "velunor-updater-cli: " << TerminalText(summary.writeProblem) << "\n";
-  out << (summary.allSucceeded ? "Every unit succeeded.\n" : "Not every unit succeeded: " + failed + "\n") << std::flush;
+  if (!summary.writeProblem.empty()) errors << "velunor-updater-cli: " << TerminalText(summary.writeProblem) << "\n";
+  // The verdict is the last line: on standard output when every unit succeeded, else with the errors.
+  out << std::flush;
+  if (summary.allSucceeded) {
+    out << "Every unit succeeded.\n" << std::flush;
+  } else {
+    errors << "Not every unit succeeded: " << failed << "\n" << std::flush;
+  }
   if (stop.Signal() != 0) return InterruptSignals::ExitStatus(stop.Signal());
   return summary.allSucceeded ? kExitOk : kExitNotComplete;
 }

@@ -280,6 +280,44 @@ TEST_F(CliUpdate, ProductionUpdateDrivenByOptionsAlone) {
   }
 }
 
+// A port and files in a folder whose name holds letters outside ISO 8859-1 (German, Greek,
+// Japanese): every road opens them as typed, one after another on the same instrument.
+TEST_F(CliUpdate, NamesAsTypedOnEveryRoad) {
+  const std::string folder = dir_.File("p\xC3\xB6rts/\xCE\x94\xCE\xBF\xCE\xBA\xCE\xB9\xCE\xBC\xCE\xAE/\xE8\xA9\xA6\xE9\xA8\x93/");
+  std::filesystem::create_directories(std::filesystem::path(std::u8string(folder.begin(), folder.end())));
+  test::WriteFileBytes(folder + "new.cod", updateBytes_);
+  SimulatedPlc plc(folder, InstrumentState(), {"--no-pacing"});
+  ASSERT_TRUE(plc.ready());
+  struct Road {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string lastLine;
+  };
+  const Road roads[] = {
+      {"download", {"--download", folder + "data.upd"},
+       "Service download complete: the PLC's program is in " + folder + "data.upd."},
+      {"verify", {"--verify", folder + "data.upd"}, "Verify: identical: the PLC holds the COD file's program."},
+      {"update", {"--cod", folder + "new.cod", "--yes", "--transfer"}, "Update complete: the new program runs in the PLC."},
+      {"restore", {"--restore", folder + "data.upd"}, "Restore: Program restored: the PLC holds the file's program."},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    const ProgramResult run = RunCli(plc, road.arguments, "");
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_NE(run.output.find(road.lastLine + "\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Cannot Open"), std::string::npos) << run.output;
+  }
+  const ProgramResult station = test::RunProgram(
+      VELUNOR_UPDATER_CLI_PATH, {"--station", "--port", plc.link(), "--cod", folder + "new.cod"},
+      {{"VELUNOR_ROOT", root_}, {"VELUNOR_SETTINGS", dir_.File("settings.conf")},
+       {"VELUNOR_PROGRAM_PATH", program_ + "velunor-updater"}},
+      "", kTimeoutSeconds);
+  EXPECT_EQ(station.exitStatus, 0) << station.output;
+  EXPECT_NE(station.output.find("Every unit succeeded."), std::string::npos) << station.output;
+  plc.Stop();
+  EXPECT_EQ(plc.Dump().at("writes"), "3");   // the update, the restore and the station's unit
+}
+
 // As an ordinary user, a model folder that holds an earlier record and cannot be written:
 // the operator is asked before the transfer and goes on; the run then says that the COD
 // file and the report were not saved, names no report (the folder's is an earlier run's),
