@@ -15,8 +15,8 @@
 // SetErrorOutput), the rest to the text stream, less of it when quiet; an answer given on the
 // command line is shown under its question, on its question's stream, and only where that
 // question was shown.
-// The dialogs are the core's models and the main window's elements start as its template
-// has them; this only renders them.
+// The dialogs are the core's models, driven on the terminal by cli/TerminalDialogs.h, and the
+// main window's elements start as its template has them; this only renders them.
 #pragma once
 
 #include <iosfwd>
@@ -27,6 +27,7 @@
 
 #include "cli/OutputStreams.h"
 #include "cli/PreAnswers.h"
+#include "cli/TerminalDialogs.h"
 #include "core/Desktop.h"
 #include "core/PortBox.h"
 #include "core/StopRequest.h"
@@ -70,8 +71,9 @@ class TerminalDesktop final : public Desktop {
   CursorKind SetCursor(CursorKind cursor) override;
   void OpenDocument(const std::string& path) override;
 
-  // Reads one answer line (without its line end, in ISO 8859-1); nothing at end of input.
-  std::optional<std::string> ReadAnswer(const std::string& prompt);
+  // Reads one answer line (without its line end, in ISO 8859-1, or `asTyped`, a name for the
+  // system, as it came); nothing at end of input.
+  std::optional<std::string> ReadAnswer(const std::string& prompt, bool asTyped = false);
   // Prints a text of the system (ISO 8859-1, CR or CR LF line ends) as terminal lines, on
   // the stream its kind goes to (nothing where the quietness leaves it out).
   void Say(LineKind kind, const std::string& text);
@@ -89,6 +91,11 @@ class TerminalDesktop final : public Desktop {
   bool AskToTransfer();
   // A log line as it is made (--verbose), on the progress stream.
   void ShowLogLine(const std::string& line);
+  // A command-line answer taken for a page shown as text: shown after its prompt as if typed
+  // (`option` names it), where texts are shown.
+  void ShowPreAnswer(const std::string& prompt, const std::string& answer, const char* option);
+  // A command-line answer the wizard refused: said, and the first one kept as refusedAnswer().
+  void Refuse(const std::string& why);
 
   // Piped answers are not echoed by a terminal; with this on they are printed after their
   // prompt, so the transcript reads as a dialogue.
@@ -108,20 +115,14 @@ class TerminalDesktop final : public Desktop {
   const std::string& lastErrorBox() const { return lastErrorBox_; }
 
  private:
-  void RunConfigDialog(DialogModel& dialog);
-  void RunSerialDialog(DialogModel& dialog);
-  void RunParamDialog(DialogModel& dialog);
   void ClearProgressBar();
   void DrawProgressBar();
-  // A command-line answer taken: shown after its prompt as if typed, on `stream`, the one its
-  // question was shown on (nowhere when that is null).
-  void ShowPreAnswer(std::ostream* stream, const std::string& prompt, const std::string& answer,
-                     const char* option);
+  // The answer shown on `stream`, the one its question was shown on (nowhere when null).
+  void ShowPreAnswerOn(std::ostream* stream, const std::string& prompt, const std::string& answer,
+                       const char* option);
   // Prints on `stream` (unless muted or stopped); the stream printed on, else null.
   std::ostream* Emit(std::ostream* stream, const std::string& text);
-  // The line in ISO 8859-1, or `asTyped` (a name for the system) as it came.
-  std::optional<std::string> ReadAnswerOn(std::ostream& stream, const std::string& prompt, bool asTyped = false);
-  void Refuse(const std::string& why);
+  std::optional<std::string> ReadAnswerOn(std::ostream& stream, const std::string& prompt, bool asTyped);
   OutputStreams Streams() const;
 
   std::istream& in_;
@@ -134,7 +135,7 @@ class TerminalDesktop final : public Desktop {
   Quietness quietness_ = Quietness::Normal;
   std::string resultCaption_;
   PreAnswers answers_;
-  std::size_t configPagesTaken_ = 0;
+  TerminalDialogs dialogs_{*this, answers_};   // the modal dialogs (cli/TerminalDialogs.h)
   std::string refusedAnswer_;
   bool inputEnded_ = false;
   bool echoAnswers_ = false;
@@ -156,8 +157,9 @@ class TerminalDesktop final : public Desktop {
 };
 
 // The terminal form of a text of the system: CR LF and lone CR become line feeds, the
-// ISO 8859-1 bytes become UTF-8 while the names in it stay as typed (core/Latin1.h), and what the desktop asks of its buttons ("click Next")
-// is said as the terminal's operator answers.
+// ISO 8859-1 bytes become UTF-8 while the names in it stay as typed (core/Latin1.h), and
+// what the desktop asks of its buttons ("click Next") is said as the terminal's operator
+// answers.
 std::string TerminalText(const std::string& text);
 
 }  // namespace velunor::cli
