@@ -29,6 +29,8 @@ Options:
   --keep-settings   keep the instrument's settings (carry-over mode); by default the
                     COD file's settings replace them
   --no-retry        the single pass: no failed read-back or program write is repeated
+  --attempts N      program writes a run makes at most, 1 to 10 (default 3, or the
+                    Options window's "Write attempts")
   --capture FILE    record the line into FILE (also $VELUNOR_CAPTURE)
   -q, --quiet       print nothing but errors on the terminal
   -v, --verbose     print each log event on standard error as it happens
