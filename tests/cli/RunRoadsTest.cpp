@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -236,8 +237,8 @@ TEST(RunRoads, EachOutcomeOnItsStreamsWithEveryQuietness) {
       const int status = program.Run(c.road);
       const std::string out = program.out.str();
       std::string err = program.err.str();
-      for (std::string root = program.plc.t.RootFile(""); err.find(root) != std::string::npos;) {
-        err.replace(err.find(root), root.size(), "<root>/");
+      for (const std::string& root : {program.plc.t.RootFile(""), TerminalText(program.plc.t.RootFile(""))}) {
+        while (err.find(root) != std::string::npos) err.replace(err.find(root), root.size(), "<root>/");
       }
       ASSERT_EQ(status == 0, c.succeeds) << out << err;
       const std::string last = LastLine(c.succeeds ? out : err);
@@ -351,6 +352,14 @@ TEST(RunRoads, ProductionByOptionsAndASignalAtItsEnd) {
   }
 }
 
+// A UTF-8 path as the file system's path (on Windows a plain string is read in the ANSI
+// code page).
+std::filesystem::path Utf8Path(const std::string& path) { return std::u8string(path.begin(), path.end()); }
+
+void WriteUtf8Named(const std::string& path, const std::string& bytes) {
+  std::ofstream(Utf8Path(path), std::ios::binary) << bytes;
+}
+
 // Names reach the system as typed on every road: a port and files whose names hold letters
 // outside ISO 8859-1 open, and the lines that name them show them as typed.
 TEST(RunRoads, NamesReachTheSystemAsTyped) {
@@ -367,7 +376,7 @@ TEST(RunRoads, NamesReachTheSystemAsTyped) {
       {"update",
        [](Program& p, const std::string& folder) {
          Transfer(p);
-         test::WriteFileBytes(folder + "new.cod", test::FactoryProgram().BuildString());
+         WriteUtf8Named(folder + "new.cod", test::FactoryProgram().BuildString());
          p.options.codFile = folder + "new.cod";
        },
        Wizard, ""},
@@ -376,7 +385,7 @@ TEST(RunRoads, NamesReachTheSystemAsTyped) {
          SyntheticCod same;
          same.size = 1500;
          same.serial = 1234;
-         test::WriteFileBytes(folder + "same.cod", same.BuildString());
+         WriteUtf8Named(folder + "same.cod", same.BuildString());
          p.options.verify = folder + "same.cod";
        },
        Verify, ""},
@@ -387,7 +396,7 @@ TEST(RunRoads, NamesReachTheSystemAsTyped) {
          SyntheticCod own;
          own.size = 1500;
          own.serial = 1234;
-         test::WriteFileBytes(folder + "own.upd", own.BuildString());
+         WriteUtf8Named(folder + "own.upd", own.BuildString());
          p.options.restore = folder + "own.upd";
        },
        Restore, ""},
@@ -397,7 +406,7 @@ TEST(RunRoads, NamesReachTheSystemAsTyped) {
       SCOPED_TRACE(name + " " + road.name);
       Program program;
       const std::string folder = program.plc.t.ProgramFile(name + "/");
-      std::filesystem::create_directories(std::filesystem::path(std::u8string(folder.begin(), folder.end())));
+      std::filesystem::create_directories(Utf8Path(folder));
       const std::string port = folder + "plc";
       program.options.port = port;
       std::vector<std::string> opened;
@@ -410,11 +419,12 @@ TEST(RunRoads, NamesReachTheSystemAsTyped) {
       EXPECT_EQ(program.Run(road.road), 0) << program.out.str() << program.err.str();
       EXPECT_NE(std::find(opened.begin(), opened.end(), port), opened.end());   // the bytes as typed
       if (program.options.downloadFile == std::nullopt) {
-        EXPECT_NE(program.out.str().find("Port: " + port + "\n"), std::string::npos) << program.out.str();
+        EXPECT_NE(program.out.str().find("Port: " + TerminalText(port) + "\n"), std::string::npos) << program.out.str();
       }
       if (!road.written.empty()) {
-        EXPECT_TRUE(test::FileExists(folder + road.written));
-        EXPECT_NE(program.out.str().find(folder + road.written + "."), std::string::npos) << program.out.str();
+        EXPECT_TRUE(std::filesystem::exists(Utf8Path(folder + road.written)));
+        EXPECT_NE(program.out.str().find(TerminalText(folder + road.written) + "."), std::string::npos)
+            << program.out.str();
       }
     }
   }
