@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Interruption.h"
-#include "core/Latin1.h"
+#include "core/TypedText.h"
 #include "core/Session.h"
 #include "core/Sha256.h"
 #include "core/Version.h"
@@ -97,25 +97,22 @@ std::string Field(const char* name, const std::string& jsonValue) {
 
 }  // namespace
 
-std::string JsonString(const std::string& latin1) {
+std::string JsonString(const std::string& text) {
   std::string json = "\"";
-  for (const char c : latin1) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (byte) {
+  for (const char32_t character : TextCharacters(text)) {
+    switch (character) {
       case '"': json += "\\\""; break;
       case '\\': json += "\\\\"; break;
       case '\n': json += "\\n"; break;
       case '\r': json += "\\r"; break;
       case '\t': json += "\\t"; break;
       default:
-        if (byte < 0x20) {
+        if (character < 0x20) {
           char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+          std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(character));
           json += escape;
-        } else if (byte < 0x80) {
-          json += c;
         } else {
-          json += Latin1ToUtf8(std::string_view(&c, 1));
+          json += Utf8Of(character);
         }
     }
   }
@@ -124,21 +121,10 @@ std::string JsonString(const std::string& latin1) {
 
 namespace {
 
-// A path as the platform shows it; one the platform found is UTF-8 (a typed one may be
-// ISO 8859-1): valid UTF-8 is kept as it is, not encoded a second time.
+// A path as the platform shows it.
 std::string JsonPathString(const Session& session, std::string path) {
   std::replace(path.begin(), path.end(), '/', session.platform.shownPathSeparator);
-  if (!StrictUtf8ToLatin1(path)) return JsonString(path);
-  std::string json;
-  for (const char c : path) {
-    if (static_cast<unsigned char>(c) < 0x80) {
-      const std::string escaped = JsonString(std::string(1, c));
-      json += escaped.substr(1, escaped.size() - 2);
-    } else {
-      json += c;
-    }
-  }
-  return "\"" + json + "\"";
+  return JsonString(path);
 }
 
 std::string PathOrNull(const Session& session, const std::string& path) {

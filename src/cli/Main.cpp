@@ -24,7 +24,6 @@
 #include "cli/RunRoads.h"
 #include "cli/StationTerminal.h"
 #include "cli/TerminalDesktop.h"
-#include "core/Latin1.h"
 #include "core/Session.h"
 #include "core/Version.h"
 #include "launch/Run.h"
@@ -107,7 +106,7 @@ int main(int argc, char** argv) {
   if (options.verbose && !options.jsonOnly) {
     session.logWatcher = [&desktop](const std::string& line) { desktop.ShowLogLine(line); };
   }
-  if (options.codFile) session.state.options.namedCodFile = Utf8ToLatin1(*options.codFile);
+  if (options.codFile) session.state.options.namedCodFile = *options.codFile;
 
   InitMainWindow(session);
   // A settings path that is not a plain file is said once, on a line of its own; the run

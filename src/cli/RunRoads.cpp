@@ -9,7 +9,7 @@
 #include "cli/RunEndings.h"
 #include "cli/TerminalDesktop.h"
 #include "core/ControlIds.h"
-#include "core/Latin1.h"
+#include "core/TypedText.h"
 #include "core/Session.h"
 #include "log/Settings.h"
 
@@ -25,7 +25,7 @@ int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpen
     target.path = kStandardOutputText;
     target.bytes = &bytes;
   } else {
-    target.path = Utf8ToLatin1(*options.downloadFile);
+    target.path = *options.downloadFile;
   }
   const bool succeeded = RunServiceDownload(session, *options.port, target);
   if (succeeded && target.bytes != nullptr) programOut.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush();
@@ -34,13 +34,13 @@ int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpen
 }
 
 int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
-  if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
+  if (options.port) desktop.SetPortBoxText(TextFromUtf8(*options.port));
   desktop.Inform("Port: " + desktop.PortBoxText());
   return VerifyExitStatus(VerifyProgram(session, desktop.PortBoxText(), *options.verify));
 }
 
 int RunRestore(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
-  if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
+  if (options.port) desktop.SetPortBoxText(TextFromUtf8(*options.port));
   desktop.Inform("Port: " + desktop.PortBoxText());
   return RestoreExitStatus(
       RestoreProgram(session, desktop.PortBoxText(), *options.restore, options.force));
@@ -58,13 +58,13 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
     desktop.Print(WizardEndingLine(state, end));
     return status;
   };
-  if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
+  if (options.port) desktop.SetPortBoxText(TextFromUtf8(*options.port));
   desktop.Inform("Port: " + desktop.PortBoxText());
   WizardNext(session);
 
   if (state.wizard.wizardState == WizardState::Operator) {
     if (options.operatorName) {
-      desktop.SetPortBoxText(Utf8ToLatin1(*options.operatorName));
+      desktop.SetPortBoxText(TextFromUtf8(*options.operatorName));
     } else {
       std::string known;
       for (const auto& name : desktop.PortListItems()) known += (known.empty() ? "" : ", ") + name;

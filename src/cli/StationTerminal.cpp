@@ -13,7 +13,7 @@
 
 #include "app/ExitStatus.h"
 #include "cli/TerminalDesktop.h"
-#include "core/Latin1.h"
+#include "core/TypedText.h"
 #include "core/MessageBoxAnswers.h"
 #include "launch/SerialLedger.h"
 #include "launch/Station.h"
@@ -228,7 +228,7 @@ bool AskBatchAnswers(const CliOptions& options, StationAnswers& answers, std::is
       return std::nullopt;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return Utf8ToLatin1(line);
+    return TextFromUtf8(line);
   };
   if (!options.operatorName) {
     const auto name = ask("Operator name (for every unit): ");
@@ -279,12 +279,12 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   StationAnswers& answers = setup.answers;
   const PreAnswers& given = options.answers;
   answers.yes = given.yes;
-  if (options.operatorName) answers.operatorName = Utf8ToLatin1(*options.operatorName);
+  if (options.operatorName) answers.operatorName = TextFromUtf8(*options.operatorName);
   if (given.configPages) answers.configPages = given.configPages;
-  for (const ParamAnswer& param : given.params) answers.params.emplace_back(param.row, Utf8ToLatin1(param.value));
-  if (given.customer) answers.customer = Utf8ToLatin1(*given.customer);
-  if (given.comment) answers.comment = Utf8ToLatin1(*given.comment);
-  if (options.codFile) answers.codFile = Utf8ToLatin1(*options.codFile);
+  for (const ParamAnswer& param : given.params) answers.params.emplace_back(param.row, TextFromUtf8(param.value));
+  if (given.customer) answers.customer = TextFromUtf8(*given.customer);
+  if (given.comment) answers.comment = TextFromUtf8(*given.comment);
+  if (options.codFile) answers.codFile = *options.codFile;
   if (options.production && !AskBatchAnswers(options, answers, in, out)) {
     out << "Station cancelled: the batch's answers were not given; nothing was written.\n";
     return kExitCancelled;

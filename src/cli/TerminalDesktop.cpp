@@ -9,7 +9,7 @@
 
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
-#include "core/Latin1.h"
+#include "core/TypedText.h"
 #include "core/MessageBoxAnswers.h"
 #ifdef _WIN32
 #include "platform/win32/WindowsPaths.h"
@@ -82,9 +82,9 @@ std::string TerminalText(const std::string& text) {
   }
 #ifdef _WIN32
   // Paths as Windows users read them ("C:\\Tools\\KVR_2345.htm").
-  return WithBackslashPaths(Latin1ToUtf8(lines));
+  return WithBackslashPaths(TextToUtf8(lines));
 #else
-  return Latin1ToUtf8(lines);
+  return TextToUtf8(lines);
 #endif
 }
 
@@ -107,7 +107,7 @@ void TerminalDesktop::Inform(const std::string& text) {
 void TerminalDesktop::ShowLogLine(const std::string& line) {
   if (muted_) return;
   ClearProgressBar();
-  *progressOut_ << Latin1ToUtf8(line) << '\n' << std::flush;
+  *progressOut_ << TextToUtf8(line) << '\n' << std::flush;
   DrawProgressBar();
 }
 
@@ -170,7 +170,7 @@ std::optional<std::string> TerminalDesktop::ReadAnswer(const std::string& prompt
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (echoAnswers_) out_ << line << "\n" << std::flush;
-  return Utf8ToLatin1(line);
+  return TextFromUtf8(line);
 }
 
 int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {
@@ -337,7 +337,7 @@ void TerminalDesktop::RunSerialDialog(DialogModel& dialog) {
     std::optional<std::string> serial;
     const bool serialGiven = answers_.serial.has_value();
     if (serialGiven) {
-      serial = Utf8ToLatin1(*std::exchange(answers_.serial, std::nullopt));
+      serial = TextFromUtf8(*std::exchange(answers_.serial, std::nullopt));
       Inform(dialog.Text(kSerialHeadingId) + ": " + kSerialPromptText);
       ShowPreAnswer(prompt, *serial, "--serial");
     } else {
@@ -361,7 +361,7 @@ void TerminalDesktop::RunSerialDialog(DialogModel& dialog) {
         const std::string fieldPrompt =
             FieldName(dialog.Text(field.labelId)) + " [" + dialog.Text(field.id) + "]: ";
         if (field.given) {
-          const std::string text = Utf8ToLatin1(*std::exchange(field.given, std::nullopt));
+          const std::string text = TextFromUtf8(*std::exchange(field.given, std::nullopt));
           ShowPreAnswer(fieldPrompt, text, field.option);
           dialog.SetText(field.id, text);
           continue;
@@ -423,7 +423,7 @@ void TerminalDesktop::RunParamDialog(DialogModel& dialog) {
         dialog.Command(kParamCancelId);
         return;
       }
-      dialog.SetText(editId(row), Utf8ToLatin1(param.value));
+      dialog.SetText(editId(row), TextFromUtf8(param.value));
     }
     Inform(table());
     ShowPreAnswer("ROW=VALUE ..., info, empty line or next, cancel: ", "next", "--param");

@@ -8,6 +8,7 @@
 
 #include "platform/SystemErrors.h"
 #include "platform/win32/Win32PortDescription.h"
+#include "platform/win32/WideText.h"
 
 namespace velunor {
 
@@ -51,7 +52,7 @@ std::vector<std::string> Win32PortNames() {
 }
 
 std::unique_ptr<SerialPort> Win32PortOpener::Open(const std::string& name, std::string& reason) {
-  const HANDLE port = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+  const HANDLE port = CreateFileW(WidePath(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
   if (port == INVALID_HANDLE_VALUE) {
     reason = PortRefusalText(GetLastError());

@@ -1,6 +1,6 @@
 // src/platform/win32/Win32SerialPort.h
 //
-// The serial port on Windows. Win32PortOpener opens the name unchanged with CreateFileA
+// The serial port on Windows. Win32PortOpener opens the name unchanged with CreateFileW
 // ("COM3" and "\\.\COM12" alike), for reading and writing, not shared, no overlapped I/O;
 // a name that is not a communications device (GetCommState fails) is refused. The line is
 // then set with SetCommState to 9600 baud, 8 data bits, no parity, 1 stop bit, and even
