@@ -9,11 +9,9 @@
 
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
+#include "core/ShownPaths.h"
 #include "core/TypedText.h"
 #include "core/MessageBoxAnswers.h"
-#ifdef _WIN32
-#include "platform/win32/WindowsPaths.h"
-#endif
 
 namespace velunor::cli {
 

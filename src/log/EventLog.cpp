@@ -11,6 +11,7 @@
 #include "core/ControlIds.h"
 #include "core/FileSystemPath.h"
 #include "core/Session.h"
+#include "core/ShownPaths.h"
 #include "core/TypedText.h"
 #include "core/Version.h"
 #include "log/HtmlText.h"
@@ -222,6 +223,13 @@ std::string LogRunHeader(const UtcTime& started, const std::string& commandLine)
 void LogEvent(Session& session, int level, std::string_view key,
               std::optional<std::string_view> text, std::int32_t value) {
   SessionState& state = session.state;
+
+  // 0. Paths as the platform shows them (a byte dump stays as it is).
+  std::string shown;
+  if (text && value == -1 && session.platform.shownPathSeparator == '\\') {
+    shown = WithBackslashPaths(*text);
+    text = shown;
+  }
 
   // 1. Prefixes.
   bool reportEntry = false;

@@ -4,7 +4,7 @@
 
 #include "core/TypedText.h"
 #include "platform/win32/WideText.h"
-#include "platform/win32/WindowsPaths.h"
+#include "core/ShownPaths.h"
 
 namespace velunor::win {
 

@@ -3,7 +3,7 @@
 // The texts of windows and controls through the wide calls. What the core hands over is
 // ISO 8859-1 with a character past it as its UTF-8 (core/TypedText.h: a folder named
 // outside the ANSI code page, a "€" typed), shown whole. Paths are shown with backslashes
-// (platform/win32/WindowsPaths.h). What a window holds is read back the same way, whole.
+// (core/ShownPaths.h). What a window holds is read back the same way, whole.
 #pragma once
 
 #include <windows.h>
