@@ -74,6 +74,10 @@ int ModelDialogWindow::RunModal(HWND owner, const RECT* over) {
 HWND ModelDialogWindow::OpenModeless(HWND owner, std::function<void()> ended) {
   modeless_ = true;
   ended_ = std::move(ended);
+  // Centred over its owner, as the modal dialogs are (the system would place it at the
+  // owner's top left corner).
+  RECT ownerFrame{};
+  if (owner != nullptr && IsWindowVisible(owner) && GetWindowRect(owner, &ownerFrame)) over_ = ownerFrame;
   const std::vector<std::uint16_t> layout =
       BuildDialogTemplate(TemplateFor(model_.TemplateId()), false);
   CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
@@ -114,6 +118,13 @@ void ModelDialogWindow::Created() {
     }
   }
   FitOneLineTexts(window_);
+  // The program's icon (resource 1) in the caption, as the main window has it.
+  const HINSTANCE self = GetModuleHandleW(nullptr);
+  for (const auto& [which, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
+    const int size = GetSystemMetrics(metric);
+    SendMessageW(window_, WM_SETICON, which,
+                 reinterpret_cast<LPARAM>(LoadImageW(self, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_SHARED)));
+  }
   if (over_) {
     RECT frame{};
     GetWindowRect(window_, &frame);

@@ -181,8 +181,19 @@ void WinApp::PressNext() { PressWizardButton(session_, gate_, WizardButton::Next
 
 void WinApp::PressBack() { PressWizardButton(session_, gate_, WizardButton::Back); }
 
+// The About box shows the program's icon (resource 1) where other boxes show theirs.
 void WinApp::ShowAbout() {
-  MessageBoxA(main_, AboutText().c_str(), AboutCaption().c_str(), MB_OK | MB_ICONINFORMATION);
+  const std::wstring text = ShownText(AboutText());
+  const std::wstring caption = ShownText(AboutCaption());
+  MSGBOXPARAMSW box{};
+  box.cbSize = sizeof box;
+  box.hwndOwner = main_;
+  box.hInstance = GetModuleHandleW(nullptr);
+  box.lpszText = text.c_str();
+  box.lpszCaption = caption.c_str();
+  box.dwStyle = MB_OK | MB_USERICON;
+  box.lpszIcon = MAKEINTRESOURCEW(1);
+  MessageBoxIndirectW(&box);
 }
 
 void WinApp::OpenOptions() {
@@ -253,6 +264,7 @@ void WinApp::OpenStation() {
   }
   station_.reset();
   station_ = std::make_unique<StationWindow>(ports, session_.state.options.productionMode, StationSetup{});
+  station_->PlaceBeside(main_);
 }
 
 void WinApp::Verify() {
