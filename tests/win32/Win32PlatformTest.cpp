@@ -9,6 +9,7 @@
 // windows.h names its own ReplaceFile; FileStore's member keeps its name here.
 #undef ReplaceFile
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -297,8 +298,25 @@ TEST(Win32Ports, TheListIsComOneToFortyInBothNameForms) {
   EXPECT_EQ(names[8], "COM9");
   EXPECT_EQ(names[9], "\\\\.\\COM10");
   EXPECT_EQ(names[39], "\\\\.\\COM40");
-  EXPECT_EQ(Win32PortOpener().CandidatePorts(), names);
+  const auto candidates = Win32PortOpener().CandidatePorts();
+  ASSERT_GE(candidates.size(), names.size());
+  EXPECT_TRUE(std::equal(names.begin(), names.end(), candidates.begin()));
 }
+
+TEST(Win32Ports, TheComPortsAmongTheSystemsDosDevicesAreFound) {
+  const struct {
+    const char* name;
+    std::wstring devices;
+    std::vector<int> numbers;
+  } cases[] = {
+      {"none", std::wstring(L"C:\0PhysicalDrive0\0NUL\0", 20), {}},
+      {"ports in any case and order, once each", std::wstring(L"com7\0COM3\0COM57\0Com7\0LPT1\0", 30), {3, 7, 57}},
+      {"not COM ports", std::wstring(L"COM\0COM0\0COM01\0COMA\0COM1X\0COM257\0CNCA0\0", 44), {}},
+      {"the last name without its end", std::wstring(L"COM12\0COM256", 13), {12, 256}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ComPortNumbersIn(c.devices), c.numbers) << c.name;
+}
+
 
 TEST(Win32Ports, WhatIsNotAPortIsRefusedWithAHint) {
   TempDir dir;
