@@ -53,6 +53,21 @@ ModelDialogWindow::ModelDialogWindow(std::unique_ptr<DialogModel> model, const D
                                      InputGate* gate)
     : DrawnDialog(*model, gate), ownedModel_(std::move(model)), model_(*ownedModel_), look_(look) {}
 
+namespace {
+
+// The height of a line of text in `font`, in pixels.
+int LineHeight(HWND window, HFONT font) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return metrics.tmHeight;
+}
+
+}  // namespace
+
 ModelDialogWindow::~ModelDialogWindow() {
   if (modeless_ && window_ != nullptr) {
     SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
@@ -194,11 +209,21 @@ void ModelDialogWindow::Refresh() {
     if (kinds_.count(id) || !state.pixelRect) continue;
     const PixelRect& r = *state.pixelRect;
     const ControlClass cls = ClassOf(state.kind);
+    int top = r.y * base.cy / kTemplateBaseHeight;
+    int height = r.height * base.cy / kTemplateBaseHeight;
+    if (state.kind == ControlKind::Edit) {
+      // An edit shows its digits whole: its sunken edge and a line of the dialog's font fit,
+      // grown about its middle where the place is lower than that.
+      const int needed = LineHeight(window_, dialogFont) + 2 * GetSystemMetrics(SM_CYEDGE) + 2;
+      if (needed > height) {
+        top -= (needed - height) / 2;
+        height = needed;
+      }
+    }
     HWND control = CreateWindowExW(
         state.kind == ControlKind::Edit ? WS_EX_CLIENTEDGE : 0, WideFromLatin1(cls.className).c_str(), L"",
-        WS_CHILD | (cls.style & ~WS_BORDER), r.x * base.cx / kTemplateBaseWidth,
-        r.y * base.cy / kTemplateBaseHeight, r.width * base.cx / kTemplateBaseWidth,
-        r.height * base.cy / kTemplateBaseHeight, window_,
+        WS_CHILD | (cls.style & ~WS_BORDER), r.x * base.cx / kTemplateBaseWidth, top,
+        r.width * base.cx / kTemplateBaseWidth, height, window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont), FALSE);
     kinds_[id] = state.kind;
