@@ -59,8 +59,9 @@ bool Unescape(const std::string& line, std::size_t& at, char stop, std::string& 
 // One line without its line end: a setting, or nothing.
 std::optional<SettingsText::Line> ParseLine(const std::string& raw) {
   if (raw.empty() || raw[0] == '#') return std::nullopt;
-  // A UTF-8 line, else an ISO 8859-1 one.
-  const std::string line = StrictUtf8ToLatin1(raw) ? TextFromUtf8(raw) : raw;
+  // A UTF-8 line, else an ISO 8859-1 one (of an older file), each taken as the text it
+  // holds: an ISO 8859-1 "Ã¼" stays those two characters.
+  const std::string line = TextFromUtf8(StrictUtf8ToLatin1(raw) ? raw : Latin1ToUtf8(raw));
   std::size_t at = 0;
   SettingsText::Line setting;
   setting.isSetting = true;

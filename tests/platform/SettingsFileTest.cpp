@@ -81,11 +81,17 @@ TEST(SettingsFile, Utf8TextReadsAsIso88591WithEveryOtherCharacterKept) {
       {"5 \xE2\x82\xAC", "5 \xE2\x82\xAC"},   // a character outside ISO 8859-1 stays whole
       {"\xC3\x28", "\xC3\x28"},            // not UTF-8: read as ISO 8859-1
       {"\xC0\xBC", "\xC0\xBC"},            // an overlong form is not UTF-8 either
+      // An ISO 8859-1 line whose bytes would read as UTF-8 ("Ã¼" then "ÿ"): its three
+      // characters, held so they read back as such.
+      {"\xC3\xBC\xFF", "\xC3\x83\xC2\xBC\xC3\xBF"},
   };
   for (const auto& [onDisk, read] : kCases) {
     SCOPED_TRACE(read);
     TempDir dir;
     WriteFileBytes(dir.File("s.conf"), "Last Customer=" + onDisk + "\n");
+    EXPECT_EQ(SettingsFile(dir.File("s.conf")).Get("Last Customer"), read);
+    // Written back and read again, it is the same text.
+    SettingsFile(dir.File("s.conf")).Put("Operator 0", "Anna");
     EXPECT_EQ(SettingsFile(dir.File("s.conf")).Get("Last Customer"), read);
   }
 }
