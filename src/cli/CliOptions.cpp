@@ -2,7 +2,6 @@
 
 #include "app/CommandLine.h"
 #include "app/CommonOptions.h"
-#include "core/Latin1.h"
 
 namespace velunor::cli {
 

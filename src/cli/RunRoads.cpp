@@ -11,7 +11,7 @@
 #include "cli/RunEndings.h"
 #include "cli/TerminalDesktop.h"
 #include "core/ControlIds.h"
-#include "core/Latin1.h"
+#include "core/TypedText.h"
 #include "core/Session.h"
 #include "log/Settings.h"
 #include "platform/InterruptSignals.h"
@@ -72,7 +72,7 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
   WizardRoad road;
   road.port = RunPort(desktop, options);
   road.operatorName = [&]() -> std::optional<std::string> {
-    if (options.operatorName) return Utf8ToLatin1(*options.operatorName);
+    if (options.operatorName) return TextFromUtf8(*options.operatorName);
     std::string known;
     for (const auto& name : desktop.PortListItems()) known += (known.empty() ? "" : ", ") + name;
     if (!known.empty()) desktop.Inform("Known operators: " + known);

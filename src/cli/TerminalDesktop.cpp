@@ -9,13 +9,11 @@
 #include "cli/ButtonPrompt.h"
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
-#include "core/Latin1.h"
+#include "core/ShownPaths.h"
+#include "core/TypedText.h"
 #include "core/MessageBoxAnswers.h"
 #include "image/SerialPatch.h"
 #include "core/TextCase.h"
-#ifdef _WIN32
-#include "platform/win32/WindowsPaths.h"
-#endif
 
 namespace velunor::cli {
 
@@ -72,9 +70,9 @@ std::string TerminalText(const std::string& raw) {
   }
 #ifdef _WIN32
   // Paths as Windows users read them ("C:\\Tools\\KVR_2345.htm").
-  return WithBackslashPaths(ShownUtf8(lines));
+  return WithBackslashPaths(TextToUtf8(lines));
 #else
-  return ShownUtf8(lines);
+  return TextToUtf8(lines);
 #endif
 }
 
@@ -112,7 +110,7 @@ void TerminalDesktop::PrintWithheldVerdict() {
 void TerminalDesktop::ShowLogLine(const std::string& line) {
   if (muted_) return;
   ClearProgressBar();
-  *progressOut_ << ShownUtf8(line) << '\n' << std::flush;
+  *progressOut_ << TextToUtf8(line) << '\n' << std::flush;
   DrawProgressBar();
 }
 
@@ -193,7 +191,7 @@ std::optional<std::string> TerminalDesktop::ReadAnswerOn(std::ostream& stream, c
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (echoAnswers_) stream << line << "\n" << std::flush;
-  return asTyped ? line : Utf8ToLatin1(line);
+  return asTyped ? line : TextFromUtf8(line);
 }
 
 int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {

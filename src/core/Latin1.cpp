@@ -59,57 +59,6 @@ std::string Utf8ToLatin1(std::string_view utf8) {
   return out;
 }
 
-namespace {
-
-// The length of the whole and valid UTF-8 sequence of more than one byte that begins at
-// `at` (not overlong, no surrogate, at most U+10FFFF); 0 when none begins there.
-std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t more = 0;
-  std::uint32_t code = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    more = 1;
-    code = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    more = 2;
-    code = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    more = 3;
-    code = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (at + more >= text.size()) return 0;
-  for (std::size_t m = 1; m <= more; ++m) {
-    const auto next = static_cast<unsigned char>(text[at + m]);
-    if ((next & 0xC0) != 0x80) return 0;
-    code = code << 6 | (next & 0x3F);
-  }
-  constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (code < kSmallest[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return more + 1;
-}
-
-}  // namespace
-
-std::string ShownUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
-      out += text[at++];
-      continue;
-    }
-    if (const std::size_t length = Utf8SequenceAt(text, at); length > 0) {
-      out.append(text.substr(at, length));
-      at += length;
-      continue;
-    }
-    out += Latin1ToUtf8(text.substr(at++, 1));
-  }
-  return out;
-}
-
 std::optional<std::string> StrictUtf8ToLatin1(std::string_view utf8) {
   std::string out;
   std::size_t k = 0;

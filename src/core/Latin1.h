@@ -21,11 +21,4 @@ std::string Utf8ToLatin1(std::string_view utf8);
 // sequences included), so the caller can read it as ISO 8859-1 instead.
 std::optional<std::string> StrictUtf8ToLatin1(std::string_view utf8);
 
-// A text of the system as a terminal or a window shows it. Its texts are ISO 8859-1, but a
-// name (a port, a path) goes to the operating system as typed, in UTF-8, and stays so inside
-// the texts that name it: every whole and valid UTF-8 sequence is kept as it is, every other
-// byte read as ISO 8859-1. (An ISO 8859-1 text would have to hold a capital accented letter
-// followed by a sign from 0x80-0xBF to be taken for UTF-8.)
-std::string ShownUtf8(std::string_view text);
-
 }  // namespace velunor

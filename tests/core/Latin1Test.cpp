@@ -56,24 +56,3 @@ TEST(Latin1, StrictReadingRefusesWhatIsNotUtf8) {
 
 }  // namespace
 }  // namespace velunor
-
-namespace velunor {
-namespace {
-
-// The system's texts are ISO 8859-1 and the names in them UTF-8 as typed: each shows as it is.
-TEST(Latin1, ShownTextKeepsNamesAndReadsTheRestAsIso88591) {
-  const std::pair<std::string, std::string> kCases[] = {
-      {"M\xFCller", "M\u00fcller"},
-      {"/tmp/p\xC3\xB6rts/\xCE\x94\xCE\xBF\xCE\xBA\xCE\xB9\xCE\xBC\xCE\xAE/\xE8\xA9\xA6\xE9\xA8\x93",
-       "/tmp/p\u00f6rts/\u0394\u03bf\u03ba\u03b9\u03bc\u03ae/\u8a66\u9a13"},
-      {"Cannot Open /tmp/Stra\xC3\x9F" "e! (Kunde: M\xFCller)", "Cannot Open /tmp/Stra\u00dfe! (Kunde: M\u00fcller)"},
-      {"cut \xE8\xA9", "cut \u00e8\u00a9"},
-      {"overlong \xC0\xAF", "overlong \u00c0\u00af"},
-      {"surrogate \xED\xA0\x80", "surrogate \u00ed\u00a0\u0080"},
-      {"plain", "plain"},
-  };
-  for (const auto& [text, shown] : kCases) EXPECT_EQ(ShownUtf8(text), shown) << text;
-}
-
-}  // namespace
-}  // namespace velunor
