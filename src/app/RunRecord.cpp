@@ -162,6 +162,8 @@ void BeginRun(Session& session) {
   state.image.savedCodPath.clear();
   state.image.codSaveProblem.clear();
   state.image.backupPath.clear();
+  state.image.backupSha256.clear();
+  state.image.backupProblem.clear();
   state.record.readBackAttempts = 0;
   state.record.writeAttempts = 0;
   state.record.plcState.clear();
@@ -227,6 +229,8 @@ bool FinishRun(Session& session, const RunEnd& runEnd) {
       Field("pendingCod", PathOrNull(session, state.image.pendingCodPath)),
       Field("unsaved", UnsavedRecords(state)),
       Field("backup", download ? "null" : PathOrNull(session, state.image.backupPath)),
+      Field("backupSha256", download || state.image.backupSha256.empty() ? "null"
+                                                                          : JsonString(state.image.backupSha256)),
       Field("restore", state.record.restoreFacts.empty() ? "null" : state.record.restoreFacts),
       Field("verifyAfter", state.record.verifyAfter.empty() ? "null" : JsonString(state.record.verifyAfter)),
   };

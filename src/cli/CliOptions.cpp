@@ -25,6 +25,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
       {"--cod", &options.codFile},
       {"--verify-after", nullptr, &options.verifyAfter},
       {"--skip-identical", nullptr, &options.skipIdentical},
+      {"--no-backup", nullptr, &options.noBackup},
       {"--yes", nullptr, &answers.yes},
       {"--transfer", nullptr, &answers.transfer},
       {"--serial", &answers.serial},
@@ -111,7 +112,8 @@ std::string CliHelpText() {
          [--cod FILE] [--yes] [--transfer] [--serial N]
          [--customer TEXT] [--comment TEXT] [--config D,D,...]
          [--param ROW=VALUE]... [--no-retry] [--verify-after]
-         [--skip-identical] [--json[=only]] [-q|--quiet] [-v|--verbose]
+         [--skip-identical] [--no-backup] [--json[=only]] [-q|--quiet]
+         [-v|--verbose]
          [--version] [-h|--help]
        velunor-updater-cli --station --port NAME --port NAME... [--production]
          [--serials FIRST-LAST|FILE] [answers given beforehand]
@@ -147,6 +149,11 @@ Options:
                     to the PLC: outcome already-current, exit status 0 (the
                     Options box "Skip writing when the PLC holds the program"
                     on for this run)
+  --no-backup       write even when the PLC's program could not be saved first
+                    (a backups folder that cannot be written, a read-back that
+                    is not whole and sound); without it such a run stops before
+                    the write with exit status 7, and a question asks where an
+                    operator answers (--yes does not answer it)
   --list-ports      print the ports the port page offers and end
   --capture FILE    record the line in FILE: bytes both ways and port operations
                     with millisecond times (format in docs/capture.md); also
@@ -155,11 +162,15 @@ Options:
                     file, writing nothing to the PLC
   --restore FILE.upd
                     write a saved program (a backup from backups/<serial>/ in
-                    the root folder, or a service download) back to the PLC
-                    exactly as saved, then read it back and compare; a file
-                    that is not a saved program, or holds another
-                    instrument's serial number, is refused, nothing written
-  --force           with --restore: write another instrument's program too
+                    the root folder) back to the PLC exactly as saved, after
+                    saving the program it replaces, then read it back and
+                    compare; a file that does not match the proof beside it
+                    (FILE.upd.proof), has none, is not a saved program, or
+                    holds another instrument's serial number, is refused,
+                    nothing written; it asks before it writes (--transfer or
+                    --yes answer)
+  --force           with --restore: write another instrument's program, or a
+                    file without a proof, too
   --json            print the run record (also appended to runs.jsonl in the
                     root folder) as the last line of output
   --json=only       print nothing but the run record
@@ -183,7 +194,8 @@ Answers given beforehand (standard input answers every question they do not):
   --yes             every question box takes its go-on answer: OK, Yes (No
                     where Yes aborts) or Retry, never Ignore; without it a box
                     asks standard input
-  --transfer        transfer at the ready page
+  --transfer        transfer at the ready page; with --restore, write without
+                    the question
   --serial N        the serial number dialog's number; the customer and the
                     comment it is not given keep the dialog's text
   --customer TEXT   the serial number dialog's customer (production mode)

@@ -28,6 +28,7 @@ struct CliOptions : CommonOptions {
   std::optional<std::string> codFile;     // --cod FILE: the program file, no open-file question
   bool verifyAfter = false;               // read the program back after the write and compare
   bool skipIdentical = false;             // write nothing to a PLC that holds the image already
+  bool noBackup = false;                  // write even when the program replaced could not be saved
   PreAnswers answers;
   // --station: one update per --port at once (launch/Station.h).
   bool station = false;

@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
     session.logWatcher = [&desktop](const std::string& line) { desktop.ShowLogLine(line); };
   }
   if (options.codFile) session.state.options.namedCodFile = Utf8ToLatin1(*options.codFile);
+  session.state.options.noBackup = options.noBackup;
 
   InitMainWindow(session);
   // A settings path that is not a plain file is said once, on a line of its own; the run

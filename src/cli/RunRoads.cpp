@@ -43,7 +43,7 @@ int RunRestore(Session& session, TerminalDesktop& desktop, const CliOptions& opt
   if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
   desktop.Inform("Port: " + desktop.PortBoxText());
   return RestoreExitStatus(
-      RestoreProgram(session, desktop.PortBoxText(), *options.restore, options.force));
+      RestoreProgram(session, desktop.PortBoxText(), *options.restore, options.force, options.answers.transfer));
 }
 
 int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener& ports,

@@ -146,6 +146,9 @@ struct OptionFlags {
   // A PLC whose read-back already equals the image to be sent is not written (the stored
   // setting "Skip Identical Program", --skip-identical for one run).
   bool skipIdentical = false;
+  // A write goes on when the program it replaces could not be saved (--no-backup); off, an
+  // unattended run stops before the write and an operator is asked.
+  bool noBackup = false;
 };
 
 // The wizard's position and what the operator entered (written by app/).
@@ -200,8 +203,11 @@ struct ImageFields {
   std::string savedCodPath;
   std::string codSaveProblem;
   // The backup of the instrument's program this preparation saved before the transfer
-  // (update/ProgramBackup.h); empty while none was saved.
+  // (update/ProgramBackup.h) and its SHA-256; empty while none was saved, with the reason
+  // none was in backupProblem (empty in production mode, which saves none).
   std::string backupPath;
+  std::string backupSha256;
+  std::string backupProblem;
   // The preparation's read-back equals the sealed image: the PLC already holds exactly the
   // program that would be sent.
   bool plcHoldsImage = false;

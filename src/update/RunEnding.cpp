@@ -91,6 +91,11 @@ RunEnding UpdateEnding(const SessionState& state) {
   const std::string& status = state.report.statusText;
   if (cause.empty() && !EndsWith(status, "...")) cause = status;
   RunEnding ending = EndingOf(state.record.runOutcome, cause);
+  // A save error before any write is either the production record or the backup.
+  if (state.record.runOutcome == outcome::kSaveError && !state.image.backupProblem.empty() &&
+      state.image.backupPath.empty()) {
+    ending.nextStep = kNoBackupNextStep;
+  }
   TakeNotedPlcState(state, ending);
   return ending;
 }

@@ -49,6 +49,11 @@ std::string EndingStatement(const RunEnding& ending, const SessionState& state);
 // written; empty when there are none.
 std::string UnsavedFilesText(const SessionState& state);
 
+// The next step of a run stopped because the program it would replace could not be saved.
+inline constexpr const char* kNoBackupNextStep =
+    "Make a backup possible (a writable backups folder with free space, a whole read-back), or "
+    "go on without one (--no-backup), then start the update again";
+
 // The cause of needs-reboot: the program went in, the PLC fell silent after its start.
 inline constexpr const char* kNoAnswerAfterStartText =
     "the PLC did not answer after the new program was started";

@@ -15,7 +15,6 @@
 #include "app/RunRecord.h"
 #include "app/WizardPages.h"
 #include "core/ControlIds.h"
-#include "core/ControlIds.h"
 #include "sim/SyntheticCod.h"
 #include "update/ProgramBackup.h"
 
@@ -42,16 +41,16 @@ SyntheticCod NewProgram() {
   return cod;
 }
 
-// Writes the saved program as a backup would lie: backups/<serial>/<time>.upd.
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Writes the saved program as a backup would lie: backups/<serial>/<time>.upd and its proof.
 std::string PutBackup(PlcHarness& plc, const std::string& bytes, int serial = kUnitSerial) {
   const std::string folder = plc.t.RootFile("backups/" + std::to_string(serial));
   std::filesystem::create_directories(folder);
   const std::string path = folder + "/20261221T223500Z.upd";
-  WriteFileBytes(path, bytes);
+  PutSavedProgram(path, bytes, serial);
   return path;
 }
-
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // The block the PLC received that wrote a program (30 01 ...), empty when none did.
 std::vector<std::uint8_t> ProgramWriteBlock(const PlcHarness& plc) {
@@ -74,7 +73,7 @@ TEST(Restore, PutsTheSavedProgramBackByteForByteWithoutPatching) {
   const std::string saved = OldProgram().BuildString();
   const std::string path = PutBackup(plc, saved);
 
-  const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, false);
+  const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, false, true);
 
   EXPECT_EQ(result.outcome, "restored") << result.text;
   EXPECT_EQ(RestoreExitStatus(result), 0);
@@ -109,9 +108,14 @@ TEST(Restore, PutsTheSavedProgramBackByteForByteWithoutPatching) {
   EXPECT_EQ(run["restore"]["verify"].text, "identical");
   EXPECT_FALSE(run["imageSha256"].IsNull());
   EXPECT_EQ(run["heading"].text, kRestoredText);
-  ASSERT_EQ(run["changes"].items.size(), 2u);
+  EXPECT_TRUE(run["restore"]["proof"].boolean);
+  ASSERT_EQ(run["changes"].items.size(), 3u);
   EXPECT_EQ(run["changes"].items[0].text, "Restore: " + path);
   EXPECT_EQ(run["changes"].items[1].text, "Serial number in the file: 2345, saved 2026-12-21 22:35:00 UTC");
+  // The program it replaced is kept, as an update keeps it.
+  const std::string backup = plc.t.RootFile("backups/2345/20050305T090700Z.upd");
+  EXPECT_EQ(run["changes"].items[2].text, "Backup: " + backup);
+  EXPECT_EQ(run["backup"].text, backup);
   ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);
   EXPECT_EQ(plc.t.desktop.boxes[0].text, result.text);
   EXPECT_FALSE(plc.state().link.portHandle);
@@ -146,7 +150,7 @@ TEST(Restore, AnotherInstrumentsProgramIsRefusedUnlessForced) {
     const std::string saved = c.file.BuildString();
     const std::string path = PutBackup(plc, saved, 3456);
 
-    const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, c.force);
+    const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, c.force, true);
 
     EXPECT_EQ(result.outcome, c.outcome) << result.text;
     EXPECT_EQ(RestoreExitStatus(result), c.exitStatus);
@@ -198,7 +202,7 @@ TEST(Restore, AFileThatIsNoSavedProgramIsRefusedBeforeTheLineIsTouched) {
     std::string path = plc.t.RootFile("saved.upd");
     if (std::string(c.bytes) != "missing") WriteFileBytes(path, c.bytes);
 
-    const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, true);
+    const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, true, true);
 
     EXPECT_EQ(result.file.problem, c.problem);
     EXPECT_EQ(result.outcome, "cod-file-error");
@@ -219,7 +223,7 @@ TEST(Restore, APlcThatRefusesTheWriteEndsAsTheUpdatesWriteError) {
   plc.peer.faults.refuseProgram = true;
   const std::string path = PutBackup(plc, OldProgram().BuildString());
 
-  const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, false);
+  const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, false, true);
 
   EXPECT_EQ(result.outcome, "write-error");
   EXPECT_EQ(RestoreExitStatus(result), 8);
@@ -244,7 +248,7 @@ TEST(Restore, AReadBackThatDiffersFromTheFileIsProgramDiffers) {
   };
   const std::string path = PutBackup(plc, OldProgram().BuildString());
 
-  const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, false);
+  const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, false, true);
 
   EXPECT_EQ(result.outcome, "program-differs") << result.text;
   EXPECT_EQ(RestoreExitStatus(result), 10);
@@ -253,7 +257,9 @@ TEST(Restore, AReadBackThatDiffersFromTheFileIsProgramDiffers) {
   EXPECT_EQ(RunRecord(plc)["restore"]["verify"].text, "program-differs");
 }
 
-TEST(Restore, TheMenuEntryAsksNamingTheFileItsSerialAndTime) {
+// The menu entry opens in the backups of the instrument last seen; the question comes
+// once the PLC is read and its program saved, and names both sides.
+TEST(Restore, TheMenuEntryAsksNamingBothSerialNumbersSizesAndTimes) {
   for (const bool yes : {false, true}) {
     SCOPED_TRACE(yes ? "yes" : "no");
     PlcHarness plc;
@@ -261,6 +267,7 @@ TEST(Restore, TheMenuEntryAsksNamingTheFileItsSerialAndTime) {
     const std::string saved = OldProgram().BuildString();
     const std::string path = PutBackup(plc, saved);
     plc.state().wizard.wizardState = WizardState::Port;
+    plc.state().readings.serialNumber = kUnitSerial;   // an update of this instrument ran before
     plc.t.desktop.portBoxText = PlcHarness::kPortName;
     plc.t.desktop.AnswerOpenFile({true, path});
     plc.t.desktop.AnswerBox(yes ? kIdYes : kIdNo);
@@ -268,15 +275,16 @@ TEST(Restore, TheMenuEntryAsksNamingTheFileItsSerialAndTime) {
     RestoreFromMenu(plc.session());
 
     ASSERT_EQ(plc.t.desktop.openFileRequests.size(), 1u);
-    EXPECT_EQ(plc.t.desktop.openFileRequests[0].initialFolder, plc.t.RootFile("backups/"));
+    EXPECT_EQ(plc.t.desktop.openFileRequests[0].initialFolder, plc.t.RootFile("backups/2345/"));
     ASSERT_GE(plc.t.desktop.boxes.size(), 1u);
     EXPECT_EQ(plc.t.desktop.boxes[0].text,
               "Write the program saved in\n" + path +
-                  "\nback to the PLC?\n\nSerial number in the file: 2345\nSaved: 2026-12-21 22:35:00 "
-                  "UTC\nProgram: 2047 bytes");
+                  "\nback to the PLC?\n\nThe file: serial number 2345, 2047 bytes, saved 2026-12-21 22:35:00 UTC"
+                  "\nThe instrument: serial number 2345, " + std::to_string(NewProgram().Build().size() - 1) +
+                  " bytes, read 2005-03-05 09:07:00 UTC");
     EXPECT_EQ(plc.peer.programWrites, yes ? 1 : 0);
     EXPECT_EQ(plc.peer.CodFile(), yes ? Bytes(saved) : NewProgram().Build());
-    EXPECT_EQ(plc.state().record.recordedOutcome, yes ? "restored" : "");
+    EXPECT_EQ(plc.state().record.recordedOutcome, yes ? "restored" : "cancelled");
     if (yes) {
       EXPECT_EQ(plc.t.desktop.texts[ctl::kHeading], WelcomeHeading());
       EXPECT_EQ(plc.t.desktop.texts[ctl::kStatusLine], kRestoredText);
@@ -287,19 +295,20 @@ TEST(Restore, TheMenuEntryAsksNamingTheFileItsSerialAndTime) {
 
 // The restore's own comparison is the check after its write: the update's verify after
 // write, stored as on, reads nothing more and stays on for the next update.
-TEST(Restore, ReadsTheProgramBackOnceWithVerifyAfterWriteOn) {
+TEST(Restore, ReadsTheProgramBackOnceEachSideOfTheWriteWithVerifyAfterWriteOn) {
   PlcHarness plc;
   plc.LoadProgram(NewProgram().Build());
   plc.state().options.verifyAfter = true;
   const std::string path = PutBackup(plc, OldProgram().BuildString());
 
-  const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, false);
+  const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, false, true);
 
   EXPECT_EQ(result.outcome, "restored") << result.text;
   int readBacks = 0;
   for (const auto& block : plc.peer.blocksReceived)
     readBacks += block.size() >= 2 && block[0] == 0x32 && block[1] == 0x01;
-  EXPECT_EQ(readBacks, 1);
+  // One before the write, for the backup, and one after it, to compare.
+  EXPECT_EQ(readBacks, 2);
   EXPECT_TRUE(RunRecord(plc)["verifyAfter"].IsNull());
   EXPECT_TRUE(plc.state().options.verifyAfter);
 }

@@ -41,6 +41,8 @@ class FailingFileStore final : public FileStore {
   bool RenameFile(const std::string& from, const std::string& to, std::string& reason) override {
     return inner_.RenameFile(from, to, reason);
   }
+  bool IsLink(const std::string& path) override { return inner_.IsLink(path); }
+  bool NameTaken(const std::string& path) override { return inner_.NameTaken(path); }
   bool AppendToFile(const std::string& path, std::string_view bytes, std::string& reason) override {
     if (Refuses(path)) {
       reason = kNoSpace;

@@ -33,6 +33,8 @@ class PosixFileStore final : public FileStore {
                               const std::function<bool(std::string_view)>& ours) override;
   bool AppendToFile(const std::string& path, std::string_view bytes, std::string& reason) override;
   bool RenameFile(const std::string& from, const std::string& to, std::string& reason) override;
+  bool IsLink(const std::string& path) override;
+  bool NameTaken(const std::string& path) override;
 };
 
 }  // namespace velunor

@@ -208,6 +208,10 @@ void Win32FileStore::RemoveStaleTemporaries(const std::string& folder,
 // begins: the bytes go there in one write, and a write cut short is cut back to it.
 bool Win32FileStore::AppendToFile(const std::string& path, std::string_view bytes,
                                   std::string& reason) {
+  if (IsLink(path)) {
+    reason = kLinkRefusedText;
+    return false;
+  }
   const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -246,6 +250,20 @@ bool Win32FileStore::AppendToFile(const std::string& path, std::string_view byte
   if (locked) UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
   CloseHandle(file);
   return ok;
+}
+
+// A symbolic link or junction is a reparse point: its attributes say so, not its target's.
+bool Win32FileStore::IsLink(const std::string& path) {
+  std::string name = WithForwardSlashes(path);
+  while (name.size() > 3 && name.back() == '/') name.pop_back();
+  const DWORD attributes = GetFileAttributesW(WidePath(name).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool Win32FileStore::NameTaken(const std::string& path) {
+  std::string name = WithForwardSlashes(path);
+  while (name.size() > 3 && name.back() == '/') name.pop_back();
+  return GetFileAttributesW(WidePath(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // MoveFileExA without MOVEFILE_REPLACE_EXISTING refuses a new name that exists.
