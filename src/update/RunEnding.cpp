@@ -91,16 +91,16 @@ RunEnding UpdateEnding(const SessionState& state) {
   const std::string& status = state.report.statusText;
   if (cause.empty() && !EndsWith(status, "...")) cause = status;
   RunEnding ending = EndingOf(state.record.runOutcome, cause);
-  // A save error before any write is either the production record or the backup.
-  if (state.record.runOutcome == outcome::kSaveError && !state.image.backupProblem.empty() &&
-      state.image.backupPath.empty()) {
-    ending.nextStep = kNoBackupNextStep;
-  }
   TakeNotedPlcState(state, ending);
   return ending;
 }
 
 void TakeNotedPlcState(const SessionState& state, RunEnding& ending) {
+  // A save error before any write is the production record's or, here, the backup's.
+  if (state.record.runOutcome == outcome::kSaveError && !state.image.backupProblem.empty() &&
+      state.image.backupPath.empty()) {
+    ending.nextStep = kNoBackupNextStep;
+  }
   // A refused write notes the state its row already says; a write the verify after it
   // found wrong leaves the PLC running, which the row does not say.
   const bool rowSaysIt = state.record.runOutcome == outcome::kWriteError && state.record.verifyAfter.empty();

@@ -29,7 +29,7 @@ RunEnding UpdateEnding(const SessionState& state);
 
 // Where the run noted the PLC's state itself (a port that went away in the middle of the
 // transfer, a verify after write that failed), that state and its advice stand in for the
-// outcome's usual ones.
+// outcome's usual ones; a run stopped for want of a backup gets the backup's advice.
 void TakeNotedPlcState(const SessionState& state, RunEnding& ending);
 
 // The PLC's state and next step of `outcomeWord` with the given cause.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@
 #include "app/WizardPages.h"
 #include "core/ControlIds.h"
 #include "sim/SyntheticCod.h"
+#include "image/BackupProof.h"
+#include "core/Sha256.h"
+#include "plc/ProgramReadBack.h"
+#include "plc/SerialLink.h"
 #include "update/ProgramBackup.h"
 
 namespace velunor::test {
@@ -311,6 +316,173 @@ TEST(Restore, ReadsTheProgramBackOnceEachSideOfTheWriteWithVerifyAfterWriteOn) {
   EXPECT_EQ(readBacks, 2);
   EXPECT_TRUE(RunRecord(plc)["verifyAfter"].IsNull());
   EXPECT_TRUE(plc.state().options.verifyAfter);
+}
+
+
+// The backup an update leaves of a 10,000-byte program: read back from the simulated PLC
+// and saved with its proof by the update's own step; the PLC runs a newer program since.
+struct MadeBackup {
+  PlcHarness plc;
+  std::string path;
+  std::string bytes;
+  std::vector<std::uint8_t> current = NewProgram().Build();
+
+  MadeBackup() {
+    // The update that saved it ran on the instrument before; its files are in this root.
+    PlcHarness before;
+    SyntheticCod old = OldProgram();
+    old.size = 10000;
+    before.LoadProgram(old.Build());
+    before.state().link.portName = PlcHarness::kPortName;
+    ReadProgramBack(before.session(), PlcHarness::kPortName, kReadingStepStatus);
+    before.state().readings.serialNumber = kUnitSerial;
+    BackUpProgram(before.session());
+    const std::string made = before.state().image.backupPath;
+    bytes = ReadFileBytes(made);
+    path = plc.t.RootFile("backups/2345/20050305T090700Z.upd");
+    std::filesystem::create_directories(plc.t.RootFile("backups/2345"));
+    WriteFileBytes(path, bytes);
+    WriteFileBytes(path + ".proof", ReadFileBytes(made + ".proof"));
+    plc.LoadProgram(current);
+  }
+};
+
+struct DamageCase {
+  const char* name;
+  std::function<void(MadeBackup&)> damage;
+  std::string reason;
+};
+
+// A file that is not the one its proof describes, or whose program is not whole by its own
+// length field and sum, or that has no proof, is refused before any byte reaches the PLC.
+TEST(Restore, ADamagedOrUnprovedBackupIsRefusedBeforeTheLineIsTouched) {
+  const DamageCase cases[] = {
+      {"cut to 5,000 bytes", [](MadeBackup& b) { WriteFileBytes(b.path, b.bytes.substr(0, 5000)); },
+       "the file is cut: 5000 bytes, its proof says 10000"},
+      {"padded by one byte", [](MadeBackup& b) { WriteFileBytes(b.path, b.bytes + '\x00'); },
+       "the file is longer than its proof says: 10001 bytes, not 10000"},
+      {"one byte changed",
+       [](MadeBackup& b) {
+         std::string changed = b.bytes;
+         changed[3000] = static_cast<char>(changed[3000] ^ 0x01);
+         WriteFileBytes(b.path, changed);
+       },
+       kAlteredText},
+      {"proof's length field not the program's",
+       [](MadeBackup& b) {
+         std::string proof = ReadFileBytes(b.path + ".proof");
+         const std::size_t at = proof.find("length: 9999");
+         proof.replace(at, 12, "length: 9998");
+         WriteFileBytes(b.path + ".proof", proof);
+       },
+       "its program is not whole: 9999 bytes, its length field says 9998"},
+      {"proof's sum not the program's",
+       [](MadeBackup& b) {
+         std::string proof = ReadFileBytes(b.path + ".proof");
+         const std::size_t at = proof.find("sum: ");
+         proof = proof.substr(0, at) + "sum: 0\n";
+         WriteFileBytes(b.path + ".proof", proof);
+       },
+       "its program is not whole: its sum is "},
+      {"proof no proof", [](MadeBackup& b) { WriteFileBytes(b.path + ".proof", "size: 10000\n"); },
+       "its proof does not begin with \"velunor backup proof 1\""},
+      {"proof removed", [](MadeBackup& b) { std::filesystem::remove(b.path + ".proof"); },
+       "it has no proof ("},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MadeBackup b;
+    ASSERT_FALSE(b.path.empty());
+    ASSERT_EQ(b.bytes.size(), 10000u);
+    c.damage(b);
+
+    const RestoreResult result = RestoreProgram(b.plc.session(), PlcHarness::kPortName, b.path, false, true);
+
+    EXPECT_EQ(result.outcome, "cod-file-error") << result.text;
+    EXPECT_EQ(RestoreExitStatus(result), 6);
+    EXPECT_TRUE(b.plc.Writes().empty());
+    EXPECT_EQ(b.plc.peer.programWrites, 0);
+    EXPECT_EQ(b.plc.peer.CodFile(), b.current);
+    EXPECT_EQ(result.text.rfind("Cannot restore " + b.path + ": " + c.reason, 0), 0u) << result.text;
+    const JsonValue run = RunRecord(b.plc);
+    EXPECT_EQ(run["outcome"].text, "cod-file-error");
+    EXPECT_TRUE(run["backup"].IsNull());
+  }
+}
+
+// --force writes a file that has no proof, says so and records it as forced; the verify
+// afterwards holds the PLC against the bytes it checked, and the program replaced is saved.
+TEST(Restore, AForcedFileWithoutAProofIsRestoredAndRecordedForced) {
+  MadeBackup b;
+  std::filesystem::remove(b.path + ".proof");
+
+  const RestoreResult result = RestoreProgram(b.plc.session(), PlcHarness::kPortName, b.path, true, true);
+
+  EXPECT_EQ(result.outcome, "restored") << result.text;
+  EXPECT_TRUE(result.forced);
+  EXPECT_EQ(AsText(b.plc.peer.CodFile()), b.bytes);
+  const JsonValue run = RunRecord(b.plc);
+  EXPECT_TRUE(run["restore"]["forced"].boolean);
+  EXPECT_FALSE(run["restore"]["proof"].boolean);
+  bool said = false;
+  for (const JsonValue& line : run["changes"].items) said = said || line.text.find("no proof") != std::string::npos;
+  EXPECT_TRUE(said);
+  // The newer program it replaced is the backup now, with its proof.
+  const std::string replaced = run["backup"].text;
+  ASSERT_FALSE(replaced.empty());
+  EXPECT_EQ(replaced, b.plc.t.RootFile("backups/2345/20050305T090700Z-2.upd"));   // beside, not over, the file
+  EXPECT_EQ(ReadFileBytes(replaced), AsText(b.current));
+  EXPECT_TRUE(FileExists(replaced + ".proof"));
+  EXPECT_EQ(run["backupSha256"].text, Sha256Hex(b.current));
+}
+
+// The program a restore replaces is saved first; when that cannot be, nothing is written
+// unless the run goes on without it.
+TEST(Restore, NothingIsWrittenWhenTheProgramItReplacesCannotBeSaved) {
+  for (const bool noBackup : {false, true}) {
+    SCOPED_TRACE(noBackup ? "--no-backup" : "stops");
+    PlcHarness plc;
+    const std::vector<std::uint8_t> current = NewProgram().Build();
+    plc.LoadProgram(current);
+    const std::string saved = OldProgram().BuildString();
+    const std::string path = PutBackup(plc, saved);
+    plc.t.files.full = [](const std::string& p) { return p.find("/backups/") != std::string::npos; };
+    plc.state().options.noBackup = noBackup;
+    if (!noBackup) plc.t.desktop.AnswerBox(kIdNo);
+
+    const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, false, true);
+
+    EXPECT_EQ(result.outcome, noBackup ? "restored" : "save-error") << result.text;
+    EXPECT_EQ(RestoreExitStatus(result), noBackup ? 0 : 7);
+    EXPECT_EQ(plc.peer.programWrites, noBackup ? 1 : 0);
+    EXPECT_EQ(plc.peer.CodFile(), noBackup ? Bytes(saved) : current);
+    if (!noBackup) {
+      EXPECT_EQ(plc.t.desktop.boxes[0].caption, kNoBackupCaption);
+      EXPECT_NE(result.text.find(FailingFileStore::kNoSpace), std::string::npos) << result.text;
+    }
+  }
+}
+
+// Onto another instrument, forced: the question and the change list name both serial
+// numbers; a No writes nothing.
+TEST(Restore, TheQuestionOfAForcedRestoreNamesBothInstruments) {
+  PlcHarness plc;
+  plc.LoadProgram(NewProgram().Build());
+  plc.t.desktop.AnswerBox(kIdNo);
+  const std::string path = PutBackup(plc, OldProgram(3456).BuildString(), 3456);
+
+  const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, true);
+
+  EXPECT_EQ(result.outcome, "cancelled");
+  EXPECT_EQ(plc.peer.programWrites, 0);
+  ASSERT_GE(plc.t.desktop.boxes.size(), 1u);
+  const std::string& question = plc.t.desktop.boxes[0].text;
+  EXPECT_NE(question.find("The file: serial number 3456"), std::string::npos) << question;
+  EXPECT_NE(question.find("The instrument: serial number 2345"), std::string::npos) << question;
+  EXPECT_NE(question.find("Instrument 2345 gets the program of instrument 3456."), std::string::npos) << question;
+  EXPECT_NE(plc.state().image.ChangeList.find("Restoring the program of instrument 3456 to instrument 2345, as forced"),
+            std::string::npos);
+  EXPECT_TRUE(RunRecord(plc)["restore"]["forced"].boolean);
 }
 
 }  // namespace
