@@ -151,15 +151,15 @@ RestoreFile ReadRestoreFile(Session& session, const std::string& path) {
   result.programBytes = static_cast<int>(bytes.size()) - 1;
   result.serial = SerialOfProgram(bytes);
   const ProofCheck check = CheckSavedProgramProof(session, path, bytes);
+  result.bytes = std::move(bytes);
   switch (check.verdict) {
     case ProofVerdict::Matches:
       result.proof = check.proof;
       if (const std::string at = TimeOfProof(check.proof->savedAt); !at.empty()) result.savedAt = at;
       break;
     case ProofVerdict::Missing: result.noProof = check.problem; break;
-    case ProofVerdict::Refused: result.problem = check.problem; return result;
+    case ProofVerdict::Refused: result.problem = check.problem; break;
   }
-  result.bytes = std::move(bytes);
   return result;
 }
 

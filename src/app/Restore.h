@@ -43,7 +43,7 @@ struct RestoreFile {
   int programBytes = -1;
   int serial = -1;            // the serial number its program loads; -1 where it loads none
   std::string savedAt;        // "2026-12-21 22:35:00 UTC": the proof's time, the backup's name, else the file's time
-  std::vector<std::uint8_t> bytes;   // the file as read and checked
+  std::vector<std::uint8_t> bytes;   // the file as read (and checked, where problem is empty)
   std::optional<BackupProof> proof;  // the proof it matches; none when it has none
   std::string noProof;        // why it has none (the restore refuses it unless forced)
 };

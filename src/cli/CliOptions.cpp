@@ -22,6 +22,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
       {"--assign-serial", nullptr, &options.assignSerial},
       {"--download", &options.downloadFile, &options.download, nullptr, true},
       {"--list-ports", nullptr, &options.listPorts},
+      {"--backups", &options.backupsSerial, &options.backups, nullptr, true},
       {"--cod", &options.codFile},
       {"--verify-after", nullptr, &options.verifyAfter},
       {"--skip-identical", nullptr, &options.skipIdentical},
@@ -59,6 +60,14 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
     result.error = "--restore excludes --download and --verify";
   }
   if (options.force && !options.restore) result.error = "--force goes with --restore";
+  if (options.backupsSerial) {
+    options.backups = true;
+    const std::string& serial = *options.backupsSerial;
+    if (serial.empty() || serial.size() > 5 || serial.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(serial) < 1 || std::stoi(serial) > 65535) {
+      result.error = "--backups takes a serial number from 1 to 65535";
+    }
+  }
   if (options.codFile && options.codFile->empty()) result.error = "--cod needs a COD file";
   if (options.quiet && options.verbose) result.error = "--quiet and --verbose exclude each other";
   if (options.station && options.ports.empty()) result.error = "--station needs one --port NAME for each unit";
@@ -107,7 +116,8 @@ that decides the autostart COD file and the model folders), VELUNOR_EXTRA_PORTS
 std::string CliHelpText() {
   return R"(Usage: velunor-updater-cli [-p|--port NAME] [--operator NAME] [--log]
          [--production] [--assign-serial] [--keep-settings]
-         [--download [FILE|-]] [--list-ports] [--capture FILE]
+         [--download [FILE|-]] [--list-ports] [--backups [SERIAL]]
+         [--capture FILE]
          [--verify FILE.COD] [--restore FILE.upd [--force]]
          [--cod FILE] [--yes] [--transfer] [--serial N]
          [--customer TEXT] [--comment TEXT] [--config D,D,...]
@@ -155,6 +165,11 @@ Options:
                     the write with exit status 7, and a question asks where an
                     operator answers (--yes does not answer it)
   --list-ports      print the ports the port page offers and end
+  --backups [SERIAL]
+                    list the backups in backups/ in the root folder (of one
+                    instrument with SERIAL), newest first, one a line: serial
+                    number, time, size, SHA-256, whether it is whole (it
+                    matches its proof), and its path; then end
   --capture FILE    record the line in FILE: bytes both ways and port operations
                     with millisecond times (format in docs/capture.md); also
                     $VELUNOR_CAPTURE

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   // and the texts go to standard error.
   const bool programToStdout = options.downloadFile && *options.downloadFile == kStandardOutputName;
   std::ostringstream unshown;
-  std::ostream& texts = options.listPorts || options.jsonOnly ? static_cast<std::ostream&>(unshown)
+  std::ostream& texts = options.listPorts || options.backups || options.jsonOnly ? static_cast<std::ostream&>(unshown)
                         : programToStdout                     ? std::cerr
                                                               : std::cout;
   TerminalDesktop desktop(std::cin, texts, false);
@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
   const std::string settingsProblem = session.state.report.settingsProblem;
   if (!settingsProblem.empty()) std::cerr << "velunor-updater-cli: " << settingsProblem << "\n";
   if (options.listPorts) return ListPorts(desktop, *ports, std::cout);
+  if (options.backups) return ListBackupsCli(session, options, std::cout);
   // From here on a port that does not open is reported on the screen with its reason and
   // hint, not only in the log.
   ports->Listen([&desktop](const std::string& name, const std::string& reason) {

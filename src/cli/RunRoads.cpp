@@ -1,5 +1,6 @@
 #include "cli/RunRoads.h"
 
+#include "app/BackupList.h"
 #include "app/ExitStatus.h"
 #include "app/Restore.h"
 #include "app/ServiceDownload.h"
@@ -96,6 +97,14 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
     WizardNext(session);   // Finish: the port is closed
   }
   return succeeded ? kExitOk : kExitNotComplete;
+}
+
+int ListBackupsCli(Session& session, const CliOptions& options, std::ostream& out) {
+  const int serial = options.backupsSerial ? std::stoi(*options.backupsSerial) : -1;
+  const std::vector<BackupEntry> entries = ListBackups(session, serial);
+  if (entries.empty()) out << "No backups in " << BackupsFolder(session, serial) << "\n";
+  for (const BackupEntry& entry : entries) out << BackupLine(entry) << "\n";
+  return kExitOk;
 }
 
 int ListPorts(TerminalDesktop& desktop, PortOpener& ports, std::ostream& out) {
