@@ -91,26 +91,37 @@ void BackUpProgram(Session& session) {
     SayNotSaved(session, EV_WARNING, "cannot write in " + folder + ": every name of this second is taken");
     return;
   }
-  const std::span<const std::uint8_t> saved(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  BackupProof proof = ProofOfSavedProgram(saved, state.readings.serialNumber, IsoTime(now), state.link.portName);
-  // The length field and the sum as the PLC's answer gave them (a whole read-back agrees).
-  const std::vector<std::uint8_t>& answer = state.link.ReadBackBuffer;
-  const std::size_t n = state.link.readBackLength;
-  proof.lengthField = answer[3] << 8 | answer[4];
-  proof.sum = answer[n - 2] << 8 | answer[n - 1];
   if (!session.files.ReplaceFile(path, bytes, &reason)) {
     SayNotSaved(session, EV_WARNING, "cannot write " + path + ": " + reason);
     return;
   }
-  if (!session.files.ReplaceFile(ProofPathOf(path), ProofText(proof), &reason)) {
+  std::string sha256;
+  if (!SaveProofBeside(session, path, bytes, state.readings.serialNumber, sha256, reason)) {
     // The program is there but cannot be checked: no way back to rely on.
     SayNotSaved(session, EV_WARNING, "cannot write " + ProofPathOf(path) + ": " + reason);
     return;
   }
   state.image.backupPath = path;
-  state.image.backupSha256 = proof.sha256;
-  LogEvent(session, EV_INFO, kBackupKey, path + " (SHA-256 " + proof.sha256 + ")");
+  state.image.backupSha256 = sha256;
+  LogEvent(session, EV_INFO, kBackupKey, path + " (SHA-256 " + sha256 + ")");
   AppendChange(state, "Backup: " + path + "\r\n");
+}
+
+bool SaveProofBeside(Session& session, const std::string& path, const std::string& bytes, int serial,
+                     std::string& sha256, std::string& reason) {
+  const SessionState& state = session.state;
+  const UtcTime now = session.platform.utcNow ? session.platform.utcNow() : UtcTime{};
+  const std::span<const std::uint8_t> saved(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  BackupProof proof = ProofOfSavedProgram(saved, serial, IsoTime(now), state.link.portName);
+  // The length field and the sum as the PLC's answer gave them (a whole read-back agrees).
+  const std::vector<std::uint8_t>& answer = state.link.ReadBackBuffer;
+  const std::size_t n = state.link.readBackLength;
+  if (n > static_cast<std::size_t>(kReadBackFrameBytes) && n <= answer.size()) {
+    proof.lengthField = answer[3] << 8 | answer[4];
+    proof.sum = answer[n - 2] << 8 | answer[n - 1];
+  }
+  sha256 = proof.sha256;
+  return session.files.ReplaceFile(ProofPathOf(path), ProofText(proof), &reason);
 }
 
 bool GoOnWithoutBackup(Session& session) {

@@ -14,6 +14,7 @@
 #include "PlcHarness.h"
 #include "app/Restore.h"
 #include "app/RunRecord.h"
+#include "app/ServiceDownload.h"
 #include "app/WizardPages.h"
 #include "core/ControlIds.h"
 #include "sim/SyntheticCod.h"
@@ -483,6 +484,28 @@ TEST(Restore, TheQuestionOfAForcedRestoreNamesBothInstruments) {
   EXPECT_NE(plc.state().image.ChangeList.find("Restoring the program of instrument 3456 to instrument 2345, as forced"),
             std::string::npos);
   EXPECT_TRUE(RunRecord(plc)["restore"]["forced"].boolean);
+}
+
+// A service download is kept with its proof, so it goes back as a backup does.
+TEST(Restore, AServiceDownloadGoesBackWithoutForce) {
+  PlcHarness before;
+  const std::vector<std::uint8_t> old = OldProgram().Build();
+  before.LoadProgram(old);
+  ASSERT_TRUE(RunServiceDownload(before.session(), PlcHarness::kPortName, DownloadTarget{}));
+  const std::string downloaded = before.t.RootFile("data.upd");
+  ASSERT_TRUE(FileExists(downloaded + ".proof"));
+  // Later, the files brought to the instrument, which runs a newer program.
+  PlcHarness plc;
+  plc.LoadProgram(NewProgram().Build());
+  const std::string path = plc.t.RootFile("data.upd");
+  WriteFileBytes(path, ReadFileBytes(downloaded));
+  WriteFileBytes(path + ".proof", ReadFileBytes(downloaded + ".proof"));
+
+  const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, false, true);
+
+  EXPECT_EQ(result.outcome, "restored") << result.text;
+  EXPECT_FALSE(result.forced);
+  EXPECT_EQ(AsText(plc.peer.CodFile()).substr(1), AsText(old).substr(1));
 }
 
 }  // namespace
