@@ -229,10 +229,10 @@ bool FinishRun(Session& session, const RunEnd& runEnd) {
       Field("pendingCod", PathOrNull(session, state.image.pendingCodPath)),
       Field("unsaved", UnsavedRecords(state)),
       Field("backup", download ? "null" : PathOrNull(session, state.image.backupPath)),
-      Field("backupSha256", download || state.image.backupSha256.empty() ? "null"
-                                                                          : JsonString(state.image.backupSha256)),
       Field("restore", state.record.restoreFacts.empty() ? "null" : state.record.restoreFacts),
       Field("verifyAfter", state.record.verifyAfter.empty() ? "null" : JsonString(state.record.verifyAfter)),
+      Field("backupSha256", download || state.image.backupSha256.empty() ? "null"
+                                                                          : JsonString(state.image.backupSha256)),
   };
   std::string record = "{";
   for (const std::string& field : fields) record += (record.size() > 1 ? "," : "") + field;

@@ -207,8 +207,9 @@ Answers given beforehand (standard input answers every question they do not):
   --cod FILE        the program file to load, in place of the autostart or
                     default file; no open-file question
   --yes             every question box takes its go-on answer: OK, Yes (No
-                    where Yes aborts) or Retry, never Ignore; without it a box
-                    asks standard input
+                    where Yes aborts) or Retry, never Ignore, and No to writing
+                    without a backup (see --no-backup); without it a box asks
+                    standard input
   --transfer        transfer at the ready page; with --restore, write without
                     the question
   --serial N        the serial number dialog's number; the customer and the
