@@ -100,9 +100,8 @@ DownloadResult DownloadToDataUpd(Session& session, const std::string& portName,
   // A sound download can be restored as a backup is: its proof goes beside it.
   if (target.bytes == nullptr && session.state.link.readBackWhole) {
     std::string sha256;
-    std::string reason;
-    if (!SaveProofBeside(session, path, bytes, -1, sha256, reason)) {
-      LogEvent(session, EV_WARNING, "Proof", "cannot write " + ProofPathOf(path) + ": " + reason);
+    if (const Result proved = SaveProofBeside(session, path, bytes, -1, sha256); !proved) {
+      LogEvent(session, EV_WARNING, "Proof", "cannot write " + ProofPathOf(path) + ": " + proved.reason());
     }
   }
   LogEvent(session, EV_INFO, "Writing COD file", kNoText,

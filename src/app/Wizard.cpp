@@ -7,6 +7,7 @@
 #include "core/ControlIds.h"
 #include "core/Session.h"
 #include "core/SettingNames.h"
+#include "core/TextCase.h"
 #include "log/Settings.h"
 #include "update/PrepareUpdate.h"
 #include "update/RunEnding.h"

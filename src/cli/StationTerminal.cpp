@@ -15,6 +15,7 @@
 #include "cli/TerminalDesktop.h"
 #include "core/Latin1.h"
 #include "core/MessageBoxAnswers.h"
+#include "core/TextCase.h"
 #include "launch/SerialLedger.h"
 #include "launch/Station.h"
 #include "launch/StationSummaryFiles.h"
@@ -24,18 +25,6 @@
 namespace velunor::cli {
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
 
 std::string PhaseWord(const StationUnitView& unit) {
   switch (unit.phase) {

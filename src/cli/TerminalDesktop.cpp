@@ -11,6 +11,7 @@
 #include "core/DialogTemplates.h"
 #include "core/Latin1.h"
 #include "core/MessageBoxAnswers.h"
+#include "core/TextCase.h"
 #ifdef _WIN32
 #include "platform/win32/WindowsPaths.h"
 #endif
@@ -30,18 +31,6 @@ const char* IconMark(MbIcon icon) {
     case MbIcon::None: break;
   }
   return "";
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
 }
 
 // "&1. Kivora 40" shows as "1. Kivora 40"; its choosing digit is '1'.

@@ -7,18 +7,12 @@
 #include <sstream>
 #include <utility>
 
+#include "core/TextCase.h"
 #include "platform/LockedFile.h"
 
 namespace velunor {
 
 namespace {
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
 
 // A whole decimal number in 1..65535; nothing otherwise.
 std::optional<std::int32_t> SerialOf(const std::string& text) {
@@ -142,10 +136,11 @@ SerialLedger::SerialLedger(std::string path, std::vector<std::int32_t> pool,
     : path_(std::move(path)), pool_(std::move(pool)), utcNow_(std::move(utcNow)) {}
 
 std::optional<std::int32_t> SerialLedger::Take(const std::string& port, std::string& problem) {
-  const auto file = LockedFile::Open(path_, problem);
+  Opened<LockedFile> file = LockedFile::Open(path_);
   std::string text;
-  if (!file || !file->ReadAll(text, problem)) {
-    problem = "the serial ledger " + path_ + " cannot be used: " + problem;
+  const Result read = file ? file->ReadAll(text) : file.result();
+  if (!read) {
+    problem = "the serial ledger " + path_ + " cannot be used: " + read.reason();
     return std::nullopt;
   }
   std::map<std::int32_t, LedgerLine> last;
@@ -168,8 +163,8 @@ std::optional<std::int32_t> SerialLedger::Take(const std::string& port, std::str
     return std::nullopt;
   }
   const LedgerLine taken{*chosen, LedgerEvent::Taken, UtcText(utcNow_ ? utcNow_() : UtcTime{}), port};
-  if (!file->Append(LineAfter(text, taken), problem)) {
-    problem = "the serial ledger " + path_ + " cannot be written: " + problem;
+  if (const Result appended = file->Append(LineAfter(text, taken)); !appended) {
+    problem = "the serial ledger " + path_ + " cannot be written: " + appended.reason();
     return std::nullopt;
   }
   return chosen;
@@ -177,15 +172,16 @@ std::optional<std::int32_t> SerialLedger::Take(const std::string& port, std::str
 
 bool SerialLedger::Record(std::int32_t number, LedgerEvent event, const std::string& port,
                           std::string& problem) {
-  const auto file = LockedFile::Open(path_, problem);
+  Opened<LockedFile> file = LockedFile::Open(path_);
   std::string text;
-  if (!file || !file->ReadAll(text, problem)) {
-    problem = "the serial ledger " + path_ + " cannot be used: " + problem;
+  const Result read = file ? file->ReadAll(text) : file.result();
+  if (!read) {
+    problem = "the serial ledger " + path_ + " cannot be used: " + read.reason();
     return false;
   }
   const LedgerLine line{number, event, UtcText(utcNow_ ? utcNow_() : UtcTime{}), port};
-  if (!file->Append(LineAfter(text, line), problem)) {
-    problem = "the serial ledger " + path_ + " cannot be written: " + problem;
+  if (const Result appended = file->Append(LineAfter(text, line)); !appended) {
+    problem = "the serial ledger " + path_ + " cannot be written: " + appended.reason();
     return false;
   }
   return true;

@@ -23,6 +23,7 @@
 #include "log/EventLog.h"
 #include "platform/Folders.h"
 #include "platform/NativePlatform.h"
+#include "update/RunOutcome.h"
 
 namespace velunor {
 
@@ -219,7 +220,7 @@ void Station::Impl::RunUnit(Unit& unit) {
     Changed(unit, [&](StationUnitView& v) {
       v.phase = UnitPhase::Done;
       v.state = "Cannot start: " + error;
-      v.outcome = "not-complete";
+      v.outcome = outcome::kNotComplete;
     });
     return;
   }
@@ -280,8 +281,9 @@ void Station::Impl::RunUnit(Unit& unit) {
   Changed(unit, [&](StationUnitView& v) {
     v.phase = UnitPhase::Done;
     v.succeeded = succeeded;
-    v.outcome = state.record.recordedOutcome.empty() ? (succeeded ? "ok" : "not-complete")
-                                                     : state.record.recordedOutcome;
+    v.outcome = state.record.recordedOutcome.empty()
+                    ? (succeeded ? outcome::kOk : outcome::kNotComplete)
+                    : state.record.recordedOutcome;
     v.durationMs = duration;
     v.attempts = state.record.writeAttempts;
     v.reportPath = state.report.reportPath;

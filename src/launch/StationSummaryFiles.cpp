@@ -4,6 +4,7 @@
 
 #include "log/HtmlText.h"
 #include "platform/AtomicFile.h"
+#include "update/RunOutcome.h"
 
 namespace velunor {
 
@@ -18,7 +19,7 @@ std::string CsvField(const std::string& text) {
 
 std::string OutcomeText(const StationUnitView& unit) {
   if (!unit.outcome.empty()) return unit.outcome;
-  return unit.succeeded ? "ok" : "not-complete";
+  return unit.succeeded ? outcome::kOk : outcome::kNotComplete;
 }
 
 }  // namespace
@@ -65,19 +66,18 @@ std::string StationSummaryHtml(const StationSummary& summary, const std::string&
 void WriteStationSummary(StationSummary& summary, const std::string& rootFolder,
                          const UtcTime& time) {
   const std::string stem = rootFolder + "station-" + StationFileTime(time);
-  std::string reason;
-  if (WriteFileAtomically(stem + ".csv", StationSummaryCsv(summary), &reason)) {
+  if (const Result csv = WriteFileAtomically(stem + ".csv", StationSummaryCsv(summary))) {
     summary.csvPath = stem + ".csv";
   } else {
-    summary.writeProblem = "Cannot write " + stem + ".csv: " + reason;
+    summary.writeProblem = "Cannot write " + stem + ".csv: " + csv.reason();
   }
   char utc[32];
   std::snprintf(utc, sizeof utc, "%04d-%02d-%02d %02d:%02d:%02d UTC", time.year, time.month,
                 time.day, time.hour, time.minute, time.second);
-  if (WriteFileAtomically(stem + ".html", StationSummaryHtml(summary, utc), &reason)) {
+  if (const Result html = WriteFileAtomically(stem + ".html", StationSummaryHtml(summary, utc))) {
     summary.htmlPath = stem + ".html";
   } else if (summary.writeProblem.empty()) {
-    summary.writeProblem = "Cannot write " + stem + ".html: " + reason;
+    summary.writeProblem = "Cannot write " + stem + ".html: " + html.reason();
   }
 }
 

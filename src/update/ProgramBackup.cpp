@@ -73,9 +73,8 @@ void BackUpProgram(Session& session) {
     SayNotSaved(session, EV_WARNING, why);
     return;
   }
-  std::string reason;
-  if (!EnsureFolderOrSay(session.files, folder, reason)) {
-    SayNotSaved(session, EV_WARNING, "cannot write " + folder + ": " + reason);
+  if (const Result ready = EnsureFolderOrSay(session.files, folder); !ready) {
+    SayNotSaved(session, EV_WARNING, "cannot write " + folder + ": " + ready.reason());
     return;
   }
   // A backup killed while it wrote leaves its temporary files; this one clears them away.
@@ -91,14 +90,14 @@ void BackUpProgram(Session& session) {
     SayNotSaved(session, EV_WARNING, "cannot write in " + folder + ": every name of this second is taken");
     return;
   }
-  if (!session.files.ReplaceFile(path, bytes, &reason)) {
-    SayNotSaved(session, EV_WARNING, "cannot write " + path + ": " + reason);
+  if (const Result written = session.files.ReplaceFile(path, bytes); !written) {
+    SayNotSaved(session, EV_WARNING, "cannot write " + path + ": " + written.reason());
     return;
   }
   std::string sha256;
-  if (!SaveProofBeside(session, path, bytes, state.readings.serialNumber, sha256, reason)) {
+  if (const Result proved = SaveProofBeside(session, path, bytes, state.readings.serialNumber, sha256); !proved) {
     // The program is there but cannot be checked: no way back to rely on.
-    SayNotSaved(session, EV_WARNING, "cannot write " + ProofPathOf(path) + ": " + reason);
+    SayNotSaved(session, EV_WARNING, "cannot write " + ProofPathOf(path) + ": " + proved.reason());
     return;
   }
   state.image.backupPath = path;
@@ -107,8 +106,8 @@ void BackUpProgram(Session& session) {
   AppendChange(state, "Backup: " + path + "\r\n");
 }
 
-bool SaveProofBeside(Session& session, const std::string& path, const std::string& bytes, int serial,
-                     std::string& sha256, std::string& reason) {
+Result SaveProofBeside(Session& session, const std::string& path, const std::string& bytes, int serial,
+                       std::string& sha256) {
   const SessionState& state = session.state;
   const UtcTime now = session.platform.utcNow ? session.platform.utcNow() : UtcTime{};
   const std::span<const std::uint8_t> saved(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -121,7 +120,7 @@ bool SaveProofBeside(Session& session, const std::string& path, const std::strin
     proof.sum = answer[n - 2] << 8 | answer[n - 1];
   }
   sha256 = proof.sha256;
-  return session.files.ReplaceFile(ProofPathOf(path), ProofText(proof), &reason);
+  return session.files.ReplaceFile(ProofPathOf(path), ProofText(proof));
 }
 
 bool GoOnWithoutBackup(Session& session) {

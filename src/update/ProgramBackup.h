@@ -16,6 +16,8 @@
 
 #include <string>
 
+#include "core/Result.h"
+
 namespace velunor {
 
 struct Session;
@@ -32,10 +34,10 @@ std::string BackupFileName(const UtcTime& time, int copy = 1);
 void BackUpProgram(Session& session);
 
 // Writes the proof of `bytes`, saved at `path` from the read-back in ReadBackBuffer of the
-// instrument `serial` (-1: not read), beside it (image/BackupProof.h); false with the
+// instrument `serial` (-1: not read), beside it (image/BackupProof.h); refused with the
 // system's reason when it cannot be written. Its SHA-256 is given back in `sha256`.
-bool SaveProofBeside(Session& session, const std::string& path, const std::string& bytes, int serial,
-                     std::string& sha256, std::string& reason);
+Result SaveProofBeside(Session& session, const std::string& path, const std::string& bytes, int serial,
+                       std::string& sha256);
 
 // True when the write may go on: a backup was saved, production mode (which saves none),
 // --no-backup, or the operator's Yes. False, with the run's cause noted, when it stops.

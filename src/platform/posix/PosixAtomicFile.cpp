@@ -16,21 +16,17 @@
 namespace velunor {
 
 namespace {
-bool Fail(int errorNumber, std::string* reason) {
-  if (reason) *reason = SystemErrorText(errorNumber);
-  return false;
-}
+Result Fail(int errorNumber) { return Result::Refused(SystemErrorText(errorNumber)); }
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason,
-                         unsigned mode) {
+Result WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temporary = folder + (folder.back() == '/' ? "" : "/") + "." + name + ".XXXXXX";
 
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return Fail(errno, reason);
+  if (fd < 0) return Fail(errno);
   flock(fd, LOCK_EX);   // held until the file is renamed or removed: it is alive
   fchmod(fd, static_cast<mode_t>(mode));
 
@@ -43,7 +39,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
       const int error = errno;
       close(fd);
       unlink(temporary.c_str());
-      return Fail(error, reason);
+      return Fail(error);
     }
     data += written;
     left -= static_cast<std::size_t>(written);
@@ -52,10 +48,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     const int error = errno;
     unlink(temporary.c_str());
     close(fd);
-    return Fail(error, reason);
+    return Fail(error);
   }
   close(fd);   // flushed and renamed: the new file stands whatever close says
-  return true;
+  return Result::Done();
 }
 
 namespace {

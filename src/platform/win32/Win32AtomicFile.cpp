@@ -10,10 +10,7 @@ namespace velunor {
 
 namespace {
 
-bool Fail(DWORD errorCode, std::string* reason) {
-  if (reason) *reason = SystemErrorText(errorCode);
-  return false;
-}
+Result Fail(DWORD errorCode) { return Result::Refused(SystemErrorText(errorCode)); }
 
 // A new file beside the target, named ".NAME.<process>-<n>"; CREATE_NEW never takes over a
 // file that is there.
@@ -34,11 +31,10 @@ HANDLE CreateTemporary(const std::string& path, std::string& temporary) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason,
-                         unsigned) {
+Result WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned) {
   std::string temporary;
   const HANDLE file = CreateTemporary(path, temporary);
-  if (file == INVALID_HANDLE_VALUE) return Fail(GetLastError(), reason);
+  if (file == INVALID_HANDLE_VALUE) return Fail(GetLastError());
 
   const char* data = bytes.data();
   std::size_t left = bytes.size();
@@ -49,7 +45,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
       const DWORD error = GetLastError();
       CloseHandle(file);
       DeleteFileW(WidePath(temporary).c_str());
-      return Fail(error, reason);
+      return Fail(error);
     }
     data += written;
     left -= written;
@@ -58,15 +54,15 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     const DWORD error = GetLastError();
     CloseHandle(file);
     DeleteFileW(WidePath(temporary).c_str());
-    return Fail(error, reason);
+    return Fail(error);
   }
   CloseHandle(file);
   if (!MoveFileExW(WidePath(temporary).c_str(), WidePath(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
     DeleteFileW(WidePath(temporary).c_str());
-    return Fail(error, reason);
+    return Fail(error);
   }
-  return true;
+  return Result::Done();
 }
 
 namespace {
