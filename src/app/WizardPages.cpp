@@ -39,6 +39,7 @@ void FillPortList(Session& session, Desktop& desktop) {
     desktop.AddPortListItem(name);
     listed.push_back(name);
   }
+  session.state.link.offeredPorts = listed;
   if (listed.empty()) {
     desktop.AddPortListItem(kNoFreePorts);
     listed.emplace_back(kNoFreePorts);

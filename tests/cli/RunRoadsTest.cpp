@@ -46,7 +46,7 @@ struct Program {
     InitMainWindow(plc.session());
     terminal.SetPreAnswers(options.answers);
     if (options.codFile) plc.state().options.namedCodFile = *options.codFile;
-    plc.state().options.noBackup = options.noBackup;
+    plc.state().options.noBackup = options.run.noBackup;
     const int roadStatus = road(*this);
     plc.state().link.portHandle.reset();
     FinishOpenRun(plc.session(), kNotCompleteHeading);
@@ -178,7 +178,7 @@ TEST(RunRoads, NoWriteWithoutAWayBack) {
       SCOPED_TRACE(std::string(c.name) + (noBackup ? ", --no-backup" : ""));
       Program program;
       Transfer(program);
-      program.options.noBackup = noBackup;
+      program.options.run.noBackup = noBackup;
       c.setUp(program);
       // The damaged reading stops mattering once the preparation is past it.
       program.plc.peer.onProgramChanged = [&program] { program.plc.peer.faults.badChecksum = false; };
