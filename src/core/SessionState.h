@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/PlcFamily.h"
 #include "core/RunOptions.h"
 #include "core/SerialPort.h"
 #include "core/WizardState.h"
@@ -34,7 +35,6 @@ inline constexpr std::size_t kProgramImageSize = 20000;
 inline constexpr std::size_t kReplyBufferSize = 20000;
 inline constexpr std::size_t kReadBackBufferSize = 20000;
 inline constexpr std::size_t kParamTableRows = 16;
-inline constexpr int kCarriedDmCount = 15;
 
 // The one application title, caption of every message box.
 inline constexpr const char* kAppTitle = "Velunor Downloader";
@@ -97,8 +97,7 @@ struct ParamEntry {
 };
 
 // The DM words carried over, in the order they are read.
-inline constexpr std::array<std::int32_t, kCarriedDmCount> kCarriedDmNumbers = {
-    20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 49, 80, 81, 82, 108};
+inline constexpr const std::array<std::int32_t, kCarriedDmCount>& kCarriedDmNumbers = kHostPlc.carriedDms;
 
 std::array<DmValue, kCarriedDmCount> InitialCarriedDms();
 

@@ -1,12 +1,12 @@
 #include "plc/ProgramReadBack.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/PlcFamily.h"
 #include "core/Session.h"
 #include "log/EventLog.h"
 #include "log/LogKeys.h"
@@ -18,24 +18,6 @@ namespace velunor {
 namespace {
 
 constexpr int kAnswerCapacity = 20000;
-constexpr std::uint32_t kCommandPauseMs = 1000;
-
-struct Command {
-  std::array<std::uint8_t, 2> bytes;
-  int length;
-};
-
-// The eight commands of a read-back; the answer to the last one is the program.
-constexpr std::array<Command, 8> kReadBackCommands = {{
-    {{0x53, 0x01}, 2},
-    {{0x04, 0x00}, 1},
-    {{0x01, 0x00}, 1},
-    {{0x03, 0x00}, 1},
-    {{0x04, 0x00}, 1},
-    {{0x36, 0x00}, 1},
-    {{0x02, 0x00}, 1},
-    {{0x32, 0x01}, 2},
-}};
 
 }  // namespace
 
@@ -90,23 +72,26 @@ ReadBack DownloadProgram(Session& session, const std::string& portName, const ch
   std::vector<std::uint8_t> answer(kAnswerCapacity, 0);
   int n = 0;
   bool sound = false;
-  for (std::size_t c = 0; c < kReadBackCommands.size(); ++c) {
-    const Command& command = kReadBackCommands[c];
-    const bool last = c + 1 == kReadBackCommands.size();
+  // The answer to the sequence's last command is the program.
+  const auto& commands = kHostPlc.readBack;
+  for (std::size_t c = 0; c < commands.size(); ++c) {
+    const std::span<const std::uint8_t> payload = commands[c].Payload();
+    const bool last = c + 1 == commands.size();
     if (last) {
       state.report.answerMeterStart = state.report.progressPosition;
       state.report.answerMeterEnd = std::max(progressEnd, state.report.progressPosition);
     }
-    n = PLCSession(session, state.link.portHandle.get(), command.bytes.data(), command.length,
-                   answer.data(), kAnswerCapacity, &sound);
+    n = PLCSession(session, state.link.portHandle.get(), payload.data(),
+                   static_cast<int>(payload.size()), answer.data(), kAnswerCapacity, &sound);
     state.report.answerMeterEnd = -1;
     if (last) break;
     LogEvent(session, EV_INFO, kBlockResultKey,
              std::span<const std::uint8_t>(answer.data(), static_cast<std::size_t>(n)));
     if (c == 0) {
-      BreakPulse(session, state.link.portHandle.get(), 100, 250, 100);
+      const LineBreak& pulse = kHostPlc.readBackBreak;
+      BreakPulse(session, state.link.portHandle.get(), pulse.beforeMs, pulse.heldMs, pulse.afterMs);
     } else {
-      session.clock.Sleep(kCommandPauseMs);
+      session.clock.Sleep(kHostPlc.readBackPauseMs);
     }
   }
 

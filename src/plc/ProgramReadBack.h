@@ -1,10 +1,10 @@
 // src/plc/ProgramReadBack.h
 //
 // DownloadProgram reads the program that is in the PLC: it opens the named port afresh,
-// sends the eight fixed block commands with their pauses and break, and keeps the answer
-// to the last one (32 01) in ReadBackBuffer: two leading bytes, 01, the program length
-// N - 1 high byte first, the N - 1 program bytes and their 16-bit sum, so
-// readBackLength = N + 6. It asks nothing and writes no file: it says what came back, and
+// sends the family's eight read-back commands with their pauses and break
+// (core/PlcFamily.h), and keeps the answer to the last one (32 01) in ReadBackBuffer: two
+// leading bytes, 01, the program length N - 1 high byte first, the N - 1 program bytes and
+// their 16-bit sum, so readBackLength = N + 6. It asks nothing and writes no file: it says what came back, and
 // the caller decides what to keep and what to tell. A port that cannot be opened leaves
 // ReadBackBuffer and readBackLength as they were. state.link.readBackWhole says afterwards
 // whether the buffer holds a whole program of this read-back whose every packet also passed

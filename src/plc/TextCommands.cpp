@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "core/PlcFamily.h"
 #include "core/Session.h"
 #include "log/EventLog.h"
 #include "log/Format.h"
@@ -26,7 +27,7 @@ constexpr std::size_t kTextReplySize = 80;
 constexpr int kDmAttemptLimit = 10;
 constexpr std::uint32_t kDmAttemptPauseMs = 50;
 constexpr std::uint32_t kGreetingPauseMs = 100;
-constexpr int kFirstRelay = 3100;
+constexpr int kFirstRelay = kHostPlc.firstRelay3100;
 
 std::span<const std::uint8_t> AsBytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -253,9 +254,10 @@ std::int32_t ParseT48Reply(std::string_view reply) {
 
 std::int32_t ReadT48(Session& session) {
   std::string reply;
+  const std::string command = std::string("RD ") + kHostPlc.presetTimer;
   // A late reply is noticed by the next command; the preset is then read once more.
-  if (!SendCommand(session, "RD T48", reply, kTextReplySize) &&
-      !SendCommand(session, "RD T48", reply, kTextReplySize)) {
+  if (!SendCommand(session, command, reply, kTextReplySize) &&
+      !SendCommand(session, command, reply, kTextReplySize)) {
     LogEvent(session, EV_WARNING, "Error read T48", kNoText);
     return -1;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PlcFamily.h"
 #include "core/Session.h"
 #include "image/ProductionRecord.h"
 #include "log/EventLog.h"
@@ -22,8 +23,6 @@
 namespace velunor {
 
 namespace {
-
-constexpr std::size_t kTailReadSize = 10;
 
 // One block exchange; the answer lands at the start of ReplyBuffer. Returns its count;
 // `answerSound` as PLCSession gives it.
@@ -119,22 +118,52 @@ bool WrittenProgramHeld(Session& session) {
   return false;
 }
 
+// The family's way back to the text commands after the start; the bar moves once the
+// first text command of it has gone out.
+void RunRestartSequence(Session& session) {
+  SerialPort* port = session.state.link.portHandle.get();
+  bool textSent = false;
+  for (const RestartStep& step : kHostPlc.restart) {
+    switch (step.action) {
+      case RestartAction::Break:
+        BreakPulse(session, port, step.pulse.beforeMs, step.pulse.heldMs, step.pulse.afterMs);
+        break;
+      case RestartAction::Cr:
+        SendCr(session);
+        break;
+      case RestartAction::Cq:
+        SendCq(session);
+        break;
+      case RestartAction::JudgedCr:
+        SendJudgedCr(session);
+        break;
+      case RestartAction::Pause:
+        session.clock.Sleep(step.pauseMs);
+        break;
+    }
+    if (!textSent && step.action != RestartAction::Break && step.action != RestartAction::Pause) {
+      textSent = true;
+      LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
+    }
+  }
+}
+
 }  // namespace
 
 void TransferProgram(Session& session) {
   SessionState& state = session.state;
   Desktop& desktop = session.desktop();
-  static constexpr std::uint8_t kFirst[] = {0x53, 0x01};
-  static constexpr std::uint8_t kStop[] = {0x00, 0x00};
-  static constexpr std::uint8_t kStatus[] = {0x35};
-  static constexpr std::uint8_t kStart[] = {0x00, 0x01};
+  const std::span<const std::uint8_t> openSession = kHostPlc.open.Payload();
+  const std::span<const std::uint8_t> stopPlc = kHostPlc.stop.Payload();
+  const std::span<const std::uint8_t> askStatus = kHostPlc.status.Payload();
+  const std::span<const std::uint8_t> startPlc = kHostPlc.start.Payload();
 
   LogEvent(session, EV_INFO, key::kTitle, "Update in progress...");
   LogEvent(session, EV_INFO, key::kMessage,
            "Updating " + std::to_string(state.readings.serialNumber) + " firmware...");
   state.record.writeAttempts = 0;
   state.record.transferStage = TransferStage::Begun;
-  ExchangeAndLog(session, kFirst, kBlockResultKey);
+  ExchangeAndLog(session, openSession, kBlockResultKey);
   if (PortWentAway(session, kPlcRunsOld)) return;
   session.clock.Sleep(500);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
@@ -143,7 +172,7 @@ void TransferProgram(Session& session) {
   const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
   desktop.RepaintMainWindow();
   state.record.transferStage = TransferStage::StopSent;
-  ExchangeAndLog(session, kStop, kBlockResultKey);
+  ExchangeAndLog(session, stopPlc, kBlockResultKey);
   if (PortWentAway(session, kPlcStoppedOld)) {
     desktop.SetCursor(previous);
     return;
@@ -151,7 +180,7 @@ void TransferProgram(Session& session) {
   if (!session.Interrupted()) state.record.transferStage = TransferStage::PlcStopped;
   session.clock.Sleep(1000);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
-  ExchangeAndLog(session, kStatus, kBlockResultKey);
+  ExchangeAndLog(session, askStatus, kBlockResultKey);
   if (PortWentAway(session, kPlcStoppedOld)) {
     desktop.SetCursor(previous);
     return;
@@ -185,8 +214,9 @@ void TransferProgram(Session& session) {
     const int written = Exchange(session, frame, &answerSound);
     // Line noise can turn a refusal into 30 00: only an answer whose every packet passed
     // the header and check-byte tests confirms the write.
-    accepted = answerSound && written == 2 && state.link.ReplyBuffer[0] == 0x30 &&
-               state.link.ReplyBuffer[1] == 0x00;
+    accepted = answerSound && written == 2 &&
+               state.link.ReplyBuffer[0] == kHostPlc.writeAccepted[0] &&
+               state.link.ReplyBuffer[1] == kHostPlc.writeAccepted[1];
     if (PortWentAway(session, accepted ? kPlcNewMaybeStopped : kPlcStoppedUnsure)) {
       desktop.SetCursor(previous);
       return;
@@ -206,32 +236,24 @@ void TransferProgram(Session& session) {
   state.record.transferStage = TransferStage::ProgramWritten;
   LogEvent(session, EV_INFO, key::kMessage, "Update complete. Starting PLC...");
   session.clock.Sleep(250);
-  ExchangeAndLog(session, kStart, "Start PLC");
+  ExchangeAndLog(session, startPlc, "Start PLC");
   if (PortWentAway(session, kPlcNewMaybeStopped)) return;
   if (!session.Interrupted()) state.record.transferStage = TransferStage::PlcStarted;
   LogEvent(session, EV_INFO, key::kMessage, "Update complete. Verifying state...");
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
   session.clock.Sleep(1000);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 16);
-  ExchangeAndLog(session, kStatus, "Start PLC");
+  ExchangeAndLog(session, askStatus, "Start PLC");
   LogEvent(session, EV_INFO, key::kMessage, "PLC started. Closing session...");
 
   SerialPort* port = state.link.portHandle.get();
-  WaitForByte(session, port, 100);
-  const std::size_t tail =
-      PortRead(port, std::span<std::uint8_t>(state.link.ReplyBuffer.data(), kTailReadSize));
+  WaitForByte(session, port, kHostPlc.restartTailWaitMs);
+  const std::size_t tail = PortRead(
+      port, std::span<std::uint8_t>(state.link.ReplyBuffer.data(), kHostPlc.restartTailBytes));
   LogEvent(session, EV_RECEIVE, "Read 5", std::span<const std::uint8_t>(state.link.ReplyBuffer.data(), tail));
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
 
-  BreakPulse(session, port, 500, 500, 500);
-  SendCr(session);
-  LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
-  session.clock.Sleep(1000);
-  SendCq(session);
-  session.clock.Sleep(500);
-  SendCr(session);
-  session.clock.Sleep(500);
-  SendJudgedCr(session);
+  RunRestartSequence(session);
 
   if (PortWentAway(session, kPlcNewMaybeStopped)) return;
 
@@ -264,7 +286,8 @@ void TransferProgram(Session& session) {
 
   LogEvent(session, EV_INFO, "@Operator", OperatorTimeText(session));
   // The verify after write opens the port afresh: the handle is taken again.
-  BreakPulse(session, state.link.portHandle.get(), 0, 500, 0);
+  const LineBreak& closing = kHostPlc.closingBreak;
+  BreakPulse(session, state.link.portHandle.get(), closing.beforeMs, closing.heldMs, closing.afterMs);
   // The production record follows the PLC: only a PLC ready with this program makes this
   // run's files the instrument's record.
   CloseProductionRecord(session, state.record.updateSucceeded);
