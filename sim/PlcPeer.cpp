@@ -189,6 +189,11 @@ void PlcPeer::Receive(std::uint64_t atUs, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
   const std::uint64_t start = pacing_ ? std::max(atUs, hostLineFreeUs_) : atUs;
   if (pacing_) hostLineFreeUs_ = start + WireMicros(bytes.size());
+  if (lostWriteTimes_ != 0 && std::equal(bytes.begin(), bytes.end(), lostWrite_.begin(), lostWrite_.end())) {
+    if (lostWriteTimes_ > 0) --lostWriteTimes_;
+    ++lostWrites;
+    return;
+  }
   if (faults.silent) return;
   for (std::size_t k = 0; k < bytes.size(); ++k) {
     std::uint8_t byte = bytes[k];
@@ -370,9 +375,13 @@ void PlcPeer::TextCommand(std::uint64_t atUs, const std::string& line) {
   const std::string_view text(line);
   char reply[48];
   int number = 0;
+  const auto once = errorOnce.find(line);
   if (!textReplies_.empty()) {
     SendText(atUs, textReplies_.front());
     textReplies_.pop_front();
+  } else if (once != errorOnce.end()) {
+    errorOnce.erase(once);
+    SendText(atUs, "E1\r\n");
   } else if (text == "CR") {
     SendText(atUs, started_ && faults.noRestart ? "CF\r\n" : "CC\r\n");
   } else if (text == "CQ") {
@@ -519,7 +528,19 @@ std::vector<std::uint8_t> PlcPeer::Answer(const std::vector<std::uint8_t>& block
 
 void PlcPeer::Send(std::uint64_t atUs, std::span<const std::uint8_t> bytes,
                    std::uint32_t delayMs) {
-  if (bytes.empty()) return;
+  if (bytes.empty() || faults.silent) return;
+  if (faults.silentAfterSent > 0 && sentCount_ + static_cast<long>(bytes.size()) > faults.silentAfterSent) {
+    // The bytes up to the limit still go out; then the PLC falls silent.
+    const std::size_t left = static_cast<std::size_t>(std::max(0L, faults.silentAfterSent - sentCount_));
+    faults.silent = true;
+    faults.silentAfterSent = 0;
+    if (left > 0) {
+      faults.silent = false;
+      Send(atUs, bytes.first(left), delayMs);
+      faults.silent = true;
+    }
+    return;
+  }
   std::uint64_t start = atUs + (static_cast<std::uint64_t>(delayMs) + latencyMs) * 1000u;
   if (pacing_) start = std::max(start, lineFreeUs_);
   // The bytes go out one after the other; with split=N, every N of them land as a piece of

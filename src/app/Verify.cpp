@@ -14,6 +14,7 @@
 #include "log/EventLog.h"
 #include "log/Format.h"
 #include "log/LogKeys.h"
+#include "plc/BlockProtocol.h"
 #include "plc/ProgramReadBack.h"
 #include "plc/SerialLink.h"
 #include "plc/TextCommands.h"
@@ -228,6 +229,11 @@ VerifyResult CompareProgramWithBytes(Session& session, const std::string& codPat
   }
   ClosePort(session);
   result.text = ReportText(session, codPath, result);
+  // A line given up says why, with the delay it measured.
+  if (LineGivenUp(session) && result.plcProgramBytes < 0) {
+    result.text += state.link.lineLostText + ".\n";
+    NoteRunCause(state, state.link.lineLostText);
+  }
   return result;
 }
 

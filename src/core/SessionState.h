@@ -116,6 +116,8 @@ struct LinkFields {
   // Whether ReadBackBuffer holds a whole, sound read-back of the current preparation (set
   // by the read-back, cleared when a preparation or a verify begins).
   bool readBackWhole = false;
+  // Whether that read-back was put together from the sound packets of several attempts.
+  bool readBackAssembled = false;
   // The text commands' pace (plc/TextCommands.h): how long a command waits for the first
   // byte of its reply (raised once the PLC is seen answering later), whether the reply of
   // the last command is still on its way and when that command went out, and whether the
@@ -129,6 +131,13 @@ struct LinkFields {
   // follow it (plc/BlockProtocol.h).
   std::uint32_t textReplyLatencyMs = 0;
   bool lineDelayNoted = false;   // the lengthened waits have been said in the log
+  // The watch on a hopeless line (plc/BlockProtocol.h): whether the PLC has answered
+  // anything, the longest a block acknowledgement took (ms), how many block exchanges in a
+  // row it left unanswered, and why the line was given up (empty while it is not).
+  bool plcHeard = false;
+  std::uint32_t blockReplyLatencyMs = 0;
+  int unansweredExchanges = 0;
+  std::string lineLostText;
 };
 
 // The wizard's position and what the operator entered (written by app/).
@@ -237,6 +246,7 @@ struct RecordFields {
   std::vector<std::string> fileProblems;   // files of this run that could not be written
   int readBackAttempts = 0;          // read-backs of the PLC's program run in this run
   int writeAttempts = 0;             // program writes sent in this run
+  bool stopConfirmed = false;        // the PLC took the transfer's stop command soundly
   std::string plcState;              // the PLC's state when a run ended short of its goal
   // The verify after write (update/VerifyAfterWrite.h): "same", "differs", "unreadable";
   // empty when none was made.

@@ -12,6 +12,7 @@
 #include "log/LogKeys.h"
 #include "log/Settings.h"
 #include "log/StatusTexts.h"
+#include "plc/BlockProtocol.h"
 #include "plc/ProgramReadBack.h"
 #include "plc/SerialLink.h"
 #include "plc/TextCommands.h"
@@ -138,6 +139,20 @@ bool EndedByVanishedPort(Session& session) {
   return true;
 }
 
+// A line given up during the reading (plc/BlockProtocol.h) ends the preparation at once with
+// the reason, which names the delay measured; nothing has been written.
+bool EndedByLostLine(Session& session) {
+  SessionState& state = session.state;
+  if (!LineGivenUp(session)) return false;
+  const std::string& text = state.link.lineLostText;
+  LogEvent(session, EV_INFO, key::kMessage, text);
+  NoteRunCause(state, text);
+  session.desktop().MessageBox({text + ".\nThe PLC runs its old program.", kAppTitle,
+                                MbButtons::Ok, MbIcon::Error, MbOwner::MainWindow});
+  state.record.runOutcome = outcome::kNoCommunication;
+  return true;
+}
+
 // Takes the serial number from the dialog; false when the operator did not confirm it.
 bool AskSerialNumber(Session& session) {
   LogEvent(session, EV_WARNING, "S/N", "Cannot read serial number");
@@ -170,7 +185,7 @@ bool ReadStepOne(Session& session) {
     // A read-back that ended cleanly without a whole program is still a failed reading.
     LogEvent(session, EV_ERROR, "Read PLC program", kNoWholeProgramText);
   }
-  if (EndedByVanishedPort(session)) return false;
+  if (EndedByVanishedPort(session) || EndedByLostLine(session)) return false;
   LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
 
   const std::string counts =

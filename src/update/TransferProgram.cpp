@@ -27,11 +27,12 @@ namespace {
 // One block exchange; the answer lands at the start of ReplyBuffer. Returns its count;
 // `answerSound` as PLCSession gives it.
 int Exchange(Session& session, std::span<const std::uint8_t> payload,
-             bool* answerSound = nullptr) {
+             bool* answerSound = nullptr, ExchangeDetail* detail = nullptr) {
   SessionState& state = session.state;
   const int count = PLCSession(session, state.link.portHandle.get(), payload.data(),
                                static_cast<int>(payload.size()), state.link.ReplyBuffer.data(),
-                               static_cast<int>(state.link.ReplyBuffer.size()), answerSound);
+                               static_cast<int>(state.link.ReplyBuffer.size()), answerSound,
+                               detail);
   return count < 0 ? 0 : count;
 }
 
@@ -43,6 +44,36 @@ void LogAnswer(Session& session, const char* key, int count) {
 
 void ExchangeAndLog(Session& session, std::span<const std::uint8_t> payload, const char* key) {
   LogAnswer(session, key, Exchange(session, payload));
+}
+
+std::string AttemptText(int attempt, int attempts) {
+  return std::to_string(attempt) + " of " + std::to_string(attempts);
+}
+
+// A block command the run relies on (the stop, the start, the status after the start): it is
+// confirmed when the PLC took the block: it acknowledged the ENQ and the packet (it
+// acknowledges only a packet that came whole and right) and turned the line round after
+// the EOT, all undamaged. Its answer cannot tell: the PLC answers a block that never
+// reached it alike. An unconfirmed command is sent again, within the bound of the run's
+// repeats: stopping a stopped PLC or starting a running one is harmless. True when
+// confirmed.
+bool ConfirmedExchange(Session& session, std::span<const std::uint8_t> payload,
+                       const char* answerKey, const char* what) {
+  SessionState& state = session.state;
+  const int attempts = state.options.repeatExchanges ? 1 + kCommandRepeats : 1;
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    if (attempt > 1) {
+      if (session.Interrupted()) break;
+      LogEvent(session, EV_INFO, what, "attempt " + AttemptText(attempt, attempts));
+    }
+    ExchangeDetail detail;
+    const int count = Exchange(session, payload, nullptr, &detail);
+    LogAnswer(session, answerKey, count);
+    if (detail.blockTaken) return true;
+    LogEvent(session, EV_WARNING, what, "not confirmed (attempt " + AttemptText(attempt, attempts) + ")");
+    if (PortVanished(session) || LineGivenUp(session)) break;
+  }
+  return false;
 }
 
 // The PLC's state at each point of the transfer, for a port that goes away there.
@@ -57,6 +88,46 @@ constexpr const char* kPlcRunsOtherProgram =
     "The PLC runs a program other than the one sent. Run the update again.";
 constexpr const char* kPlcRunsUncheckedProgram =
     "The PLC runs the program written, but it could not be checked. Run the update again.";
+constexpr const char* kPlcMaybeStoppedOld = "The PLC may be stopped; it holds its old program.";
+constexpr const char* kPlcMaybeStoppedUnsure =
+    "The PLC may be stopped; it holds its old program, or the new one if the write reached it "
+    "whole. Run the update again.";
+constexpr const char* kPlcNewStartUnconfirmed =
+    "The new program was written; the PLC may be stopped. Power-cycle the instrument, then "
+    "check with Verify that it holds the new program.";
+constexpr const char* kStartUnconfirmedText = "the PLC's start was not confirmed";
+
+const char* StoppedOld(const SessionState& state) {
+  return state.record.stopConfirmed ? kPlcStoppedOld : kPlcMaybeStoppedOld;
+}
+
+// True when the line has been given up (plc/BlockProtocol.h): the run ends at once. Before the
+// write was confirmed it ends without communication; after it, the new program is in and
+// the PLC may be stopped, which only a power cycle settles.
+bool LineWasGivenUp(Session& session, const char* plcState, bool programWritten) {
+  SessionState& state = session.state;
+  if (!LineGivenUp(session)) return false;
+  const std::string& text = state.link.lineLostText;
+  LogEvent(session, EV_INFO, key::kMessage, text);
+  NoteRunCause(state, text);
+  state.record.runOutcome = programWritten ? outcome::kNeedsReboot : outcome::kNoCommunication;
+  state.record.plcState = plcState;
+  session.desktop().MessageBox({text + ".\n" + plcState, kWriteErrorCaption, MbButtons::Ok,
+                                MbIcon::Warning, MbOwner::None});
+  LogEvent(session, EV_INFO, key::kReportMessage, text);
+  LogEvent(session, EV_INFO, "@Operator", OperatorTimeText(session));
+  if (programWritten) {
+    // As a PLC that did not answer after its start: the record stays pending.
+    CloseProductionRecord(session, false);
+    CloseLogFile(session);
+  } else {
+    // As a refused write: the instrument's record of its program stays as it was.
+    const std::string serial = std::to_string(state.readings.serialNumber);
+    WriteReport(session, "KVR_" + serial + "_not-written.htm",
+                "Kivora " + serial + " Programming Report");
+  }
+  return true;
+}
 
 // True when the port has gone: the run ends at once with the box and the record saying so
 // and the state the PLC is left in.
@@ -74,20 +145,22 @@ bool PortWentAway(Session& session, const char* plcState) {
   return true;
 }
 
-// Every write attempt failed: the PLC is stopped and keeps its old program.
+// Every write attempt failed: the PLC keeps its old program, stopped if its stop was confirmed.
 void EndWithWriteRefused(Session& session) {
   SessionState& state = session.state;
-  session.desktop().MessageBox({std::string(kWriteErrorText) + "\n" + kStoppedOldProgramText,
-                                kWriteErrorCaption, MbButtons::Ok, MbIcon::Warning,
-                                MbOwner::None});
+  const bool stopped = state.record.stopConfirmed;
+  session.desktop().MessageBox(
+      {std::string(kWriteErrorText) + "\n" + (stopped ? kStoppedOldProgramText : kMaybeStoppedOldProgramText),
+       kWriteErrorCaption, MbButtons::Ok, MbIcon::Warning, MbOwner::None});
   LogEvent(session, EV_INFO, key::kMessage, kWriteErrorText);
-  LogEvent(session, EV_INFO, key::kMessage, kWriteFailedStatusText);
-  NoteRunCause(state, kWriteErrorText);
+  LogEvent(session, EV_INFO, key::kMessage, stopped ? kWriteFailedStatusText : kWriteFailedMaybeStoppedText);
+  NoteRunCause(state, "Error during writing program to PLC (" +
+                         WriteAttemptsText(state.record.writeAttempts) + ")");
   state.record.runOutcome = outcome::kWriteError;
-  state.record.plcState = kPlcStoppedOld;
+  state.record.plcState = StoppedOld(state);
   // The report says so under a name of its own: the instrument's record of the program it
   // holds stays as it was.
-  LogEvent(session, EV_INFO, key::kReportMessage, kWriteFailedStatusText);
+  LogEvent(session, EV_INFO, key::kReportMessage, stopped ? kWriteFailedStatusText : kWriteFailedMaybeStoppedText);
   LogEvent(session, EV_INFO, "@Program writes", kNoText, state.record.writeAttempts);
   LogEvent(session, EV_INFO, "@Operator", OperatorTimeText(session));
   const std::string serial = std::to_string(state.readings.serialNumber);
@@ -123,6 +196,7 @@ bool WrittenProgramHeld(Session& session) {
 void RunRestartSequence(Session& session) {
   SerialPort* port = session.state.link.portHandle.get();
   bool textSent = false;
+  std::uint32_t lastPauseMs = 0;
   for (const RestartStep& step : kHostPlc.restart) {
     switch (step.action) {
       case RestartAction::Break:
@@ -135,10 +209,13 @@ void RunRestartSequence(Session& session) {
         SendCq(session);
         break;
       case RestartAction::JudgedCr:
-        SendJudgedCr(session);
+        // Its reply decides the final test: one that does not pass is asked again after the
+        // same pause as before it.
+        JudgedCrPasses(session, lastPauseMs, FinalTestPassed);
         break;
       case RestartAction::Pause:
         session.clock.Sleep(step.pauseMs);
+        lastPauseMs = step.pauseMs;
         break;
     }
     if (!textSent && step.action != RestartAction::Break && step.action != RestartAction::Pause) {
@@ -149,6 +226,10 @@ void RunRestartSequence(Session& session) {
 }
 
 }  // namespace
+
+std::string WriteAttemptsText(int attempts) {
+  return std::to_string(attempts) + (attempts == 1 ? " write attempt was made" : " write attempts were made");
+}
 
 void TransferProgram(Session& session) {
   SessionState& state = session.state;
@@ -162,9 +243,11 @@ void TransferProgram(Session& session) {
   LogEvent(session, EV_INFO, key::kMessage,
            "Updating " + std::to_string(state.readings.serialNumber) + " firmware...");
   state.record.writeAttempts = 0;
+  state.record.stopConfirmed = false;
   state.record.transferStage = TransferStage::Begun;
   ExchangeAndLog(session, openSession, kBlockResultKey);
   if (PortWentAway(session, kPlcRunsOld)) return;
+  if (LineWasGivenUp(session, kPlcRunsOld, false)) return;
   session.clock.Sleep(500);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
 
@@ -172,8 +255,8 @@ void TransferProgram(Session& session) {
   const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
   desktop.RepaintMainWindow();
   state.record.transferStage = TransferStage::StopSent;
-  ExchangeAndLog(session, stopPlc, kBlockResultKey);
-  if (PortWentAway(session, kPlcStoppedOld)) {
+  state.record.stopConfirmed = ConfirmedExchange(session, stopPlc, kBlockResultKey, "PLC stop");
+  if (PortWentAway(session, StoppedOld(state)) || LineWasGivenUp(session, StoppedOld(state), false)) {
     desktop.SetCursor(previous);
     return;
   }
@@ -181,7 +264,7 @@ void TransferProgram(Session& session) {
   session.clock.Sleep(1000);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
   ExchangeAndLog(session, askStatus, kBlockResultKey);
-  if (PortWentAway(session, kPlcStoppedOld)) {
+  if (PortWentAway(session, StoppedOld(state)) || LineWasGivenUp(session, StoppedOld(state), false)) {
     desktop.SetCursor(previous);
     return;
   }
@@ -196,7 +279,7 @@ void TransferProgram(Session& session) {
                                        std::min(frameLength, state.image.ProgramImage.size())));
   // The PLC keeps its old program whenever it refuses an image, so a refused or unsoundly
   // confirmed write is safe to send again: the same image, the PLC still stopped.
-  const int attempts = state.options.repeatExchanges ? 1 + kWriteRepeats : 1;
+  const int attempts = state.options.repeatExchanges ? WriteAttemptsOf(state.options) : 1;
   bool accepted = false;
   if (state.record.transferStage == TransferStage::PlcStopped && !session.Interrupted()) {
     state.record.transferStage = TransferStage::WriteSent;
@@ -221,6 +304,10 @@ void TransferProgram(Session& session) {
       desktop.SetCursor(previous);
       return;
     }
+    if (!accepted && LineWasGivenUp(session, kPlcMaybeStoppedUnsure, false)) {
+      desktop.SetCursor(previous);
+      return;
+    }
     if (!accepted) {
       LogEvent(session, EV_WARNING, "Program write",
                "not confirmed (attempt " + std::to_string(attempt) + " of " +
@@ -236,14 +323,20 @@ void TransferProgram(Session& session) {
   state.record.transferStage = TransferStage::ProgramWritten;
   LogEvent(session, EV_INFO, key::kMessage, "Update complete. Starting PLC...");
   session.clock.Sleep(250);
-  ExchangeAndLog(session, startPlc, "Start PLC");
+  bool startConfirmed = ConfirmedExchange(session, startPlc, "Start PLC", "PLC start");
   if (PortWentAway(session, kPlcNewMaybeStopped)) return;
+  if (LineWasGivenUp(session, kPlcNewStartUnconfirmed, true)) return;
   if (!session.Interrupted()) state.record.transferStage = TransferStage::PlcStarted;
   LogEvent(session, EV_INFO, key::kMessage, "Update complete. Verifying state...");
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
   session.clock.Sleep(1000);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 16);
-  ExchangeAndLog(session, askStatus, "Start PLC");
+  // The status after the start carries no running state of its own (the PLC answers it
+  // alike stopped or running); a PLC that does not take it soundly has not shown that it
+  // came through its start.
+  startConfirmed = ConfirmedExchange(session, askStatus, "Start PLC", "PLC status") && startConfirmed;
+  if (PortWentAway(session, kPlcNewMaybeStopped)) return;
+  if (LineWasGivenUp(session, kPlcNewStartUnconfirmed, true)) return;
   LogEvent(session, EV_INFO, key::kMessage, "PLC started. Closing session...");
 
   SerialPort* port = state.link.portHandle.get();
@@ -257,7 +350,7 @@ void TransferProgram(Session& session) {
 
   if (PortWentAway(session, kPlcNewMaybeStopped)) return;
 
-  const bool finalTestPassed = FinalTestPassed(state);
+  const bool finalTestPassed = FinalTestPassed(state) && startConfirmed;
   if (finalTestPassed) {
     session.clock.Sleep(150);
     SendCq(session);
@@ -275,6 +368,17 @@ void TransferProgram(Session& session) {
     LogEvent(session, EV_INFO, "@@Errors", kNoText, state.readings.errorCount);
     LogEvent(session, EV_INFO, "@Warnings", kNoText, state.readings.warningCount);
     LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 400);
+  } else if (!startConfirmed) {
+    // The final greeting is answered alike by a stopped and a running PLC: a start that was
+    // never confirmed leaves the PLC perhaps stopped, whatever the greeting said.
+    LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 400);
+    LogEvent(session, EV_INFO, key::kReportMessage, kPlcNewStartUnconfirmed);
+    LogEvent(session, EV_INFO, key::kMessage, "Update complete. PLC needs reboot");
+    state.record.runOutcome = outcome::kNeedsReboot;
+    state.record.plcState = kPlcNewStartUnconfirmed;
+    NoteRunCause(state, kStartUnconfirmedText);
+    desktop.MessageBox({"The PLC's start was not confirmed.\n" + std::string(kPlcNewStartUnconfirmed),
+                        kAppTitle, MbButtons::Ok, MbIcon::Warning, MbOwner::None});
   } else if (!finalTestPassed) {
     LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 400);
     LogEvent(session, EV_INFO, key::kMessage, "Update complete. PLC needs reboot");
