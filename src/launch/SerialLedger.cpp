@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "core/FileSystemPath.h"
 #include "core/TextCase.h"
 #include "platform/LockedFile.h"
 
@@ -87,7 +88,7 @@ bool ParseSerialSource(const std::string& text, std::vector<std::int32_t>& numbe
     for (std::int32_t n = *first; n <= *last; ++n) numbers.push_back(n);
     return true;
   }
-  std::ifstream file(given);
+  std::ifstream file(FileSystemPath(given));
   if (!file) {
     error = "--serials " + text + ": neither a range FIRST-LAST nor a file that can be read";
     return false;
