@@ -6,7 +6,8 @@
 // box takes when nobody can answer it (no front end, end of input): the request's own safe
 // answer where it names one, else Cancel, No or Abort, else OK; never "go on". GoOnAnswer
 // is what a box takes for a script that said yes to everything (--yes): the answer that lets
-// the run go on, OK, Yes (No where Yes aborts) or Retry, never Ignore. CloseAnswer
+// the run go on, OK, Yes (No where Yes aborts) or Retry, never Ignore, and the safe answer
+// for a box only an operator may answer (MessageBoxRequest::operatorOnly). CloseAnswer
 // is what a box closed without a press (Esc, the close box) answers: Cancel where there is
 // one, OK for an OK-only box; 0 for a box that cannot be closed that way.
 #pragma once
