@@ -53,6 +53,10 @@ int GoOnAnswer(const MessageBoxRequest& request) {
   return safe;
 }
 
+int DefaultAnswer(const MessageBoxRequest& request) {
+  return request.operatorOnly ? SafeAnswer(request) : ButtonsOf(request.buttons).front().result;
+}
+
 int CloseAnswer(MbButtons buttons) {
   const auto offered = ButtonsOf(buttons);
   if (Offers(offered, kIdCancel)) return kIdCancel;

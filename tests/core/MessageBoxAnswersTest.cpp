@@ -73,6 +73,18 @@ TEST(MessageBoxAnswers, GoOnAnswerIsTheSafeOneWhereOnlyAnOperatorMayGoOn) {
   }
 }
 
+// Enter on a desktop presses the first button, but the safe one on a box only an operator
+// may answer (a write without a way back).
+TEST(MessageBoxAnswers, DefaultAnswerIsTheSafeOneWhereOnlyAnOperatorMayGoOn) {
+  for (const SetCase& c : kSets) {
+    SCOPED_TRACE(c.name);
+    MessageBoxRequest request{"Write to the PLC anyway?", "Backup", c.buttons};
+    EXPECT_EQ(DefaultAnswer(request), ButtonsOf(c.buttons).front().result);
+    request.operatorOnly = true;
+    EXPECT_EQ(DefaultAnswer(request), c.safe);
+  }
+}
+
 TEST(MessageBoxAnswers, CloseAnswer) {
   for (const SetCase& c : kSets) {
     SCOPED_TRACE(c.name);
