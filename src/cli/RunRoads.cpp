@@ -1,5 +1,6 @@
 #include "cli/RunRoads.h"
 
+#include "app/BackupList.h"
 #include "app/ExitStatus.h"
 #include "app/Interruption.h"
 #include "app/Restore.h"
@@ -60,7 +61,8 @@ int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& opti
 
 int RunRestore(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
   desktop.SetResultCaption(kRestoreCaption);
-  const RestoreResult result = RestoreProgram(session, RunPort(desktop, options), *options.restore, options.force);
+  const RestoreResult result = RestoreProgram(session, RunPort(desktop, options), *options.restore, options.force,
+                                                options.answers.transfer);
   const int status = RestoreExitStatus(result);
   desktop.PrintVerdict(RestoreEndingLine(result), status == kExitOk);
   return status;
@@ -99,6 +101,14 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
   const WizardRoadEnd end = DriveWizard(session, road);
   if (end.cancelled) return kExitCancelled;
   return end.succeeded ? kExitOk : kExitNotComplete;
+}
+
+int ListBackupsCli(Session& session, const CliOptions& options, std::ostream& out) {
+  const int serial = options.backupsSerial ? std::stoi(*options.backupsSerial) : -1;
+  const std::vector<BackupEntry> entries = ListBackups(session, serial);
+  if (entries.empty()) out << "No backups in " << BackupsFolder(session, serial) << "\n";
+  for (const BackupEntry& entry : entries) out << BackupLine(entry) << "\n";
+  return kExitOk;
 }
 
 int ListPorts(TerminalDesktop& desktop, PortOpener& ports, std::ostream& out) {

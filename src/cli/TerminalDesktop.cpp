@@ -214,7 +214,10 @@ int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {
   if (answers_.yes) {
     const int goOn = GoOnAnswer(request);
     for (const BoxButton& button : buttons) {
-      if (button.result == goOn) ShowPreAnswerOn(shownOn, "Answer: ", button.word, "--yes");
+      if (button.result == goOn) {
+        ShowPreAnswerOn(shownOn, "Answer: ", button.word,
+                        request.operatorOnly ? "--yes does not answer this question" : "--yes");
+      }
     }
     return goOn;
   }

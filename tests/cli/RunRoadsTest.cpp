@@ -24,6 +24,7 @@
 #include "launch/InterruptibleLine.h"
 #include "log/LogKeys.h"
 #include "sim/SyntheticCod.h"
+#include "update/RunEnding.h"
 
 namespace velunor::cli {
 namespace {
@@ -52,6 +53,7 @@ struct Program {
     InitMainWindow(plc.session());
     terminal.SetPreAnswers(options.answers);
     if (options.codFile) plc.state().options.namedCodFile = *options.codFile;
+    plc.state().options.noBackup = options.run.noBackup;
     const int roadStatus = road(*this);
     plc.state().link.portHandle.reset();
     FinishOpenRun(plc.session(), kNotCompleteHeading);
@@ -73,6 +75,12 @@ int Wizard(Program& p) { return RunWizard(p.plc.session(), p.terminal, p.ports, 
 int Download(Program& p) { return RunDownload(p.plc.session(), p.terminal, p.ports, p.options, p.programOut); }
 int Verify(Program& p) { return RunVerify(p.plc.session(), p.terminal, p.options); }
 int Restore(Program& p) { return RunRestore(p.plc.session(), p.terminal, p.options); }
+
+std::string LastLine(const std::string& out) {
+  std::string text = out;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text.substr(text.find_last_of('\n') + 1);
+}
 
 struct RoadCase {
   const char* name;
@@ -136,19 +144,16 @@ TEST(RunRoads, EachOutcomeEndsWithItsExitStatus) {
   }
 }
 
-std::string LastLine(const std::string& text) {
-  if (text.empty()) return {};
-  const std::size_t end = text.back() == '\n' ? text.size() - 1 : text.size();
-  const std::size_t begin = text.rfind('\n', end == 0 ? 0 : end - 1);
-  return text.substr(begin == std::string::npos || begin >= end ? 0 : begin + 1, end - (begin == std::string::npos || begin >= end ? 0 : begin + 1));
-}
 
-// The instrument's own program (serial number 1234), as a backup of it holds it.
+// The instrument's own program (serial number 1234) in a file without a backup's proof:
+// written unchecked as forced, without the question.
 void RestoreOwnProgram(Program& p) {
   SyntheticCod own;
   own.size = 1500;
   own.serial = 1234;
   p.options.restore = test::PutCodFile(p.plc.t, "own.upd", own);
+  p.options.force = true;
+  p.options.answers.transfer = true;
 }
 
 struct StreamCase {
@@ -208,16 +213,15 @@ const StreamCase kStreamCases[] = {
      },
      Verify, false, "Verify: the PLC's program cannot be read", ""},
     {"restore ok", RestoreOwnProgram, Restore, true, "Restore: Program restored", ""},
-    {"restore of another instrument's program",
+    {"restore of a file without its proof",
      [](Program& p) {
        SyntheticCod foreign;
        foreign.size = 1500;
        foreign.serial = 3456;
        p.options.restore = test::PutCodFile(p.plc.t, "foreign.upd", foreign);
+       p.options.answers.transfer = true;
      },
-     Restore, false,
-     "Restore: The file holds the program of instrument 3456; this instrument is 1234. Nothing was written",
-     ""},
+     Restore, false, "Restore: Cannot restore ", "it has no proof"},
     {"restore to a refusing PLC", [](Program& p) { RestoreOwnProgram(p); p.plc.peer.faults.refuseProgram = true; },
      Restore, false, "Restore: ", ""},
 };
@@ -237,7 +241,8 @@ TEST(RunRoads, EachOutcomeOnItsStreamsWithEveryQuietness) {
       const int status = program.Run(c.road);
       const std::string out = program.out.str();
       std::string err = program.err.str();
-      for (const std::string& root : {program.plc.t.RootFile(""), TerminalText(program.plc.t.RootFile(""))}) {
+      for (const std::string& root : {program.plc.t.RootFile(""), TerminalText(program.plc.t.RootFile("")),
+                                      program.plc.t.ProgramFile(""), TerminalText(program.plc.t.ProgramFile(""))}) {
         while (err.find(root) != std::string::npos) err.replace(err.find(root), root.size(), "<root>/");
       }
       ASSERT_EQ(status == 0, c.succeeds) << out << err;
@@ -398,6 +403,8 @@ TEST(RunRoads, NamesReachTheSystemAsTyped) {
          own.serial = 1234;
          WriteUtf8Named(folder + "own.upd", own.BuildString());
          p.options.restore = folder + "own.upd";
+         p.options.force = true;   // a file without a backup's proof
+         p.options.answers.transfer = true;
        },
        Restore, ""},
   };
@@ -441,6 +448,101 @@ TEST(RunRoads, DownloadToStandardOutputWritesNoFile) {
   EXPECT_FALSE(test::FileExists(program.plc.t.RootFile("data.upd")));
   EXPECT_NE(program.out.str().find("Service download complete: the PLC's program is in standard output."),
             std::string::npos) << program.out.str();
+}
+
+struct WayBackCase {
+  const char* name;
+  std::function<void(Program&)> setUp;
+  std::string reason;   // on the last line of a run that stops
+};
+
+// The program about to be replaced cannot be saved: an unattended update stops before the
+// write with status 7 and says why on its last line, unless --no-backup goes on.
+TEST(RunRoads, NoWriteWithoutAWayBack) {
+  auto backupsRefused = [](const char* refusal) {
+    return [refusal](Program& p) {
+      p.plc.t.files.refusal = refusal;
+      p.plc.t.files.full = [](const std::string& path) { return path.find("/backups/") != std::string::npos; };
+    };
+  };
+  const WayBackCase cases[] = {
+      {"backups folder on a full disk", backupsRefused(test::FailingFileStore::kNoSpace),
+       test::FailingFileStore::kNoSpace},
+      {"backups folder on a read-only file system", backupsRefused(test::FailingFileStore::kReadOnly),
+       test::FailingFileStore::kReadOnly},
+      // Every reading of the three is damaged; --yes goes on past the warnings question.
+      {"read-back failed three times", [](Program& p) { p.plc.peer.faults.badChecksum = true; },
+       "the program read back is not whole and sound"},
+  };
+  for (const WayBackCase& c : cases) {
+    for (const bool noBackup : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (noBackup ? ", --no-backup" : ""));
+      Program program;
+      Transfer(program);
+      program.options.run.noBackup = noBackup;
+      c.setUp(program);
+      // The damaged reading stops mattering once the preparation is past it.
+      program.plc.peer.onProgramChanged = [&program] { program.plc.peer.faults.badChecksum = false; };
+
+      const int status = program.Run(Wizard);
+
+      const std::string out = program.out.str();
+      if (noBackup) {
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_EQ(program.outcome(), "ok");
+        EXPECT_EQ(program.plc.peer.programWrites, 1);
+      } else {
+        EXPECT_EQ(status, 7) << out;
+        EXPECT_EQ(program.outcome(), "save-error");
+        EXPECT_EQ(program.plc.peer.programWrites, 0);
+        // The failure's ending, and the warning it answered, are on standard error.
+        const std::string err = program.err.str();
+        EXPECT_NE(LastLine(err).find(c.reason), std::string::npos) << LastLine(err);
+        EXPECT_NE(LastLine(err).find(kNoBackupNextStep), std::string::npos) << LastLine(err);
+        EXPECT_NE(err.find("(--yes does not answer this question)"), std::string::npos) << err;
+      }
+    }
+  }
+}
+
+struct AskCase {
+  const char* name;
+  std::string input;
+  bool yes;
+  bool transfer;
+  int status;
+};
+
+// A restore asks before it writes, as an update does: a script says so with --transfer or
+// --yes; with no input nothing is written.
+TEST(RunRoads, ARestoreAsksBeforeItWrites) {
+  const AskCase cases[] = {
+      {"no answer, no input", "", false, false, 3},
+      {"--transfer", "", false, true, 0},
+      {"--yes", "", true, false, 0},
+      {"typed yes", "y\n", false, false, 0},
+      {"typed no", "n\n", false, false, 3},
+  };
+  for (const AskCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program program(c.input);
+    SyntheticCod saved;
+    saved.size = 1500;
+    saved.serial = 1234;
+    saved.fillerSeed = 3;
+    const std::string path = program.plc.t.RootFile("backups/1234/20261221T223500Z.upd");
+    std::filesystem::create_directories(program.plc.t.RootFile("backups/1234"));
+    test::PutSavedProgram(path, saved.BuildString(), 1234);
+    program.options.restore = path;
+    program.options.answers.yes = c.yes;
+    program.options.answers.transfer = c.transfer;
+
+    EXPECT_EQ(program.Run(Restore), c.status) << program.out.str();
+    EXPECT_EQ(program.outcome(), c.status == 0 ? "restored" : "cancelled");
+    EXPECT_EQ(program.plc.peer.programWrites, c.status == 0 ? 1 : 0);
+    // The program it would replace is kept either way: it was read before the question.
+    EXPECT_FALSE(program.plc.state().image.backupPath.empty());
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "FuzzSupport.h"
 #include "sim/SyntheticCod.h"
+#include "image/BackupProof.h"
 #include "plc/BlockProtocol.h"
 
 using namespace velunor;
@@ -262,6 +263,24 @@ bool MoreSeeds(const std::string& out) {
   ok &= Put(out + "/plc_state_file", "memory", Text("# a PLC\ndm 21 300\ndm 109 2345\nrelay 3100 1\nt48 250\nrunning 0\nwrites 2\n"));
   ok &= Put(out + "/plc_state_file", "bad-line", Text("dm 10000 1\n"));
   ok &= Put(out + "/plc_state_file", "missing-program", Text("program none.cod\n"));
+
+  // A saved program of 1,500 bytes with its proof, then the same cut, and with no proof.
+  {
+    SyntheticCod program;
+    program.size = 1500;
+    program.serial = 2345;
+    const Bytes saved = program.Build();
+    const std::string proof = ProofText(ProofOfSavedProgram(saved, 2345, "2026-12-21T22:35:00Z", "/dev/ttyUSB0"));
+    const auto input = [](const std::string& text, const Bytes& file) {
+      Bytes bytes = {static_cast<std::uint8_t>(text.size() >> 8), static_cast<std::uint8_t>(text.size() & 0xFF)};
+      bytes.insert(bytes.end(), text.begin(), text.end());
+      bytes.insert(bytes.end(), file.begin(), file.end());
+      return bytes;
+    };
+    ok &= Put(out + "/restore_file", "proved", input(proof, saved));
+    ok &= Put(out + "/restore_file", "cut", input(proof, Bytes(saved.begin(), saved.begin() + 500)));
+    ok &= Put(out + "/restore_file", "no-proof", input("", saved));
+  }
 
   ok &= Put(out + "/settings_load", "typical", Text("# Velunor updater settings\nLast Port=/dev/ttyUSB0\nOperator 1=Anna\n"));
   ok &= Put(out + "/settings_load", "odd-lines", Text("Last Port\r\nLast Customer=old\n=\\q\nOperator 1=J\xF6rg\r\n"));

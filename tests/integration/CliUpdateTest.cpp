@@ -134,9 +134,10 @@ void CliUpdate::ExpectDefaultUpdate(const std::vector<std::string>& simArguments
   std::vector<std::string> saved;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(backups, error)) {
-    saved.push_back(entry.path().string());
+    if (entry.path().extension() == ".upd") saved.push_back(entry.path().string());
   }
   ASSERT_EQ(saved.size(), 1u) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(saved[0] + ".proof"));
   EXPECT_EQ(saved[0].substr(saved[0].size() - 5), "Z.upd");
   EXPECT_EQ(ReadFileBytes(saved[0]), "\x02" + instrument_.BuildString().substr(1));
 }
@@ -298,7 +299,8 @@ TEST_F(CliUpdate, NamesAsTypedOnEveryRoad) {
        "Service download complete: the PLC's program is in " + folder + "data.upd."},
       {"verify", {"--verify", folder + "data.upd"}, "Verify: identical: the PLC holds the COD file's program."},
       {"update", {"--cod", folder + "new.cod", "--yes", "--transfer"}, "Update complete: the new program runs in the PLC."},
-      {"restore", {"--restore", folder + "data.upd"}, "Restore: Program restored: the PLC holds the file's program."},
+      // A download carries no backup's proof: written unchecked as forced.
+      {"restore", {"--restore", folder + "data.upd", "--force", "--transfer"}, "Restore: Program restored"},
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);

@@ -59,7 +59,8 @@ road download "Service download complete" --port COM7 --download "$(windows "$na
 road verify "Verify: identical" --port COM7 --verify "$(windows "$named/data.upd")"
 road update "Update complete: the new program runs in the PLC." --port COM7 --cod "$(windows "$named/new.cod")" \
   --yes --transfer
-road restore "Restore: Program restored" --port COM7 --restore "$(windows "$named/data.upd")"
+# A download carries no backup's proof: written unchecked as forced.
+road restore "Restore: Program restored" --port COM7 --restore "$(windows "$named/data.upd")" --force --transfer
 road station "Every unit succeeded." --station --port COM7 --cod "$(windows "$named/new.cod")"
 grep -qx 'writes 3' "$work/plc.dump" || fail "the PLC did not take the three program writes"
 
