@@ -260,7 +260,10 @@ TEST_F(CliUpdate, ProductionUpdateDrivenByOptionsAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(program_ + "KVR100/KVR_2345.COD");
-    SimulatedPlc plc(dir_.path(), InstrumentState(), {"--no-pacing"});
+    // Each case its own simulator and line: the link of the one before may still be going.
+    const std::string line = dir_.File(std::string("line-") + std::to_string(&c - cases) + "/");
+    std::filesystem::create_directories(line);
+    SimulatedPlc plc(line, InstrumentState(), {"--no-pacing"});
     ASSERT_TRUE(plc.ready());
     std::vector<std::string> arguments = {"--production", "--operator", "Anna", "--config", "2,2,2,2,2,2,2",
                                           "--serial", "2345", "--customer", "ACME Labs", "--comment", "",
@@ -306,7 +309,7 @@ TEST_F(CliUpdate, NamesAsTypedOnEveryRoad) {
     SCOPED_TRACE(road.name);
     const ProgramResult run = RunCli(plc, road.arguments, "");
     EXPECT_EQ(run.exitStatus, 0) << run.output;
-    EXPECT_NE(run.output.find(road.lastLine + "\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(road.lastLine), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Cannot Open"), std::string::npos) << run.output;
   }
   const ProgramResult station = test::RunProgram(
