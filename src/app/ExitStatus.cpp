@@ -29,6 +29,7 @@ constexpr OutcomeStatus kStatuses[] = {
     {"damaged-answer", 11},
     {"cannot-be-read", 11},
     {"wrong-instrument", 12},
+    {"line-lost", 13},
     {"interrupted", kExitInterruptedByInt},
 };
 

@@ -35,6 +35,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
       {"--station", nullptr, &options.station},
       {"--serials", &options.serials},
       {"--free-serial", &options.freeSerial},
+      {"--reason", &options.reason},
       // Matched before the shared --port (the last entry of a name wins), so every --port of
       // a station is kept; the last one is the port of a single run.
       {"--port", nullptr, nullptr, "-p", false, &options.ports},
@@ -57,7 +58,13 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   if (options.restore && (options.download || options.verify)) {
     result.error = "--restore excludes --download and --verify";
   }
-  if (options.force && !options.restore) result.error = "--force goes with --restore";
+  if (options.force && !options.restore && !options.freeSerial) {
+    result.error = "--force goes with --restore or --free-serial";
+  }
+  if (options.reason && !(options.freeSerial && options.force)) result.error = "--reason goes with --free-serial N --force";
+  if (options.freeSerial && options.force && (!options.reason || options.reason->empty())) {
+    result.error = "--free-serial N --force needs --reason TEXT (it is written to the ledger)";
+  }
   if (options.codFile && options.codFile->empty()) result.error = "--cod needs a COD file";
   if (options.quiet && options.verbose) result.error = "--quiet and --verbose exclude each other";
   if (options.station && options.ports.empty()) result.error = "--station needs one --port NAME for each unit";
@@ -115,7 +122,7 @@ std::string CliHelpText() {
          [--version] [-h|--help]
        velunor-updater-cli --station --port NAME --port NAME... [--production]
          [--serials FIRST-LAST|FILE] [answers given beforehand]
-       velunor-updater-cli --free-serial N
+       velunor-updater-cli --free-serial N [--force --reason TEXT]
 
 Rewrites the program of the instrument's PLC over a serial line: one pass of
 the update wizard in the terminal.
@@ -159,7 +166,8 @@ Options:
                     exactly as saved, then read it back and compare; a file
                     that is not a saved program, or holds another
                     instrument's serial number, is refused, nothing written
-  --force           with --restore: write another instrument's program too
+  --force           with --restore: write another instrument's program too;
+                    with --free-serial (and --reason): free a used number
   --json            print the run record (also appended to runs.jsonl in the
                     root folder) as the last line of output
   --json=only       print nothing but the run record
@@ -172,8 +180,13 @@ Options:
                     production station: the serial numbers to give out, a range
                     or a file with one a line; the ledger serials.ledger in the
                     root folder records each one, so none is given twice
-  --free-serial N   give a failed unit's kept number back to the pool (a
-                    "freed" line in the ledger) and end
+  --free-serial N   give a kept number (one whose program never went to an
+                    instrument) back to the pool, a "freed" line in the ledger,
+                    and end; a used number (its program went to an instrument)
+                    or one never given out is refused with its state, port and
+                    time (exit status 1)
+  --reason TEXT     with --free-serial N --force: free a used number all the
+                    same; the force and TEXT are written to the ledger
   --version         print the version and end
   -h, --help        print this text and end
 

@@ -20,6 +20,7 @@
 #include "launch/SerialLedger.h"
 #include "launch/StationDesktop.h"
 #include "launch/StationSummaryFiles.h"
+#include "launch/UnitSerial.h"
 #include "log/EventLog.h"
 #include "platform/Folders.h"
 #include "platform/NativePlatform.h"
@@ -228,7 +229,8 @@ void Station::Impl::RunUnit(Unit& unit) {
   state.report.logFileName = unit.logFileName;
   if (!setup.answers.codFile.empty()) state.options.namedCodFile = setup.answers.codFile;
 
-  std::optional<std::int32_t> allotted;
+  std::optional<UnitSerial> serial;
+  if (ledger) serial.emplace(*ledger, port);
   StationDesktopHooks hooks;
   hooks.stateChanged = [&](const std::string& text) {
     Changed(unit, [&](StationUnitView& v) { v.state = text; });
@@ -240,13 +242,14 @@ void Station::Impl::RunUnit(Unit& unit) {
     });
   };
   hooks.ask = [&](const MessageBoxRequest& request) { return Ask(unit, request); };
-  if (ledger) {
+  if (serial) {
     hooks.allotSerial = [&](std::string& why) -> std::optional<std::string> {
-      if (!allotted) allotted = ledger->Take(port, why);
-      if (!allotted) return std::nullopt;
-      Changed(unit, [&](StationUnitView& v) { v.serial = std::to_string(*allotted); });
-      return std::to_string(*allotted);
+      const auto number = serial->Allot(state.readings.serialNumber, why);
+      if (!number) return std::nullopt;
+      Changed(unit, [&](StationUnitView& v) { v.serial = std::to_string(*number); });
+      return std::to_string(*number);
     };
+    session.beforeProgramSent = [&](std::string& why) { return serial->BeforeProgramSent(why); };
   }
   StationDesktop desktop(setup.answers, std::move(hooks));
   session.AttachDesktop(desktop);
@@ -273,10 +276,9 @@ void Station::Impl::RunUnit(Unit& unit) {
   line->Close();
   session.DetachDesktop();
 
+  session.beforeProgramSent = nullptr;
   std::string ledgerProblem;
-  if (allotted) {
-    ledger->Record(*allotted, succeeded ? LedgerEvent::Ok : LedgerEvent::Failed, port, ledgerProblem);
-  }
+  if (serial) serial->Finish(succeeded, ledgerProblem);
   Changed(unit, [&](StationUnitView& v) {
     v.phase = UnitPhase::Done;
     v.succeeded = succeeded;

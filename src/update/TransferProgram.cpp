@@ -60,7 +60,9 @@ constexpr const char* kPlcRunsUncheckedProgram =
     "The PLC runs the program written, but it could not be checked. Run the update again.";
 
 // True when the port has gone: the run ends at once with the box and the record saying so
-// and the state the PLC is left in.
+// and the state the PLC is left in. The port was open and the transfer under way, so this is
+// a lost line, not a port that never opened: the PLC may be anywhere between its old
+// program and the new one, as `plcState` says.
 bool PortWentAway(Session& session, const char* plcState) {
   SessionState& state = session.state;
   if (!PortVanished(session)) return false;
@@ -68,7 +70,7 @@ bool PortWentAway(Session& session, const char* plcState) {
   LogEvent(session, EV_ERROR, "COM port", text);
   LogEvent(session, EV_INFO, key::kMessage, text + ". " + plcState);
   NoteRunCause(state, text);
-  state.record.runOutcome = outcome::kNoPort;
+  state.record.runOutcome = outcome::kLineLost;
   state.record.plcState = plcState;
   session.desktop().MessageBox({text + ".\n" + plcState, kWriteErrorCaption, MbButtons::Ok,
                                 MbIcon::Warning, MbOwner::None});
@@ -94,6 +96,19 @@ void EndWithWriteRefused(Session& session) {
   const std::string serial = std::to_string(state.readings.serialNumber);
   WriteReport(session, "KVR_" + serial + "_not-written.htm",
               "Kivora " + serial + " Programming Report");
+}
+
+// What must be noted before the program goes out could not be: nothing is sent, and the PLC,
+// already stopped, keeps its old program.
+void EndWithNothingSent(Session& session, const std::string& problem) {
+  SessionState& state = session.state;
+  const std::string text = "The program was not sent: " + problem;
+  LogEvent(session, EV_ERROR, "Program write", text);
+  NoteRunCause(state, text);
+  state.record.runOutcome = outcome::kNotComplete;
+  state.record.plcState = kPlcStoppedOld;
+  session.desktop().MessageBox({text + ".\n" + kPlcStoppedOld, kWriteErrorCaption, MbButtons::Ok,
+                                MbIcon::Warning, MbOwner::None});
 }
 
 // With the verify after write on, the PLC that passed the final test is ready only when it
@@ -170,6 +185,12 @@ void TransferProgram(Session& session) {
   const int attempts = state.options.repeatExchanges ? 1 + kWriteRepeats : 1;
   bool accepted = false;
   if (state.record.transferStage == TransferStage::PlcStopped && !session.Interrupted()) {
+    std::string problem;
+    if (session.beforeProgramSent && !session.beforeProgramSent(problem)) {
+      EndWithNothingSent(session, problem);
+      desktop.SetCursor(previous);
+      return;
+    }
     state.record.transferStage = TransferStage::WriteSent;
   }
   for (int attempt = 1; attempt <= attempts && !accepted; ++attempt) {

@@ -21,6 +21,7 @@
 #include "app/WizardDialogs.h"
 #include "core/Session.h"
 #include "launch/SerialLedger.h"
+#include "launch/SerialStates.h"
 #include "launch/Station.h"
 #include "log/EventLog.h"
 #include "sim/PlcPeer.h"
@@ -311,12 +312,19 @@ TEST(Station, ProductionUnitsTakeTheirSerialNumbersFromTheLedger) {
   }
   EXPECT_EQ(serials, (std::set<std::string>{"4001", "4002", "4003"}));
   const auto ledger = ParseLedger(ReadFileBytes(bench.root.File(kSerialLedgerName)));
-  ASSERT_EQ(ledger.size(), 6u);
-  std::map<std::string, LedgerEvent> last;
-  for (const LedgerLine& line : ledger) last[line.port] = line.event;
-  EXPECT_EQ(last[bench.ports[0]], LedgerEvent::Ok);
-  EXPECT_EQ(last[bench.ports[1]], LedgerEvent::Failed);
-  EXPECT_EQ(last[bench.ports[2]], LedgerEvent::Ok);
+  // Each number taken, used before its program went out, and closed; the refused write
+  // went out all the same, so its number is used too.
+  ASSERT_EQ(ledger.size(), 9u);
+  std::map<std::string, std::vector<LedgerEvent>> events;
+  for (const LedgerLine& line : ledger) events[line.port].push_back(line.event);
+  using enum LedgerEvent;
+  EXPECT_EQ(events[bench.ports[0]], (std::vector{Taken, Used, Ok}));
+  EXPECT_EQ(events[bench.ports[1]], (std::vector{Taken, Used, Failed}));
+  EXPECT_EQ(events[bench.ports[2]], (std::vector{Taken, Used, Ok}));
+  const auto standings = SerialStandings(ledger);
+  for (const StationUnitView& unit : summary.units) {
+    EXPECT_EQ(StandingOf(standings, std::stoi(unit.serial)).state, SerialState::Used);
+  }
 }
 
 // Units never share a log file: ports that end alike are told apart by their whole names.
