@@ -4,6 +4,8 @@
 // unit can answer is asked for that unit alone, and the serial numbers come from the ledger.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +22,7 @@
 #include "app/Wizard.h"
 #include "app/WizardDialogs.h"
 #include "core/Session.h"
+#include "launch/InterruptibleLine.h"
 #include "launch/SerialLedger.h"
 #include "launch/SerialStates.h"
 #include "launch/Station.h"
@@ -59,9 +62,12 @@ class SimUnit final : public StationUnitLine {
     state.options.repeatExchanges = !setup.noRetry;
     state.options.verifyAfter = setup.verifyAfter;
     state.options.skipIdentical = setup.skipIdentical;
+    // As a Run's: the station's stop cuts the line at its next safe point.
+    const StopRequest* stop = setup.stop;
     ports_.open = test::WithLineFaults(
-        [this, &plc](const std::string&, std::string&) -> std::unique_ptr<SerialPort> {
-          return std::make_unique<SimLink>(clock_, plc.peer);
+        [this, &plc, stop](const std::string&, std::string&) -> std::unique_ptr<SerialPort> {
+          std::unique_ptr<SerialPort> link = std::make_unique<SimLink>(clock_, plc.peer);
+          return stop ? MakeInterruptible(std::move(link), clock_, *stop) : std::move(link);
         },
         clock_, plc.line);
   }
@@ -324,6 +330,96 @@ TEST(Station, ProductionUnitsTakeTheirSerialNumbersFromTheLedger) {
   const auto standings = SerialStandings(ledger);
   for (const StationUnitView& unit : summary.units) {
     EXPECT_EQ(StandingOf(standings, std::stoi(unit.serial)).state, SerialState::Used);
+  }
+}
+
+// A production station's setup for the bench's instruments, numbers from 4001.
+StationSetup ProductionSetup(Bench& bench) {
+  StationSetup setup = bench.Setup();
+  setup.production = true;
+  setup.serials = "4001-4010";
+  setup.answers.operatorName = "Anna";
+  setup.answers.configPages = std::vector<std::string>{"2", "2", "2", "2", "2", "2", "2"};
+  setup.answers.customer = "ACME Labs";
+  setup.answers.codFile = bench.programDir.File("velunor-updater.cod");
+  return setup;
+}
+
+// A signal that comes as the PLC takes in the block `head`, the `nth` of its kind (from 1).
+class SignalAtBlock final : public StopRequest {
+ public:
+  SignalAtBlock(const PlcPeer& peer, std::vector<std::uint8_t> head, int nth)
+      : peer_(peer), head_(std::move(head)), nth_(nth) {}
+  int Signal() const override {
+    if (signal_ != 0) return signal_;
+    int seen = 0;
+    for (const auto& block : peer_.blocksReceived) {
+      if (block.size() >= head_.size() && std::equal(head_.begin(), head_.end(), block.begin())) ++seen;
+    }
+    if (seen >= nth_) signal_ = SIGTERM;
+    return signal_;
+  }
+
+ private:
+  const PlcPeer& peer_;
+  std::vector<std::uint8_t> head_;
+  int nth_;
+  mutable int signal_ = 0;
+};
+
+struct SignalStepCase {
+  const char* name;
+  std::vector<std::uint8_t> block;   // the signal comes as the PLC takes this block in
+  int nth;
+  bool programSent;                  // a program carrying the number went to the PLC
+};
+
+// A SIGTERM at each step of a unit's update, then the port's next run: with a fresh
+// instrument there, and with the same one back. Nothing the first PLC was sent is given to
+// another; the same instrument gets its kept number back only when nothing was written.
+TEST(Station, ASignalAtAnyStepNeverLetsASentNumberGoToAnotherInstrument) {
+  const SignalStepCase cases[] = {
+      {"before the write: as the PLC is stopped", {0x00, 0x00}, 1, false},
+      {"during the write", {0x30, 0x01}, 1, true},
+      {"after the start", {0x00, 0x01}, 1, true},
+      {"during the verify after the write", {0x53, 0x01}, 2, true},
+  };
+  for (const SignalStepCase& c : cases) {
+    for (const bool sameInstrument : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (sameInstrument ? ", the same instrument back" : ", a fresh instrument"));
+      Bench bench(1);
+      const std::string port = bench.ports[0];
+      bench.plc(port).peer.dm[109] = 0;
+      bench.plc(port).peer.dm[9] = 0;
+      SignalAtBlock signal(bench.plc(port).peer, c.block, c.nth);
+      StationSetup first = ProductionSetup(bench);
+      first.stop = &signal;
+      const StationUnitView cut = bench.RunStation(std::move(first)).units[0];
+      ASSERT_EQ(cut.outcome, "interrupted") << cut.state;
+      ASSERT_EQ(cut.serial, "4001");
+      EXPECT_EQ(bench.plc(port).peer.programWrites > 0, c.programSent);
+      const auto afterCut = SerialStandings(ParseLedger(ReadFileBytes(bench.root.File(kSerialLedgerName))));
+      EXPECT_EQ(StandingOf(afterCut, 4001).state, c.programSent ? SerialState::Used : SerialState::Kept);
+
+      // The technician power-cycles the instrument the cut left, or plugs a fresh one in.
+      auto next = std::make_unique<Instrument>();
+      if (sameInstrument) {
+        next->peer.LoadCod(bench.plc(port).peer.CodFile());
+      } else {
+        SyntheticCod own;
+        own.serial = 5555;
+        next->peer.LoadCod(own.Build());
+      }
+      next->peer.Start();
+      bench.instruments[port] = std::move(next);
+      // The instrument reports another serial number than the one it is given: the
+      // operator confirms the number for its plate.
+      bench.observer.answers[port] = kIdYes;
+      const StationUnitView retry = bench.RunStation(ProductionSetup(bench)).units[0];
+      EXPECT_TRUE(retry.succeeded) << retry.state;
+      EXPECT_EQ(retry.serial, c.programSent ? "4002" : "4001");
+      EXPECT_EQ(std::to_string(bench.plc(port).peer.Dm(109)), retry.serial);
+    }
   }
 }
 
