@@ -1,5 +1,7 @@
 #include "app/CommonOptions.h"
 
+#include "core/NetworkPortName.h"
+
 namespace velunor {
 
 std::vector<CommandLineOption> WithCommonOptions(CommonOptions& options,
@@ -20,9 +22,18 @@ std::vector<CommandLineOption> WithCommonOptions(CommonOptions& options,
   return table;
 }
 
+std::string PortNameUsageError(const std::string& name) {
+  if (!IsNetworkPortName(name)) return {};
+  NetworkPortAddress address;
+  std::string problem;
+  if (ParseNetworkPortName(name, address, problem)) return {};
+  return "--port " + name + ": " + problem;
+}
+
 CommonParseResult ParseCommonOptions(const std::vector<std::string>& arguments) {
   CommonParseResult result;
   result.error = ParseCommandLine(arguments, WithCommonOptions(result.options));
+  if (result.error.empty() && result.options.port) result.error = PortNameUsageError(*result.options.port);
   return result;
 }
 

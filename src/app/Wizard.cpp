@@ -7,6 +7,7 @@
 #include "core/ControlIds.h"
 #include "core/Session.h"
 #include "core/SettingNames.h"
+#include "image/ProductionRecord.h"
 #include "log/Settings.h"
 #include "update/PrepareUpdate.h"
 #include "update/RunEnding.h"
@@ -79,6 +80,7 @@ void RunTransfer(Session& session, Desktop& desktop) {
   desktop.ShowElement(ctl::kChangeListBox, false);
   desktop.ShowElement(ctl::kViewReport, false);
   TransferProgram(session);
+  KeepPendingReport(session);
   desktop.ShowMainWindow(true);
   // A write the PLC did not take leaves no bar that looks like a program sent.
   if (!state.record.updateSucceeded) {

@@ -42,6 +42,10 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   };
   result.error = ParseCommandLine(arguments, WithCommonOptions(options, own));
   if (!result.error.empty()) return result;
+  for (const std::string& port : options.ports) {
+    const std::string problem = PortNameUsageError(port);
+    if (!problem.empty()) return {options, problem};
+  }
   if (jsonOnly) options.json = options.jsonOnly = true;
   if (!options.ports.empty()) options.port = options.ports.back();
   if (config) answers.configPages = SplitConfigAnswer(*config);
@@ -130,6 +134,9 @@ the update wizard in the terminal.
 Options:
   -p, --port NAME   serial port to use (else the port page's preselected entry);
                     a device server as rfc2217://HOST:PORT or socket://HOST:PORT
+                    (PORT 1 to 65535; a name of either form without one, or
+                    with another, is wrong usage, exit status 2, before
+                    anything is opened)
   --operator NAME   operator name in production mode (else it is asked)
   --log             write the log file updater.log in the root folder
   --production      production mode: configuration, parameters, saved COD file,
@@ -263,6 +270,8 @@ Exit status, one per outcome word of the run record (runs.jsonl):
        be read)
   12   wrong-instrument (a restore refused the program of another
        instrument)
+  13   line-lost (the line to the PLC went during the transfer: a port or a
+       device server gone; the last line says what the PLC holds)
   130  interrupted by SIGINT (143 SIGTERM, 129 SIGHUP)
 
 )" + std::string(PlatformHelpText());

@@ -20,10 +20,12 @@
 #include "launch/SerialLedger.h"
 #include "launch/StationDesktop.h"
 #include "launch/StationSummaryFiles.h"
+#include "launch/StationUnitRow.h"
 #include "launch/UnitSerial.h"
 #include "log/EventLog.h"
 #include "platform/Folders.h"
 #include "platform/NativePlatform.h"
+#include "update/RunOutcome.h"
 
 namespace velunor {
 
@@ -220,7 +222,8 @@ void Station::Impl::RunUnit(Unit& unit) {
     Changed(unit, [&](StationUnitView& v) {
       v.phase = UnitPhase::Done;
       v.state = "Cannot start: " + error;
-      v.outcome = "not-complete";
+      v.reason = v.state;
+      v.outcome = outcome::kNotComplete;
     });
     return;
   }
@@ -280,20 +283,9 @@ void Station::Impl::RunUnit(Unit& unit) {
   std::string ledgerProblem;
   if (serial) serial->Finish(succeeded, ledgerProblem);
   Changed(unit, [&](StationUnitView& v) {
-    v.phase = UnitPhase::Done;
-    v.succeeded = succeeded;
-    v.outcome = state.record.recordedOutcome.empty() ? (succeeded ? "ok" : "not-complete")
-                                                     : state.record.recordedOutcome;
     v.durationMs = duration;
-    v.attempts = state.record.writeAttempts;
-    v.reportPath = state.report.reportPath;
-    if (v.serial.empty() && state.readings.serialNumber > 0) {
-      v.serial = std::to_string(state.readings.serialNumber);
-    }
-    const std::string& said = !desktop.problem().empty() ? desktop.problem()
-                              : !ledgerProblem.empty()   ? ledgerProblem
-                                                         : state.report.statusText;
-    v.state = succeeded ? "Update complete" : said.empty() ? v.outcome : said;
+    FillUnitRow(v, state, {succeeded, serial.has_value(),
+                           !desktop.problem().empty() ? desktop.problem() : ledgerProblem});
   });
 }
 
@@ -355,7 +347,7 @@ const StationSummary& Station::Wait() {
   impl.summary.units = Units();
   impl.summary.allSucceeded = true;
   for (const StationUnitView& unit : impl.summary.units) impl.summary.allSucceeded &= unit.succeeded;
-  const auto now = NativePlatform().utcNow;
+  const auto now = impl.setup.utcNow ? impl.setup.utcNow : NativePlatform().utcNow;
   WriteStationSummary(impl.summary, impl.setup.rootFolder, now ? now() : UtcTime{});
   impl.observer.Finished(impl.summary);
   return impl.summary;

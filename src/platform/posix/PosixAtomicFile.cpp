@@ -22,8 +22,12 @@ bool Fail(int errorNumber, std::string* reason) {
 }
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason,
-                         unsigned mode) {
+namespace {
+
+// Writes `bytes` to a new temporary beside `path`, flushed, then hands it to `place`, which
+// puts it under the target's name; the temporary is removed when anything fails.
+bool WriteThenPlace(const std::string& path, std::string_view bytes, std::string* reason, unsigned mode,
+                    const std::function<int(const std::string& temporary)>& place) {
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -48,14 +52,44 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     data += written;
     left -= static_cast<std::size_t>(written);
   }
-  if (fsync(fd) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
+  if (fsync(fd) != 0) {
     const int error = errno;
     unlink(temporary.c_str());
     close(fd);
     return Fail(error, reason);
   }
-  close(fd);   // flushed and renamed: the new file stands whatever close says
+  const int error = place(temporary);
+  if (error != 0) {
+    unlink(temporary.c_str());
+    close(fd);
+    return Fail(error, reason);
+  }
+  close(fd);   // flushed and in place: the new file stands whatever close says
   return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason,
+                         unsigned mode) {
+  return WriteThenPlace(path, bytes, reason, mode, [&](const std::string& temporary) {
+    return rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+  });
+}
+
+bool WriteNewFileAtomically(const std::string& path, std::string_view bytes, bool& taken,
+                            std::string* reason, unsigned mode) {
+  taken = false;
+  return WriteThenPlace(path, bytes, reason, mode, [&](const std::string& temporary) {
+    // A second name for the whole file, refused when the name is there; then the temporary
+    // name goes.
+    if (link(temporary.c_str(), path.c_str()) != 0) {
+      taken = errno == EEXIST;
+      return errno;
+    }
+    unlink(temporary.c_str());
+    return 0;
+  });
 }
 
 namespace {

@@ -34,8 +34,12 @@ HANDLE CreateTemporary(const std::string& path, std::string& temporary) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason,
-                         unsigned) {
+namespace {
+
+// Writes `bytes` to a new temporary beside `path`, flushed and closed, then moves it to the
+// target's name with `moveFlags`; the temporary is removed when anything fails.
+bool WriteThenMove(const std::string& path, std::string_view bytes, std::string* reason, DWORD moveFlags,
+                   bool* taken) {
   std::string temporary;
   const HANDLE file = CreateTemporary(path, temporary);
   if (file == INVALID_HANDLE_VALUE) return Fail(GetLastError(), reason);
@@ -61,12 +65,26 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     return Fail(error, reason);
   }
   CloseHandle(file);
-  if (!MoveFileExW(WidePath(temporary).c_str(), WidePath(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileExW(WidePath(temporary).c_str(), WidePath(path).c_str(), moveFlags)) {
     const DWORD error = GetLastError();
+    if (taken) *taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
     DeleteFileW(WidePath(temporary).c_str());
     return Fail(error, reason);
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason,
+                         unsigned) {
+  return WriteThenMove(path, bytes, reason, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH, nullptr);
+}
+
+bool WriteNewFileAtomically(const std::string& path, std::string_view bytes, bool& taken,
+                            std::string* reason, unsigned) {
+  taken = false;
+  return WriteThenMove(path, bytes, reason, MOVEFILE_WRITE_THROUGH, &taken);
 }
 
 namespace {
