@@ -366,6 +366,10 @@ void CheckUpdate(Rig& r, Road road, const Expect& expect) {
       break;
     case End::PortGone:
       EXPECT_LE(r.plc.peer.programWrites, 1);
+      // Gone once the transfer had begun, the line was lost with the PLC somewhere on the
+      // way; before it, nothing was written and the port is only gone.
+      EXPECT_EQ(r.state().record.runOutcome,
+                r.state().record.transferStage != TransferStage::NotBegun ? "line-lost" : "no-port");
       break;
     case End::WriteError:
       EXPECT_EQ(r.desktop.boxes.back().text, kWriteError);
