@@ -264,7 +264,7 @@ void Station::Impl::RunUnit(Unit& unit) {
     v.logPath = session.RootFile(state.report.logFileName);
   });
 
-  const std::uint32_t began = session.clock.TickCount();
+  const std::uint32_t began = session.clock.WallTickCount();
   InitMainWindow(session);
   desktop.SetPortBoxText(port);
   WizardNext(session);
@@ -275,7 +275,7 @@ void Station::Impl::RunUnit(Unit& unit) {
   if (state.wizard.wizardState == WizardState::Ready) WizardNext(session);
   const bool succeeded = UpdateSucceeded(session);
   if (state.wizard.wizardState == WizardState::Finished) WizardNext(session);   // the port closes
-  const std::uint32_t duration = session.clock.TickCount() - began;
+  const std::uint32_t duration = session.clock.WallTickCount() - began;
   line->Close();
   session.DetachDesktop();
 
