@@ -49,6 +49,15 @@ void ExchangeAndLog(Session& session, std::span<const std::uint8_t> payload, con
 // The PLC's state at each point of the transfer, for a port that goes away there.
 constexpr const char* kPlcRunsOld = "The PLC runs its old program.";
 constexpr const char* kPlcStoppedOld = "The PLC is stopped and holds its old program.";
+// The stop went out, but its answer did not come (or came damaged): the run did not see it stop.
+constexpr const char* kPlcMaybeStoppedOld =
+    "The stop was sent but not confirmed: the PLC may be stopped, and holds its old program. "
+    "Run the update again.";
+constexpr const char* kPlcMaybeStoppedUnsure =
+    "The stop was not confirmed: the PLC may be stopped; it holds its old program, or the new "
+    "one if the write reached it whole. Run the update again.";
+constexpr const char* kPlcStartedUnchecked =
+    "The PLC was started with the new program, which was not checked. Run the update again.";
 constexpr const char* kPlcStoppedUnsure =
     "The PLC is stopped; it holds its old program, or the new one if the write reached it "
     "whole. Run the update again.";
@@ -77,8 +86,8 @@ bool PortWentAway(Session& session, const char* plcState) {
   return true;
 }
 
-// Every write attempt failed: the PLC is stopped and keeps its old program.
-void EndWithWriteRefused(Session& session) {
+// Every write attempt failed: the PLC keeps its old program, stopped when its stop was seen.
+void EndWithWriteRefused(Session& session, bool stopConfirmed) {
   SessionState& state = session.state;
   session.desktop().MessageBox({std::string(kWriteErrorText) + "\n" + kStoppedOldProgramText,
                                 kWriteErrorCaption, MbButtons::Ok, MbIcon::Warning,
@@ -87,7 +96,7 @@ void EndWithWriteRefused(Session& session) {
   LogEvent(session, EV_INFO, key::kMessage, kWriteFailedStatusText);
   NoteRunCause(state, kWriteErrorText);
   state.record.runOutcome = outcome::kWriteError;
-  state.record.plcState = kPlcStoppedOld;
+  state.record.plcState = stopConfirmed ? kPlcStoppedOld : kPlcMaybeStoppedOld;
   // The report says so under a name of its own: the instrument's record of the program it
   // holds stays as it was.
   LogEvent(session, EV_INFO, key::kReportMessage, kWriteFailedStatusText);
@@ -100,16 +109,49 @@ void EndWithWriteRefused(Session& session) {
 
 // What must be noted before the program goes out could not be: nothing is sent, and the PLC,
 // already stopped, keeps its old program.
-void EndWithNothingSent(Session& session, const std::string& problem) {
+void EndWithNothingSent(Session& session, const std::string& problem, bool stopConfirmed) {
   SessionState& state = session.state;
   const std::string text = "The program was not sent: " + problem;
+  const char* plcState = stopConfirmed ? kPlcStoppedOld : kPlcMaybeStoppedOld;
   LogEvent(session, EV_ERROR, "Program write", text);
   NoteRunCause(state, text);
   state.record.runOutcome = outcome::kNotComplete;
-  state.record.plcState = kPlcStoppedOld;
-  session.desktop().MessageBox({text + ".\n" + kPlcStoppedOld, kWriteErrorCaption, MbButtons::Ok,
+  state.record.plcState = plcState;
+  session.desktop().MessageBox({text + ".\n" + plcState, kWriteErrorCaption, MbButtons::Ok,
                                 MbIcon::Warning, MbOwner::None});
 }
+
+// What the run saw of the PLC when a signal cut its line, by how far the transfer had come:
+// stopped only where the stop's answer came, the new program only where its write went.
+const char* SeenPlcState(TransferStage stage, bool stopConfirmed) {
+  switch (stage) {
+    case TransferStage::NotBegun:
+    case TransferStage::Begun: return kPlcRunsOld;
+    case TransferStage::StopSent: return kPlcMaybeStoppedOld;
+    case TransferStage::PlcStopped: return stopConfirmed ? kPlcStoppedOld : kPlcMaybeStoppedOld;
+    case TransferStage::WriteSent: return stopConfirmed ? kPlcStoppedUnsure : kPlcMaybeStoppedUnsure;
+    case TransferStage::ProgramWritten: return kPlcNewMaybeStopped;
+    case TransferStage::PlcStarted: return kPlcStartedUnchecked;
+  }
+  return kPlcRunsOld;
+}
+
+// However the transfer returns, a run a signal cut says of the PLC what it saw.
+class SeenWhenCut {
+ public:
+  SeenWhenCut(Session& session, const bool& stopConfirmed) : session_(session), stopConfirmed_(stopConfirmed) {}
+  ~SeenWhenCut() {
+    if (!session_.Interrupted()) return;
+    SessionState& state = session_.state;
+    state.record.plcState = SeenPlcState(state.record.transferStage, stopConfirmed_);
+  }
+  SeenWhenCut(const SeenWhenCut&) = delete;
+  SeenWhenCut& operator=(const SeenWhenCut&) = delete;
+
+ private:
+  Session& session_;
+  const bool& stopConfirmed_;
+};
 
 // With the verify after write on, the PLC that passed the final test is ready only when it
 // holds the program sent; true when it does (or no verify was asked for). A PLC that holds
@@ -148,7 +190,10 @@ void TransferProgram(Session& session) {
   LogEvent(session, EV_INFO, key::kMessage,
            "Updating " + std::to_string(state.readings.serialNumber) + " firmware...");
   state.record.writeAttempts = 0;
-  state.record.transferStage = TransferStage::Begun;
+  bool stopConfirmed = false;
+  const SeenWhenCut seen(session, stopConfirmed);
+  // Each stage is noted only for what went out: a cut line sends nothing more.
+  if (!session.Interrupted()) state.record.transferStage = TransferStage::Begun;
   ExchangeAndLog(session, kFirst, kBlockResultKey);
   if (PortWentAway(session, kPlcRunsOld)) return;
   session.clock.Sleep(500);
@@ -157,17 +202,21 @@ void TransferProgram(Session& session) {
   LogEvent(session, EV_INFO, key::kMessage, "Stopping PLC...");
   const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
   desktop.RepaintMainWindow();
-  state.record.transferStage = TransferStage::StopSent;
-  ExchangeAndLog(session, kStop, kBlockResultKey);
-  if (PortWentAway(session, kPlcStoppedOld)) {
+  if (!session.Interrupted()) state.record.transferStage = TransferStage::StopSent;
+  bool stopSound = false;
+  const int stopAnswer = Exchange(session, kStop, &stopSound);
+  LogAnswer(session, kBlockResultKey, stopAnswer);
+  // Stopped is what the run saw only when the PLC's answer to the stop came whole.
+  stopConfirmed = stopSound && stopAnswer > 0 && !session.Interrupted();
+  if (PortWentAway(session, stopConfirmed ? kPlcStoppedOld : kPlcMaybeStoppedOld)) {
     desktop.SetCursor(previous);
     return;
   }
-  if (!session.Interrupted()) state.record.transferStage = TransferStage::PlcStopped;
+  if (stopConfirmed) state.record.transferStage = TransferStage::PlcStopped;
   session.clock.Sleep(1000);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
   ExchangeAndLog(session, kStatus, kBlockResultKey);
-  if (PortWentAway(session, kPlcStoppedOld)) {
+  if (PortWentAway(session, stopConfirmed ? kPlcStoppedOld : kPlcMaybeStoppedOld)) {
     desktop.SetCursor(previous);
     return;
   }
@@ -184,10 +233,11 @@ void TransferProgram(Session& session) {
   // confirmed write is safe to send again: the same image, the PLC still stopped.
   const int attempts = state.options.repeatExchanges ? 1 + kWriteRepeats : 1;
   bool accepted = false;
-  if (state.record.transferStage == TransferStage::PlcStopped && !session.Interrupted()) {
+  // Whatever must be noted before a program goes out is noted before its first byte.
+  if (!session.Interrupted()) {
     std::string problem;
     if (session.beforeProgramSent && !session.beforeProgramSent(problem)) {
-      EndWithNothingSent(session, problem);
+      EndWithNothingSent(session, problem, stopConfirmed);
       desktop.SetCursor(previous);
       return;
     }
@@ -208,7 +258,7 @@ void TransferProgram(Session& session) {
     // the header and check-byte tests confirms the write.
     accepted = answerSound && written == 2 && state.link.ReplyBuffer[0] == 0x30 &&
                state.link.ReplyBuffer[1] == 0x00;
-    if (PortWentAway(session, accepted ? kPlcNewMaybeStopped : kPlcStoppedUnsure)) {
+    if (PortWentAway(session, accepted ? kPlcNewMaybeStopped : stopConfirmed ? kPlcStoppedUnsure : kPlcMaybeStoppedUnsure)) {
       desktop.SetCursor(previous);
       return;
     }
@@ -219,8 +269,10 @@ void TransferProgram(Session& session) {
     }
   }
   desktop.SetCursor(previous);
+  // A write a signal cut short was not refused: its answer was never read.
+  if (!accepted && session.Interrupted()) return;
   if (!accepted) {
-    EndWithWriteRefused(session);
+    EndWithWriteRefused(session, stopConfirmed);
     return;
   }
 
