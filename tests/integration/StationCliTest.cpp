@@ -189,6 +189,42 @@ TEST_F(StationCli, TwoStationsOnOneRootFolderEachWriteTheirOwnSummary) {
   EXPECT_EQ(serials.size(), static_cast<std::size_t>(kUnits));
 }
 
+// --free-serial on the program's own ledger: a used number refused, then freed by force with
+// its reason written; a kept one freed; one never given out refused; each answer naming
+// the number's state, port and time.
+TEST_F(StationCli, FreeSerialFreesOnlyAKeptNumberUnlessForcedWithAReason) {
+  test::WriteFileBytes(root_ + kSerialLedgerName,
+                       "7005\ttaken\t2027-01-04T08:00:00Z\t/dev/ttyUSB0\t\n7005\tused\t2027-01-04T08:00:30Z\t/dev/ttyUSB0\t\n"
+                       "7005\tok\t2027-01-04T08:01:20Z\t/dev/ttyUSB0\t\n7006\ttaken\t2027-01-04T08:02:00Z\t/dev/ttyUSB1\t\n"
+                       "7006\tfailed\t2027-01-04T08:02:10Z\t/dev/ttyUSB1\t\n");
+  struct FreeCase {
+    std::vector<std::string> arguments;
+    int status;
+    std::vector<std::string> said;
+  };
+  const FreeCase cases[] = {
+      {{"--free-serial", "7005"}, 1, {"7005 not freed", "is used", "/dev/ttyUSB0", "2027-01-04T08:00:30Z", "--force"}},
+      {{"--free-serial", "7006"}, 0, {"7006 freed", "kept for /dev/ttyUSB1", "2027-01-04T08:02:00Z"}},
+      {{"--free-serial", "9999"}, 1, {"9999 not freed", "never given out"}},
+      {{"--free-serial", "7005", "--force"}, 2, {"--reason"}},
+      {{"--free-serial", "7005", "--force", "--reason", "plate destroyed"}, 0, {"7005 freed", "plate destroyed"}},
+  };
+  for (const FreeCase& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const ProgramResult run = test::RunProgram(VELUNOR_UPDATER_CLI_PATH, c.arguments, {{"VELUNOR_ROOT", root_}}, "",
+                                               kTimeoutSeconds);
+    EXPECT_EQ(run.exitStatus, c.status) << run.output;
+    for (const std::string& part : c.said) EXPECT_NE(run.output.find(part), std::string::npos) << part << "\n" << run.output;
+  }
+  const auto ledger = ParseLedger(ReadFileBytes(root_ + kSerialLedgerName));
+  ASSERT_EQ(ledger.size(), 7u);
+  EXPECT_EQ(ledger[5].number, 7006);
+  EXPECT_EQ(ledger[5].event, LedgerEvent::Freed);
+  EXPECT_EQ(ledger[6].number, 7005);
+  EXPECT_EQ(ledger[6].event, LedgerEvent::Freed);
+  EXPECT_EQ(ledger[6].note, "forced: plate destroyed");
+}
+
 // Killed once the first number is taken; run again on the same ledger with the same
 // instruments: every number belongs to one port only, and every instrument ends with one.
 TEST_F(StationCli, AStationKilledInTheMiddleGivesNoNumberTwice) {
