@@ -68,8 +68,8 @@ class BenchDesktop final : public Desktop {
 class SimOpener final : public PortOpener {
  public:
   SimOpener(SimClock& clock, PlcPeer& peer) : clock_(clock), peer_(peer) {}
-  std::unique_ptr<SerialPort> Open(const std::string&, std::string&) override {
-    return std::make_unique<SimLink>(clock_, peer_);
+  Opened<SerialPort> Open(const std::string&) override {
+    return Opened<SerialPort>::Done(std::make_unique<SimLink>(clock_, peer_));
   }
   std::vector<std::string> CandidatePorts() override { return {"sim"}; }
 

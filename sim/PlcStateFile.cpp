@@ -158,13 +158,14 @@ bool WritePlcDump(FileStore& files, const std::string& path, const PlcPeer& peer
   if (peer.hasProgram) {
     const std::vector<std::uint8_t> cod = peer.CodFile();
     const std::string bytes(cod.begin(), cod.end());
-    if (!files.ReplaceFile(codPath, bytes, &error)) {
-      error = codPath + ": " + error;
+    if (const Result written = files.ReplaceFile(codPath, bytes); !written) {
+      error = codPath + ": " + written.reason();
       return false;
     }
   }
-  if (!files.ReplaceFile(path, PlcStateText(peer, BaseName(codPath)), &error)) {
-    error = path + ": " + error;
+  if (const Result written = files.ReplaceFile(path, PlcStateText(peer, BaseName(codPath)));
+      !written) {
+    error = path + ": " + written.reason();
     return false;
   }
   return true;

@@ -26,7 +26,8 @@ std::string ParseCommandLine(const std::vector<std::string>& arguments,
     const bool valueFollows = k + 1 < arguments.size() &&
                               (arguments[k + 1] == "-" || arguments[k + 1].rfind('-', 0) != 0);
     if (match->value == nullptr && match->values == nullptr) {
-      *match->flag = true;
+      if (match->flag != nullptr) *match->flag = true;
+      if (match->unset != nullptr) *match->unset = false;
     } else if (equals != std::string::npos) {
       store(argument.substr(equals + 1));
     } else if (match->valueOptional) {

@@ -22,6 +22,7 @@ struct CommandLineOption {
   // does "--name VALUE" when VALUE is "-" or does not begin with '-' ("--download FILE").
   bool valueOptional = false;
   std::vector<std::string>* values = nullptr;    // else a repeatable option: each value added
+  bool* unset = nullptr;                         // a flag that turns this off (--no-retry)
 };
 
 // Empty when every argument is one of `options`, else what is wrong with the first one.

@@ -13,18 +13,18 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "core/RunOptions.h"
 
 namespace velunor {
 
 struct CommonOptions {
   std::optional<std::string> port;      // preselected on the port page
   std::optional<std::string> capture;   // file recording the line
-  bool log = false;
-  bool production = false;
-  bool keepSettings = false;            // carry-over mode
+  // --log, --production, --keep-settings and --no-retry set the run's own options here; the
+  // program hands them to its Run as they are (launch/Run.h).
+  RunOptions run;
   bool quiet = false;                   // errors and the final line only
   bool verbose = false;                 // each log event on standard error as it happens
-  bool noRetry = false;                 // the single pass: no exchange is repeated
   bool version = false;
   bool help = false;
 };

@@ -1,6 +1,7 @@
 #include "app/ExitStatus.h"
 
 #include "core/SessionState.h"
+#include "update/RunOutcome.h"
 
 namespace velunor {
 
@@ -11,26 +12,26 @@ constexpr int kSigInt = 2;
 constexpr int kSigTerm = 15;
 
 constexpr OutcomeStatus kStatuses[] = {
-    {"ok", 0},
-    {"identical", 0},
-    {"per-unit-only", 0},
-    {"already-current", 0},
-    {"restored", 0},
-    {"not-complete", 1},
-    {"cancelled", 3},
-    {"no-port", 4},
-    {"no-communication", 5},
-    {"cod-file-error", 6},
-    {"save-error", 7},
-    {"write-error", 8},
-    {"needs-reboot", 9},
-    {"program-differs", 10},
-    {"nothing-received", 11},
-    {"damaged-answer", 11},
-    {"cannot-be-read", 11},
-    {"wrong-instrument", 12},
-    {"line-lost", 13},
-    {"interrupted", kExitInterruptedByInt},
+    {outcome::kOk, 0},
+    {outcome::kIdentical, 0},
+    {outcome::kPerUnitOnly, 0},
+    {outcome::kAlreadyCurrent, 0},
+    {outcome::kRestored, 0},
+    {outcome::kNotComplete, 1},
+    {outcome::kCancelled, 3},
+    {outcome::kNoPort, 4},
+    {outcome::kNoCommunication, 5},
+    {outcome::kCodFileError, 6},
+    {outcome::kSaveError, 7},
+    {outcome::kWriteError, 8},
+    {outcome::kNeedsReboot, 9},
+    {outcome::kProgramDiffers, 10},
+    {outcome::kNothingReceived, 11},
+    {outcome::kDamagedAnswer, 11},
+    {outcome::kCannotBeRead, 11},
+    {outcome::kWrongInstrument, 12},
+    {outcome::kLineLost, 13},
+    {outcome::kInterrupted, kExitInterruptedByInt},
 };
 
 }  // namespace
@@ -38,7 +39,7 @@ constexpr OutcomeStatus kStatuses[] = {
 std::span<const OutcomeStatus> OutcomeStatuses() { return kStatuses; }
 
 int ExitStatusOf(std::string_view outcome, int interruptingSignal) {
-  if (outcome == "interrupted") {
+  if (outcome == outcome::kInterrupted) {
     switch (interruptingSignal) {
       case kSigTerm: return kExitInterruptedByTerm;
       case kSigHup: return kExitInterruptedByHup;

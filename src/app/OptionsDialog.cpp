@@ -48,6 +48,13 @@ bool SkipIdenticalSetting(Session& session) {
   return ReadSetting(session, setting::kSkipIdentical, kFlagSettingCapacity) == "1";
 }
 
+void TakeStoredChoices(Session& session) {
+  RunOptions& options = session.state.options;
+  options.repeatExchanges = options.repeatExchanges && RepeatExchangesSetting(session);
+  options.verifyAfter = options.verifyAfter || VerifyAfterSetting(session);
+  options.skipIdentical = options.skipIdentical || SkipIdenticalSetting(session);
+}
+
 void OptionsDialog::Ok() {
   const std::string boxText =
       session_.desktop().PortBoxText().substr(0, kCodeCompareLength);

@@ -38,6 +38,10 @@ bool RepeatExchangesSetting(Session& session);
 // unless the setting is "1").
 bool VerifyAfterSetting(Session& session);
 bool SkipIdenticalSetting(Session& session);
+// The run's options completed with the stored choices, once as the run begins: exchanges are
+// repeated only when the run and the stored choice both allow it; the verify after write and
+// the skip of an identical program are on when either the run or the stored choice asks.
+void TakeStoredChoices(Session& session);
 
 class OptionsDialog : public DialogModel {
  public:

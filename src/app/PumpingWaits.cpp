@@ -41,10 +41,11 @@ void PumpingClock::Sleep(std::uint32_t ms) {
   } while (remaining > 0);
 }
 
-std::unique_ptr<SerialPort> PumpingPortOpener::Open(const std::string& name, std::string& reason) {
-  std::unique_ptr<SerialPort> port = inner_.Open(name, reason);
-  if (!port) return nullptr;
-  return std::make_unique<PumpingPort>(std::move(port), clock_, pump_);
+Opened<SerialPort> PumpingPortOpener::Open(const std::string& name) {
+  Opened<SerialPort> opened = inner().Open(name);
+  if (!opened) return opened;
+  return Opened<SerialPort>::Of(std::make_unique<PumpingPort>(opened.Take(), clock_, pump_),
+                                opened.result());
 }
 
 }  // namespace velunor

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "core/Clock.h"
+#include "core/ForwardingPortOpener.h"
 #include "core/SerialPort.h"
 
 namespace velunor {
@@ -33,20 +34,13 @@ class PumpingClock final : public Clock {
   Pump pump_;
 };
 
-class PumpingPortOpener final : public PortOpener {
+class PumpingPortOpener final : public ForwardingPortOpener {
  public:
   PumpingPortOpener(PortOpener& inner, Clock& clock, Pump pump)
-      : inner_(inner), clock_(clock), pump_(std::move(pump)) {}
-  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
-  std::vector<std::string> CandidatePorts() override { return inner_.CandidatePorts(); }
-  bool Offerable(const std::string& name) override { return inner_.Offerable(name); }
-  std::string NoPortsReason(const std::vector<std::string>& candidates) override {
-    return inner_.NoPortsReason(candidates);
-  }
-  std::string Describe(const std::string& name) override { return inner_.Describe(name); }
+      : ForwardingPortOpener(inner), clock_(clock), pump_(std::move(pump)) {}
+  Opened<SerialPort> Open(const std::string& name) override;
 
  private:
-  PortOpener& inner_;
   Clock& clock_;
   Pump pump_;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Interruption.h"
+#include "core/JsonWriter.h"
 #include "core/Latin1.h"
 #include "core/Session.h"
 #include "core/Sha256.h"
@@ -32,8 +33,6 @@ std::string Now(Session& session) {
   return IsoTime(session.platform.utcNow ? session.platform.utcNow() : UtcTime{});
 }
 
-const char* Bool(bool value) { return value ? "true" : "false"; }
-
 // The COD file through the store; false when it cannot be read. Its size is looked at
 // first: a file larger than any COD file is not read (only its size is recorded).
 bool ReadCod(Session& session, const std::string& path, std::vector<std::uint8_t>& bytes,
@@ -55,94 +54,58 @@ bool ReadCod(Session& session, const std::string& path, std::vector<std::uint8_t
 }
 
 // The change list's lines (it separates them with CR LF), empty ones left out.
-std::string ChangeLines(const std::string& changeList) {
-  std::string json = "[";
+JsonValue ChangeLines(const std::string& changeList) {
+  JsonArray lines;
   std::size_t start = 0;
   while (start < changeList.size()) {
     std::size_t end = changeList.find_first_of("\r\n", start);
     if (end == std::string::npos) end = changeList.size();
-    if (end > start) {
-      if (json.size() > 1) json += ",";
-      json += JsonString(changeList.substr(start, end - start));
-    }
+    if (end > start) lines.Add(JsonValue::Text(changeList.substr(start, end - start)));
     start = end + 1;
   }
-  return json + "]";
+  return lines.Value();
 }
 
 // The production records this run could not save: "cod", "report".
-std::string UnsavedRecords(const SessionState& state) {
-  std::string json = "[";
-  if (!state.image.codSaveProblem.empty()) json += "\"cod\"";
-  if (!state.report.reportSaveProblem.empty()) json += std::string(json.size() > 1 ? "," : "") + "\"report\"";
-  return json + "]";
+JsonValue UnsavedRecords(const SessionState& state) {
+  JsonArray unsaved;
+  if (!state.image.codSaveProblem.empty()) unsaved.Add(JsonValue::Text("cod"));
+  if (!state.report.reportSaveProblem.empty()) unsaved.Add(JsonValue::Text("report"));
+  return unsaved.Value();
 }
 
 // What a default update replaced: [{"name":"DM22","instrument":1500,"file":122}, ...],
 // "instrument" null where it could not be read.
-std::string ReplacedValues(const std::vector<ReplacedValue>& replaced) {
-  std::string json = "[";
+JsonValue ReplacedValues(const std::vector<ReplacedValue>& replaced) {
+  JsonArray values;
   for (const ReplacedValue& value : replaced) {
-    if (json.size() > 1) json += ",";
-    json += "{\"name\":" + JsonString(value.name) + ",\"instrument\":" +
-            (value.instrument == -1 ? std::string("null") : std::to_string(value.instrument)) +
-            ",\"file\":" + std::to_string(value.file) + "}";
+    values.Add(JsonObject()
+                   .Add("name", JsonValue::Text(value.name))
+                   .Add("instrument", value.instrument == -1 ? JsonValue::Null()
+                                                             : JsonValue::Number(value.instrument))
+                   .Add("file", JsonValue::Number(value.file))
+                   .Value());
   }
-  return json + "]";
-}
-
-std::string Field(const char* name, const std::string& jsonValue) {
-  return std::string("\"") + name + "\":" + jsonValue;
+  return values.Value();
 }
 
 }  // namespace
 
-std::string JsonString(const std::string& latin1) {
-  std::string json = "\"";
-  for (const char c : latin1) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (byte) {
-      case '"': json += "\\\""; break;
-      case '\\': json += "\\\\"; break;
-      case '\n': json += "\\n"; break;
-      case '\r': json += "\\r"; break;
-      case '\t': json += "\\t"; break;
-      default:
-        if (byte < 0x20) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-          json += escape;
-        } else if (byte < 0x80) {
-          json += c;
-        } else {
-          json += Latin1ToUtf8(std::string_view(&c, 1));
-        }
-    }
-  }
-  return json + "\"";
-}
+std::string JsonString(const std::string& latin1) { return JsonValue::Text(latin1).written(); }
 
 namespace {
 
 // A path as the platform shows it; one the platform found is UTF-8 (a typed one may be
 // ISO 8859-1): valid UTF-8 is kept as it is, not encoded a second time.
-std::string JsonPathString(const Session& session, std::string path) {
+JsonValue PathOrNull(const Session& session, std::string path) {
+  if (path.empty()) return JsonValue::Null();
   std::replace(path.begin(), path.end(), '/', session.platform.shownPathSeparator);
-  if (!StrictUtf8ToLatin1(path)) return JsonString(path);
-  std::string json;
-  for (const char c : path) {
-    if (static_cast<unsigned char>(c) < 0x80) {
-      const std::string escaped = JsonString(std::string(1, c));
-      json += escaped.substr(1, escaped.size() - 2);
-    } else {
-      json += c;
-    }
-  }
-  return "\"" + json + "\"";
+  return StrictUtf8ToLatin1(path) ? JsonValue::Utf8Text(path) : JsonValue::Text(path);
 }
 
-std::string PathOrNull(const Session& session, const std::string& path) {
-  return path.empty() ? "null" : JsonPathString(session, path);
+// A text, or null where there is none.
+JsonValue TextOrNull(const std::string& latin1) {
+  return latin1.empty() ? JsonValue::Null() : JsonValue::Text(latin1);
 }
 
 }  // namespace
@@ -188,51 +151,54 @@ bool FinishRun(Session& session, const RunEnd& runEnd) {
   long long codSize = -1;
   const bool codRead = ReadCod(session, filePath, cod, codSize);
   if (codRead) codSize = static_cast<long long>(cod.size());
-  std::string imageHash = "null";
+  JsonValue imageHash = JsonValue::Null();
   if (end.imageSent && state.image.codByteCount > 0) {
     const std::size_t frame = std::min(static_cast<std::size_t>(state.image.codByteCount) + 5,
                                        state.image.ProgramImage.size());
-    imageHash = "\"" + Sha256Hex(std::span(state.image.ProgramImage.data(), frame)) + "\"";
+    imageHash = JsonValue::Text(Sha256Hex(std::span(state.image.ProgramImage.data(), frame)));
   }
 
-  std::vector<std::string> fields = {
-      Field("schemaVersion", std::to_string(kRunRecordSchemaVersion)),
-      Field("kind", JsonString(end.kind)),
-      Field("start", JsonString(state.record.runStartedAt)),
-      Field("end", JsonString(Now(session))),
-      Field("durationMs", std::to_string(durationMs)),
-      Field("port", JsonString(state.link.portName)),
-      Field("version", JsonString(GetVersionString())),
-      Field("mode", std::string("{\"production\":") + Bool(state.options.productionMode) +
-                        ",\"assignSerial\":" + Bool(state.options.assignSerial) +
-                        ",\"overwriteSettings\":" + Bool(state.options.overwriteSettings) +
-                        ",\"log\":" + Bool(state.options.logToFile) + "}"),
-      Field("operator", JsonString(state.wizard.operatorName)),
-      Field("serial", download ? "0" : std::to_string(state.readings.serialNumber)),
-      Field("codPath", PathOrNull(session, filePath)),
-      Field("codSize", codSize >= 0 ? std::to_string(codSize) : "null"),
-      Field("codSha256", codRead ? "\"" + Sha256Hex(cod) + "\"" : "null"),
-      Field("imageSha256", imageHash),
-      Field("heading", JsonString(end.heading)),
-      Field("outcome", JsonString(end.outcome)),
-      Field("errors", std::to_string(state.readings.errorCount)),
-      Field("warnings", std::to_string(state.readings.warningCount)),
-      Field("attempts", "{\"readBack\":" + std::to_string(state.record.readBackAttempts) +
-                            ",\"write\":" + std::to_string(state.record.writeAttempts) + "}"),
-      Field("plcState", state.record.plcState.empty() ? "null" : JsonString(state.record.plcState)),
-      Field("changes", download ? "[]" : ChangeLines(state.image.ChangeList)),
-      Field("replaced", download ? "[]" : ReplacedValues(state.image.replaced)),
-      Field("report", download ? "null" : PathOrNull(session, state.report.reportPath)),
-      Field("savedCod", PathOrNull(session, state.image.savedCodPath)),
-      Field("pendingCod", PathOrNull(session, state.image.pendingCodPath)),
-      Field("unsaved", UnsavedRecords(state)),
-      Field("backup", download ? "null" : PathOrNull(session, state.image.backupPath)),
-      Field("restore", state.record.restoreFacts.empty() ? "null" : state.record.restoreFacts),
-      Field("verifyAfter", state.record.verifyAfter.empty() ? "null" : JsonString(state.record.verifyAfter)),
-  };
-  std::string record = "{";
-  for (const std::string& field : fields) record += (record.size() > 1 ? "," : "") + field;
-  record += "}";
+  JsonObject fields;
+  fields.Add("schemaVersion", JsonValue::Number(kRunRecordSchemaVersion))
+      .Add("kind", JsonValue::Text(end.kind))
+      .Add("start", JsonValue::Text(state.record.runStartedAt))
+      .Add("end", JsonValue::Text(Now(session)))
+      .Add("durationMs", JsonValue::Number(durationMs))
+      .Add("port", JsonValue::Text(state.link.portName))
+      .Add("version", JsonValue::Text(GetVersionString()))
+      .Add("mode", JsonObject()
+                       .Add("production", JsonValue::Boolean(state.options.productionMode))
+                       .Add("assignSerial", JsonValue::Boolean(state.options.assignSerial))
+                       .Add("overwriteSettings", JsonValue::Boolean(state.options.overwriteSettings))
+                       .Add("log", JsonValue::Boolean(state.options.logToFile))
+                       .Value())
+      .Add("operator", JsonValue::Text(state.wizard.operatorName))
+      .Add("serial", JsonValue::Number(download ? 0 : state.readings.serialNumber))
+      .Add("codPath", PathOrNull(session, filePath))
+      .Add("codSize", codSize >= 0 ? JsonValue::Number(codSize) : JsonValue::Null())
+      .Add("codSha256", codRead ? JsonValue::Text(Sha256Hex(cod)) : JsonValue::Null())
+      .Add("imageSha256", imageHash)
+      .Add("heading", JsonValue::Text(end.heading))
+      .Add("outcome", JsonValue::Text(end.outcome))
+      .Add("errors", JsonValue::Number(state.readings.errorCount))
+      .Add("warnings", JsonValue::Number(state.readings.warningCount))
+      .Add("attempts", JsonObject()
+                           .Add("readBack", JsonValue::Number(state.record.readBackAttempts))
+                           .Add("write", JsonValue::Number(state.record.writeAttempts))
+                           .Value())
+      .Add("plcState", TextOrNull(state.record.plcState))
+      .Add("changes", download ? JsonArray().Value() : ChangeLines(state.image.ChangeList))
+      .Add("replaced", download ? JsonArray().Value() : ReplacedValues(state.image.replaced))
+      .Add("report", download ? JsonValue::Null() : PathOrNull(session, state.report.reportPath))
+      .Add("savedCod", PathOrNull(session, state.image.savedCodPath))
+      .Add("pendingCod", PathOrNull(session, state.image.pendingCodPath))
+      .Add("unsaved", UnsavedRecords(state))
+      .Add("backup", download ? JsonValue::Null() : PathOrNull(session, state.image.backupPath))
+      .Add("restore", state.record.restoreFacts.empty()
+                          ? JsonValue::Null()
+                          : JsonValue::Written(state.record.restoreFacts))
+      .Add("verifyAfter", TextOrNull(state.record.verifyAfter));
+  const std::string record = fields.Value().written();
   state.record.runRecord = record;
   state.record.recordedOutcome = end.outcome;
   state.record.runRecordProblem.clear();
@@ -240,12 +206,10 @@ bool FinishRun(Session& session, const RunEnd& runEnd) {
   state.record.restoreFacts.clear();
 
   const std::string path = session.RootFile(kRunsFileName);
-  std::string reason;
-  if (EnsureFolderOrSay(session.files, session.platform.rootFolder, reason) &&
-      session.files.AppendToFile(path, record + "\n", reason)) {
-    return true;
-  }
-  state.record.runRecordProblem = "Cannot append to " + path + ": " + reason;
+  Result appended = EnsureFolderOrSay(session.files, session.platform.rootFolder);
+  if (appended) appended = session.files.AppendToFile(path, record + "\n");
+  if (appended) return true;
+  state.record.runRecordProblem = "Cannot append to " + path + ": " + appended.reason();
   LogEvent(session, EV_WARNING, "Run record", state.record.runRecordProblem);
   return false;
 }

@@ -7,6 +7,7 @@
 #include "core/ControlIds.h"
 #include "core/Session.h"
 #include "core/SettingNames.h"
+#include "core/TextCase.h"
 #include "image/ProductionRecord.h"
 #include "log/Settings.h"
 #include "update/PrepareUpdate.h"
@@ -99,9 +100,9 @@ void RunTransfer(Session& session, Desktop& desktop) {
   ShowEnding(session, desktop);
 }
 
-void TakeOperator(Session& session, Desktop& desktop) {
+void TakeOperator(Session& session, Desktop& desktop, const std::string& answer) {
   SessionState& state = session.state;
-  state.wizard.operatorName = desktop.PortBoxText().substr(0, kOperatorNameCapacity);
+  state.wizard.operatorName = answer.substr(0, kOperatorNameCapacity);
   WriteSetting(session, setting::kLastOperator, state.wizard.operatorName);
   for (const std::string& listed : desktop.PortListItems()) {
     if (EqualsNoCase(listed, state.wizard.operatorName)) return;
@@ -110,14 +111,12 @@ void TakeOperator(Session& session, Desktop& desktop) {
   WriteSetting(session, setting::Operator(index), state.wizard.operatorName);
 }
 
-}  // namespace
-
-void WizardNext(Session& session) {
-  Desktop& desktop = session.desktop();
+// Next on the current page; `answer` is what the port or operator page takes.
+void Next(Session& session, Desktop& desktop, const std::string& answer) {
   SessionState& state = session.state;
   switch (state.wizard.wizardState) {
     case WizardState::Port:
-      state.link.portName = desktop.PortBoxText().substr(0, kPortNameCapacity);
+      state.link.portName = answer.substr(0, kPortNameCapacity);
       WriteSetting(session, setting::kLastPort, state.link.portName);
       if (state.options.productionMode) {
         state.wizard.wizardState = WizardState::Operator;
@@ -128,7 +127,7 @@ void WizardNext(Session& session) {
       RunPreparation(session, desktop);
       return;
     case WizardState::Operator:
-      TakeOperator(session, desktop);
+      TakeOperator(session, desktop, answer);
       desktop.EnableElement(ctl::kBack, false);
       state.wizard.wizardState = WizardState::Preparing;
       RunPreparation(session, desktop);
@@ -149,6 +148,22 @@ void WizardNext(Session& session) {
     default:
       return;
   }
+}
+
+}  // namespace
+
+void WizardNext(Session& session) {
+  Desktop& desktop = session.desktop();
+  const WizardState page = session.state.wizard.wizardState;
+  const bool asks = page == WizardState::Port || page == WizardState::Operator;
+  Next(session, desktop, asks ? desktop.PortBoxText() : std::string());
+}
+
+void WizardNextWith(Session& session, const std::string& answer) {
+  Desktop& desktop = session.desktop();
+  const WizardState page = session.state.wizard.wizardState;
+  if (page == WizardState::Port || page == WizardState::Operator) desktop.SetPortBoxText(answer);
+  Next(session, desktop, answer);
 }
 
 bool UpdateSucceeded(const Session& session) {

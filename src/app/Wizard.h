@@ -10,6 +10,8 @@
 // to the port page.
 #pragma once
 
+#include <string>
+
 namespace velunor {
 
 struct Session;
@@ -20,7 +22,13 @@ inline constexpr const char* kSuccessHeading = "Update complete successfully.";
 // identical program).
 inline constexpr const char* kAlreadyCurrentHeading = "PLC program is already current.";
 
+// Next as pressed in a window: the port page and the operator page take what the port box
+// holds.
 void WizardNext(Session& session);
+// Next with the page's answer given as a value (the port, the operator's name), for a front
+// end that knows it beforehand; the port box is set to show it. On the other pages, as
+// WizardNext.
+void WizardNextWith(Session& session, const std::string& answer);
 void WizardBack(Session& session);
 
 // True once the wizard has reached its finished page after a transfer the PLC confirmed

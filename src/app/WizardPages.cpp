@@ -7,6 +7,7 @@
 #include "core/DialogTemplates.h"
 #include "core/Session.h"
 #include "core/SettingNames.h"
+#include "core/TextCase.h"
 #include "core/Version.h"
 #include "log/EventLog.h"
 #include "image/SerialPatch.h"
@@ -20,8 +21,6 @@ namespace {
 constexpr std::size_t kLastPortCapacity = 255;       // with its terminator
 constexpr std::size_t kOperatorCapacity = 254;       // with its terminator
 constexpr std::size_t kLastOperatorCapacity = 255;   // with its terminator
-
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 // Index of the first entry that begins with `prefix` (case-insensitive), or -1.
 int FindPrefixed(const std::vector<std::string>& items, std::string_view prefix) {
@@ -40,6 +39,7 @@ void FillPortList(Session& session, Desktop& desktop) {
     desktop.AddPortListItem(name);
     listed.push_back(name);
   }
+  session.state.link.offeredPorts = listed;
   if (listed.empty()) {
     desktop.AddPortListItem(kNoFreePorts);
     listed.emplace_back(kNoFreePorts);
@@ -106,18 +106,6 @@ void ShowTransferPage(Session& session, Desktop& desktop) {
 }
 
 }  // namespace
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (prefix.size() > text.size()) return false;
-  for (std::size_t k = 0; k < prefix.size(); ++k) {
-    if (Lower(text[k]) != Lower(prefix[k])) return false;
-  }
-  return true;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && StartsWithNoCase(a, b);
-}
 
 std::string MainWindowTitle() {
   return std::string(kAppTitle) + ". Version: " + GetVersionString();

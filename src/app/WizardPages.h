@@ -39,8 +39,4 @@ void ShowWizardPage(Session& session, WizardPage page);
 // "View report" (1064): opens the last report written with the desktop's viewer.
 void ViewReport(Session& session);
 
-// True when `text` begins with `prefix`, letters compared without regard to case.
-bool StartsWithNoCase(std::string_view text, std::string_view prefix);
-bool EqualsNoCase(std::string_view a, std::string_view b);
-
 }  // namespace velunor

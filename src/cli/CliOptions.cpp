@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/CommonOptions.h"
+#include "core/Latin1.h"
 
 namespace velunor::cli {
 
@@ -19,12 +20,12 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
       {"--force", nullptr, &options.force},
       {"--json", nullptr, &options.json},
       {"--json=only", nullptr, &jsonOnly},
-      {"--assign-serial", nullptr, &options.assignSerial},
+      {"--assign-serial", nullptr, &options.run.assignSerial},
       {"--download", &options.downloadFile, &options.download, nullptr, true},
       {"--list-ports", nullptr, &options.listPorts},
       {"--cod", &options.codFile},
-      {"--verify-after", nullptr, &options.verifyAfter},
-      {"--skip-identical", nullptr, &options.skipIdentical},
+      {"--verify-after", nullptr, &options.run.verifyAfter},
+      {"--skip-identical", nullptr, &options.run.skipIdentical},
       {"--yes", nullptr, &answers.yes},
       {"--transfer", nullptr, &answers.transfer},
       {"--serial", &answers.serial},
@@ -48,6 +49,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   }
   if (jsonOnly) options.json = options.jsonOnly = true;
   if (!options.ports.empty()) options.port = options.ports.back();
+  if (options.codFile) options.run.namedCodFile = Utf8ToLatin1(*options.codFile);
   if (config) answers.configPages = SplitConfigAnswer(*config);
   for (const std::string& text : params) {
     ParamAnswer param;
@@ -77,7 +79,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
     result.error = "--station updates; --download, --verify, --restore, --list-ports and --capture are for one run";
   }
   if (options.station && answers.serial) result.error = "--station takes --serials FIRST-LAST or FILE, not --serial";
-  if (options.serials && !(options.station && options.production)) {
+  if (options.serials && !(options.station && options.run.productionMode)) {
     result.error = "--serials needs --station and --production";
   }
   if (result.error.empty()) result.error = CheckPreAnswers(answers);

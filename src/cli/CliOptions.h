@@ -21,13 +21,10 @@ struct CliOptions : CommonOptions {
   bool force = false;                     // --force: restore another instrument's program too
   bool json = false;                      // the run record as the last line of output
   bool jsonOnly = false;                  // --json=only: nothing but the record
-  bool assignSerial = false;
   bool download = false;
   std::optional<std::string> downloadFile;   // --download FILE; "-" is standard output
   bool listPorts = false;
   std::optional<std::string> codFile;     // --cod FILE: the program file, no open-file question
-  bool verifyAfter = false;               // read the program back after the write and compare
-  bool skipIdentical = false;             // write nothing to a PLC that holds the image already
   PreAnswers answers;
   // --station: one update per --port at once (launch/Station.h).
   bool station = false;

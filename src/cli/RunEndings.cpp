@@ -21,18 +21,19 @@ bool StoppedByOperator(const std::string& status) {
 
 }  // namespace
 
-std::unique_ptr<SerialPort> NotingPortOpener::Open(const std::string& name, std::string& reason) {
-  std::unique_ptr<SerialPort> port = inner_.Open(name, reason);
-  if (!port && listener_) {
-    lastRefusal_ = name + ": " + reason;
-    listener_(name, reason);
+Opened<SerialPort> NotingPortOpener::Open(const std::string& name) {
+  Opened<SerialPort> opened = inner().Open(name);
+  if (!opened && listener_) {
+    lastRefusal_ = name + ": " + opened.reason();
+    listener_(name, opened.reason());
   }
-  if (port && !reason.empty() && noteListener_ &&
-      std::find(notesTold_.begin(), notesTold_.end(), reason) == notesTold_.end()) {
-    notesTold_.push_back(reason);
-    noteListener_(name, reason);
+  const std::string& note = opened.note();
+  if (opened && !note.empty() && noteListener_ &&
+      std::find(notesTold_.begin(), notesTold_.end(), note) == notesTold_.end()) {
+    notesTold_.push_back(note);
+    noteListener_(name, note);
   }
-  return port;
+  return opened;
 }
 
 std::string WizardEndingLine(const SessionState& state, const WizardEnd& end) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ForwardingPortOpener.h"
 #include "core/SerialPort.h"
 
 namespace velunor {
@@ -24,9 +25,9 @@ namespace velunor::cli {
 // port's name and the opener's reason, once Listen has been called (the port list is probed
 // before that, quietly); and its note listener of the note a port opened with (a setting
 // the line did not take, what a raw network port cannot do), each note once a run.
-class NotingPortOpener final : public PortOpener {
+class NotingPortOpener final : public ForwardingPortOpener {
  public:
-  explicit NotingPortOpener(PortOpener& inner) : inner_(inner) {}
+  explicit NotingPortOpener(PortOpener& inner) : ForwardingPortOpener(inner) {}
 
   void Listen(std::function<void(const std::string& name, const std::string& reason)> listener) {
     listener_ = std::move(listener);
@@ -36,16 +37,9 @@ class NotingPortOpener final : public PortOpener {
   }
   const std::string& lastRefusal() const { return lastRefusal_; }   // "NAME: reason"
 
-  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
-  std::vector<std::string> CandidatePorts() override { return inner_.CandidatePorts(); }
-  bool Offerable(const std::string& name) override { return inner_.Offerable(name); }
-  std::string NoPortsReason(const std::vector<std::string>& candidates) override {
-    return inner_.NoPortsReason(candidates);
-  }
-  std::string Describe(const std::string& name) override { return inner_.Describe(name); }
+  Opened<SerialPort> Open(const std::string& name) override;
 
  private:
-  PortOpener& inner_;
   std::function<void(const std::string&, const std::string&)> listener_;
   std::function<void(const std::string&, const std::string&)> noteListener_;
   std::string lastRefusal_;

@@ -6,6 +6,7 @@
 #include "app/Verify.h"
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
+#include "app/WizardRoad.h"
 #include "cli/RunEndings.h"
 #include "cli/TerminalDesktop.h"
 #include "core/ControlIds.h"
@@ -33,69 +34,58 @@ int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpen
   return ExitStatusOf(session.state.record.recordedOutcome);
 }
 
+namespace {
+
+// The port of the run: --port, else the port page's preselected entry; the box shows it.
+std::string RunPort(TerminalDesktop& desktop, const CliOptions& options) {
+  const std::string port = options.port ? Utf8ToLatin1(*options.port) : desktop.PortBoxText();
+  desktop.SetPortBoxText(port);
+  desktop.Inform("Port: " + port);
+  return port;
+}
+
+}  // namespace
+
 int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
-  if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
-  desktop.Inform("Port: " + desktop.PortBoxText());
-  return VerifyExitStatus(VerifyProgram(session, desktop.PortBoxText(), *options.verify));
+  return VerifyExitStatus(VerifyProgram(session, RunPort(desktop, options), *options.verify));
 }
 
 int RunRestore(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
-  if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
-  desktop.Inform("Port: " + desktop.PortBoxText());
-  return RestoreExitStatus(
-      RestoreProgram(session, desktop.PortBoxText(), *options.restore, options.force));
+  return RestoreExitStatus(RestoreProgram(session, RunPort(desktop, options), *options.restore, options.force));
 }
 
 int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener& ports,
               const CliOptions& options) {
-  SessionState& state = session.state;
-  WizardEnd end;
-  auto ended = [&](int status) {
-    end.succeeded = UpdateSucceeded(session);
+  const SessionState& state = session.state;
+  WizardRoad road;
+  road.port = RunPort(desktop, options);
+  road.operatorName = [&]() -> std::optional<std::string> {
+    if (options.operatorName) return Utf8ToLatin1(*options.operatorName);
+    std::string known;
+    for (const auto& name : desktop.PortListItems()) known += (known.empty() ? "" : ", ") + name;
+    if (!known.empty()) desktop.Inform("Known operators: " + known);
+    // An empty line takes the name the page offers (the last operator).
+    const std::string offered = desktop.PortBoxText();
+    const auto typed = desktop.ReadAnswer("Operator name [" + offered + "]: ");
+    if (!typed) return std::nullopt;
+    return typed->empty() ? offered : *typed;
+  };
+  road.transfer = [&desktop] { return desktop.AskToTransfer(); };
+  road.ended = [&](const WizardRoadEnd& how) {
+    if (!how.cancelled && !state.report.reportPath.empty()) desktop.Inform("Report: " + state.report.reportPath);
+    WizardEnd end;
+    end.succeeded = how.succeeded;
+    end.cancelled = how.cancelled;
+    end.transferStarted = how.transferStarted;
     end.portRefusal = ports.lastRefusal();
     end.lastErrorBox = desktop.lastErrorBox();
     for (const std::string& line : RecordLines(state)) desktop.Print(line);
     desktop.Print(WizardEndingLine(state, end));
-    return status;
+    if (state.wizard.wizardState == WizardState::Finished) desktop.Mute();   // Finish follows
   };
-  if (options.port) desktop.SetPortBoxText(Utf8ToLatin1(*options.port));
-  desktop.Inform("Port: " + desktop.PortBoxText());
-  WizardNext(session);
-
-  if (state.wizard.wizardState == WizardState::Operator) {
-    if (options.operatorName) {
-      desktop.SetPortBoxText(Utf8ToLatin1(*options.operatorName));
-    } else {
-      std::string known;
-      for (const auto& name : desktop.PortListItems()) known += (known.empty() ? "" : ", ") + name;
-      if (!known.empty()) desktop.Inform("Known operators: " + known);
-      const auto typed = desktop.ReadAnswer("Operator name [" + desktop.PortBoxText() + "]: ");
-      if (!typed) {
-        end.cancelled = true;
-        return ended(kExitCancelled);
-      }
-      if (!typed->empty()) desktop.SetPortBoxText(*typed);
-    }
-    WizardNext(session);
-  }
-
-  if (state.wizard.wizardState == WizardState::Ready) {
-    if (!desktop.AskToTransfer()) {
-      end.cancelled = true;
-      return ended(kExitCancelled);
-    }
-    end.transferStarted = true;
-    WizardNext(session);
-  }
-
-  const bool succeeded = UpdateSucceeded(session);
-  if (!state.report.reportPath.empty()) desktop.Inform("Report: " + state.report.reportPath);
-  ended(0);
-  if (state.wizard.wizardState == WizardState::Finished) {
-    desktop.Mute();
-    WizardNext(session);   // Finish: the port is closed
-  }
-  return succeeded ? kExitOk : kExitNotComplete;
+  const WizardRoadEnd end = DriveWizard(session, road);
+  if (end.cancelled) return kExitCancelled;
+  return end.succeeded ? kExitOk : kExitNotComplete;
 }
 
 int ListPorts(TerminalDesktop& desktop, PortOpener& ports, std::ostream& out) {

@@ -12,9 +12,11 @@
 #include <thread>
 
 #include "app/ExitStatus.h"
+#include "cli/ButtonPrompt.h"
 #include "cli/TerminalDesktop.h"
 #include "core/Latin1.h"
 #include "core/MessageBoxAnswers.h"
+#include "core/TextCase.h"
 #include "launch/FreeSerial.h"
 #include "launch/SerialLedger.h"
 #include "launch/Station.h"
@@ -25,18 +27,6 @@
 namespace velunor::cli {
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
 
 std::string PhaseWord(const StationUnitView& unit) {
   switch (unit.phase) {
@@ -155,9 +145,7 @@ class TerminalObserver final : public StationObserver {
       Question question = std::move(questions_.front());
       questions_.pop_front();
       const auto buttons = ButtonsOf(question.request.buttons);
-      std::string prompt = question.port + ": Answer";
-      for (std::size_t k = 0; k < buttons.size(); ++k) prompt += std::string(k == 0 ? " (" : ", ") + buttons[k].word;
-      prompt += "): ";
+      const std::string prompt = question.port + ": " + ButtonPrompt(buttons);
       std::string text = question.port + ": " + question.request.caption + ":\n";
       std::istringstream body(TerminalText(question.request.text));
       for (std::string line; std::getline(body, line);) text += question.port + ":   " + line + "\n";
@@ -184,15 +172,10 @@ class TerminalObserver final : public StationObserver {
           break;
         }
         if (!onTerminal_) out_ << typed << "\n";
-        const std::string word = Lower(Trim(typed));
-        bool matched = false;
-        for (const BoxButton& button : buttons) {
-          if (!word.empty() && (word == button.word || (word.size() == 1 && word[0] == button.word[0]))) {
-            result = button.result;
-            matched = true;
-          }
+        if (const auto chosen = ChosenButton(buttons, Lower(Trim(typed)))) {
+          result = *chosen;
+          break;
         }
-        if (matched) break;
       }
       question.answer(result);
       if (inputEnded_) {
@@ -270,11 +253,7 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
                   std::ostream& out, bool onTerminal) {
   StationSetup setup;
   setup.ports = options.ports;
-  setup.production = options.production;
-  setup.logToFile = true;
-  setup.overwriteSettings = !options.keepSettings;
-  setup.noRetry = options.noRetry;
-  setup.skipIdentical = options.skipIdentical;
+  setup.options = options.run;
   setup.stop = &stop;
   if (options.serials) setup.serials = *options.serials;
   StationAnswers& answers = setup.answers;
@@ -285,14 +264,14 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   for (const ParamAnswer& param : given.params) answers.params.emplace_back(param.row, Utf8ToLatin1(param.value));
   if (given.customer) answers.customer = Utf8ToLatin1(*given.customer);
   if (given.comment) answers.comment = Utf8ToLatin1(*given.comment);
-  if (options.codFile) answers.codFile = Utf8ToLatin1(*options.codFile);
-  if (options.production && !AskBatchAnswers(options, answers, in, out)) {
+  answers.codFile = options.run.namedCodFile;
+  if (options.run.productionMode && !AskBatchAnswers(options, answers, in, out)) {
     out << "Station cancelled: the batch's answers were not given; nothing was written.\n";
     return kExitCancelled;
   }
 
   out << "Station: " << setup.ports.size() << (setup.ports.size() == 1 ? " unit" : " units")
-      << (setup.production ? ", production" : "") << "\n" << std::flush;
+      << (setup.options.productionMode ? ", production" : "") << "\n" << std::flush;
   TerminalObserver observer(in, out, onTerminal, setup.ports);
   Station station(std::move(setup), observer);
   std::string error;

@@ -12,8 +12,8 @@
 // (standard error): a bar on a terminal, else a plain line each time it passes a tenth of
 // the range. Quiet, only questions read from the input, error and warning boxes and what the
 // program prints as its end are shown.
-// The dialogs are the core's models and the main window's elements start as its template
-// has them; this only renders them.
+// The dialogs are the core's models, driven on the terminal by cli/TerminalDialogs.h, and the
+// main window's elements start as its template has them; this only renders them.
 #pragma once
 
 #include <iosfwd>
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "cli/PreAnswers.h"
+#include "cli/TerminalDialogs.h"
 #include "core/Desktop.h"
 #include "core/PortBox.h"
 #include "core/StopRequest.h"
@@ -73,6 +74,10 @@ class TerminalDesktop final : public Desktop {
   bool AskToTransfer();
   // A log line as it is made (--verbose), on the progress stream.
   void ShowLogLine(const std::string& line);
+  // A command-line answer taken: shown after its prompt as if typed (`option` names it).
+  void ShowPreAnswer(const std::string& prompt, const std::string& answer, const char* option);
+  // A command-line answer the wizard refused: said, and the first one kept as refusedAnswer().
+  void Refuse(const std::string& why);
 
   // Piped answers are not echoed by a terminal; with this on they are printed after their
   // prompt, so the transcript reads as a dialogue.
@@ -92,14 +97,8 @@ class TerminalDesktop final : public Desktop {
   const std::string& lastErrorBox() const { return lastErrorBox_; }
 
  private:
-  void RunConfigDialog(DialogModel& dialog);
-  void RunSerialDialog(DialogModel& dialog);
-  void RunParamDialog(DialogModel& dialog);
   void ClearProgressBar();
   void DrawProgressBar();
-  // A command-line answer taken: shown after its prompt as if typed.
-  void ShowPreAnswer(const std::string& prompt, const std::string& answer, const char* option);
-  void Refuse(const std::string& why);
 
   std::istream& in_;
   std::ostream& out_;
@@ -109,7 +108,7 @@ class TerminalDesktop final : public Desktop {
   int lastTenth_ = 0;          // the tenth of the range the last progress line named
   bool quiet_ = false;
   PreAnswers answers_;
-  std::size_t configPagesTaken_ = 0;
+  TerminalDialogs dialogs_{*this, answers_};   // the modal dialogs (cli/TerminalDialogs.h)
   std::string refusedAnswer_;
   bool inputEnded_ = false;
   bool echoAnswers_ = false;

@@ -2,22 +2,20 @@
 
 namespace velunor {
 
-bool EnsureFolderOrSay(FileStore& files, const std::string& folder, std::string& reason) {
-  if (files.EnsureFolder(folder)) return true;
+Result EnsureFolderOrSay(FileStore& files, const std::string& folder) {
+  if (files.EnsureFolder(folder)) return Result::Done();
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string level = folder.substr(0, slash);
     // A drive ("C:") is no folder to create.
     if (!level.empty() && level.back() != ':') {
       std::string systemText;
       if (files.CreateFolder(level, systemText) == FolderCreation::Failed) {
-        reason = level + ": " + systemText;
-        return false;
+        return Result::Refused(level + ": " + systemText);
       }
     }
     if (slash == std::string::npos || slash + 1 >= folder.size()) break;
   }
-  reason = folder + ": the folder cannot be created";
-  return false;
+  return Result::Refused(folder + ": the folder cannot be created");
 }
 
 }  // namespace velunor

@@ -2,10 +2,10 @@
 //
 // The file operations of the core whose system calls differ between platforms.
 // OpenToRead opens a regular file for reading and gives nothing for a file that cannot be
-// opened, a folder, a device or a FIFO (which it never waits on). ReplaceFile writes the bytes to a temporary file in the same folder, flushes them to the
-// disk and renames that over the target, so the target is always either the old file or
-// the new one; on failure the old file stays as it was and `reason` (when given) holds the
-// system's text. EnsureFolder creates a folder and its missing parents and is true when the
+// opened, a folder, a device or a FIFO (which it never waits on). ReplaceFile writes the
+// bytes to a temporary file in the same folder, flushes them to the disk and renames that
+// over the target, so the target is always either the old file or the new one; on failure
+// the old file stays as it was and the refusal holds the system's text. EnsureFolder creates a folder and its missing parents and is true when the
 // folder exists afterwards. CreateFolder creates one folder whose parent exists and tells
 // how that went, with the system's own text of a refusal ("File exists" included).
 // RemoveStaleTemporaries removes the temporary files that a ReplaceFile killed midway left
@@ -22,6 +22,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "core/Result.h"
 
 namespace velunor {
 
@@ -42,8 +44,7 @@ class FileStore {
  public:
   virtual ~FileStore() = default;
   virtual std::unique_ptr<InputFile> OpenToRead(const std::string& path) = 0;
-  virtual bool ReplaceFile(const std::string& path, std::string_view bytes,
-                           std::string* reason = nullptr) = 0;
+  virtual Result ReplaceFile(const std::string& path, std::string_view bytes) = 0;
   virtual bool EnsureFolder(const std::string& folder) = 0;
   virtual FolderCreation CreateFolder(const std::string& folder, std::string& systemText) = 0;
   virtual void RemoveStaleTemporaries(const std::string& folder,
@@ -51,28 +52,25 @@ class FileStore {
     (void)folder;
     (void)ours;
   }
-  virtual bool RenameFile(const std::string& from, const std::string& to, std::string& reason) {
+  virtual Result RenameFile(const std::string& from, const std::string& to) {
     (void)from;
     (void)to;
-    reason = "renaming is not supported";
-    return false;
+    return Result::Refused("renaming is not supported");
   }
   // Appends the bytes to the end of the file (created when missing) in one write, flushed
   // to the disk, so lines appended by several runs never interleave. They begin on a line of
   // their own (a file that ends inside a line gets a line feed first), and a write cut short
   // (a full disk) is cut back to where it began. A store without appending refuses.
-  virtual bool AppendToFile(const std::string& path, std::string_view bytes,
-                            std::string& reason) {
+  virtual Result AppendToFile(const std::string& path, std::string_view bytes) {
     (void)path;
     (void)bytes;
-    reason = "appending is not supported";
-    return false;
+    return Result::Refused("appending is not supported");
   }
 };
 
 // EnsureFolder that says why it failed: the first level of the path that cannot be created
 // and the system's text ("/home/u/.local/share: Permission denied"), rather than the
 // missing file a later open would report.
-bool EnsureFolderOrSay(FileStore& files, const std::string& folder, std::string& reason);
+Result EnsureFolderOrSay(FileStore& files, const std::string& folder);
 
 }  // namespace velunor

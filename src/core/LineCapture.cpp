@@ -142,19 +142,20 @@ std::string CaptureHex(std::span<const std::uint8_t> bytes) {
 }
 
 CapturingPortOpener::CapturingPortOpener(PortOpener& inner, Clock& clock, CaptureSink& sink)
-    : inner_(inner), recorder_(std::make_shared<LineRecorder>(clock, sink)) {}
+    : ForwardingPortOpener(inner), recorder_(std::make_shared<LineRecorder>(clock, sink)) {}
 
 CapturingPortOpener::~CapturingPortOpener() = default;
 
-std::unique_ptr<SerialPort> CapturingPortOpener::Open(const std::string& name, std::string& reason) {
-  std::unique_ptr<SerialPort> port = inner_.Open(name, reason);
-  if (!port) {
-    recorder_->Event("open-failed " + name + ": " + reason);
-    return nullptr;
+Opened<SerialPort> CapturingPortOpener::Open(const std::string& name) {
+  Opened<SerialPort> opened = inner().Open(name);
+  if (!opened) {
+    recorder_->Event("open-failed " + name + ": " + opened.reason());
+    return opened;
   }
   recorder_->Event("open " + name);
   recorder_->Event(std::string("line ") + kCapturedLineSettings);
-  return std::make_unique<CapturingPort>(std::move(port), recorder_);
+  return Opened<SerialPort>::Of(std::make_unique<CapturingPort>(opened.Take(), recorder_),
+                                opened.result());
 }
 
 }  // namespace velunor

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/ForwardingPortOpener.h"
 #include "core/SerialPort.h"
 
 namespace velunor {
@@ -41,21 +42,14 @@ inline constexpr const char* kCapturedLineSettings = "9600 8E1 raw";
 
 class LineRecorder;
 
-class CapturingPortOpener final : public PortOpener {
+class CapturingPortOpener final : public ForwardingPortOpener {
  public:
   CapturingPortOpener(PortOpener& inner, Clock& clock, CaptureSink& sink);
   ~CapturingPortOpener() override;
 
-  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
-  std::vector<std::string> CandidatePorts() override { return inner_.CandidatePorts(); }
-  bool Offerable(const std::string& name) override { return inner_.Offerable(name); }
-  std::string NoPortsReason(const std::vector<std::string>& candidates) override {
-    return inner_.NoPortsReason(candidates);
-  }
-  std::string Describe(const std::string& name) override { return inner_.Describe(name); }
+  Opened<SerialPort> Open(const std::string& name) override;
 
  private:
-  PortOpener& inner_;
   std::shared_ptr<LineRecorder> recorder_;
 };
 

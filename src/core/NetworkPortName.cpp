@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "core/TextCase.h"
+
 namespace velunor {
 
 namespace {
@@ -10,14 +12,6 @@ namespace {
 constexpr std::string_view kRfc2217Scheme = "rfc2217://";
 constexpr std::string_view kRawScheme = "socket://";
 constexpr std::size_t kHostNameLimit = 253;
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t k = 0; k < prefix.size(); ++k) {
-    if (std::tolower(static_cast<unsigned char>(text[k])) != prefix[k]) return false;
-  }
-  return true;
-}
 
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Result.h"
+
 namespace velunor {
 
 enum PurgeFlags : unsigned {
@@ -49,10 +51,10 @@ class SerialPort {
   virtual bool Vanished() { return false; }
 };
 
-// Opens port names. Open gives a port, or nothing with the system's reason for the refusal
-// (already worded for the operator, hint included). A port that opened may come with a note
-// in `reason` of a setting the driver refused and that is tolerated (such as even parity on
-// a pseudo-terminal under wine); the caller logs it. CandidatePorts lists the names the port
+// Opens port names. Open gives a port, or the refusal with the system's reason (already
+// worded for the operator, hint included). A port that opened may come with a note of a
+// setting the driver refused and that is tolerated (such as even parity on a
+// pseudo-terminal under wine); the caller logs it. CandidatePorts lists the names the port
 // page may offer (real devices first, then configured extras); Offerable says whether one is
 // free for this user. By default that is an Open and a close; an opener that can tell
 // without opening (POSIX: from the device node and the lock files) overrides it, so that the
@@ -62,12 +64,9 @@ class SerialPort {
 class PortOpener {
  public:
   virtual ~PortOpener() = default;
-  virtual std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) = 0;
+  virtual Opened<SerialPort> Open(const std::string& name) = 0;
   virtual std::vector<std::string> CandidatePorts() = 0;
-  virtual bool Offerable(const std::string& name) {
-    std::string reason;
-    return Open(name, reason) != nullptr;
-  }
+  virtual bool Offerable(const std::string& name) { return static_cast<bool>(Open(name)); }
   virtual std::string NoPortsReason(const std::vector<std::string>& /*candidates*/) { return {}; }
   virtual std::string Describe(const std::string& /*name*/) { return {}; }
 };

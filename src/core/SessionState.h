@@ -1,7 +1,7 @@
 // src/core/SessionState.h
 //
 // SessionState is the one record of everything the updater knows during a run, grouped by
-// the layer that writes each part: the link, the option flags, the wizard, what was read from
+// the layer that writes each part: the link, the run's options, the wizard, what was read from
 // the PLC, the program image with its change list, the report and log, and the run record.
 // One instance per Run (a program holds one, a station several); every test makes its own.
 // Texts are 8-bit strings; where behaviour depends on a capacity the
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/RunOptions.h"
 #include "core/SerialPort.h"
 #include "core/WizardState.h"
 
@@ -106,6 +107,9 @@ struct LinkFields {
   // The port of the run, as the wizard took it from the port box or the service download
   // and the verify were given it: what a run record and a silent PLC's box name.
   std::string portName;
+  // The ports the port page last offered, in its order (none when none was free): what the
+  // port box listed then, kept while the box lists the operators.
+  std::vector<std::string> offeredPorts;
   std::unique_ptr<SerialPort> portHandle;    // null is the invalid handle
   std::vector<std::uint8_t> ReplyBuffer;     // kReplyBufferSize bytes
   std::vector<std::uint8_t> ReadBackBuffer;  // kReadBackBufferSize bytes
@@ -126,26 +130,6 @@ struct LinkFields {
   // follow it (plc/BlockProtocol.h).
   std::uint32_t textReplyLatencyMs = 0;
   bool lineDelayNoted = false;   // the lengthened waits have been said in the log
-};
-
-// Option flags (set by the Options page and the command line, not stored between runs).
-struct OptionFlags {
-  bool logToFile = false;
-  bool productionMode = false;
-  bool assignSerial = false;
-  bool overwriteSettings = true;
-  // The COD file the command line names (--cod): taken in place of the autostart or default
-  // file, without the open-file question. Empty: the usual choice.
-  std::string namedCodFile;
-  // Exchanges that are safe to repeat are repeated after a failure (the stored setting
-  // "Repeat Failed Exchanges", --no-retry for one run); off gives the single pass.
-  bool repeatExchanges = true;
-  // After the final test of an update the program is read back and compared with the image
-  // sent (the stored setting "Verify After Write", --verify-after for one run).
-  bool verifyAfter = false;
-  // A PLC whose read-back already equals the image to be sent is not written (the stored
-  // setting "Skip Identical Program", --skip-identical for one run).
-  bool skipIdentical = false;
 };
 
 // The wizard's position and what the operator entered (written by app/).
@@ -269,7 +253,7 @@ struct SessionState {
   SessionState& operator=(const SessionState&) = delete;
 
   LinkFields link;
-  OptionFlags options;
+  RunOptions options;   // core/RunOptions.h
   WizardFields wizard;
   PlcReadings readings;
   ImageFields image;

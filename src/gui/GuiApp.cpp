@@ -73,13 +73,7 @@ void GuiApp::ShowAbout() { ShowAboutBox(window_.get()); }
 
 StationWindow* GuiApp::OpenStation(StationSetup base) {
   if (!station_) {
-    std::vector<std::string> ports;
-    QComboBox* box = window_->portBox();
-    for (int i = 0; i < box->count(); ++i) {
-      const std::string port = FromQt(box->itemText(i));
-      if (!port.empty() && port != kNoFreePorts) ports.push_back(port);
-    }
-    station_ = new StationWindow(ports, session_.state.options.productionMode, window_.get());
+    station_ = new StationWindow(FormFromRun(session_), window_.get());
     station_->setAttribute(Qt::WA_DeleteOnClose);
     new StationDriver(*station_, std::move(base));
   }

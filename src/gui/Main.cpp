@@ -23,9 +23,7 @@
 #include "launch/Run.h"
 #include "platform/InterruptSignals.h"
 
-namespace {
 constexpr int kSignalWatchMs = 100;
-}
 
 int main(int argc, char** argv) {
   using namespace velunor;
@@ -38,12 +36,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const gui::GuiOptions& options = parsed.options;
-  if (options.help) {
-    std::cout << gui::GuiHelpText();
-    return 0;
-  }
-  if (options.version) {
-    std::cout << "velunor-updater " << GetVersionString() << "\n";
+  if (options.help || options.version) {
+    std::cout << (options.help ? gui::GuiHelpText() : "velunor-updater " + GetVersionString() + "\n");
     return 0;
   }
   const std::unique_ptr<QApplication> application = gui::ConnectToDisplay(argc, argv);

@@ -50,7 +50,7 @@ QLineEdit* AddField(QFormLayout* form, const char* label, const char* objectName
 
 }  // namespace
 
-StationWindow::StationWindow(const std::vector<std::string>& ports, bool production, QWidget* parent)
+StationWindow::StationWindow(const StationForm& start, QWidget* parent)
     : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("stationWindow"));
   setWindowTitle(QString::fromLatin1(kWindowTitle));
@@ -63,9 +63,7 @@ StationWindow::StationWindow(const std::vector<std::string>& ports, bool product
   auto* productionForm = new QFormLayout;
   ports_ = new QPlainTextEdit(this);
   ports_->setObjectName(QStringLiteral("stationPorts"));
-  QStringList portLines;
-  for (const std::string& port : ports) portLines << ToQt(port);
-  ports_->setPlainText(portLines.join(QLatin1Char('\n')));
+  ports_->setPlainText(ToQt(start.ports));
   ports_->setFixedHeight(ports_->fontMetrics().lineSpacing() * kPortsBoxLines + 10);
   ports_->setToolTip(QStringLiteral("One port a line: a device, rfc2217://HOST:PORT or socket://HOST:PORT"));
   common->addRow(QStringLiteral("Ports (one a line):"), ports_);
@@ -77,9 +75,10 @@ StationWindow::StationWindow(const std::vector<std::string>& ports, bool product
   params_->setPlaceholderText(QStringLiteral("ROW=VALUE or DMn=VALUE, separated by blanks"));
   production_ = new QCheckBox(QStringLiteral("Production mode"), this);
   production_->setObjectName(QStringLiteral("stationProduction"));
-  production_->setChecked(production);
+  production_->setChecked(start.production);
   productionForm->addRow(QString(), production_);
   operator_ = AddField(productionForm, "Operator:", "stationOperator", this);
+  operator_->setText(ToQt(start.operatorName));
   customer_ = AddField(productionForm, "Customer:", "stationCustomer", this);
   comment_ = AddField(productionForm, "Comment:", "stationComment", this);
   serials_ = new QLineEdit(this);

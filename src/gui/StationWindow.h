@@ -37,7 +37,8 @@ class StationWindow : public QWidget {
   Q_OBJECT
 
  public:
-  StationWindow(const std::vector<std::string>& ports, bool production, QWidget* parent = nullptr);
+  // The fields filled in from `start` (the ports, production mode, the operator).
+  explicit StationWindow(const StationForm& start, QWidget* parent = nullptr);
   ~StationWindow() override;
 
   StationForm Form() const;

@@ -51,21 +51,21 @@ int NextHistoryNumber(Session& session, const std::string& cod, const std::strin
 void KeepEarlier(Session& session, const std::string& path, int number) {
   if (!Exists(session, path)) return;
   const std::string kept = HistoryName(path, number);
-  std::string reason;
-  if (session.files.RenameFile(path, kept, reason)) {
+  const Result renamed = session.files.RenameFile(path, kept);
+  if (renamed) {
     LogEvent(session, EV_INFO, "@Earlier record kept as", kept);
   } else {
-    LogEvent(session, EV_WARNING, "Keeping earlier record", reason);
+    LogEvent(session, EV_WARNING, "Keeping earlier record", renamed.reason());
   }
 }
 
 // The pending file under the record's name; false with the reason when it stays pending.
 bool MakeFinal(Session& session, const std::string& pending, const std::string& record,
                std::string& problem) {
-  std::string reason;
-  if (session.files.RenameFile(pending, record, reason)) return true;
-  problem = reason;
-  LogEvent(session, EV_WARNING, "Making pending file the record", reason);
+  const Result renamed = session.files.RenameFile(pending, record);
+  if (renamed) return true;
+  problem = renamed.reason();
+  LogEvent(session, EV_WARNING, "Making pending file the record", problem);
   return false;
 }
 
@@ -134,11 +134,11 @@ void CloseProductionRecord(Session& session, bool plcReady) {
   }
 
   const std::string serial = std::to_string(state.readings.serialNumber);
-  std::string reason;
-  if (!WriteReport(session, BaseName(PendingName(report)), "Kivora " + serial + " Programming Report",
-                   &reason)) {
-    state.report.reportSaveProblem = reason;
-    LogEvent(session, EV_WARNING, "Saving report", reason);
+  const Result written =
+      WriteReport(session, BaseName(PendingName(report)), "Kivora " + serial + " Programming Report");
+  if (!written) {
+    state.report.reportSaveProblem = written.reason();
+    LogEvent(session, EV_WARNING, "Saving report", written.reason());
   } else if (plcReady && MakeFinal(session, state.report.reportPath, report,
                                    state.report.reportSaveProblem)) {
     state.report.reportPath = report;
@@ -158,11 +158,11 @@ void KeepPendingReport(Session& session) {
   SessionState& state = session.state;
   if (!state.options.productionMode || !IsPreviewReport(state.report.reportPath)) return;
   const std::string serial = std::to_string(state.readings.serialNumber);
-  std::string reason;
-  if (!WriteReport(session, BaseName(PendingName(RecordReportPath(state))),
-                   "Kivora " + serial + " Programming Report", &reason)) {
-    state.report.reportSaveProblem = reason;
-    LogEvent(session, EV_WARNING, "Saving report", reason);
+  const Result written = WriteReport(session, BaseName(PendingName(RecordReportPath(state))),
+                                     "Kivora " + serial + " Programming Report");
+  if (!written) {
+    state.report.reportSaveProblem = written.reason();
+    LogEvent(session, EV_WARNING, "Saving report", written.reason());
   }
 }
 

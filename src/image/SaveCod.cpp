@@ -56,10 +56,9 @@ bool WriteModifiedCod(Session& session) {
   bytes.append(reinterpret_cast<const char*>(state.image.ProgramImage.data()) + 4,
                static_cast<std::size_t>(n - 1));
 
-  std::string reason;
-  const bool saved = session.files.ReplaceFile(name, bytes, &reason);
+  const Result saved = session.files.ReplaceFile(name, bytes);
   if (!saved) {
-    state.image.codSaveProblem = reason.empty() ? "the file could not be written" : reason;
+    state.image.codSaveProblem = saved.reason().empty() ? "the file could not be written" : saved.reason();
     LogEvent(session, EV_WARNING, "Saving COD File. CreateFile", "INVALID_HANDLE_VALUE");
     LogEvent(session, EV_INFO, "@Modified COD file not saved", state.image.codSaveProblem);
   } else {
@@ -69,7 +68,7 @@ bool WriteModifiedCod(Session& session) {
     LogEvent(session, EV_INFO, "@Modified COD file saved as", name);
   }
   WriteReport(session, "preview.htm", kCodModificationsTitle);
-  return saved;
+  return saved.done();
 }
 
 }  // namespace velunor

@@ -9,13 +9,12 @@ namespace velunor {
 FreeSerialResult FreeSerial(const std::string& ledgerPath, const FreeSerialRequest& request,
                             const std::function<UtcTime()>& utcNow) {
   FreeSerialResult result;
-  std::string problem;
   // Under the ledger's lock from the reading to the line: a unit cannot use the number in
   // between.
-  const auto file = LockedFile::Open(ledgerPath, problem);
+  Opened<LockedFile> file = LockedFile::Open(ledgerPath);
   std::string text;
-  if (!file || !file->ReadAll(text, problem)) {
-    result.text = "the serial ledger " + ledgerPath + " cannot be used: " + problem;
+  if (const Result read = file ? file->ReadAll(text) : file.result(); !read) {
+    result.text = "the serial ledger " + ledgerPath + " cannot be used: " + read.reason();
     return result;
   }
   const SerialStanding standing = StandingOf(SerialStandings(ParseLedger(text)), request.number);
@@ -46,8 +45,8 @@ FreeSerialResult FreeSerial(const std::string& ledgerPath, const FreeSerialReque
       standing.state == SerialState::Used ? "forced: " + request.reason : request.reason;
   const LedgerLine line{request.number, LedgerEvent::Freed,
                         LedgerTimeText(utcNow ? utcNow() : UtcTime{}), request.by, note};
-  if (!file->Append(LedgerLineText(text, line), problem)) {
-    result.text = "the serial ledger " + ledgerPath + " cannot be written: " + problem;
+  if (const Result appended = file->Append(LedgerLineText(text, line)); !appended) {
+    result.text = "the serial ledger " + ledgerPath + " cannot be written: " + appended.reason();
     return result;
   }
   result.freed = true;

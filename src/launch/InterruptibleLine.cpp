@@ -51,13 +51,11 @@ std::unique_ptr<SerialPort> MakeInterruptible(std::unique_ptr<SerialPort> port, 
   return std::make_unique<InterruptiblePort>(std::move(port), waits, stop);
 }
 
-std::unique_ptr<SerialPort> InterruptiblePortOpener::Open(const std::string& name,
-                                                          std::string& reason) {
-  if (stop_.Signal() != 0) {
-    reason = kInterruptedOpenText;
-    return nullptr;
-  }
-  return MakeInterruptible(inner_.Open(name, reason), waits_, stop_);
+Opened<SerialPort> InterruptiblePortOpener::Open(const std::string& name) {
+  if (stop_.Signal() != 0) return Opened<SerialPort>::Refused(kInterruptedOpenText);
+  Opened<SerialPort> opened = inner().Open(name);
+  if (!opened) return opened;
+  return Opened<SerialPort>::Of(MakeInterruptible(opened.Take(), waits_, stop_), opened.result());
 }
 
 }  // namespace velunor

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/ForwardingPortOpener.h"
 #include "core/SerialPort.h"
 #include "core/StopRequest.h"
 
@@ -40,22 +41,15 @@ class InterruptibleClock final : public Clock {
 std::unique_ptr<SerialPort> MakeInterruptible(std::unique_ptr<SerialPort> port, Clock& waits,
                                               const StopRequest& stop);
 
-class InterruptiblePortOpener final : public PortOpener {
+class InterruptiblePortOpener final : public ForwardingPortOpener {
  public:
   InterruptiblePortOpener(PortOpener& inner, Clock& waits, const StopRequest& stop)
-      : inner_(inner), waits_(waits), stop_(stop) {}
+      : ForwardingPortOpener(inner), waits_(waits), stop_(stop) {}
   // Once cut, no port opens. What the port page and the port list ask of the ports is the
   // inner opener's (it judges a port without opening it, and knows its stable names).
-  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
-  std::vector<std::string> CandidatePorts() override { return inner_.CandidatePorts(); }
-  bool Offerable(const std::string& name) override { return inner_.Offerable(name); }
-  std::string NoPortsReason(const std::vector<std::string>& candidates) override {
-    return inner_.NoPortsReason(candidates);
-  }
-  std::string Describe(const std::string& name) override { return inner_.Describe(name); }
+  Opened<SerialPort> Open(const std::string& name) override;
 
  private:
-  PortOpener& inner_;
   Clock& waits_;
   const StopRequest& stop_;
 };

@@ -40,29 +40,28 @@ struct Run::Parts {
 RunSetup SetupFromOptions(const CommonOptions& options) {
   RunSetup setup;
   setup.capturePath = CapturePath(options, std::getenv("VELUNOR_CAPTURE"));
-  setup.logToFile = options.log;
-  setup.productionMode = options.production;
-  setup.overwriteSettings = !options.keepSettings;
+  setup.options = options.run;
   setup.echoLog = options.verbose;
-  setup.noRetry = options.noRetry;
   return setup;
 }
 
 std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
   auto parts = std::make_unique<Parts>();
-  Clock* clock = &parts->realClock;
+  Clock& lineClock = setup.line.clock ? *setup.line.clock : parts->realClock;
+  Clock* clock = &lineClock;
   if (setup.stop) clock = &parts->interruptibleClock.emplace(*clock, *setup.stop);
   if (setup.pump) clock = &parts->pumpingClock.emplace(*clock, setup.pump);
 
   parts->settings = setup.settings ? std::move(setup.settings) : NativeSettingsStore();
-  PortOpener* ports = &parts->networkPorts.emplace(parts->systemPorts, parts->settings.get());
+  PortOpener* ports = setup.line.ports ? setup.line.ports
+                                       : &parts->networkPorts.emplace(parts->systemPorts, parts->settings.get());
   if (!setup.capturePath.empty()) {
     parts->captureFile.emplace(setup.capturePath);
     if (!parts->captureFile->ok()) {
       captureError = parts->captureFile->error();
       return nullptr;
     }
-    ports = &parts->capturingPorts.emplace(*ports, parts->realClock, *parts->captureFile);
+    ports = &parts->capturingPorts.emplace(*ports, lineClock, *parts->captureFile);
   }
   if (setup.stop) {
     ports = &parts->interruptiblePorts.emplace(*ports, *parts->interruptibleClock, *setup.stop);
@@ -77,11 +76,8 @@ std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
   if (setup.stop) session.AttachStopRequest(*setup.stop);
 
   SessionState& state = session.state;
-  state.options.logToFile = setup.logToFile;
+  state.options = std::move(setup.options);
   if (!setup.logFileName.empty()) state.report.logFileName = setup.logFileName;
-  state.options.productionMode = setup.productionMode;
-  state.options.assignSerial = setup.assignSerial;
-  state.options.overwriteSettings = setup.overwriteSettings;
   if (setup.echoLog) {
     session.logWatcher = [](const std::string& line) {
       std::fputs((Latin1ToUtf8(line) + "\n").c_str(), stderr);
@@ -92,9 +88,7 @@ std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
   state.report.logRunHeader = LogRunHeader(platform.utcNow ? platform.utcNow() : UtcTime{},
                                            platform.commandLine.empty() ? "(command line unknown)"
                                                                         : platform.commandLine);
-  state.options.repeatExchanges = !setup.noRetry && RepeatExchangesSetting(session);
-  state.options.verifyAfter = setup.verifyAfter || VerifyAfterSetting(session);
-  state.options.skipIdentical = setup.skipIdentical || SkipIdenticalSetting(session);
+  TakeStoredChoices(session);
   return std::unique_ptr<Run>(new Run(std::move(parts)));
 }
 

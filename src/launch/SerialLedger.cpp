@@ -7,19 +7,13 @@
 #include <sstream>
 #include <utility>
 
+#include "core/TextCase.h"
 #include "launch/SerialStates.h"
 #include "platform/LockedFile.h"
 
 namespace velunor {
 
 namespace {
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
 
 // A whole decimal number in 1..65535; nothing otherwise.
 std::optional<std::int32_t> SerialOf(const std::string& text) {
@@ -170,19 +164,21 @@ SerialLedger::SerialLedger(std::string path, std::vector<std::int32_t> pool,
 
 std::optional<std::int32_t> SerialLedger::Take(const std::string& port, std::int32_t instrumentSerial,
                                                std::string& problem) {
-  const auto file = LockedFile::Open(path_, problem);
+  Opened<LockedFile> file = LockedFile::Open(path_);
   std::string text;
-  if (!file || !file->ReadAll(text, problem)) {
-    problem = "the serial ledger " + path_ + " cannot be used: " + problem;
+  const Result read = file ? file->ReadAll(text) : file.result();
+  if (!read) {
+    problem = "the serial ledger " + path_ + " cannot be used: " + read.reason();
     return std::nullopt;
   }
   const std::string now = LedgerTimeText(utcNow_ ? utcNow_() : UtcTime{});
   const auto append = [&](const LedgerLine& line) {
-    if (file->Append(LedgerLineText(text, line), problem)) {
+    const Result appended = file->Append(LedgerLineText(text, line));
+    if (appended) {
       text += LedgerLineText(text, line);
       return true;
     }
-    problem = "the serial ledger " + path_ + " cannot be written: " + problem;
+    problem = "the serial ledger " + path_ + " cannot be written: " + appended.reason();
     return false;
   };
   const auto standings = SerialStandings(ParseLedger(text));
@@ -216,15 +212,16 @@ std::optional<std::int32_t> SerialLedger::Take(const std::string& port, std::int
 
 bool SerialLedger::Record(std::int32_t number, LedgerEvent event, const std::string& port,
                           std::string& problem, const std::string& note) {
-  const auto file = LockedFile::Open(path_, problem);
+  Opened<LockedFile> file = LockedFile::Open(path_);
   std::string text;
-  if (!file || !file->ReadAll(text, problem)) {
-    problem = "the serial ledger " + path_ + " cannot be used: " + problem;
+  const Result read = file ? file->ReadAll(text) : file.result();
+  if (!read) {
+    problem = "the serial ledger " + path_ + " cannot be used: " + read.reason();
     return false;
   }
   const LedgerLine line{number, event, LedgerTimeText(utcNow_ ? utcNow_() : UtcTime{}), port, note};
-  if (!file->Append(LedgerLineText(text, line), problem)) {
-    problem = "the serial ledger " + path_ + " cannot be written: " + problem;
+  if (const Result appended = file->Append(LedgerLineText(text, line)); !appended) {
+    problem = "the serial ledger " + path_ + " cannot be written: " + appended.reason();
     return false;
   }
   return true;

@@ -15,6 +15,7 @@
 
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
+#include "app/WizardRoad.h"
 #include "core/MessageBoxAnswers.h"
 #include "core/Session.h"
 #include "launch/SerialLedger.h"
@@ -67,22 +68,6 @@ class UnitSettings final : public SettingsStore {
   MemorySettingsStore written_;
 };
 
-class RunLine final : public StationUnitLine {
- public:
-  explicit RunLine(std::unique_ptr<Run> run) : run_(std::move(run)) {}
-  Session& session() override { return run_->session(); }
-  void Close() override { run_->Close(); }
-
- private:
-  std::unique_ptr<Run> run_;
-};
-
-std::unique_ptr<StationUnitLine> OpenRunLine(const std::string&, RunSetup setup, std::string& error) {
-  std::unique_ptr<Run> run = Run::Open(std::move(setup), error);
-  if (!run) return nullptr;
-  return std::make_unique<RunLine>(std::move(run));
-}
-
 std::string WithSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
   return folder;
@@ -131,22 +116,22 @@ std::vector<std::string> UnitLogFileNames(const std::vector<std::string>& ports)
 }
 
 // Every unit's run options are set here and nowhere else.
-RunSetup UnitRunSetup(const StationSetup& setup, const std::string& port) {
-  (void)port;
+RunSetup UnitRunSetup(const StationSetup& setup, const std::string& port,
+                      const std::string& logFileName, const StopRequest& stop) {
   RunSetup unit;
-  unit.logToFile = setup.logToFile;
-  unit.productionMode = setup.production;
-  unit.overwriteSettings = setup.overwriteSettings;
-  unit.noRetry = setup.noRetry;
-  unit.verifyAfter = setup.verifyAfter;
-  unit.skipIdentical = setup.skipIdentical;
-  unit.stop = setup.stop;
+  unit.options = setup.options;
+  unit.options.logToFile = true;
+  unit.options.verifyAfter = true;
+  if (!setup.answers.codFile.empty()) unit.options.namedCodFile = setup.answers.codFile;
+  unit.logFileName = logFileName;
+  unit.stop = &stop;
   if (!setup.rootFolder.empty()) {
     Platform platform = NativePlatform();
     platform.rootFolder = WithSlash(setup.rootFolder);
     unit.platform = std::move(platform);
   }
   unit.settings = std::make_unique<UnitSettings>(NativeSettingsStore());
+  if (setup.unitLine) setup.unitLine(port, unit);
   return unit;
 }
 
@@ -212,13 +197,9 @@ struct Station::Impl {
 
 void Station::Impl::RunUnit(Unit& unit) {
   const std::string port = unit.view.port;
-  RunSetup runSetup = UnitRunSetup(setup, port);
-  runSetup.stop = &stop;
-  runSetup.logFileName = unit.logFileName;
   std::string error;
-  const StationUnitMaker& make = setup.makeUnit ? setup.makeUnit : StationUnitMaker(OpenRunLine);
-  std::unique_ptr<StationUnitLine> line = make(port, std::move(runSetup), error);
-  if (!line) {
+  const std::unique_ptr<Run> run = Run::Open(UnitRunSetup(setup, port, unit.logFileName, stop), error);
+  if (!run) {
     Changed(unit, [&](StationUnitView& v) {
       v.phase = UnitPhase::Done;
       v.state = "Cannot start: " + error;
@@ -227,10 +208,8 @@ void Station::Impl::RunUnit(Unit& unit) {
     });
     return;
   }
-  Session& session = line->session();
+  Session& session = run->session();
   SessionState& state = session.state;
-  state.report.logFileName = unit.logFileName;
-  if (!setup.answers.codFile.empty()) state.options.namedCodFile = setup.answers.codFile;
 
   std::optional<UnitSerial> serial;
   if (ledger) serial.emplace(*ledger, port);
@@ -257,7 +236,7 @@ void Station::Impl::RunUnit(Unit& unit) {
   StationDesktop desktop(setup.answers, std::move(hooks));
   session.AttachDesktop(desktop);
   std::string stableName;
-  if (!setup.makeUnit) stableName = NativePortOpener().Describe(port);
+  if (!setup.unitLine) stableName = NativePortOpener().Describe(port);
   Changed(unit, [&](StationUnitView& v) {
     v.phase = UnitPhase::Running;
     v.stableName = stableName;
@@ -266,17 +245,12 @@ void Station::Impl::RunUnit(Unit& unit) {
 
   const std::uint32_t began = session.clock.WallTickCount();
   InitMainWindow(session);
-  desktop.SetPortBoxText(port);
-  WizardNext(session);
-  if (state.wizard.wizardState == WizardState::Operator) {
-    desktop.SetPortBoxText(setup.answers.operatorName);
-    WizardNext(session);
-  }
-  if (state.wizard.wizardState == WizardState::Ready) WizardNext(session);
-  const bool succeeded = UpdateSucceeded(session);
-  if (state.wizard.wizardState == WizardState::Finished) WizardNext(session);   // the port closes
+  WizardRoad road;
+  road.port = port;
+  road.operatorName = [&] { return std::optional<std::string>(setup.answers.operatorName); };
+  const bool succeeded = DriveWizard(session, road).succeeded;
   const std::uint32_t duration = session.clock.WallTickCount() - began;
-  line->Close();
+  run->Close();
   session.DetachDesktop();
 
   session.beforeProgramSent = nullptr;
@@ -321,7 +295,7 @@ bool Station::Start(std::string& error) {
     error = "the root folder " + root + " cannot be made";
     return false;
   }
-  if (impl.setup.production && !impl.setup.serials.empty()) {
+  if (impl.setup.options.productionMode && !impl.setup.serials.empty()) {
     std::vector<std::int32_t> pool;
     if (!ParseSerialSource(impl.setup.serials, pool, error)) return false;
     impl.ledger.emplace(root + kSerialLedgerName, std::move(pool), NativePlatform().utcNow);

@@ -49,46 +49,34 @@ struct StationAnswers {
   bool yes = false;      // every box that asks whether to go on takes its go-on answer
 };
 
-// One unit's line: its session and what holds it open. The station makes one per port with
-// a Run by default; a test gives its own (a simulated PLC on a virtual clock).
-class StationUnitLine {
- public:
-  virtual ~StationUnitLine() = default;
-  virtual Session& session() = 0;
-  virtual void Close() = 0;   // as Run::Close
-};
-using StationUnitMaker =
-    std::function<std::unique_ptr<StationUnitLine>(const std::string& port, RunSetup setup,
-                                                   std::string& error)>;
+// What a test puts into a unit's RunSetup before its Run opens: the simulated line and
+// virtual clock of the unit's port (RunSetup::line), its platform facts and settings store.
+using StationUnitLine = std::function<void(const std::string& port, RunSetup& unit)>;
 
 struct StationSetup {
   std::vector<std::string> ports;   // local devices or network ports, any number
-  bool production = false;
+  // Every unit's run options. A unit always logs to a file of its own, and verifies its
+  // write: a unit is done only when its PLC holds what was sent.
+  RunOptions options;
   StationAnswers answers;
   // Production: "2345-2360" or the path of a file with one number a line; empty: the serial
   // number dialog keeps what the PLC or the file gives.
   std::string serials;
-  // Each unit's run options (the template of UnitRunSetup).
-  bool logToFile = true;
-  bool overwriteSettings = true;
-  bool noRetry = false;
-  // A bench verifies every unit's program after the write: a unit is done only when its PLC
-  // holds what was sent.
-  bool verifyAfter = true;
-  bool skipIdentical = false;
   // The folder of the ledger, the summary files and every unit's log, report and record;
   // this machine's root folder when empty.
   std::string rootFolder;
   // The program's stop request (signals), kept by the caller for longer than the station.
   const StopRequest* stop = nullptr;
-  // How a unit's line is made; a Run on this machine when empty.
-  StationUnitMaker makeUnit;
+  // A unit's line; this machine's clock and ports when empty.
+  StationUnitLine unitLine;
   // The time of the summary's name; this machine's clock when empty.
   std::function<UtcTime()> utcNow;
 };
 
-// Each unit's RunSetup from the station's: the one place where a unit's run options are set.
-RunSetup UnitRunSetup(const StationSetup& setup, const std::string& port);
+// The RunSetup of the unit on `port`, logging to `logFileName` and stopped by `stop`: the one
+// place where a unit's run options are set.
+RunSetup UnitRunSetup(const StationSetup& setup, const std::string& port,
+                      const std::string& logFileName, const StopRequest& stop);
 
 // The log file of a unit's port: "updater-" and the port's last path part ("updater-ttyUSB0.log").
 std::string UnitLogFileName(const std::string& port);

@@ -6,22 +6,11 @@
 
 #include "core/ControlIds.h"
 #include "core/MessageBoxAnswers.h"
+#include "core/TextCase.h"
 
 namespace velunor {
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
 
 // "&1. Kivora 40" is chosen by '1'.
 char ChoosingDigit(const std::string& caption) {

@@ -3,6 +3,8 @@
 #include <sstream>
 #include <utility>
 
+#include "core/Session.h"
+
 namespace velunor {
 
 namespace {
@@ -53,9 +55,17 @@ std::vector<std::string> StationFormPorts(const std::string& ports) {
   return names;
 }
 
+StationForm FormFromRun(Session& session) {
+  StationForm form;
+  for (const std::string& port : session.state.link.offeredPorts) form.ports += (form.ports.empty() ? "" : "\n") + port;
+  form.production = session.state.options.productionMode;
+  form.operatorName = session.state.wizard.operatorName;
+  return form;
+}
+
 StationSetup SetupFromForm(const StationForm& form, StationSetup base) {
   base.ports = StationFormPorts(form.ports);
-  base.production = form.production;
+  base.options.productionMode = form.production;
   StationAnswers& answers = base.answers;
   answers.codFile = form.codFile;
   if (!form.config.empty()) answers.configPages = ConfigPages(form.config);

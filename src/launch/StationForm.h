@@ -14,6 +14,8 @@
 
 namespace velunor {
 
+struct Session;
+
 struct StationForm {
   std::string ports;    // one a line; blank lines and blanks around a name left out
   bool production = false;
@@ -29,5 +31,11 @@ struct StationForm {
 std::vector<std::string> StationFormPorts(const std::string& ports);
 
 StationSetup SetupFromForm(const StationForm& form, StationSetup base);
+
+// What a desktop's station window opens with, from the run of its main window: the ports the
+// port page last offered (not what the port box holds, which on the operator page and after
+// a production update are the operators' names), the run's production mode and the operator
+// the run took.
+StationForm FormFromRun(Session& session);
 
 }  // namespace velunor

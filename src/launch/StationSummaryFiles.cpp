@@ -5,6 +5,7 @@
 #include "launch/StationSummaryName.h"
 #include "log/HtmlText.h"
 #include "platform/AtomicFile.h"
+#include "update/RunOutcome.h"
 
 namespace velunor {
 
@@ -19,7 +20,7 @@ std::string CsvField(const std::string& text) {
 
 std::string OutcomeText(const StationUnitView& unit) {
   if (!unit.outcome.empty()) return unit.outcome;
-  return unit.succeeded ? "ok" : "not-complete";
+  return unit.succeeded ? outcome::kOk : outcome::kNotComplete;
 }
 
 struct SummaryColumn {
@@ -93,17 +94,15 @@ void WriteStationSummary(StationSummary& summary, const std::string& rootFolder,
   // two stations never share one.
   for (int k = 1; k <= kStationSummaryNames; ++k) {
     const std::string stem = StationSummaryStem(rootFolder, time, k);
-    std::string reason;
     bool taken = false;
-    if (!WriteNewFileAtomically(stem + ".csv", csv, taken, &reason)) {
+    if (const Result written = WriteNewFileAtomically(stem + ".csv", csv, taken); !written) {
       if (taken) continue;
-      summary.writeProblem = "Cannot write " + stem + ".csv: " + reason;
+      summary.writeProblem = "Cannot write " + stem + ".csv: " + written.reason();
       return;
     }
     summary.csvPath = stem + ".csv";
-    if (!WriteNewFileAtomically(stem + ".html", html, taken, &reason)) {
-      summary.writeProblem = "Cannot write " + stem + ".html: " +
-                             (taken ? std::string("a file of that name is there") : reason);
+    if (const Result written = WriteNewFileAtomically(stem + ".html", html, taken); !written) {
+      summary.writeProblem = "Cannot write " + stem + ".html: " + written.reason();
     } else {
       summary.htmlPath = stem + ".html";
     }

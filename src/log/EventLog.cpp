@@ -167,9 +167,10 @@ bool EndsInsideALine(const std::string& path) {
 void WriteLogLine(Session& session, const std::string& line) {
   SessionState& state = session.state;
   if (state.report.logStream == nullptr) {
-    std::string reason;
+    const Result folder = EnsureFolderOrSay(session.files, session.platform.rootFolder);
+    std::string reason = folder.reason();
     bool tornLine = false;
-    if (EnsureFolderOrSay(session.files, session.platform.rootFolder, reason)) {
+    if (folder) {
       const std::string path = LogFilePath(session);
       RotateLogIfFull(path);
       tornLine = EndsInsideALine(path);

@@ -20,17 +20,14 @@ std::string ReportDocument(const std::string& title, const std::string& body) {
   return document;
 }
 
-bool WriteReport(Session& session, const std::string& fileName, const std::string& title,
-                 std::string* reason) {
+Result WriteReport(Session& session, const std::string& fileName, const std::string& title) {
   SessionState& state = session.state;
-  if (!state.options.productionMode) return false;
+  if (!state.options.productionMode) return Result::Refused("");
   const std::string path = state.report.reportFolder + fileName;
   state.report.reportPath.clear();
-  if (!session.files.ReplaceFile(path, ReportDocument(title, state.report.ReportBody), reason)) {
-    return false;
-  }
-  state.report.reportPath = path;
-  return true;
+  Result written = session.files.ReplaceFile(path, ReportDocument(title, state.report.ReportBody));
+  if (written) state.report.reportPath = path;
+  return written;
 }
 
 }  // namespace velunor

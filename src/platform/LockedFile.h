@@ -11,16 +11,18 @@
 #include <string>
 #include <string_view>
 
+#include "core/Result.h"
+
 namespace velunor {
 
 class LockedFile {
  public:
-  // The file, locked; null with the system's reason when it cannot be opened or locked.
-  static std::unique_ptr<LockedFile> Open(const std::string& path, std::string& reason);
+  // The file, locked; refused with the system's reason when it cannot be opened or locked.
+  static Opened<LockedFile> Open(const std::string& path);
 
   virtual ~LockedFile() = default;
-  virtual bool ReadAll(std::string& bytes, std::string& reason) = 0;
-  virtual bool Append(std::string_view bytes, std::string& reason) = 0;
+  virtual Result ReadAll(std::string& bytes) = 0;
+  virtual Result Append(std::string_view bytes) = 0;
 };
 
 }  // namespace velunor

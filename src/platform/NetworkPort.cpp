@@ -55,8 +55,8 @@ bool NetworkPort::AwaitUntil(std::uint32_t timeoutMs, Done done) {
   }
 }
 
-bool NetworkPort::Negotiate(std::uint32_t timeoutMs, std::string& refusal, std::string& note) {
-  if (!telnet_) return true;
+Result NetworkPort::Negotiate(std::uint32_t timeoutMs) {
+  if (!telnet_) return Result::Done();
   std::vector<std::uint8_t> offer;
   for (const auto& [verb, option] : {std::pair{kWill, kComPortOption}, {kWill, kBinary},
                                      {kDo, kBinary}, {kWill, kSuppressGoAhead},
@@ -68,13 +68,12 @@ bool NetworkPort::Negotiate(std::uint32_t timeoutMs, std::string& refusal, std::
   SendControl(offer);
   AwaitUntil(timeoutMs, [this] { return comPortAccepted_ || comPortRefused_; });
   if (gone_) {
-    refusal = "the server closed the connection";
-    return false;
+    return Result::Refused("the server closed the connection");
   }
   if (!comPortAccepted_) {
-    refusal = std::string(comPortRefused_ ? "the server refuses" : "the server does not take up") +
-              " the RFC 2217 COM port control - a raw TCP server is opened as socket://";
-    return false;
+    return Result::Refused(
+        std::string(comPortRefused_ ? "the server refuses" : "the server does not take up") +
+        " the RFC 2217 COM port control - a raw TCP server is opened as socket://");
   }
 
   struct Setting {
@@ -110,9 +109,9 @@ bool NetworkPort::Negotiate(std::uint32_t timeoutMs, std::string& refusal, std::
     }
   }
   if (gone_) {
-    refusal = "the server closed the connection";
-    return false;
+    return Result::Refused("the server closed the connection");
   }
+  std::string note;
   for (const std::string& item : unconfirmed) {
     note += (note.empty() ? "the device server did not confirm " : ", ") + item;
   }
@@ -131,7 +130,8 @@ bool NetworkPort::Negotiate(std::uint32_t timeoutMs, std::string& refusal, std::
     note += std::string(note.empty() ? "" : "; ") +
             "the device server does not answer PURGE-DATA; purges are sent unconfirmed";
   }
-  return !gone_;
+  // A server gone during the purge's wait leaves nothing to say beyond the port being gone.
+  return gone_ ? Result::Refused("") : Result::Done(note);
 }
 
 void NetworkPort::Pump() {

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "core/NetworkPortName.h"
+#include "core/Result.h"
 #include "core/SerialPort.h"
 #include "core/TelnetCodec.h"
 #include "platform/TcpSocket.h"
@@ -46,9 +47,9 @@ class NetworkPort final : public SerialPort {
  public:
   NetworkPort(std::unique_ptr<TcpSocket> socket, NetworkPortKind kind);
 
-  // RFC 2217 only (see above), each wait at most `timeoutMs`. False: `refusal` says why the
-  // port cannot be used. True: `note` holds what the server did not confirm, or is empty.
-  bool Negotiate(std::uint32_t timeoutMs, std::string& refusal, std::string& note);
+  // RFC 2217 only (see above), each wait at most `timeoutMs`. Refused: why the port cannot
+  // be used. Done: its note holds what the server did not confirm, or is empty.
+  Result Negotiate(std::uint32_t timeoutMs);
 
   void Write(std::span<const std::uint8_t> bytes) override;
   std::size_t Read(std::span<std::uint8_t> into) override;

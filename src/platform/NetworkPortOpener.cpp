@@ -33,34 +33,26 @@ std::string ConnectRefusalText(ConnectFailure failure, const NetworkPortAddress&
 
 }  // namespace
 
-std::unique_ptr<SerialPort> NetworkPortOpener::Open(const std::string& name, std::string& reason) {
-  if (!IsNetworkPortName(name)) return local_.Open(name, reason);
+Opened<SerialPort> NetworkPortOpener::Open(const std::string& name) {
+  if (!IsNetworkPortName(name)) return local_.Open(name);
   NetworkPortAddress address;
   std::string problem;
-  if (!ParseNetworkPortName(name, address, problem)) {
-    reason = problem;
-    return nullptr;
-  }
+  if (!ParseNetworkPortName(name, address, problem)) return Opened<SerialPort>::Refused(problem);
   ConnectFailure failure = ConnectFailure::None;
   std::string detail;
   std::unique_ptr<TcpSocket> socket =
       ConnectTcp(address.host, address.port, connectTimeoutMs_, failure, detail);
   if (!socket) {
-    reason = ConnectRefusalText(failure, address, detail, connectTimeoutMs_);
-    return nullptr;
+    return Opened<SerialPort>::Refused(
+        ConnectRefusalText(failure, address, detail, connectTimeoutMs_));
   }
   auto port = std::make_unique<NetworkPort>(std::move(socket), address.kind);
   if (address.kind == NetworkPortKind::RawTcp) {
-    reason = kRawSocketNote;
-    return port;
+    return Opened<SerialPort>::Done(std::move(port), kRawSocketNote);
   }
-  std::string refusal, note;
-  if (!port->Negotiate(connectTimeoutMs_, refusal, note)) {
-    reason = refusal;
-    return nullptr;
-  }
-  reason = note;
-  return port;
+  Result negotiated = port->Negotiate(connectTimeoutMs_);
+  if (!negotiated) return Opened<SerialPort>::Refused(negotiated.reason());
+  return Opened<SerialPort>::Done(std::move(port), negotiated.note());
 }
 
 std::vector<std::string> NetworkPortOpener::CandidatePorts() {

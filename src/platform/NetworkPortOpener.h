@@ -32,7 +32,7 @@ class NetworkPortOpener final : public PortOpener {
   NetworkPortOpener(PortOpener& local, SettingsStore* settings, std::uint32_t connectTimeoutMs = kConnectTimeoutMs)
       : local_(local), settings_(settings), connectTimeoutMs_(connectTimeoutMs) {}
 
-  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
+  Opened<SerialPort> Open(const std::string& name) override;
   std::vector<std::string> CandidatePorts() override;
   bool Offerable(const std::string& name) override;
   std::string NoPortsReason(const std::vector<std::string>& candidates) override;

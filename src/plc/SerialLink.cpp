@@ -11,9 +11,9 @@ namespace velunor {
 
 std::unique_ptr<SerialPort> PLCOpenComport(Session& session, const std::string& name) {
   LogEvent(session, EV_INFO, "COM port", name);
-  std::string reason;
-  std::unique_ptr<SerialPort> port = session.ports.Open(name, reason);
-  if (!port) {
+  Opened<SerialPort> opened = session.ports.Open(name);
+  if (!opened) {
+    const std::string& reason = opened.reason();
     LogEvent(session, EV_INFO, "Open COM port error", reason);
     const std::string message = "Cannot Open " + name + "!";
     LogEvent(session, EV_ERROR, "PLCOpenComport", message);
@@ -23,12 +23,12 @@ std::unique_ptr<SerialPort> PLCOpenComport(Session& session, const std::string& 
   // The opener has applied 9600 8E1, raw mode and non-blocking reads; a refused setting
   // that leaves the port usable comes back as a note. The link keeps the line's pace on
   // top of whatever the port's own write waits.
-  if (!reason.empty()) LogEvent(session, EV_INFO, "COM port setting", reason);
+  if (!opened.note().empty()) LogEvent(session, EV_INFO, "COM port setting", opened.note());
   LogEvent(session, EV_INFO, "Open COM port", "COM port opened successfully");
   // A port opened afresh has no reply on its way; the PLC's pace learned before stays.
   session.state.link.textReplyOutstanding = false;
   session.state.link.textPlcSilent = false;
-  return std::make_unique<PacedPort>(std::move(port), session.clock);
+  return std::make_unique<PacedPort>(opened.Take(), session.clock);
 }
 
 bool WaitForByte(Session& session, SerialPort* port, std::uint32_t timeoutMs) {

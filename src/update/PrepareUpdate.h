@@ -11,9 +11,9 @@
 //     edited parameters, then the modified file is saved with a preview report.
 // Every mode seals the image with its checksum and compares it with the program read back;
 // then the program read back is saved as a backup (update/ProgramBackup.h). When the read-back
-// equals the sealed image (state.image.plcHoldsImage) and state.options.skipIdentical is on,
-// the preparation ends there instead, with outcome already-current and no backup: the run
-// writes nothing to the PLC.
+// equals the sealed image (state.image.plcHoldsImage) and the run's options skip an identical
+// program, the preparation ends there instead, with outcome already-current and no backup:
+// the run writes nothing to the PLC.
 #pragma once
 
 namespace velunor {

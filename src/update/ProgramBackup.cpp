@@ -48,16 +48,16 @@ void BackUpProgram(Session& session) {
   const std::string folder = session.platform.rootFolder + kBackupFolderName + "/" +
                              std::to_string(state.readings.serialNumber) + "/";
   const std::string path = folder + BackupFileName(now);
-  std::string reason;
-  const bool folderReady = EnsureFolderOrSay(session.files, folder, reason);
-  if (folderReady) {
+  Result saved = EnsureFolderOrSay(session.files, folder);
+  if (saved) {
     // A backup killed while it wrote leaves its temporary file; this one clears them away.
     session.files.RemoveStaleTemporaries(folder, [](std::string_view name) {
       return name.size() > 4 && name.substr(name.size() - 4) == ".upd";
     });
   }
-  if (!folderReady || !session.files.ReplaceFile(path, bytes, &reason)) {
-    SayNotSaved(session, EV_WARNING, "cannot write " + path + ": " + reason);
+  if (saved) saved = session.files.ReplaceFile(path, bytes);
+  if (!saved) {
+    SayNotSaved(session, EV_WARNING, "cannot write " + path + ": " + saved.reason());
     return;
   }
   state.image.backupPath = path;

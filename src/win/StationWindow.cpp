@@ -100,7 +100,7 @@ std::string WindowsLines(const std::string& text) {
 
 }  // namespace
 
-StationWindow::StationWindow(const std::vector<std::string>& ports, bool production, StationSetup base)
+StationWindow::StationWindow(const StationForm& start, StationSetup base)
     : base_(std::move(base)) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
@@ -120,10 +120,11 @@ StationWindow::StationWindow(const std::vector<std::string>& ports, bool product
                   nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) return;
   Build();
-  std::string portLines;
-  for (const std::string& port : ports) portLines += (portLines.empty() ? "" : "\r\n") + port;
+  std::string portLines;   // the edit control's lines end in CR LF
+  for (const char c : start.ports) portLines += c == '\n' ? std::string("\r\n") : std::string(1, c);
   SetShownText(fields_[0], portLines);
-  SendMessageW(fields_[1], BM_SETCHECK, production ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendMessageW(fields_[1], BM_SETCHECK, start.production ? BST_CHECKED : BST_UNCHECKED, 0);
+  SetShownText(fields_[5], start.operatorName);
   SetRunning(false);
   ShowUnits({});
   // Centred on the work area (the desktop has no window manager to place it under wine).

@@ -42,9 +42,9 @@ extern const char* const kStationWindowTitle;
 
 class StationWindow : private StationObserver {
  public:
-  // A window of its own (not owned, so the main window stays usable), shown, with the ports
-  // filled in.
-  StationWindow(const std::vector<std::string>& ports, bool production, StationSetup base);
+  // A window of its own (not owned, so the main window stays usable), shown, with the fields
+  // filled in from `start` (the ports, production mode, the operator).
+  StationWindow(const StationForm& start, StationSetup base);
   ~StationWindow() override;
   StationWindow(const StationWindow&) = delete;
   StationWindow& operator=(const StationWindow&) = delete;

@@ -219,19 +219,8 @@ void WinApp::OpenStation() {
     station_->Raise();
     return;
   }
-  std::vector<std::string> ports;
-  HWND box = GetDlgItem(main_, ctl::kPortBox);
-  const LRESULT count = SendMessageW(box, CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    const LRESULT length = SendMessageA(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-    if (length <= 0) continue;
-    std::string port(static_cast<std::size_t>(length) + 1, '\0');
-    SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(port.data()));
-    port.resize(static_cast<std::size_t>(length));
-    if (port != kNoFreePorts) ports.push_back(port);
-  }
   station_.reset();
-  station_ = std::make_unique<StationWindow>(ports, session_.state.options.productionMode, StationSetup{});
+  station_ = std::make_unique<StationWindow>(FormFromRun(session_), StationSetup{});
 }
 
 void WinApp::Verify() {

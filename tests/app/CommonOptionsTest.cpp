@@ -52,7 +52,8 @@ TEST(CommonOptions, SharedAndOwnOptionsParseTogether) {
                                               "--no-retry"};
   ASSERT_EQ(ParseCommandLine(arguments, WithCommonOptions(options, own)), "");
   EXPECT_EQ(options.port, "COM3");
-  EXPECT_TRUE(options.log && options.production && options.keepSettings && options.noRetry);
+  EXPECT_TRUE(options.run.logToFile && options.run.productionMode);
+  EXPECT_FALSE(options.run.overwriteSettings || options.run.repeatExchanges);
   EXPECT_TRUE(options.help && options.version);
   EXPECT_TRUE(json);
   EXPECT_EQ(operatorName, "Anna");

@@ -110,10 +110,9 @@ TEST(WizardPages, PortList) {
 // line.
 class JudgingPortOpener final : public PortOpener {
  public:
-  std::unique_ptr<SerialPort> Open(const std::string&, std::string& reason) override {
+  Opened<SerialPort> Open(const std::string&) override {
     ++opens;
-    reason = "not found or unplugged";
-    return nullptr;
+    return Opened<SerialPort>::Refused("not found or unplugged");
   }
   std::vector<std::string> CandidatePorts() override { return {"/dev/ttyS0", "/dev/ttyUSB0"}; }
   bool Offerable(const std::string& name) override { return free.count(name) > 0; }

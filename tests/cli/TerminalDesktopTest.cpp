@@ -419,7 +419,7 @@ TEST(TerminalDesktop, QuietShowsOnlyProblemsAndQuestions) {
 TEST(CliOptions, UsageErrorsAndValues) {
   EXPECT_EQ(ParseCliOptions({"--port", "/dev/ttyS0", "--log"}).options.port, "/dev/ttyS0");
   EXPECT_EQ(ParseCliOptions({"--operator=Anna"}).options.operatorName, "Anna");
-  EXPECT_TRUE(ParseCliOptions({"--keep-settings"}).options.keepSettings);
+  EXPECT_FALSE(ParseCliOptions({"--keep-settings"}).options.run.overwriteSettings);
   EXPECT_EQ(ParseCliOptions({"--bogus"}).error, "unknown argument: --bogus");
   EXPECT_EQ(ParseCliOptions({"--port"}).error, "option --port needs a value");
   EXPECT_EQ(ParseCliOptions({"--download"}).error, "--download needs --port NAME");

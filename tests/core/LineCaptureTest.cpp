@@ -41,7 +41,7 @@ struct CapturedUpdate {
     harnessPorts.open = plc.t.ports.open;
     capture = std::make_unique<CapturingPortOpener>(harnessPorts, plc.t.clock, sink);
     plc.t.ports.open = [this](const std::string& name, std::string& reason) {
-      return capture->Open(name, reason);
+      return OpenThrough(*capture, name, reason);
     };
     InitMainWindow(plc.session());
     plc.t.desktop.portBoxText = PlcHarness::kPortName;

@@ -44,9 +44,9 @@ TEST_P(GuiOptionsTest, Parses) {
   EXPECT_EQ(result.error, c.error);
   if (!c.error.empty()) return;
   EXPECT_EQ(result.options.port.value_or(""), c.port);
-  EXPECT_EQ(result.options.log, c.log);
-  EXPECT_EQ(result.options.production, c.production);
-  EXPECT_EQ(result.options.keepSettings, c.keepSettings);
+  EXPECT_EQ(result.options.run.logToFile, c.log);
+  EXPECT_EQ(result.options.run.productionMode, c.production);
+  EXPECT_EQ(result.options.run.overwriteSettings, !c.keepSettings);
   EXPECT_EQ(result.options.capture.value_or(""), c.capture);
 }
 

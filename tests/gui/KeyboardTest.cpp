@@ -142,7 +142,7 @@ TEST(KeyboardConfig, ADigitAloneChoosesTheOption) {
 // Esc closes the Options window, as its close box does: nothing ticked is applied.
 TEST(KeyboardOptions, EscapeClosesOptions) {
   GuiWizard w;
-  const OptionFlags before = w.session.state.options;
+  const RunOptions before = w.session.state.options;
   w.app.window().optionsAction()->trigger();
   ASSERT_EQ(w.app.OptionsWindows().size(), 1u);
   gui::ModelDialog* options = w.app.OptionsWindows().back();

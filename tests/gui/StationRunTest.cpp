@@ -20,16 +20,11 @@
 #include "GuiWizard.h"
 #include "TempDir.h"
 #include "TestSession.h"
-#include "app/RunRecord.h"
-#include "app/Wizard.h"
-#include "app/WizardDialogs.h"
 #include "core/Session.h"
 #include "gui/QtText.h"
 #include "gui/StationDriver.h"
 #include "gui/StationWindow.h"
-#include "launch/InterruptibleLine.h"
 #include "launch/StationRowText.h"
-#include "log/EventLog.h"
 #include "sim/PlcPeer.h"
 #include "sim/SimClock.h"
 #include "sim/SimLink.h"
@@ -43,45 +38,12 @@ using ::testing::HasSubstr;
 constexpr int kFirstSerial = 2000;
 constexpr int kWaitMs = 60000;
 
-// A unit's line on its own virtual clock: a SimLink to its PLC, the run's options set as a
-// Run sets them, closed as a Run closes. `hold` keeps the line from opening until it is
-// let go (a unit the test stops while it waits); once stopped, the line opens no more, as a
-// Run's does.
-class SimUnit final : public StationUnitLine {
- public:
-  SimUnit(PlcPeer& peer, const RunSetup& setup, Platform platform, const std::atomic<bool>* hold)
-      : session_(clock_, settings_, ports_, files_, std::move(platform)), dialogs_(session_) {
-    session_.AttachDialogs(dialogs_);
-    if (setup.stop) session_.AttachStopRequest(*setup.stop);
-    SessionState& state = session_.state;
-    state.options.logToFile = setup.logToFile;
-    state.options.productionMode = setup.productionMode;
-    state.options.overwriteSettings = setup.overwriteSettings;
-    state.options.repeatExchanges = !setup.noRetry;
-    const StopRequest* stop = setup.stop;
-    ports_.open = [this, &peer, hold, stop](const std::string&, std::string& reason) -> std::unique_ptr<SerialPort> {
-      while (hold && *hold) clock_.Sleep(10);
-      if (stop && stop->Signal() != 0) {
-        reason = kInterruptedOpenText;
-        return nullptr;
-      }
-      return std::make_unique<SimLink>(clock_, peer);
-    };
-  }
-  Session& session() override { return session_; }
-  void Close() override {
-    session_.state.link.portHandle.reset();
-    FinishOpenRun(session_, kNotCompleteHeading);
-    CloseLogFile(session_);
-  }
-
- private:
-  SimClock clock_{5000};
-  MemorySettingsStore settings_;
-  FunctionPortOpener ports_;
-  NativeFileStore files_;
-  Session session_;
-  WizardDialogs dialogs_;
+// An instrument: its PLC, and the virtual clock and port opener its unit's Run speaks
+// through.
+struct Instrument {
+  PlcPeer peer;
+  SimClock clock{5000};
+  FunctionPortOpener ports;
 };
 
 // Instruments with programs of their own, the update beside the program, the station window
@@ -93,25 +55,37 @@ struct Bench {
     update.serial = 5555;
     WriteFileBytes(programDir.File("velunor-updater.cod"), update.BuildString());
     for (int k = 0; k < units; ++k) {
-      auto peer = std::make_unique<PlcPeer>();
+      auto plc = std::make_unique<Instrument>();
       SyntheticCod own;
       own.fillerSeed = k;
       own.serial = static_cast<std::uint16_t>(kFirstSerial + k);
-      peer->LoadCod(own.Build());
-      peer->Start();
+      plc->peer.LoadCod(own.Build());
+      plc->peer.Start();
       ports.push_back("/dev/ttyS" + std::to_string(k));
-      peers[ports.back()] = std::move(peer);
+      instruments[ports.back()] = std::move(plc);
     }
     StationSetup base;
     base.rootFolder = root.path();
-    base.makeUnit = [this](const std::string& port, RunSetup run, std::string&) {
+    // Each unit a real Run on its instrument's simulated line. `hold` keeps the line from
+    // opening until it is let go (a unit the test stops while it waits); once stopped, the
+    // Run's line opens no more.
+    base.unitLine = [this](const std::string& port, RunSetup& unit) {
+      Instrument& plc = *instruments.at(port);
+      plc.ports.open = [this, &plc](const std::string&, std::string&) -> std::unique_ptr<SerialPort> {
+        while (hold) plc.clock.Sleep(10);
+        return std::make_unique<SimLink>(plc.clock, plc.peer);
+      };
+      unit.line = {&plc.clock, &plc.ports};
       Platform platform;
       platform.programPath = programDir.File("velunor-updater");
       platform.rootFolder = root.path();
       platform.utcNow = [] { return UtcTime{2026, 12, 30, 9, 7}; };
-      return std::make_unique<SimUnit>(*peers.at(port), run, std::move(platform), &hold);
+      unit.platform = std::move(platform);
+      unit.settings = std::make_unique<MemorySettingsStore>();
     };
-    window = std::make_unique<gui::StationWindow>(ports, false);
+    StationForm start;
+    for (const std::string& port : ports) start.ports += port + "\n";
+    window = std::make_unique<gui::StationWindow>(start);
     driver = new gui::StationDriver(*window, base);
     window->show();
   }
@@ -133,7 +107,7 @@ struct Bench {
   TempDir root;
   TempDir programDir;
   std::vector<std::string> ports;
-  std::map<std::string, std::unique_ptr<PlcPeer>> peers;
+  std::map<std::string, std::unique_ptr<Instrument>> instruments;
   std::atomic<bool> hold{false};
   std::unique_ptr<gui::StationWindow> window;
   gui::StationDriver* driver = nullptr;   // the window's child
@@ -141,7 +115,7 @@ struct Bench {
 
 TEST(GuiStationRun, StartRunsEveryRowToItsResultAndTheSummaryNamesTheFiles) {
   Bench bench(3);
-  bench.peers.at("/dev/ttyS1")->faults.silent = true;
+  bench.instruments.at("/dev/ttyS1")->peer.faults.silent = true;
   Click(bench.window->startButton());
   ASSERT_TRUE(bench.driver->Running()) << gui::FromQt(bench.window->summaryLabel()->text());
   EXPECT_FALSE(bench.window->startButton()->isEnabled());
@@ -157,9 +131,9 @@ TEST(GuiStationRun, StartRunsEveryRowToItsResultAndTheSummaryNamesTheFiles) {
     EXPECT_THAT(bench.Cell(row, kColState), HasSubstr("done"));
     EXPECT_FALSE(bench.Cell(row, kColDuration).empty());
   }
-  EXPECT_EQ(bench.peers.at("/dev/ttyS0")->programWrites, 1);
-  EXPECT_EQ(bench.peers.at("/dev/ttyS1")->programWrites, 0);
-  EXPECT_EQ(bench.peers.at("/dev/ttyS2")->programWrites, 1);
+  EXPECT_EQ(bench.instruments.at("/dev/ttyS0")->peer.programWrites, 1);
+  EXPECT_EQ(bench.instruments.at("/dev/ttyS1")->peer.programWrites, 0);
+  EXPECT_EQ(bench.instruments.at("/dev/ttyS2")->peer.programWrites, 1);
   const std::string summary = gui::FromQt(bench.window->summaryLabel()->text());
   EXPECT_THAT(summary, HasSubstr("1 of 3 units did not succeed: /dev/ttyS1."));
   EXPECT_THAT(summary, HasSubstr(bench.root.path()));
@@ -173,7 +147,7 @@ TEST(GuiStationRun, StartRunsEveryRowToItsResultAndTheSummaryNamesTheFiles) {
 // the other rows finish while it is open, and the answer ends only that unit.
 TEST(GuiStationRun, AUnitsQuestionWaitsForItsAnswerWhileTheOthersFinish) {
   Bench bench(3);
-  bench.peers.at("/dev/ttyS0")->faults.badChecksum = true;
+  bench.instruments.at("/dev/ttyS0")->peer.faults.badChecksum = true;
   Click(bench.window->startButton());
   ASSERT_TRUE(bench.driver->Running());
   QElapsedTimer since;
@@ -199,8 +173,8 @@ TEST(GuiStationRun, AUnitsQuestionWaitsForItsAnswerWhileTheOthersFinish) {
   Click(yes);
   ASSERT_TRUE(bench.WaitForTheEnd());
   EXPECT_NE(bench.Cell(0, kColResult), "ok");
-  EXPECT_EQ(bench.peers.at("/dev/ttyS0")->programWrites, 0);
-  EXPECT_EQ(bench.peers.at("/dev/ttyS1")->programWrites, 1);
+  EXPECT_EQ(bench.instruments.at("/dev/ttyS0")->peer.programWrites, 0);
+  EXPECT_EQ(bench.instruments.at("/dev/ttyS1")->peer.programWrites, 1);
   EXPECT_THAT(gui::FromQt(bench.window->summaryLabel()->text()), HasSubstr("1 of 3 units did not succeed: /dev/ttyS0."));
 }
 
@@ -209,8 +183,8 @@ TEST(GuiStationRun, AUnitsQuestionWaitsForItsAnswerWhileTheOthersFinish) {
 TEST(GuiStationRun, ProductionTakesTheTypedAnswersOnceAndTheSerialsFromTheRange) {
   Bench bench(2);
   for (const std::string& port : bench.ports) {   // new instruments: no serial number yet
-    bench.peers.at(port)->dm[109] = 0;
-    bench.peers.at(port)->dm[9] = 0;
+    bench.instruments.at(port)->peer.dm[109] = 0;
+    bench.instruments.at(port)->peer.dm[9] = 0;
   }
   const auto field = [&bench](const char* name) {
     return bench.window->findChild<QWidget*>(QString::fromLatin1(name));
@@ -235,7 +209,7 @@ TEST(GuiStationRun, ProductionTakesTheTypedAnswersOnceAndTheSerialsFromTheRange)
     EXPECT_EQ(bench.Cell(row, kColResult), "ok") << bench.Cell(row, kColState) << "\n"
         << ReadFileBytes(bench.root.File(UnitLogFileName(bench.ports[row])));
     serials.insert(bench.Cell(row, kColSerial));
-    EXPECT_EQ(std::to_string(bench.peers.at(bench.ports[row])->Dm(109)), bench.Cell(row, kColSerial));
+    EXPECT_EQ(std::to_string(bench.instruments.at(bench.ports[row])->peer.Dm(109)), bench.Cell(row, kColSerial));
     EXPECT_FALSE(bench.Cell(row, kColReport).empty());
   }
   EXPECT_EQ(serials, (std::set<std::string>{"4001", "4002"}));
@@ -254,7 +228,7 @@ TEST(GuiStationRun, StopStopsEveryUnit) {
   for (int row = 0; row < 3; ++row) {
     SCOPED_TRACE(bench.ports[row]);
     EXPECT_NE(bench.Cell(row, kColResult), "ok");
-    EXPECT_EQ(bench.peers.at(bench.ports[row])->programWrites, 0);
+    EXPECT_EQ(bench.instruments.at(bench.ports[row])->peer.programWrites, 0);
   }
   EXPECT_THAT(gui::FromQt(bench.window->summaryLabel()->text()), HasSubstr("3 of 3 units did not succeed"));
 }

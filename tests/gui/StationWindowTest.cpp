@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiWizard.h"
+#include "app/WizardPages.h"
 #include "core/MessageBoxAnswers.h"
 #include "gui/MainWindow.h"
 #include "gui/QtText.h"
@@ -66,8 +67,11 @@ std::vector<StationUnitView> BenchNearTheEnd() {
 
 TEST(GuiStation, TheMenuOpensTheWindowWithTheOfferedPorts) {
   GuiWizard w;
+  w.plc.t.ports.candidates = {"/dev/ttyUSB0", "/dev/ttyUSB1"};
+  ShowWizardPage(w.session, WizardPage::Port);
+  // What the box holds is not a port list: on the operator page it lists the operators.
   w.app.window().portBox()->clear();
-  w.app.window().portBox()->addItems({QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyUSB1")});
+  w.app.window().portBox()->addItems({QStringLiteral("Anna"), QStringLiteral("Ben")});
   QAction* station = nullptr;
   for (QAction* action : w.app.window().windowMenu()->actions()) {
     if (action->text() == QStringLiteral("Station...")) station = action;
@@ -85,7 +89,9 @@ TEST(GuiStation, TheMenuOpensTheWindowWithTheOfferedPorts) {
 }
 
 TEST(GuiStation, RowsShowEachUnitsViewAndTheSummaryNamesTheFailures) {
-  gui::StationWindow window({}, true);
+  StationForm production;
+  production.production = true;
+  gui::StationWindow window(production);
   const std::vector<StationUnitView> units = BenchNearTheEnd();
   window.ShowUnits(units);
   window.SetRunning(true);
@@ -145,7 +151,7 @@ TEST(GuiStation, RowsShowEachUnitsViewAndTheSummaryNamesTheFailures) {
 // unit: with the button pressed, or with the box's safe answer when it is closed unanswered.
 TEST(GuiStation, AUnitsQuestionNamesItsPortAndAnswersOnlyThatUnit) {
   std::vector<std::pair<std::string, int>> answers;
-  gui::StationWindow window({}, false);
+  gui::StationWindow window(StationForm{});
   window.ShowUnits(BenchNearTheEnd());
   window.SetRunning(true);
   window.show();

@@ -5,6 +5,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
@@ -24,6 +25,7 @@
 #include "gui/MainWindow.h"
 #include "gui/ModelDialog.h"
 #include "gui/QtText.h"
+#include "gui/StationWindow.h"
 #include "image/SerialPatch.h"
 
 namespace velunor::test {
@@ -228,6 +230,22 @@ TEST(GuiWalk, ProductionUpdate) {
   EXPECT_EQ(w.plc.peer.Dm(20), 250);
   EXPECT_THAT(w.session.state.report.reportPath, HasSubstr("KVR_1234.htm"));
   GuiWizard::Snap(&w.app.window(), "main-page-20");
+
+  // The station opened now starts with the ports the port page offers and the operator the
+  // run took, though the main window's box lists the operators' names on this page.
+  ASSERT_EQ(gui::FromQt(w.app.window().portBox()->itemText(0)), "Anna");
+  QAction* station = nullptr;
+  for (QAction* action : w.app.window().windowMenu()->actions()) {
+    if (action->text() == QStringLiteral("Station...")) station = action;
+  }
+  ASSERT_NE(station, nullptr);
+  station->trigger();
+  ASSERT_NE(w.app.stationWindow(), nullptr);
+  const StationForm form = w.app.stationWindow()->Form();
+  EXPECT_EQ(StationFormPorts(form.ports), std::vector<std::string>{PlcHarness::kPortName});
+  EXPECT_EQ(form.operatorName, "Anna");
+  EXPECT_TRUE(form.production);
+  w.app.stationWindow()->close();
 
   w.ClickNext();   // "Finish"
   EXPECT_EQ(w.session.state.wizard.wizardState, WizardState::Port);

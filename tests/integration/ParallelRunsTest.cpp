@@ -66,8 +66,8 @@ class Bench {
     plc_.emplace(folder_, "program " + folder_ + "instrument.cod\nrunning 1\n");
 
     RunSetup setup;
-    setup.logToFile = true;
-    setup.productionMode = production;
+    setup.options.logToFile = true;
+    setup.options.productionMode = production;
     Platform platform = NativePlatform();
     platform.programPath = ProgramFolder() + "velunor-updater";
     platform.programFolder.clear();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "OpenThrough.h"
 #include "TempDir.h"
 #include "core/Session.h"
 #include "core/SettingsStore.h"
@@ -140,7 +141,7 @@ TEST(PlcLink, TalksToTheSimulatorOverAPseudoTerminal) {
 
   // The port is held: a second open of the same name is refused.
   std::string reason;
-  EXPECT_EQ(real.ports.Open(link, reason), nullptr);
+  EXPECT_EQ(OpenThrough(real.ports, link, reason), nullptr);
   EXPECT_NE(reason.find("in use by another program"), std::string::npos) << reason;
   EXPECT_EQ(PLCOpenComport(real.session, link), nullptr);
   EXPECT_EQ(state.readings.errorCount, 1);

@@ -19,10 +19,9 @@ namespace {
 
 class KnowingOpener final : public PortOpener {
  public:
-  std::unique_ptr<SerialPort> Open(const std::string&, std::string& reason) override {
+  Opened<SerialPort> Open(const std::string&) override {
     ++opens;
-    reason = "busy";
-    return nullptr;
+    return Opened<SerialPort>::Refused("busy");
   }
   std::vector<std::string> CandidatePorts() override { return {"/dev/ttyUSB0", "/dev/ttyUSB1"}; }
   bool Offerable(const std::string& name) override { return name == "/dev/ttyUSB1"; }

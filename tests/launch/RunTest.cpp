@@ -63,7 +63,7 @@ TEST(LaunchRun, TheChecksAroundTheWriteFollowTheCommandLineOrTheSettings) {
       settings->values[setting::kSkipIdentical] = c.stored;
     }
     setup.settings = std::move(settings);
-    setup.verifyAfter = setup.skipIdentical = c.optionGiven;
+    setup.options.verifyAfter = setup.options.skipIdentical = c.optionGiven;
     std::string captureError;
     const std::unique_ptr<velunor::Run> run = velunor::Run::Open(std::move(setup), captureError);
     ASSERT_NE(run, nullptr) << captureError;
@@ -75,7 +75,7 @@ TEST(LaunchRun, TheChecksAroundTheWriteFollowTheCommandLineOrTheSettings) {
 TEST(LaunchRun, CloseRecordsTheOpenRunAndClosesTheLogOnce) {
   test::TempDir dir;
   RunSetup setup = SetupIn(dir);
-  setup.logToFile = true;
+  setup.options.logToFile = true;
   setup.capturePath = dir.File("line.capture");
   std::string captureError;
   std::unique_ptr<velunor::Run> run = velunor::Run::Open(std::move(setup), captureError);
@@ -143,7 +143,7 @@ TEST(LaunchRun, TheLogOfARunBeginsWithItsHeader) {
   EXPECT_NE(ownCommandLine.find("test_launch"), std::string::npos) << ownCommandLine;
   for (const char* text : {"first", "second"}) {
     RunSetup setup = SetupIn(dir);
-    setup.logToFile = true;
+    setup.options.logToFile = true;
     setup.platform->utcNow = [] { return UtcTime{2026, 12, 21, 21, 14, 25}; };
     setup.platform->commandLine = "velunor-updater-cli --port '/dev/serial/by-id/usb-A B' --log";
     std::string captureError;

@@ -48,20 +48,20 @@ TEST(StationForm, ProductionAnswersCountOnlyInProductionAndTheBaseStays) {
   form.codFile = "/srv/KVR23.COD";
   StationSetup base;
   base.rootFolder = "/srv/bench";
-  base.noRetry = true;
+  base.options.repeatExchanges = false;
 
   StationSetup setup = SetupFromForm(form, base);
-  EXPECT_FALSE(setup.production);
+  EXPECT_FALSE(setup.options.productionMode);
   EXPECT_EQ(setup.answers.operatorName, "");
   EXPECT_EQ(setup.answers.customer, std::nullopt);
   EXPECT_EQ(setup.serials, "");
   EXPECT_EQ(setup.answers.codFile, "/srv/KVR23.COD");
   EXPECT_EQ(setup.rootFolder, "/srv/bench");
-  EXPECT_TRUE(setup.noRetry);
+  EXPECT_FALSE(setup.options.repeatExchanges);
 
   form.production = true;
   setup = SetupFromForm(form, base);
-  EXPECT_TRUE(setup.production);
+  EXPECT_TRUE(setup.options.productionMode);
   EXPECT_EQ(setup.answers.operatorName, "Mara");
   EXPECT_EQ(setup.answers.customer, "Lab 4");
   EXPECT_EQ(setup.answers.comment, "batch 7");

@@ -20,14 +20,11 @@
 #include "TempDir.h"
 #include "TestSession.h"
 #include "app/RunRecord.h"
-#include "app/Wizard.h"
-#include "app/WizardDialogs.h"
 #include "core/Session.h"
 #include "launch/InterruptibleLine.h"
 #include "launch/SerialLedger.h"
 #include "launch/SerialStates.h"
 #include "launch/Station.h"
-#include "log/EventLog.h"
 #include "sim/PlcPeer.h"
 #include "sim/SimClock.h"
 #include "sim/SimLink.h"
@@ -42,50 +39,13 @@ using test::ReadLines;
 
 constexpr int kFirstSerial = 2000;
 
-// One instrument on the bench: its PLC and what is wrong with its line.
+// One instrument on the bench: its PLC, what is wrong with its line, and the virtual clock
+// and port opener its unit's Run speaks through.
 struct Instrument {
   PlcPeer peer;
   test::LineFaults line;
-};
-
-// A unit's line on its own virtual clock: a SimLink to the instrument's PLC, the run's
-// options set as a Run sets them, closed as a Run closes.
-class SimUnit final : public StationUnitLine {
- public:
-  SimUnit(Instrument& plc, const RunSetup& setup, Platform platform)
-      : session_(clock_, settings_, ports_, files_, std::move(platform)), dialogs_(session_) {
-    session_.AttachDialogs(dialogs_);
-    if (setup.stop) session_.AttachStopRequest(*setup.stop);
-    SessionState& state = session_.state;
-    state.options.logToFile = setup.logToFile;
-    state.options.productionMode = setup.productionMode;
-    state.options.overwriteSettings = setup.overwriteSettings;
-    state.options.repeatExchanges = !setup.noRetry;
-    state.options.verifyAfter = setup.verifyAfter;
-    state.options.skipIdentical = setup.skipIdentical;
-    // As a Run's: the station's stop cuts the line at its next safe point.
-    const StopRequest* stop = setup.stop;
-    ports_.open = test::WithLineFaults(
-        [this, &plc, stop](const std::string&, std::string&) -> std::unique_ptr<SerialPort> {
-          std::unique_ptr<SerialPort> link = std::make_unique<SimLink>(clock_, plc.peer);
-          return stop ? MakeInterruptible(std::move(link), clock_, *stop) : std::move(link);
-        },
-        clock_, plc.line);
-  }
-  Session& session() override { return session_; }
-  void Close() override {
-    session_.state.link.portHandle.reset();
-    FinishOpenRun(session_, kNotCompleteHeading);
-    CloseLogFile(session_);
-  }
-
- private:
-  SimClock clock_{5000};
-  MemorySettingsStore settings_;
-  test::FunctionPortOpener ports_;
-  NativeFileStore files_;
-  Session session_;
-  WizardDialogs dialogs_;
+  SimClock clock{5000};
+  test::FunctionPortOpener ports;
 };
 
 // Records what the station tells; answers each unit's question by the table `answers`
@@ -142,12 +102,21 @@ class Bench {
     StationSetup setup;
     setup.ports = ports;
     setup.rootFolder = root.path();
-    setup.makeUnit = [this](const std::string& port, RunSetup run, std::string&) {
+    // Each unit a real Run, on its instrument's simulated line.
+    setup.unitLine = [this](const std::string& port, RunSetup& unit) {
+      Instrument& plc = *instruments.at(port);
+      plc.ports.open = test::WithLineFaults(
+          [&plc](const std::string&, std::string&) -> std::unique_ptr<SerialPort> {
+            return std::make_unique<SimLink>(plc.clock, plc.peer);
+          },
+          plc.clock, plc.line);
+      unit.line = {&plc.clock, &plc.ports};
       Platform platform;
       platform.programPath = programDir.File("velunor-updater");
       platform.rootFolder = root.path();
       platform.utcNow = [] { return UtcTime{2026, 12, 30, 9, 7}; };
-      return std::make_unique<SimUnit>(*instruments.at(port), run, std::move(platform));
+      unit.platform = std::move(platform);
+      unit.settings = std::make_unique<MemorySettingsStore>();
     };
     return setup;
   }
@@ -300,7 +269,7 @@ TEST(Station, ProductionUnitsTakeTheirSerialNumbersFromTheLedger) {
   }
   bench.plc(bench.ports[1]).peer.faults.refuseProgram = true;
   StationSetup setup = bench.Setup();
-  setup.production = true;
+  setup.options.productionMode = true;
   setup.serials = "4001-4010";
   setup.answers.operatorName = "Anna";
   setup.answers.configPages = std::vector<std::string>{"2", "2", "2", "2", "2", "2", "2"};
@@ -337,7 +306,7 @@ TEST(Station, ProductionUnitsTakeTheirSerialNumbersFromTheLedger) {
 // A production station's setup for the bench's instruments, numbers from 4001.
 StationSetup ProductionSetup(Bench& bench) {
   StationSetup setup = bench.Setup();
-  setup.production = true;
+  setup.options.productionMode = true;
   setup.serials = "4001-4010";
   setup.answers.operatorName = "Anna";
   setup.answers.configPages = std::vector<std::string>{"2", "2", "2", "2", "2", "2", "2"};

@@ -68,11 +68,11 @@ TEST(Report, MissingFolderWritesNothing) {
   t.state().options.productionMode = true;
   ASSERT_TRUE(WriteReport(t.session, "preview.htm", "x"));
   t.state().report.reportFolder = t.root.File("missing/");
-  std::string reason;
-  EXPECT_FALSE(WriteReport(t.session, "preview.htm", "x", &reason));
+  const Result written = WriteReport(t.session, "preview.htm", "x");
+  EXPECT_FALSE(written);
   EXPECT_FALSE(FileExists(t.root.File("missing/preview.htm")));
   EXPECT_EQ(t.state().report.reportPath, "");
-  EXPECT_FALSE(reason.empty());   // the system's text
+  EXPECT_FALSE(written.reason().empty());   // the system's text
 }
 
 }  // namespace

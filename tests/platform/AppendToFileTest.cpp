@@ -33,10 +33,11 @@ bool AppendWithLimit(const std::string& path, const std::string& bytes, rlim_t l
     setrlimit(RLIMIT_FSIZE, &small);
   }
   PosixFileStore store;
-  const bool appended = store.AppendToFile(path, bytes, reason);
+  const Result appended = store.AppendToFile(path, bytes);
+  reason = appended.reason();
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
-  return appended;
+  return appended.done();
 }
 
 TEST(AppendToFile, ARecordIsWholeOrAbsentAndBeginsALine) {

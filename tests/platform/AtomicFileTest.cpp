@@ -26,9 +26,9 @@ TEST(AtomicFile, ReplacesWholeAndLeavesNoTemporaryFile) {
 
 TEST(AtomicFile, MissingFolderFailsWithReason) {
   TempDir dir;
-  std::string reason;
-  EXPECT_FALSE(WriteFileAtomically(dir.File("missing/target"), "x", &reason));
-  EXPECT_EQ(reason, "No such file or directory");
+  const Result written = WriteFileAtomically(dir.File("missing/target"), "x");
+  EXPECT_FALSE(written);
+  EXPECT_EQ(written.reason(), "No such file or directory");
 }
 
 // A write that fails part-way (here: the file size limit) leaves the old file as it was.
@@ -41,12 +41,11 @@ TEST(AtomicFile, FailedWriteKeepsTheOldFile) {
   rlimit small = saved;
   small.rlim_cur = 10;
   setrlimit(RLIMIT_FSIZE, &small);
-  std::string reason;
-  const bool written = WriteFileAtomically(dir.File("target"), std::string(100, 'n'), &reason);
+  const Result written = WriteFileAtomically(dir.File("target"), std::string(100, 'n'));
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
   EXPECT_FALSE(written);
-  EXPECT_EQ(reason, "File too large");
+  EXPECT_EQ(written.reason(), "File too large");
   EXPECT_EQ(ReadFileBytes(dir.File("target")), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),

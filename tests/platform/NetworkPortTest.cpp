@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "OpenThrough.h"
 #include "core/SettingsStore.h"
 #include "core/SettingNames.h"
 #include "core/TelnetCodec.h"
@@ -145,15 +146,12 @@ struct ComPortServer {
 
 std::unique_ptr<SerialPort> OpenNamed(const std::string& name, std::string& reason) {
   struct NoLocalPorts final : PortOpener {
-    std::unique_ptr<SerialPort> Open(const std::string&, std::string& why) override {
-      why = "local";
-      return nullptr;
-    }
+    Opened<SerialPort> Open(const std::string&) override { return Opened<SerialPort>::Refused("local"); }
     std::vector<std::string> CandidatePorts() override { return {"/dev/ttyS0"}; }
   };
   static NoLocalPorts local;   // stateless
   NetworkPortOpener opener(local, nullptr, kTestConnectMs);
-  return opener.Open(name, reason);
+  return test::OpenThrough(opener, name, reason);
 }
 
 // Reads until `count` data bytes have come or two seconds have passed.
@@ -326,7 +324,7 @@ TEST(NetworkPortRaw, AnIpv6AddressInBrackets) {
 
 TEST(NetworkPortList, ARememberedNetworkPortComesAfterTheLocalOnes) {
   struct TwoLocalPorts final : PortOpener {
-    std::unique_ptr<SerialPort> Open(const std::string&, std::string&) override { return nullptr; }
+    Opened<SerialPort> Open(const std::string&) override { return Opened<SerialPort>::Refused(""); }
     std::vector<std::string> CandidatePorts() override { return {"/dev/ttyUSB0", "/dev/ttyUSB1"}; }
     bool Offerable(const std::string&) override { return true; }
   };

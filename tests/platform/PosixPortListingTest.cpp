@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "OpenThrough.h"
 #include "PseudoTerminal.h"
 #include "TempDir.h"
 #include "platform/posix/PosixPlatform.h"
@@ -80,7 +81,7 @@ TEST(PosixPortListing, APortAnotherOpenHoldsIsNotOffered) {
   TempDir dir;
   PosixPortOpener opener(ConfigIn(dir));
   std::string reason;
-  auto held = opener.Open(pty.name, reason);   // flock on its own open file
+  auto held = OpenThrough(opener, pty.name, reason);   // flock on its own open file
   ASSERT_NE(held, nullptr) << reason;
   EXPECT_FALSE(opener.Offerable(pty.name));
   EXPECT_EQ(opener.NoPortsReason({pty.name}), "Every serial port is in use by another program.");
@@ -104,7 +105,7 @@ TEST(PosixPortListing, WhyNoPortIsOffered) {
   EXPECT_EQ(why.rfind("This user may not open " + pty.name + ": add yourself to the group ", 0), 0u) << why;
   EXPECT_NE(why.find("sudo usermod -aG "), std::string::npos) << why;
   std::string reason;
-  EXPECT_EQ(opener.Open(pty.name, reason), nullptr);
+  EXPECT_EQ(OpenThrough(opener, pty.name, reason), nullptr);
   EXPECT_NE(reason.find(", then log in again"), std::string::npos) << reason;
   chmod(pty.name.c_str(), 0620);
 }

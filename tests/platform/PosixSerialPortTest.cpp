@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "OpenThrough.h"
 #include "PseudoTerminal.h"
 #include "TempDir.h"
 #include "platform/posix/PosixPlatform.h"
@@ -30,7 +31,7 @@ TEST(PosixPortOpener, NamesThatAreNoTerminalAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string reason;
-    EXPECT_EQ(opener.Open(c.name, reason), nullptr);
+    EXPECT_EQ(OpenThrough(opener, c.name, reason), nullptr);
     EXPECT_FALSE(reason.empty());
     EXPECT_NE(reason.find(c.hint), std::string::npos) << reason;
   }
@@ -41,10 +42,10 @@ TEST(PosixPortOpener, OpensATerminalExclusively) {
   TempDir dir;
   PosixPortOpener opener(PosixPortConfig{"/sys/class/tty/", dir.path(), ""});
   std::string reason;
-  auto port = opener.Open(pty.name, reason);
+  auto port = OpenThrough(opener, pty.name, reason);
   ASSERT_NE(port, nullptr) << reason;
   std::string second;
-  EXPECT_EQ(opener.Open(pty.name, second), nullptr);
+  EXPECT_EQ(OpenThrough(opener, pty.name, second), nullptr);
   EXPECT_NE(second.find("in use by another program"), std::string::npos) << second;
 
   // Raw bytes both ways, nothing translated.
@@ -64,7 +65,7 @@ TEST(PosixPortOpener, OpensATerminalExclusively) {
   EXPECT_EQ(port->BytesWaiting(), 0u);
 
   port.reset();
-  EXPECT_NE(opener.Open(pty.name, reason), nullptr);
+  EXPECT_NE(OpenThrough(opener, pty.name, reason), nullptr);
 }
 
 // The port asks for marked damaged bytes; a pseudo-terminal takes the marking and then
@@ -89,7 +90,7 @@ TEST(PosixSerialPort, MarkedBytesAreDecodedAndADamagedOneIsNamed) {
     TempDir dir;
     PosixPortOpener opener(PosixPortConfig{"/sys/class/tty/", dir.path(), ""});
     std::string reason;
-    auto port = opener.Open(pty.name, reason);
+    auto port = OpenThrough(opener, pty.name, reason);
     ASSERT_NE(port, nullptr) << reason;
     if (!c.kernelMarks) {
       termios settings{};
@@ -120,7 +121,7 @@ TEST(PosixSerialPort, AHungUpLineVanishes) {
   TempDir dir;
   PosixPortOpener opener(PosixPortConfig{"/sys/class/tty/", dir.path(), ""});
   std::string reason;
-  auto port = opener.Open(pty->name, reason);
+  auto port = OpenThrough(opener, pty->name, reason);
   ASSERT_NE(port, nullptr) << reason;
   EXPECT_FALSE(port->Vanished());
   pty.reset();
@@ -138,9 +139,9 @@ TEST(PosixPortOpener, LockFileOfALiveProcessRefuses) {
   const std::string lock = dir.File("LCK.." + pty.name.substr(pty.name.find_last_of('/') + 1));
   std::string reason;
   WriteFileBytes(lock, "      4000000\n");   // no such process: a stale lock
-  EXPECT_NE(opener.Open(pty.name, reason), nullptr) << reason;
+  EXPECT_NE(OpenThrough(opener, pty.name, reason), nullptr) << reason;
   WriteFileBytes(lock, "  " + std::to_string(getppid()) + "\n");
-  EXPECT_EQ(opener.Open(pty.name, reason), nullptr);
+  EXPECT_EQ(OpenThrough(opener, pty.name, reason), nullptr);
   EXPECT_NE(reason.find("in use by another program"), std::string::npos) << reason;
 }
 

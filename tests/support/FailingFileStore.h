@@ -23,12 +23,9 @@ class FailingFileStore final : public FileStore {
   std::vector<std::string> refused;
 
   std::unique_ptr<InputFile> OpenToRead(const std::string& path) override { return inner_.OpenToRead(path); }
-  bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* reason) override {
-    if (Refuses(path)) {
-      if (reason) *reason = kNoSpace;
-      return false;
-    }
-    return inner_.ReplaceFile(path, bytes, reason);
+  Result ReplaceFile(const std::string& path, std::string_view bytes) override {
+    if (Refuses(path)) return Result::Refused(kNoSpace);
+    return inner_.ReplaceFile(path, bytes);
   }
   bool EnsureFolder(const std::string& folder) override { return inner_.EnsureFolder(folder); }
   FolderCreation CreateFolder(const std::string& folder, std::string& systemText) override {
@@ -38,15 +35,12 @@ class FailingFileStore final : public FileStore {
                               const std::function<bool(std::string_view)>& ours) override {
     inner_.RemoveStaleTemporaries(folder, ours);
   }
-  bool RenameFile(const std::string& from, const std::string& to, std::string& reason) override {
-    return inner_.RenameFile(from, to, reason);
+  Result RenameFile(const std::string& from, const std::string& to) override {
+    return inner_.RenameFile(from, to);
   }
-  bool AppendToFile(const std::string& path, std::string_view bytes, std::string& reason) override {
-    if (Refuses(path)) {
-      reason = kNoSpace;
-      return false;
-    }
-    return inner_.AppendToFile(path, bytes, reason);
+  Result AppendToFile(const std::string& path, std::string_view bytes) override {
+    if (Refuses(path)) return Result::Refused(kNoSpace);
+    return inner_.AppendToFile(path, bytes);
   }
 
  private:

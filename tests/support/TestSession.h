@@ -12,6 +12,7 @@
 #include <string>
 
 #include "FailingFileStore.h"
+#include "OpenThrough.h"
 #include "ScriptedDesktop.h"
 #include "sim/SimClock.h"
 #include "TempDir.h"
@@ -22,13 +23,16 @@
 
 namespace velunor::test {
 
-// Opens names through a function the test sets; by default every open fails.
+// Opens names through a function the test sets; by default every open fails. The function
+// gives a port, its text then the port's note, or nothing, its text then the refusal.
 class FunctionPortOpener : public PortOpener {
  public:
-  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override {
-    if (open) return open(name, reason);
-    reason = "not found or unplugged";
-    return nullptr;
+  Opened<SerialPort> Open(const std::string& name) override {
+    if (!open) return Opened<SerialPort>::Refused("not found or unplugged");
+    std::string text;
+    std::unique_ptr<SerialPort> port = open(name, text);
+    if (!port) return Opened<SerialPort>::Refused(text);
+    return Opened<SerialPort>::Done(std::move(port), text);
   }
   std::vector<std::string> CandidatePorts() override { return candidates; }
 

@@ -152,7 +152,7 @@ struct PosixPorts {
   explicit PosixPorts(TestSession& t)
       : opener(PosixPortConfig{"/sys/class/tty/", lockDir.path(), ""}) {
     t.ports.open = [this](const std::string& name, std::string& reason) {
-      return opener.Open(name, reason);
+      return OpenThrough(opener, name, reason);
     };
   }
   TempDir lockDir;
@@ -172,7 +172,7 @@ struct HeldTerminal {
     if (child == 0) {
       PosixPortOpener opener(PosixPortConfig{"/sys/class/tty/", "/nonexistent/", ""});
       std::string reason;
-      auto port = opener.Open(name, reason);
+      auto port = OpenThrough(opener, name, reason);
       const char mark = port ? 'y' : 'n';
       if (write(ready[1], &mark, 1) != 1) _exit(1);
       pause();

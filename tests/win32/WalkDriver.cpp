@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/win32/WideText.h"
@@ -24,10 +25,21 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// In UTF-8, as the walks are written, whatever the ANSI code page.
 std::string WindowText(HWND window) {
-  char text[1024] = {};
-  GetWindowTextA(window, text, sizeof(text));
-  return text;
+  wchar_t text[1024] = {};
+  GetWindowTextW(window, text, static_cast<int>(std::size(text)));
+  return Utf8FromWide(text);
+}
+
+// Whether one of the control's lines (CR LF or LF separated) is `line`.
+bool HasLine(const std::string& text, const std::string& line) {
+  std::istringstream lines(text);
+  for (std::string one; std::getline(lines, one);) {
+    if (!one.empty() && one.back() == '\r') one.pop_back();
+    if (one == line) return true;
+  }
+  return false;
 }
 
 // The core's lines are CR separated; the controls hold CR LF.
@@ -151,7 +163,12 @@ void WalkDriver::Tick() {
       if (skipped) {
         Say("walk: line " + std::to_string(step.line) + " not needed");
       } else if (GetTickCount() - stepStarted_ > stepTimeoutMs_) {
-        Fail(step, "not possible within " + std::to_string(stepTimeoutMs_ / 1000) + " s");
+        std::string why = "not possible within " + std::to_string(stepTimeoutMs_ / 1000) + " s";
+        const bool looks = step.action == "expect" || step.action == "has-line";
+        HWND target = looks ? FindTarget(step.caption, step.id) : nullptr;
+        HWND control = target != nullptr ? GetDlgItem(target, step.id) : nullptr;
+        if (control != nullptr) why += "; it holds \"" + Unfolded(WindowText(control)) + "\"";
+        Fail(step, why);
       } else {
         break;
       }
@@ -190,6 +207,7 @@ bool WalkDriver::Ready(const WalkStep& step) const {
   HWND control = GetDlgItem(target, step.id);
   if (control == nullptr || !IsWindowVisible(control)) return false;
   if (step.action == "expect") return Unfolded(WindowText(control)) == step.argument;
+  if (step.action == "has-line") return HasLine(WindowText(control), step.argument);
   return IsWindowEnabled(control) != FALSE;
 }
 
@@ -226,6 +244,7 @@ bool WalkDriver::TryStep(const WalkStep& step) {
   if (action == "expect") {
     return control != nullptr && Unfolded(WindowText(control)) == step.argument;
   }
+  if (action == "has-line") return control != nullptr && HasLine(WindowText(control), step.argument);
   if (action == "context") {
     PostMessageA(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), MAKELPARAM(-1, -1));
     return true;

@@ -20,6 +20,7 @@
 //   over ID             the window is centred on the main window (shown or hidden)
 //   screen 0 NAME       save the whole screen as NAME.bmp
 //   disabled ID TEXT    wait until ID is shown disabled while the status line shows TEXT
+//   has-line ID VALUE   wait until one of the lines ID shows is VALUE
 #pragma once
 
 #include <windows.h>

@@ -29,13 +29,14 @@ TEST(WidePaths, AFolderOutsideTheAnsiCodePageWorksThroughout) {
   Win32FileStore files;
   ASSERT_TRUE(files.EnsureFolder(folder));
   EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(WidePath(folder))));
-  std::string reason;
-  ASSERT_TRUE(files.ReplaceFile(folder + "KVR_FFFF.COD", "\x02program", &reason)) << reason;
+  const Result replaced = files.ReplaceFile(folder + "KVR_FFFF.COD", "\x02program");
+  ASSERT_TRUE(replaced) << replaced.reason();
   auto file = files.OpenToRead(folder + "KVR_FFFF.COD");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->Size(), 8);
   file.reset();
-  ASSERT_TRUE(files.AppendToFile(folder + "runs.jsonl", "{}\n", reason)) << reason;
+  const Result appended = files.AppendToFile(folder + "runs.jsonl", "{}\n");
+  ASSERT_TRUE(appended) << appended.reason();
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(WidePath(folder + "runs.jsonl"))));
   std::filesystem::remove_all(std::filesystem::path(WidePath(dir.path() + kCity + " Velunor")));
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "OpenThrough.h"
 #include "TempDir.h"
 #include "platform/AtomicFile.h"
 #include "platform/SystemErrors.h"
@@ -180,9 +181,9 @@ TEST(AtomicFile, ReplacesWholeInBinaryAndLeavesNoTemporaryFile) {
 
 TEST(AtomicFile, AFailedReplacementKeepsTheOldFileAndTellsWhy) {
   TempDir dir;
-  std::string reason;
-  EXPECT_FALSE(WriteFileAtomically(dir.File("missing/target"), "x", &reason));
-  EXPECT_EQ(reason, SystemErrorText(ERROR_PATH_NOT_FOUND));
+  const Result missing = WriteFileAtomically(dir.File("missing/target"), "x");
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.reason(), SystemErrorText(ERROR_PATH_NOT_FOUND));
 
   // A target held open without sharing cannot be replaced: the old bytes stay, the
   // temporary file goes.
@@ -190,10 +191,10 @@ TEST(AtomicFile, AFailedReplacementKeepsTheOldFileAndTellsWhy) {
   const HANDLE held = CreateFileA(dir.File("target").c_str(), GENERIC_READ, 0, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  reason.clear();
-  EXPECT_FALSE(WriteFileAtomically(dir.File("target"), "new", &reason));
+  const Result heldOpen = WriteFileAtomically(dir.File("target"), "new");
   CloseHandle(held);
-  EXPECT_FALSE(reason.empty());
+  EXPECT_FALSE(heldOpen);
+  EXPECT_FALSE(heldOpen.reason().empty());
   EXPECT_EQ(ReadFileBytes(dir.File("target")), "old");
   EXPECT_EQ(FilesIn(dir.path()), 1u);
 }
@@ -249,10 +250,10 @@ TEST(Win32Ports, WhatIsNotAPortIsRefusedWithAHint) {
   WriteFileBytes(dir.File("file.txt"), "not a port");
   Win32PortOpener opener;
   std::string reason;
-  EXPECT_EQ(opener.Open("\\\\.\\COM39", reason), nullptr);
+  EXPECT_EQ(test::OpenThrough(opener, "\\\\.\\COM39", reason), nullptr);
   EXPECT_TRUE(reason.ends_with(" - the port is not found or unplugged")) << reason;
   reason.clear();
-  EXPECT_EQ(opener.Open(dir.File("file.txt"), reason), nullptr);
+  EXPECT_EQ(test::OpenThrough(opener, dir.File("file.txt"), reason), nullptr);
   EXPECT_TRUE(reason.ends_with(" - the name is not a serial port")) << reason;
 }
 
@@ -320,7 +321,8 @@ TEST(Win32FileStore, AnAppendedRecordBeginsALine) {
     if (!before.empty()) WriteFileBytes(dir.File("runs.jsonl"), before);
     Win32FileStore store;
     std::string reason;
-    EXPECT_TRUE(store.AppendToFile(dir.File("runs.jsonl"), "{\"b\":2}\n", reason)) << reason;
+    const Result appended = store.AppendToFile(dir.File("runs.jsonl"), "{\"b\":2}\n");
+    EXPECT_TRUE(appended) << appended.reason();
     EXPECT_EQ(ReadFileBytes(dir.File("runs.jsonl")), after);
   }
 }

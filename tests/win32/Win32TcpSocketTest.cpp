@@ -19,10 +19,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 struct NoLocalPorts final : PortOpener {
-  std::unique_ptr<SerialPort> Open(const std::string&, std::string& why) override {
-    why = "local";
-    return nullptr;
-  }
+  Opened<SerialPort> Open(const std::string&) override { return Opened<SerialPort>::Refused("local"); }
   std::vector<std::string> CandidatePorts() override { return {}; }
 };
 
@@ -65,10 +62,9 @@ TEST_F(TestWinsock, RawPortOnTheLoopbackAndItsEnd) {
   });
   NoLocalPorts local;
   NetworkPortOpener opener(local, nullptr, 3000);
-  std::string note;
-  std::unique_ptr<SerialPort> opened = opener.Open("socket://127.0.0.1:" + std::to_string(port), note);
-  ASSERT_NE(opened, nullptr) << note;
-  EXPECT_EQ(note, kRawSocketNote);
+  Opened<SerialPort> opened = opener.Open("socket://127.0.0.1:" + std::to_string(port));
+  ASSERT_TRUE(opened) << opened.reason();
+  EXPECT_EQ(opened.note(), kRawSocketNote);
   Bytes got;
   for (int round = 0; round < 300 && got.size() < 3; ++round) {
     opened->WaitReadable(10);
@@ -90,10 +86,10 @@ TEST_F(TestWinsock, NothingListeningIsConnectionRefused) {
   SOCKET bound = Listen(port);   // bound, never listening
   NoLocalPorts local;
   NetworkPortOpener opener(local, nullptr, 3000);
-  std::string reason;
-  EXPECT_EQ(opener.Open("rfc2217://127.0.0.1:" + std::to_string(port), reason), nullptr);
+  const Opened<SerialPort> refused = opener.Open("rfc2217://127.0.0.1:" + std::to_string(port));
   closesocket(bound);
-  EXPECT_TRUE(reason.starts_with("connection refused")) << reason;
+  EXPECT_FALSE(refused);
+  EXPECT_TRUE(refused.reason().starts_with("connection refused")) << refused.reason();
 }
 
 }  // namespace

@@ -16,25 +16,21 @@
 namespace velunor {
 
 namespace {
-bool Fail(int errorNumber, std::string* reason) {
-  if (reason) *reason = SystemErrorText(errorNumber);
-  return false;
-}
-}  // namespace
 
-namespace {
+Result Fail(int errorNumber) { return Result::Refused(SystemErrorText(errorNumber)); }
 
 // Writes `bytes` to a new temporary beside `path`, flushed, then hands it to `place`, which
-// puts it under the target's name; the temporary is removed when anything fails.
-bool WriteThenPlace(const std::string& path, std::string_view bytes, std::string* reason, unsigned mode,
-                    const std::function<int(const std::string& temporary)>& place) {
+// puts it under the target's name and says its errno (0: done); the temporary is removed
+// when anything fails.
+Result WriteThenPlace(const std::string& path, std::string_view bytes, unsigned mode,
+                      const std::function<int(const std::string& temporary)>& place) {
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temporary = folder + (folder.back() == '/' ? "" : "/") + "." + name + ".XXXXXX";
 
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return Fail(errno, reason);
+  if (fd < 0) return Fail(errno);
   flock(fd, LOCK_EX);   // held until the file is renamed or removed: it is alive
   fchmod(fd, static_cast<mode_t>(mode));
 
@@ -47,41 +43,33 @@ bool WriteThenPlace(const std::string& path, std::string_view bytes, std::string
       const int error = errno;
       close(fd);
       unlink(temporary.c_str());
-      return Fail(error, reason);
+      return Fail(error);
     }
     data += written;
     left -= static_cast<std::size_t>(written);
   }
-  if (fsync(fd) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    close(fd);
-    return Fail(error, reason);
-  }
-  const int error = place(temporary);
+  const int error = fsync(fd) != 0 ? errno : place(temporary);
   if (error != 0) {
     unlink(temporary.c_str());
     close(fd);
-    return Fail(error, reason);
+    return Fail(error);
   }
   close(fd);   // flushed and in place: the new file stands whatever close says
-  return true;
+  return Result::Done();
 }
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason,
-                         unsigned mode) {
-  return WriteThenPlace(path, bytes, reason, mode, [&](const std::string& temporary) {
+Result WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+  return WriteThenPlace(path, bytes, mode, [&](const std::string& temporary) {
     return rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
   });
 }
 
-bool WriteNewFileAtomically(const std::string& path, std::string_view bytes, bool& taken,
-                            std::string* reason, unsigned mode) {
+Result WriteNewFileAtomically(const std::string& path, std::string_view bytes, bool& taken, unsigned mode) {
   taken = false;
-  return WriteThenPlace(path, bytes, reason, mode, [&](const std::string& temporary) {
-    // A second name for the whole file, refused when the name is there; then the temporary
+  return WriteThenPlace(path, bytes, mode, [&](const std::string& temporary) {
+    // A second name for the whole file, refused where the name is there; then the temporary
     // name goes.
     if (link(temporary.c_str(), path.c_str()) != 0) {
       taken = errno == EEXIST;

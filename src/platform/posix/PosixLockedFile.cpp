@@ -17,7 +17,8 @@ class PosixLockedFile final : public LockedFile {
   explicit PosixLockedFile(int fd) : fd_(fd) {}
   ~PosixLockedFile() override { close(fd_); }   // closing releases the lock
 
-  bool ReadAll(std::string& bytes, std::string& reason) override {
+  Result ReadAll(std::string& bytes) override {
+    std::string reason;
     bytes.clear();
     char chunk[8192];
     for (off_t at = 0;;) {
@@ -25,28 +26,29 @@ class PosixLockedFile final : public LockedFile {
       if (got < 0) {
         if (errno == EINTR) continue;
         reason = SystemErrorText(errno);
-        return false;
+        return Result::Refused(reason);
       }
-      if (got == 0) return true;
+      if (got == 0) return Result::Done();
       bytes.append(chunk, static_cast<std::size_t>(got));
       at += got;
     }
   }
 
-  bool Append(std::string_view bytes, std::string& reason) override {
+  Result Append(std::string_view bytes) override {
+    std::string reason;
     struct stat info {};
     const off_t began = fstat(fd_, &info) == 0 ? info.st_size : -1;
     const ssize_t written = write(fd_, bytes.data(), bytes.size());
     if (written != static_cast<ssize_t>(bytes.size())) {
       reason = written < 0 ? SystemErrorText(errno) : "short write";
       if (written > 0 && began >= 0 && ftruncate(fd_, began) != 0) {}
-      return false;
+      return Result::Refused(reason);
     }
     if (fsync(fd_) != 0) {
       reason = SystemErrorText(errno);
-      return false;
+      return Result::Refused(reason);
     }
-    return true;
+    return Result::Done();
   }
 
  private:
@@ -55,19 +57,20 @@ class PosixLockedFile final : public LockedFile {
 
 }  // namespace
 
-std::unique_ptr<LockedFile> LockedFile::Open(const std::string& path, std::string& reason) {
+Opened<LockedFile> LockedFile::Open(const std::string& path) {
+  std::string reason;
   const int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd < 0) {
     reason = SystemErrorText(errno);
-    return nullptr;
+    return Opened<LockedFile>::Refused(reason);
   }
   while (flock(fd, LOCK_EX) != 0) {
     if (errno == EINTR) continue;
     reason = SystemErrorText(errno);
     close(fd);
-    return nullptr;
+    return Opened<LockedFile>::Refused(reason);
   }
-  return std::make_unique<PosixLockedFile>(fd);
+  return Opened<LockedFile>::Done(std::make_unique<PosixLockedFile>(fd));
 }
 
 }  // namespace velunor

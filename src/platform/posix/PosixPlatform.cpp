@@ -160,9 +160,8 @@ bool EnsureFolder(const std::string& folder) {
   return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool PosixFileStore::ReplaceFile(const std::string& path, std::string_view bytes,
-                                 std::string* reason) {
-  return WriteFileAtomically(path, bytes, reason);
+Result PosixFileStore::ReplaceFile(const std::string& path, std::string_view bytes) {
+  return WriteFileAtomically(path, bytes);
 }
 
 bool PosixFileStore::EnsureFolder(const std::string& folder) { return velunor::EnsureFolder(folder); }
@@ -175,29 +174,29 @@ void PosixFileStore::RemoveStaleTemporaries(const std::string& folder,
 // renameat2's RENAME_NOREPLACE where the file system has it; elsewhere a hard link, which
 // also fails when the new name exists, and the old name removed. A file system with neither
 // (some removable media) gets a rename after a look that the new name is free.
-bool PosixFileStore::RenameFile(const std::string& from, const std::string& to,
-                                std::string& reason) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+Result PosixFileStore::RenameFile(const std::string& from, const std::string& to) {
+  std::string reason;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Result::Done();
   if (errno != EINVAL && errno != ENOSYS) {
     reason = SystemErrorText(errno);
-    return false;
+    return Result::Refused(reason);
   }
   if (link(from.c_str(), to.c_str()) == 0) {
     unlink(from.c_str());
-    return true;
+    return Result::Done();
   }
   if (errno != EPERM && errno != EOPNOTSUPP) {
     reason = SystemErrorText(errno);
-    return false;
+    return Result::Refused(reason);
   }
   struct stat info {};
   if (lstat(to.c_str(), &info) == 0) {
     reason = SystemErrorText(EEXIST);
-    return false;
+    return Result::Refused(reason);
   }
-  if (rename(from.c_str(), to.c_str()) == 0) return true;
+  if (rename(from.c_str(), to.c_str()) == 0) return Result::Done();
   reason = SystemErrorText(errno);
-  return false;
+  return Result::Refused(reason);
 }
 
 FolderCreation PosixFileStore::CreateFolder(const std::string& folder, std::string& systemText) {
@@ -207,12 +206,12 @@ FolderCreation PosixFileStore::CreateFolder(const std::string& folder, std::stri
   return error == EEXIST ? FolderCreation::AlreadyExists : FolderCreation::Failed;
 }
 
-bool PosixFileStore::AppendToFile(const std::string& path, std::string_view bytes,
-                                  std::string& reason) {
+Result PosixFileStore::AppendToFile(const std::string& path, std::string_view bytes) {
+  std::string reason;
   const int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd < 0) {
     reason = SystemErrorText(errno);
-    return false;
+    return Result::Refused(reason);
   }
   // Appenders take turns, so the size read here is where this append begins.
   flock(fd, LOCK_EX);
@@ -236,7 +235,7 @@ bool PosixFileStore::AppendToFile(const std::string& path, std::string_view byte
     ok = false;
   }
   close(fd);
-  return ok;
+  return ok ? Result::Done() : Result::Refused(reason);
 }
 
 }  // namespace velunor

@@ -85,16 +85,12 @@ PosixPortConfig DefaultPosixPortConfig() {
   return config;
 }
 
-std::unique_ptr<SerialPort> PosixPortOpener::Open(const std::string& name, std::string& reason) {
+Opened<SerialPort> PosixPortOpener::Open(const std::string& name) {
   const int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    reason = RefusalText(errno, name);
-    return nullptr;
-  }
-  auto refuse = [&](int errorNumber) -> std::unique_ptr<SerialPort> {
+  if (fd < 0) return Opened<SerialPort>::Refused(RefusalText(errno, name));
+  auto refuse = [&](int errorNumber) {
     close(fd);
-    reason = RefusalText(errorNumber, name);
-    return nullptr;
+    return Opened<SerialPort>::Refused(RefusalText(errorNumber, name));
   };
   if (!isatty(fd)) return refuse(ENOTTY);
   if (LockedByAnother(config_.lockFolder, name)) return refuse(EBUSY);
@@ -104,7 +100,7 @@ std::unique_ptr<SerialPort> PosixPortOpener::Open(const std::string& name, std::
   // Reads stay non-blocking through VMIN 0 / VTIME 0; writes block until handed over.
   const int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return std::make_unique<PosixSerialPort>(fd, marked);
+  return Opened<SerialPort>::Done(std::make_unique<PosixSerialPort>(fd, marked));
 }
 
 std::vector<std::string> PosixPortOpener::CandidatePorts() {

@@ -77,7 +77,7 @@ class PosixPortOpener final : public PortOpener {
   explicit PosixPortOpener(PosixPortConfig config = DefaultPosixPortConfig())
       : config_(std::move(config)) {}
 
-  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
+  Opened<SerialPort> Open(const std::string& name) override;
 
   // The serial devices under /sys/class/tty with a device behind them (ttyUSB, ttyACM,
   // ttyAMA, rfcomm, and ttyS whose type is not 0), as /dev paths in natural order, at most

@@ -102,9 +102,8 @@ bool ReplaceSettingsFile(const std::string& path, std::string_view bytes, unsign
               kNotSaved;
     return false;
   }
-  std::string reason;
-  if (!WriteFileAtomically(path, bytes, &reason, mode)) {
-    problem = "cannot write " + path + ": " + reason + kNotSaved;
+  if (const Result written = WriteFileAtomically(path, bytes, mode); !written) {
+    problem = "cannot write " + path + ": " + written.reason() + kNotSaved;
     return false;
   }
   return true;

@@ -10,10 +10,7 @@ namespace velunor {
 
 namespace {
 
-bool Fail(DWORD errorCode, std::string* reason) {
-  if (reason) *reason = SystemErrorText(errorCode);
-  return false;
-}
+Result Fail(DWORD errorCode) { return Result::Refused(SystemErrorText(errorCode)); }
 
 // A new file beside the target, named ".NAME.<process>-<n>"; CREATE_NEW never takes over a
 // file that is there.
@@ -32,17 +29,12 @@ HANDLE CreateTemporary(const std::string& path, std::string& temporary) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Writes `bytes` to a new temporary beside `path`, flushed and closed, then moves it to the
 // target's name with `moveFlags`; the temporary is removed when anything fails.
-bool WriteThenMove(const std::string& path, std::string_view bytes, std::string* reason, DWORD moveFlags,
-                   bool* taken) {
+Result WriteThenMove(const std::string& path, std::string_view bytes, DWORD moveFlags, bool* taken) {
   std::string temporary;
   const HANDLE file = CreateTemporary(path, temporary);
-  if (file == INVALID_HANDLE_VALUE) return Fail(GetLastError(), reason);
+  if (file == INVALID_HANDLE_VALUE) return Fail(GetLastError());
 
   const char* data = bytes.data();
   std::size_t left = bytes.size();
@@ -53,7 +45,7 @@ bool WriteThenMove(const std::string& path, std::string_view bytes, std::string*
       const DWORD error = GetLastError();
       CloseHandle(file);
       DeleteFileW(WidePath(temporary).c_str());
-      return Fail(error, reason);
+      return Fail(error);
     }
     data += written;
     left -= written;
@@ -62,29 +54,27 @@ bool WriteThenMove(const std::string& path, std::string_view bytes, std::string*
     const DWORD error = GetLastError();
     CloseHandle(file);
     DeleteFileW(WidePath(temporary).c_str());
-    return Fail(error, reason);
+    return Fail(error);
   }
   CloseHandle(file);
   if (!MoveFileExW(WidePath(temporary).c_str(), WidePath(path).c_str(), moveFlags)) {
     const DWORD error = GetLastError();
     if (taken) *taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
     DeleteFileW(WidePath(temporary).c_str());
-    return Fail(error, reason);
+    return Fail(error);
   }
-  return true;
+  return Result::Done();
 }
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason,
-                         unsigned) {
-  return WriteThenMove(path, bytes, reason, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH, nullptr);
+Result WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned) {
+  return WriteThenMove(path, bytes, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH, nullptr);
 }
 
-bool WriteNewFileAtomically(const std::string& path, std::string_view bytes, bool& taken,
-                            std::string* reason, unsigned) {
+Result WriteNewFileAtomically(const std::string& path, std::string_view bytes, bool& taken, unsigned) {
   taken = false;
-  return WriteThenMove(path, bytes, reason, MOVEFILE_WRITE_THROUGH, &taken);
+  return WriteThenMove(path, bytes, MOVEFILE_WRITE_THROUGH, &taken);
 }
 
 namespace {

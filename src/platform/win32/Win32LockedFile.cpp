@@ -17,26 +17,28 @@ class Win32LockedFile final : public LockedFile {
     CloseHandle(file_);
   }
 
-  bool ReadAll(std::string& bytes, std::string& reason) override {
+  Result ReadAll(std::string& bytes) override {
+    std::string reason;
     bytes.clear();
     LARGE_INTEGER start{};
     if (!SetFilePointerEx(file_, start, nullptr, FILE_BEGIN)) {
       reason = SystemErrorText(GetLastError());
-      return false;
+      return Result::Refused(reason);
     }
     char chunk[8192];
     for (;;) {
       DWORD got = 0;
       if (!ReadFile(file_, chunk, sizeof chunk, &got, nullptr)) {
         reason = SystemErrorText(GetLastError());
-        return false;
+        return Result::Refused(reason);
       }
-      if (got == 0) return true;
+      if (got == 0) return Result::Done();
       bytes.append(chunk, got);
     }
   }
 
-  bool Append(std::string_view bytes, std::string& reason) override {
+  Result Append(std::string_view bytes) override {
+    std::string reason;
     LARGE_INTEGER began{};
     GetFileSizeEx(file_, &began);
     SetFilePointerEx(file_, began, nullptr, FILE_BEGIN);
@@ -47,13 +49,13 @@ class Win32LockedFile final : public LockedFile {
     if (!ok) {
       reason = written == 0 ? SystemErrorText(GetLastError()) : "short write";
       if (written > 0 && SetFilePointerEx(file_, began, nullptr, FILE_BEGIN)) SetEndOfFile(file_);
-      return false;
+      return Result::Refused(reason);
     }
     if (!FlushFileBuffers(file_)) {
       reason = SystemErrorText(GetLastError());
-      return false;
+      return Result::Refused(reason);
     }
-    return true;
+    return Result::Done();
   }
 
  private:
@@ -62,21 +64,22 @@ class Win32LockedFile final : public LockedFile {
 
 }  // namespace
 
-std::unique_ptr<LockedFile> LockedFile::Open(const std::string& path, std::string& reason) {
+Opened<LockedFile> LockedFile::Open(const std::string& path) {
+  std::string reason;
   const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     reason = SystemErrorText(GetLastError());
-    return nullptr;
+    return Opened<LockedFile>::Refused(reason);
   }
   OVERLAPPED whole{};
   if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
     reason = SystemErrorText(GetLastError());
     CloseHandle(file);
-    return nullptr;
+    return Opened<LockedFile>::Refused(reason);
   }
-  return std::make_unique<Win32LockedFile>(file);
+  return Opened<LockedFile>::Done(std::make_unique<Win32LockedFile>(file));
 }
 
 }  // namespace velunor

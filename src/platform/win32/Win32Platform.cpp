@@ -192,9 +192,8 @@ std::unique_ptr<InputFile> Win32FileStore::OpenToRead(const std::string& path) {
   return std::make_unique<Win32InputFile>(file, static_cast<long long>(size.QuadPart), modified);
 }
 
-bool Win32FileStore::ReplaceFile(const std::string& path, std::string_view bytes,
-                                 std::string* reason) {
-  return WriteFileAtomically(path, bytes, reason);
+Result Win32FileStore::ReplaceFile(const std::string& path, std::string_view bytes) {
+  return WriteFileAtomically(path, bytes);
 }
 
 bool Win32FileStore::EnsureFolder(const std::string& folder) { return velunor::EnsureFolder(folder); }
@@ -206,14 +205,14 @@ void Win32FileStore::RemoveStaleTemporaries(const std::string& folder,
 
 // Appenders lock the file in turn, so the size read under the lock is where this append
 // begins: the bytes go there in one write, and a write cut short is cut back to it.
-bool Win32FileStore::AppendToFile(const std::string& path, std::string_view bytes,
-                                  std::string& reason) {
+Result Win32FileStore::AppendToFile(const std::string& path, std::string_view bytes) {
+  std::string reason;
   const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     reason = SystemErrorText(GetLastError());
-    return false;
+    return Result::Refused(reason);
   }
   OVERLAPPED whole{};
   const bool locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
@@ -245,15 +244,15 @@ bool Win32FileStore::AppendToFile(const std::string& path, std::string_view byte
   }
   if (locked) UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
   CloseHandle(file);
-  return ok;
+  return ok ? Result::Done() : Result::Refused(reason);
 }
 
 // MoveFileExA without MOVEFILE_REPLACE_EXISTING refuses a new name that exists.
-bool Win32FileStore::RenameFile(const std::string& from, const std::string& to,
-                                std::string& reason) {
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+Result Win32FileStore::RenameFile(const std::string& from, const std::string& to) {
+  std::string reason;
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return Result::Done();
   reason = SystemErrorText(GetLastError());
-  return false;
+  return Result::Refused(reason);
 }
 
 FolderCreation Win32FileStore::CreateFolder(const std::string& folder, std::string& systemText) {

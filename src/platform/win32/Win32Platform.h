@@ -45,13 +45,13 @@ std::string WithForwardSlashes(std::string path);
 class Win32FileStore final : public FileStore {
  public:
   std::unique_ptr<InputFile> OpenToRead(const std::string& path) override;
-  bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* reason) override;
+  Result ReplaceFile(const std::string& path, std::string_view bytes) override;
   bool EnsureFolder(const std::string& folder) override;
   FolderCreation CreateFolder(const std::string& folder, std::string& systemText) override;
   void RemoveStaleTemporaries(const std::string& folder,
                               const std::function<bool(std::string_view)>& ours) override;
-  bool AppendToFile(const std::string& path, std::string_view bytes, std::string& reason) override;
-  bool RenameFile(const std::string& from, const std::string& to, std::string& reason) override;
+  Result AppendToFile(const std::string& path, std::string_view bytes) override;
+  Result RenameFile(const std::string& from, const std::string& to) override;
 };
 
 }  // namespace velunor

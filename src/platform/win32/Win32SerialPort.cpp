@@ -50,21 +50,18 @@ std::vector<std::string> Win32PortNames() {
   return names;
 }
 
-std::unique_ptr<SerialPort> Win32PortOpener::Open(const std::string& name, std::string& reason) {
+Opened<SerialPort> Win32PortOpener::Open(const std::string& name) {
   const HANDLE port = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
-  if (port == INVALID_HANDLE_VALUE) {
-    reason = PortRefusalText(GetLastError());
-    return nullptr;
-  }
+  if (port == INVALID_HANDLE_VALUE) return Opened<SerialPort>::Refused(PortRefusalText(GetLastError()));
   DCB line{};
   line.DCBlength = sizeof line;
   if (!GetCommState(port, &line)) {
     // A file or another device: not a port the PLC can be on.
     const DWORD error = GetLastError();
     CloseHandle(port);
-    reason = PortRefusalText(error == ERROR_SUCCESS ? ERROR_INVALID_FUNCTION : error);
-    return nullptr;
+    return Opened<SerialPort>::Refused(
+        PortRefusalText(error == ERROR_SUCCESS ? ERROR_INVALID_FUNCTION : error));
   }
   line.BaudRate = CBR_9600;
   line.fBinary = TRUE;
@@ -76,8 +73,9 @@ std::unique_ptr<SerialPort> Win32PortOpener::Open(const std::string& name, std::
   line.fParity = TRUE;
   line.fErrorChar = FALSE;
   line.fAbortOnError = FALSE;
+  std::string note;
   if (!SetCommState(port, &line)) {
-    reason = "Even parity refused (" + SystemErrorText(GetLastError()) + "); the line stays 8N1";
+    note = "Even parity refused (" + SystemErrorText(GetLastError()) + "); the line stays 8N1";
   }
   SetupComm(port, kQueueSize, kQueueSize);
   COMMTIMEOUTS timeouts{};
@@ -86,7 +84,7 @@ std::unique_ptr<SerialPort> Win32PortOpener::Open(const std::string& name, std::
   timeouts.ReadTotalTimeoutMultiplier = 0;
   timeouts.ReadTotalTimeoutConstant = 0;
   SetCommTimeouts(port, &timeouts);
-  return std::make_unique<Win32SerialPort>(port);
+  return Opened<SerialPort>::Done(std::make_unique<Win32SerialPort>(port), note);
 }
 
 std::vector<std::string> Win32PortOpener::CandidatePorts() { return Win32PortNames(); }

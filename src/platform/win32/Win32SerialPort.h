@@ -61,7 +61,7 @@ class Win32SerialPort final : public SerialPort {
 // station's slot can be told from the adapter behind it.
 class Win32PortOpener final : public PortOpener {
  public:
-  std::unique_ptr<SerialPort> Open(const std::string& name, std::string& reason) override;
+  Opened<SerialPort> Open(const std::string& name) override;
   std::vector<std::string> CandidatePorts() override;
   bool Offerable(const std::string& name) override;
   std::string Describe(const std::string& name) override;

@@ -29,9 +29,8 @@ SettingsFileContents ReadSettingsFile(const std::string& path, std::size_t sizeL
 
 bool ReplaceSettingsFile(const std::string& path, std::string_view bytes, unsigned mode,
                          std::string& problem) {
-  std::string reason;
-  if (!WriteFileAtomically(path, bytes, &reason, mode)) {
-    problem = "cannot write " + path + ": " + reason + ": settings are not saved";
+  if (const Result written = WriteFileAtomically(path, bytes, mode); !written) {
+    problem = "cannot write " + path + ": " + written.reason() + ": settings are not saved";
     return false;
   }
   return true;
