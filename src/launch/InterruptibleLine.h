@@ -5,8 +5,9 @@
 // whole (a packet is written in one call, so the PLC never gets half of one), every later
 // write, purge and break is dropped (a break that is on is still turned off), nothing more is
 // read, and every pause and wait ends at once, its time counted on this clock without
-// passing (the clock's wall time, which the run records, counts it as it really was). So the run's roads end within moments, as they end when the PLC goes silent, and
-// the PLC is left where the cut found it.
+// passing (the clock's wall time, which the run records, counts it as it really was). So
+// the run's roads end within moments, as they end when the PLC goes silent, and the PLC is
+// left where the cut found it.
 #pragma once
 
 #include <cstdint>

@@ -139,7 +139,8 @@ const char* SeenPlcState(TransferStage stage, bool stopConfirmed) {
 // However the transfer returns, a run a signal cut says of the PLC what it saw.
 class SeenWhenCut {
  public:
-  SeenWhenCut(Session& session, const bool& stopConfirmed) : session_(session), stopConfirmed_(stopConfirmed) {}
+  SeenWhenCut(Session& session, const bool& stopConfirmed)
+      : session_(session), stopConfirmed_(stopConfirmed) {}
   ~SeenWhenCut() {
     if (!session_.Interrupted()) return;
     SessionState& state = session_.state;
@@ -258,7 +259,8 @@ void TransferProgram(Session& session) {
     // the header and check-byte tests confirms the write.
     accepted = answerSound && written == 2 && state.link.ReplyBuffer[0] == 0x30 &&
                state.link.ReplyBuffer[1] == 0x00;
-    if (PortWentAway(session, accepted ? kPlcNewMaybeStopped : stopConfirmed ? kPlcStoppedUnsure : kPlcMaybeStoppedUnsure)) {
+    const char* notConfirmed = stopConfirmed ? kPlcStoppedUnsure : kPlcMaybeStoppedUnsure;
+    if (PortWentAway(session, accepted ? kPlcNewMaybeStopped : notConfirmed)) {
       desktop.SetCursor(previous);
       return;
     }
