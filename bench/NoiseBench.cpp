@@ -1,16 +1,19 @@
-// Default updates on a noisy line, in virtual time: a 3,000-byte program over a 2,048-byte
-// one (about 6,000 bytes on the wire in all), 100 seeded updates per noise rate, the PLC's
-// line flipping one random bit in a share of the bytes both ways. The host's port decodes
-// the parity marks a driver with INPCK and PARMRK gives (or, with --no-marks, sees the
-// damaged bytes as they are, as on a line without parity). For each rate it prints the
-// share of updates that completed unattended (success and no box shown), the false
-// successes (success reported while the PLC holds another program than the image, or a
-// value read from the PLC differs from what it held: must be 0), the mean program-write
-// and read-back attempts, and the longest update in virtual seconds (none may hang).
+// Default updates on a noisy line, in virtual time: a program of --size bytes (default the
+// largest, 19,994, as the demo program is) over one of the same size, so the read-back and
+// the write each carry about 22,000 bytes on the wire; 100 seeded updates per noise rate, the
+// PLC's line flipping one random bit in a share of the bytes both ways. The host's port
+// decodes the parity marks a driver with INPCK and PARMRK gives (or, with --no-marks, sees
+// the damaged bytes as they are, as on a line without parity). For each rate it prints how
+// many read-backs of the preparation came whole and sound, how many updates completed, the
+// false successes (success reported while the PLC holds another program than the image, or
+// a value read from the PLC differs from what it held: must be 0), the mean attempts of each
+// phase (read-back, write) and the longest update in virtual seconds (none may hang).
 //
-//   velunor-bench-noise [--runs N] [--each] [--no-marks] [--no-retry] [RATE]...
+//   velunor-bench-noise [--runs N] [--size BYTES] [--attempts N] [--each] [--no-marks]
+//                       [--no-retry] [RATE]...
 //
-// --each prints a line per update: seed, damaged bytes, success, boxes, attempts.
+// --attempts is the updater's: the program writes a run makes at most (default 3). --each
+// prints a line per update: seed, damaged bytes, success, boxes, attempts.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,10 +33,10 @@
 namespace velunor {
 namespace {
 
-constexpr int kNewProgramSize = 3000;
-constexpr int kOldProgramSize = 2048;
+constexpr int kLargestProgram = 19994;
 
 struct Outcome {
+  bool readBackWhole = false;
   bool unattended = false;
   bool falseSuccess = false;
   int writeAttempts = 0;
@@ -48,14 +51,15 @@ struct Outcome {
 // false value: the file's value stays).
 bool MisRead(std::int32_t read, std::int32_t held) { return read >= 0 && read != held; }
 
-Outcome NoisyUpdate(const std::string& folder, const LineNoise& noise, bool retry) {
+Outcome NoisyUpdate(const std::string& folder, const LineNoise& noise, bool retry, int size,
+                    int writeAttempts) {
   SyntheticCod old;
-  old.size = kOldProgramSize;
+  old.size = size;
   old.serial = 2345;
   old.fillerSeed = 3;
   old.relay3100 = 0x00A5;
   SyntheticCod fresh;
-  fresh.size = kNewProgramSize;
+  fresh.size = size;
   fresh.serial = 5555;
   fresh.fillerSeed = 4;
   const std::string programPath = folder + "program/velunor-updater";
@@ -89,13 +93,16 @@ Outcome NoisyUpdate(const std::string& folder, const LineNoise& noise, bool retr
   desktop.showBoxes = false;
   session.AttachDesktop(desktop);
   session.state.options.repeatExchanges = retry;
+  session.state.options.writeAttempts = writeAttempts;
   const std::uint64_t began = clock.NowMs();
   InitMainWindow(session);
   WizardNext(session);   // the preparation
+  const bool readBackWhole = session.state.link.readBackWhole;
   if (session.state.wizard.wizardState == WizardState::Ready) WizardNext(session);   // the transfer
   const SessionState& state = session.state;
 
   Outcome outcome;
+  outcome.readBackWhole = readBackWhole;
   outcome.seconds = static_cast<double>(clock.NowMs() - began) / 1000.0;
   outcome.writeAttempts = state.record.writeAttempts;
   outcome.readBackAttempts = state.record.readBackAttempts;
@@ -130,6 +137,8 @@ Outcome NoisyUpdate(const std::string& folder, const LineNoise& noise, bool retr
 int main(int argc, char** argv) {
   using namespace velunor;
   int runs = 100;
+  int size = kLargestProgram;
+  int attempts = 3;
   bool marks = true;
   bool retry = true;
   bool each = false;
@@ -138,6 +147,10 @@ int main(int argc, char** argv) {
     const std::string arg = argv[k];
     if (arg == "--runs" && k + 1 < argc) {
       runs = std::atoi(argv[++k]);
+    } else if (arg == "--size" && k + 1 < argc) {
+      size = std::atoi(argv[++k]);
+    } else if (arg == "--attempts" && k + 1 < argc) {
+      attempts = std::atoi(argv[++k]);
     } else if (arg == "--each") {
       each = true;
     } else if (arg == "--no-marks") {
@@ -147,53 +160,68 @@ int main(int argc, char** argv) {
     } else {
       LineNoise parsed;
       if (!ParseLineNoise(arg, parsed)) {
-        std::fprintf(stderr, "usage: velunor-bench-noise [--runs N] [--each] [--no-marks] "
-                             "[--no-retry] [RATE]...\n");
+        std::fprintf(stderr, "usage: velunor-bench-noise [--runs N] [--size BYTES] [--attempts N] "
+                             "[--each] [--no-marks] [--no-retry] [RATE]...\n");
         return 2;
       }
       rates.push_back(parsed.rate);
     }
   }
-  if (rates.empty()) rates = {0.0, 1e-4, 3e-4, 1e-3};
+  if (rates.empty()) rates = {3e-5, 1e-4, 3e-4};
+  if (size < 16 || size > kLargestProgram || attempts < 1 || runs < 1) {
+    std::fprintf(stderr, "velunor-bench-noise: --size from 16 to %d, --attempts and --runs from 1\n",
+                 kLargestProgram);
+    return 2;
+  }
 
   char pattern[] = "/tmp/velunor-bench-noise-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   const std::string folder = std::string(pattern) + "/";
 
-  std::printf("%d default updates per rate, %d-byte program over %d bytes, fifo line, %s, %s\n",
-              runs, kNewProgramSize, kOldProgramSize,
-              marks ? "parity marks decoded" : "no parity checks", retry ? "repeats on" : "--no-retry");
-  std::printf("%-8s %11s %14s %15s %18s %12s\n", "rate", "unattended", "false success",
-              "write attempts", "read-back attempts", "longest s");
+  std::printf("%d default updates per rate, %d-byte program over one of the same size, fifo "
+              "line, %s, %s, at most %d writes\n",
+              runs, size, marks ? "parity marks decoded" : "no parity checks",
+              retry ? "repeats on" : "--no-retry", retry ? attempts : 1);
+  std::printf("%-8s %10s %9s %14s %10s %10s %10s %10s\n", "rate", "read-backs", "updates",
+              "false success", "read-back", "write", "unattended", "longest s");
+  std::printf("%-8s %10s %9s %14s %10s %10s %10s %10s\n", "", "whole", "complete", "",
+              "attempts", "attempts", "", "");
   for (double rate : rates) {
-    int unattended = 0, falseSuccess = 0, writes = 0, readBacks = 0;
+    int whole = 0, complete = 0, unattended = 0, falseSuccess = 0, writes = 0, readBacks = 0;
+    int wrote = 0;
     double longest = 0;
     for (int seed = 1; seed <= runs; ++seed) {
       LineNoise noise;
       noise.rate = rate;
       noise.seed = static_cast<std::uint64_t>(seed);
       noise.parityMarks = marks;
-      const Outcome o = NoisyUpdate(folder + "run/", noise, retry);
+      const Outcome o = NoisyUpdate(folder + "run/", noise, retry, size, attempts);
       std::filesystem::remove_all(folder + "run/");
       if (each) {
-        std::printf("  seed %3d: %2d damaged, %s%s, write %d, read-back %d, %.1f s%s%s\n", seed,
-                    o.damagedBytes, o.succeeded ? "success" : "failed",
+        std::printf("  seed %3d: %2d damaged, %s%s, write %d, read-back %d (%s), %.1f s%s%s\n",
+                    seed, o.damagedBytes, o.succeeded ? "success" : "failed",
                     o.succeeded && !o.unattended ? " after a box" : "", o.writeAttempts,
-                    o.readBackAttempts, o.seconds, o.falseSuccess ? ", FALSE: " : "",
-                    o.wrong.c_str());
+                    o.readBackAttempts, o.readBackWhole ? "whole" : "not whole", o.seconds,
+                    o.falseSuccess ? ", FALSE: " : "", o.wrong.c_str());
       }
+      whole += o.readBackWhole ? 1 : 0;
+      complete += o.succeeded ? 1 : 0;
       unattended += o.unattended ? 1 : 0;
       falseSuccess += o.falseSuccess ? 1 : 0;
-      writes += o.writeAttempts;
+      // The write's attempts are those of the runs that reached it.
+      if (o.writeAttempts > 0) {
+        writes += o.writeAttempts;
+        ++wrote;
+      }
       readBacks += o.readBackAttempts;
       if (o.seconds > longest) longest = o.seconds;
     }
-    std::printf("%-8g %10.0f%% %14d %15.2f %18.2f %12.1f\n", rate, 100.0 * unattended / runs,
-                falseSuccess, static_cast<double>(writes) / runs,
-                static_cast<double>(readBacks) / runs, longest);
+    std::printf("%-8g %6d/%-3d %5d/%-3d %14d %10.2f %10.2f %6d/%-3d %10.1f\n", rate, whole, runs,
+                complete, runs, falseSuccess, static_cast<double>(readBacks) / runs,
+                wrote > 0 ? static_cast<double>(writes) / wrote : 0.0, unattended, runs, longest);
     std::fflush(stdout);
   }
-  std::printf("Goals: 1e-4 at least 95 %% unattended, 3e-4 at least 60 %%, no false success.\n");
+  std::printf("Goals: at 1e-4 at least 99 of 100 read-backs whole; no false success at any rate.\n");
   std::filesystem::remove_all(folder);
   return 0;
 }

@@ -5,7 +5,8 @@
 # folders listed for it. plc and image are siblings on log: neither includes the other,
 # and update is the first layer that uses both. Every header is named with its folder
 # ("sim/PlcPeer.h"); an include without one is refused, except the generated header of
-# the build's version.
+# the build's version. The simulated PLC keeps its own knowledge of the PLC: it may not
+# include the host's description of the PLC family.
 set(allowed_core     core)
 set(allowed_log      core log)
 set(allowed_plc      core log plc)
@@ -17,8 +18,10 @@ set(allowed_launch   core log plc image update app platform launch)
 set(allowed_gui      core log plc image update app gui platform launch)
 set(allowed_cli      core log plc image update app cli platform launch)
 set(allowed_win      core log plc image update app win platform launch)
-set(allowed_sim      core log plc image sim)
-set(allowed_simtool  core log plc image sim platform)
+set(allowed_sim      core log plc sim)
+set(allowed_simtool  core log plc sim platform)
+set(refused_sim      core/PlcFamily.h)
+set(refused_simtool  core/PlcFamily.h)
 set(generated_headers BuildVersion.h)
 
 set(problems "")
@@ -43,6 +46,13 @@ foreach(folder core log plc image update app platform launch gui cli win sim)
           string(APPEND problems "  ${shown}: ${line} (name the header with its folder)\n")
         endif()
         continue()
+      endif()
+      if(DEFINED refused_${layer})
+        list(FIND refused_${layer} ${header} refused)
+        if(NOT refused EQUAL -1)
+          string(APPEND problems "  ${shown}: ${line} (the ${layer} layer keeps its own knowledge)\n")
+          continue()
+        endif()
       endif()
       string(REGEX REPLACE "/.*$" "" target "${header}")
       list(FIND allowed_${layer} ${target} found)

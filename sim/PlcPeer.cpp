@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "core/ParityMarks.h"
-
-#include "image/Patterns.h"
 #include "plc/BlockProtocol.h"
 
 namespace velunor {
@@ -19,6 +18,7 @@ constexpr int kConstantLoadDmCount = 256;   // the load pattern names a DM word 
 constexpr int kSerialDm = 109;
 constexpr int kOldSerialDm = 9;
 constexpr int kRelayWord3000Dm = 100;
+constexpr int kFirstRelay3000 = 3000;
 constexpr int kFirstRelay3100 = 3100;
 constexpr std::uint64_t kResyncQuietUs = 5000;   // over four characters without a byte
 
@@ -40,6 +40,61 @@ bool ParsePositive(std::string_view text, int& value) {
 
 std::uint16_t WordAt(const std::vector<std::uint8_t>& data, int index) {
   return static_cast<std::uint16_t>((data[index] << 8) | data[index + 1]);
+}
+
+// The instructions this PLC runs at start that load a constant: an opcode, the constant
+// (high byte first), then the operands. A DM load is 17 (or, for the serial number, 18),
+// the constant, 75, the DM number plus 30h modulo 256 and a closing 2E, 23 or nothing; a
+// relay word load is 98, the constant, 2E 91 and the word's first relay. The PLC takes the
+// first load of a word in the order of its forms (2E, 23, none), and it looks no nearer
+// than three bytes to the program's end, as the updater does when it patches, so it holds
+// what the updater wrote.
+constexpr std::uint8_t kDmLoad = 0x17;
+constexpr std::uint8_t kSecondDmLoad = 0x18;
+constexpr std::uint8_t kDmOperand = 0x75;
+constexpr std::uint8_t kDmNumberBase = 0x30;
+constexpr std::uint8_t kRelayWordLoad = 0x98;
+constexpr std::size_t kUnsearchedTail = 3;
+constexpr std::size_t kPresetProgramIndex = 96;   // the T48 preset, a fixed place
+
+// A byte the instruction must hold at its offset.
+struct Fixed {
+  std::size_t at;
+  std::uint8_t value;
+};
+
+// The first program index where an instruction of `length` bytes holds every fixed byte;
+// -1 for none.
+int FindInstruction(const std::vector<std::uint8_t>& program, std::size_t length,
+                    std::initializer_list<Fixed> fixed) {
+  const std::size_t window = program.size() > kUnsearchedTail ? program.size() - kUnsearchedTail : 0;
+  for (std::size_t p = 0; p + length <= window; ++p) {
+    const bool match = std::all_of(fixed.begin(), fixed.end(),
+                                   [&](const Fixed& f) { return program[p + f.at] == f.value; });
+    if (match) return static_cast<int>(p);
+  }
+  return -1;
+}
+
+// The first load of DM word `word` by the given opcode, in the order of the closing forms;
+// `closedOnly` takes the form closed by 2E alone.
+int FindDmLoad(const std::vector<std::uint8_t>& program, std::uint8_t opcode, int word,
+               bool closedOnly) {
+  const auto operand = static_cast<std::uint8_t>((word + kDmNumberBase) & 0xFF);
+  for (const std::uint8_t closing : {std::uint8_t{0x2E}, std::uint8_t{0x23}}) {
+    const int p = FindInstruction(program, 6, {{0, opcode}, {3, kDmOperand}, {4, operand}, {5, closing}});
+    if (p >= 0 || closedOnly) return p;
+  }
+  return FindInstruction(program, 5, {{0, opcode}, {3, kDmOperand}, {4, operand}});
+}
+
+int FindRelayWordLoad(const std::vector<std::uint8_t>& program, int firstRelay) {
+  return FindInstruction(program, 7,
+                         {{0, kRelayWordLoad},
+                          {3, 0x2E},
+                          {4, 0x91},
+                          {5, static_cast<std::uint8_t>(firstRelay >> 8)},
+                          {6, static_cast<std::uint8_t>(firstRelay & 0xFF)}});
 }
 
 std::uint16_t Sum16(std::span<const std::uint8_t> bytes) {
@@ -134,6 +189,11 @@ void PlcPeer::Receive(std::uint64_t atUs, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
   const std::uint64_t start = pacing_ ? std::max(atUs, hostLineFreeUs_) : atUs;
   if (pacing_) hostLineFreeUs_ = start + WireMicros(bytes.size());
+  if (lostWriteTimes_ != 0 && std::equal(bytes.begin(), bytes.end(), lostWrite_.begin(), lostWrite_.end())) {
+    if (lostWriteTimes_ > 0) --lostWriteTimes_;
+    ++lostWrites;
+    return;
+  }
   if (faults.silent) return;
   for (std::size_t k = 0; k < bytes.size(); ++k) {
     std::uint8_t byte = bytes[k];
@@ -180,37 +240,27 @@ void PlcPeer::Start() {
 }
 
 void PlcPeer::RunConstantLoads() {
-  // Searched as the updater searches its image: the program bytes behind the frame head,
-  // up to image index N - 1 for a program from a COD file of N bytes.
-  const std::size_t count = program.size();
-  std::vector<std::uint8_t> image = {0x30, 0x01, static_cast<std::uint8_t>((count >> 8) & 0xFF),
-                                     static_cast<std::uint8_t>(count & 0xFF)};
-  image.insert(image.end(), program.begin(), program.end());
-  const int size = static_cast<int>(count + 1);
-
   for (int word = 0; word < kConstantLoadDmCount; ++word) {
-    if (((word + 0x30) & 0xFF) == 0) continue;   // its pattern would match every load
-    const int i = FindDmWordIn(image.data(), size, word);
-    if (i >= 0) dm[word] = WordAt(image, i + 1);
+    if (((word + kDmNumberBase) & 0xFF) == 0) continue;   // no load names it apart from others
+    const int p = FindDmLoad(program, kDmLoad, word, false);
+    if (p >= 0) dm[word] = WordAt(program, p + 1);
   }
-  // The serial number may also be loaded by the second form of the instruction.
-  const struct { int dm; const std::array<std::uint8_t, 6>& pattern; } kSecondForms[] = {
-      {kSerialDm, kSerialPatterns[2]}, {kOldSerialDm, kSerialPatterns[3]}};
-  for (const auto& form : kSecondForms) {
-    if (FindDmWordIn(image.data(), size, form.dm) >= 0) continue;
-    const int i = FindInProgram(image.data(), size, form.pattern.data(), 6);
-    if (i >= 0) dm[form.dm] = WordAt(image, i + 1);
+  // The serial number may also be loaded by the second opcode, closed by 2E.
+  for (const int word : {kSerialDm, kOldSerialDm}) {
+    if (FindDmLoad(program, kDmLoad, word, false) >= 0) continue;
+    const int p = FindDmLoad(program, kSecondDmLoad, word, true);
+    if (p >= 0) dm[word] = WordAt(program, p + 1);
   }
   // DM100 holds the word of relays 3000-3015.
-  int i = FindInProgram(image.data(), size, kRelay3000Pattern.data(), 7);
-  if (i >= 0) dm[kRelayWord3000Dm] = WordAt(image, i + 1);
-  i = FindInProgram(image.data(), size, kRelay3100Pattern.data(), 7);
-  if (i >= 0) {
-    const std::uint16_t word = WordAt(image, i + 1);
+  int p = FindRelayWordLoad(program, kFirstRelay3000);
+  if (p >= 0) dm[kRelayWord3000Dm] = WordAt(program, p + 1);
+  p = FindRelayWordLoad(program, kFirstRelay3100);
+  if (p >= 0) {
+    const std::uint16_t word = WordAt(program, p + 1);
     for (int k = 0; k < 16; ++k) relays[kFirstRelay3100 + k] = ((word >> k) & 1u) != 0;
   }
-  if (image.size() > static_cast<std::size_t>(kT48ImageIndex + 1)) {
-    t48Preset = WordAt(image, kT48ImageIndex);
+  if (program.size() > kPresetProgramIndex + 1) {
+    t48Preset = WordAt(program, static_cast<int>(kPresetProgramIndex));
   }
 }
 
@@ -325,9 +375,13 @@ void PlcPeer::TextCommand(std::uint64_t atUs, const std::string& line) {
   const std::string_view text(line);
   char reply[48];
   int number = 0;
+  const auto once = errorOnce.find(line);
   if (!textReplies_.empty()) {
     SendText(atUs, textReplies_.front());
     textReplies_.pop_front();
+  } else if (once != errorOnce.end()) {
+    errorOnce.erase(once);
+    SendText(atUs, "E1\r\n");
   } else if (text == "CR") {
     SendText(atUs, started_ && faults.noRestart ? "CF\r\n" : "CC\r\n");
   } else if (text == "CQ") {
@@ -474,7 +528,19 @@ std::vector<std::uint8_t> PlcPeer::Answer(const std::vector<std::uint8_t>& block
 
 void PlcPeer::Send(std::uint64_t atUs, std::span<const std::uint8_t> bytes,
                    std::uint32_t delayMs) {
-  if (bytes.empty()) return;
+  if (bytes.empty() || faults.silent) return;
+  if (faults.silentAfterSent > 0 && sentCount_ + static_cast<long>(bytes.size()) > faults.silentAfterSent) {
+    // The bytes up to the limit still go out; then the PLC falls silent.
+    const std::size_t left = static_cast<std::size_t>(std::max(0L, faults.silentAfterSent - sentCount_));
+    faults.silent = true;
+    faults.silentAfterSent = 0;
+    if (left > 0) {
+      faults.silent = false;
+      Send(atUs, bytes.first(left), delayMs);
+      faults.silent = true;
+    }
+    return;
+  }
   std::uint64_t start = atUs + (static_cast<std::uint64_t>(delayMs) + latencyMs) * 1000u;
   if (pacing_) start = std::max(start, lineFreeUs_);
   // The bytes go out one after the other; with split=N, every N of them land as a piece of

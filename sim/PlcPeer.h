@@ -56,6 +56,9 @@ struct PlcFaults {
   // (1: the program's first byte) changed; 0: none. An offset beyond the program changes
   // nothing.
   int alterProgram = 0;
+  // Falls silent for good once it has sent this many bytes (from 1; 0: never), in the middle
+  // of a reply or a packet as it comes: nothing more is sent or heard.
+  long silentAfterSent = 0;
 };
 
 // Parses one fault as the command line names it: "silent", "refuse-program",
@@ -117,6 +120,17 @@ class PlcPeer {
   // (counting from 1) has its lowest bit flipped, as noise would.
   void DamageSentByte(long n) { damageSent_.insert(sentCount_ + n); }
   void DamageReceivedByte(long n) { damageReceived_.insert(receivedCount_ + n); }
+  // A line that loses chosen bytes: a host write of exactly `bytes` (one packet, one text
+  // command) never reaches the PLC, the next `times` times it is written (-1: every time).
+  void LoseHostWrite(std::vector<std::uint8_t> bytes, int times) {
+    lostWrite_ = std::move(bytes);
+    lostWriteTimes_ = times;
+  }
+  int lostWrites = 0;   // host writes lost so far
+  long bytesSent() const { return sentCount_; }   // every byte it has sent so far
+  // Text commands answered "E1\r\n" in place of the PLC's own reply, each once per entry
+  // (the command's line without its carriage return, such as "RD 3105").
+  std::multiset<std::string> errorOnce;
 
   LineModel line() const { return toHost_.model(); }
   void SetLine(LineModel model) { toHost_.SetModel(model); }
@@ -213,6 +227,8 @@ class PlcPeer {
   std::uint64_t random_ = 0;
   bool packetDamaged_ = false;
   std::set<long> damageSent_, damageReceived_;
+  std::vector<std::uint8_t> lostWrite_;
+  int lostWriteTimes_ = 0;
   long sentCount_ = 0, receivedCount_ = 0;
   bool resyncing_ = false;
   std::uint64_t lastReceivedUs_ = 0;

@@ -1,5 +1,6 @@
 #include "app/OptionsDialog.h"
 
+#include "app/CommonOptions.h"
 #include "app/ServiceDownload.h"
 #include "core/Session.h"
 #include "core/SettingNames.h"
@@ -34,6 +35,12 @@ void OptionsDialog::Init() {
   SetChecked(kOptionsRepeatId, state.options.repeatExchanges);
   SetChecked(kOptionsVerifyAfterId, state.options.verifyAfter);
   SetChecked(kOptionsSkipIdenticalId, state.options.skipIdentical);
+  SetText(kOptionsAttemptsId, std::to_string(WriteAttemptsOf(state.options)));
+}
+
+int WriteAttemptsSetting(Session& session) {
+  const int stored = ParseWriteAttempts(ReadSetting(session, setting::kWriteAttempts, kFlagSettingCapacity));
+  return stored > 0 ? stored : kDefaultWriteAttempts;
 }
 
 bool RepeatExchangesSetting(Session& session) {
@@ -53,6 +60,7 @@ void TakeStoredChoices(Session& session) {
   options.repeatExchanges = options.repeatExchanges && RepeatExchangesSetting(session);
   options.verifyAfter = options.verifyAfter || VerifyAfterSetting(session);
   options.skipIdentical = options.skipIdentical || SkipIdenticalSetting(session);
+  if (options.writeAttempts == 0) options.writeAttempts = WriteAttemptsSetting(session);
 }
 
 void OptionsDialog::Ok() {
@@ -63,6 +71,17 @@ void OptionsDialog::Ok() {
     return;
   }
   SessionState& state = session_.state;
+  const int attempts = ParseWriteAttempts(Text(kOptionsAttemptsId));
+  if (attempts == 0) {
+    // Nothing is applied: the number in force is put back for the operator to change.
+    SetText(kOptionsAttemptsId, std::to_string(WriteAttemptsOf(state.options)));
+    focusControl = kOptionsAttemptsId;
+    return;
+  }
+  if (attempts != WriteAttemptsOf(state.options)) {
+    state.options.writeAttempts = attempts;
+    WriteSetting(session_, setting::kWriteAttempts, std::to_string(attempts));
+  }
   state.options.logToFile = Checked(kOptionsLogId);
   state.options.productionMode = Checked(kOptionsProductionId);
   state.options.assignSerial = Checked(kOptionsAssignSerialId);

@@ -15,6 +15,10 @@
 // the PLC holds the program" as "Skip Identical Program" (each "1" when on; unset or anything
 // else is off).
 //
+// The field "Write attempts" holds how many program writes a run makes at most, stored as the
+// setting "Write Attempts" when it changes; OK with anything but a whole number from 1 to
+// 10 there puts the number in force back, selects the field and keeps the dialog open.
+//
 // The service code is the setting "Service Code", "SV" when it is not set.
 #pragma once
 
@@ -38,9 +42,13 @@ bool RepeatExchangesSetting(Session& session);
 // unless the setting is "1").
 bool VerifyAfterSetting(Session& session);
 bool SkipIdenticalSetting(Session& session);
+// The stored number of program writes a run makes at most: the setting "Write Attempts" when
+// it is a whole number from 1 to 10, else 3.
+int WriteAttemptsSetting(Session& session);
 // The run's options completed with the stored choices, once as the run begins: exchanges are
 // repeated only when the run and the stored choice both allow it; the verify after write and
-// the skip of an identical program are on when either the run or the stored choice asks.
+// the skip of an identical program are on when either the run or the stored choice asks; the
+// number of program writes is the stored one where the run names none.
 void TakeStoredChoices(Session& session);
 
 class OptionsDialog : public DialogModel {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "log/LogKeys.h"
 #include "plc/SerialLink.h"
 #include "plc/TextCommands.h"
+#include "update/IdentifyPlc.h"
 #include "update/ProgramBackup.h"
 #include "update/RunOutcome.h"
 #include "update/TransferProgram.h"
@@ -27,8 +27,6 @@
 namespace velunor {
 
 namespace {
-
-constexpr std::size_t kDiscardReadSize = 50;
 
 std::string SerialText(int serial) { return serial < 0 ? std::string("(none)") : std::to_string(serial); }
 
@@ -53,10 +51,8 @@ std::string TimeText(const UtcTime& t) {
 int SerialOfProgram(const std::vector<std::uint8_t>& cod) {
   const std::size_t count = cod.size() - 1;
   std::vector<std::uint8_t> image(count + kFirstProgramIndex, 0);
-  image[0] = 0x30;
-  image[1] = 0x01;
-  image[2] = static_cast<std::uint8_t>((count >> 8) & 0xFF);
-  image[3] = static_cast<std::uint8_t>(count & 0xFF);
+  const auto head = ImageHead(count);
+  std::copy(head.begin(), head.end(), image.begin());
   std::copy(cod.begin() + 1, cod.end(), image.begin() + kFirstProgramIndex);
   for (const auto& pattern : kSerialPatterns) {
     const int found = FindInProgram(image.data(), static_cast<int>(cod.size()), pattern.data(),
@@ -64,28 +60,6 @@ int SerialOfProgram(const std::vector<std::uint8_t>& cod) {
     if (found >= 0) return image[found + 1] << 8 | image[found + 2];
   }
   return -1;
-}
-
-// The PLC's serial number as the update reads it, after the greeting and the second
-// greeting of step 2 (-1 when DM109 and DM9 cannot be read); nothing when the PLC does not
-// answer the greetings.
-std::optional<int> GreetAndReadSerial(Session& session) {
-  SessionState& state = session.state;
-  std::fill(state.link.ReplyBuffer.begin(), state.link.ReplyBuffer.end(), std::uint8_t{0});
-  LogEvent(session, EV_INFO, key::kMessage, "Detecting serial number...");
-  SendCq(session, "Read E1");
-  if (!GreetingTest(session)) return std::nullopt;
-  PortRead(state.link.portHandle.get(),
-           std::span<std::uint8_t>(state.link.ReplyBuffer.data(), kDiscardReadSize));
-  BreakPulse(session, state.link.portHandle.get(), 200, 500, 500);
-  if (!GreetingTest(session)) return std::nullopt;
-  session.clock.Sleep(100);
-  std::int32_t serial = ReadDM(session, 109);
-  if (serial == 0) serial = ReadDM(session, 9);
-  LogEvent(session, EV_INFO, key::kMessage, Format("System with S/N: %i detected", serial));
-  session.clock.Sleep(50);
-  SendCq(session);
-  return serial < 0 ? -1 : serial;
 }
 
 std::string RestoreField(const RestoreResult& r) {
@@ -162,13 +136,11 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
   state.options.verifyAfter = false;
   state.link.portName = portName.substr(0, kPortNameCapacity);
   BeginRun(session);
-  state.readings.errorCount = 0;
-  state.readings.warningCount = 0;
+  ClearRunReadings(state);
   state.readings.serialNumber = 0;
   state.record.updateSucceeded = false;
   state.image.codFilePath = path;
   state.image.codByteCount = 0;
-  state.image.ChangeList.clear();
   state.image.replaced.clear();
   LogEvent(session, EV_INFO, key::kTitle, "Restore");
   LogEvent(session, EV_INFO, key::kMessage, "Restore " + path);
@@ -213,22 +185,25 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
   AppendChange(state, "Serial number in the file: " + SerialText(result.file.serial) + ", saved " +
                           result.file.savedAt + "\r\n");
 
-  state.link.portHandle.reset();
-  state.link.portHandle = PLCOpenComport(session, state.link.portName);
-  if (!state.link.portHandle) {
+  // Greeted and its serial number read as the update reads them.
+  const PlcIdentity identity = IdentifyPlc(session, {});
+  if (identity.end == IdentifyEnd::NoPort) {
     return finish(outcome::kNoPort, "Cannot Open " + state.link.portName + "!", MbIcon::Error);
   }
-  const std::optional<int> plcSerialRead = GreetAndReadSerial(session);
+  if (identity.end == IdentifyEnd::Identified) {
+    session.clock.Sleep(50);
+    SendCq(session);
+  }
   if (PortVanished(session)) {
     return finish(outcome::kNoPort, PortWentAwayText(state.link.portName) + ". Nothing was written to the PLC.",
                   MbIcon::Error);
   }
-  if (!plcSerialRead) {
+  if (identity.end != IdentifyEnd::Identified) {
     const std::string text = "No answer from the PLC on " + state.link.portName + ". Nothing was written.";
     NoteRunCause(state, text);
     return finish(outcome::kNoCommunication, text, MbIcon::Error);
   }
-  result.instrumentSerial = *plcSerialRead;
+  result.instrumentSerial = identity.serialNumber;
   state.readings.serialNumber = std::max(result.instrumentSerial, 0);
   // A serial number the PLC does not give is no match for any file.
   if (result.instrumentSerial < 0 || result.file.serial != result.instrumentSerial) {

@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "log/EventLog.h"
 #include "log/LogKeys.h"
+#include "plc/BlockProtocol.h"
 #include "plc/ProgramReadBack.h"
 #include "plc/SerialLink.h"
 #include "update/RunOutcome.h"
@@ -75,6 +76,14 @@ DownloadResult DownloadToDataUpd(Session& session, const std::string& portName,
     return TellNotChanged(session, read == ReadBack::Damaged ? DownloadResult::Damaged
                                                              : DownloadResult::NothingReceived,
                           gone.c_str(), path);
+  }
+  // A line given up says why, with the delay it measured.
+  if (read != ReadBack::Whole && LineGivenUp(session)) {
+    const std::string lost = session.state.link.lineLostText + ".";
+    NoteRunCause(session.state, session.state.link.lineLostText);
+    return TellNotChanged(session, read == ReadBack::Damaged ? DownloadResult::Damaged
+                                                             : DownloadResult::NothingReceived,
+                          lost.c_str(), path);
   }
   if (read == ReadBack::NothingReceived) {
     return TellNotChanged(session, DownloadResult::NothingReceived, kNothingReceivedText, path);

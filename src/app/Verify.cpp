@@ -14,9 +14,11 @@
 #include "log/EventLog.h"
 #include "log/Format.h"
 #include "log/LogKeys.h"
+#include "plc/BlockProtocol.h"
 #include "plc/ProgramReadBack.h"
 #include "plc/SerialLink.h"
 #include "plc/TextCommands.h"
+#include "update/IdentifyPlc.h"
 #include "update/RunOutcome.h"
 
 namespace velunor {
@@ -56,10 +58,8 @@ CodBytes PlcCodBytes(const SessionState& state) {
 std::vector<std::uint8_t> SearchImage(const CodBytes& cod) {
   const std::size_t count = cod.empty() ? 0 : cod.size() - 1;
   std::vector<std::uint8_t> image(count + kFirstProgramIndex, 0);
-  image[0] = 0x30;
-  image[1] = 0x01;
-  image[2] = static_cast<std::uint8_t>((count >> 8) & 0xFF);
-  image[3] = static_cast<std::uint8_t>(count & 0xFF);
+  const auto head = ImageHead(count);
+  std::copy(head.begin(), head.end(), image.begin());
   if (!cod.empty()) std::copy(cod.begin() + 1, cod.end(), image.begin() + kFirstProgramIndex);
   return image;
 }
@@ -189,17 +189,6 @@ std::string ReportText(const Session& session, const std::string& codPath, const
   return text;
 }
 
-// Opens the port and greets the PLC as the preparation does; false when it is silent.
-bool OpenAndGreet(Session& session) {
-  SessionState& state = session.state;
-  state.link.portHandle.reset();
-  state.link.portHandle = PLCOpenComport(session, state.link.portName);
-  if (!state.link.portHandle) return false;
-  std::fill(state.link.ReplyBuffer.begin(), state.link.ReplyBuffer.end(), std::uint8_t{0});
-  SendCq(session, "Read E1");
-  return GreetingTest(session);
-}
-
 }  // namespace
 
 VerifyResult CompareProgramWithFile(Session& session, const std::string& codPath) {
@@ -213,9 +202,13 @@ VerifyResult CompareProgramWithFile(Session& session, const std::string& codPath
   } else {
     LogEvent(session, EV_ERROR, "Verify", "Cannot read " + codPath);
   }
-  const ReadBack read = OpenAndGreet(session)
-                            ? ReadProgramBack(session, state.link.portName, kVerifyReadingStatus)
-                            : ReadBack::NoPort;
+  // Greeted as the preparation greets, without its serial number: nothing more is asked.
+  IdentifyRoad road;
+  road.readSerial = false;
+  road.announce = false;
+  const bool greeted = IdentifyPlc(session, road).end == IdentifyEnd::Greeted;
+  const ReadBack read = greeted ? ReadProgramBack(session, state.link.portName, kVerifyReadingStatus)
+                                : ReadBack::NoPort;
   // A verdict rests only on a program that came whole and sound; a cut or damaged one
   // cannot be read, however much of it matches.
   if (read == ReadBack::Whole && state.link.readBackWhole) {
@@ -230,6 +223,11 @@ VerifyResult CompareProgramWithFile(Session& session, const std::string& codPath
   }
   ClosePort(session);
   result.text = ReportText(session, codPath, result);
+  // A line given up says why, with the delay it measured.
+  if (LineGivenUp(session) && result.plcProgramBytes < 0) {
+    result.text += state.link.lineLostText + ".\n";
+    NoteRunCause(state, state.link.lineLostText);
+  }
   return result;
 }
 
@@ -238,10 +236,8 @@ VerifyResult VerifyProgram(Session& session, const std::string& portName,
   SessionState& state = session.state;
   state.link.portName = portName.substr(0, kPortNameCapacity);
   BeginRun(session);
-  state.readings.errorCount = 0;
-  state.readings.warningCount = 0;
+  ClearRunReadings(state);
   state.image.codFilePath = codPath;
-  state.image.ChangeList.clear();
   LogEvent(session, EV_INFO, key::kMessage, "Verify " + codPath);
 
   VerifyResult result = CompareProgramWithFile(session, codPath);

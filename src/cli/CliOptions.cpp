@@ -82,6 +82,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   if (options.serials && !(options.station && options.run.productionMode)) {
     result.error = "--serials needs --station and --production";
   }
+  if (result.error.empty()) result.error = TakeCommonValues(options);
   if (result.error.empty()) result.error = CheckPreAnswers(answers);
   return result;
 }
@@ -123,7 +124,7 @@ std::string CliHelpText() {
          [--verify FILE.COD] [--restore FILE.upd [--force]]
          [--cod FILE] [--yes] [--transfer] [--serial N]
          [--customer TEXT] [--comment TEXT] [--config D,D,...]
-         [--param ROW=VALUE]... [--no-retry] [--verify-after]
+         [--param ROW=VALUE]... [--no-retry] [--attempts N] [--verify-after]
          [--skip-identical] [--json[=only]] [-q|--quiet] [-v|--verbose]
          [--version] [-h|--help]
        velunor-updater-cli --station --port NAME --port NAME... [--production]
@@ -153,6 +154,9 @@ Options:
   --no-retry        the single pass: no failed read-back or program write is
                     repeated (the Options box "Repeat failed exchanges" off for
                     this run)
+  --attempts N      program writes a run makes at most, 1 to 10 (default 3, or
+                    the Options box's "Write attempts"); a write cannot be
+                    pieced together, so a noisy line may need more
   --verify-after    after the final test, read the program back and compare it
                     with the image sent; a difference, or a read-back that is
                     not whole and sound, is a write error naming the differing

@@ -52,6 +52,7 @@ inline constexpr int kOptionsOverwriteId = 1031;
 inline constexpr int kOptionsRepeatId = 1032;
 inline constexpr int kOptionsVerifyAfterId = 1033;
 inline constexpr int kOptionsSkipIdenticalId = 1034;
+inline constexpr int kOptionsAttemptsId = 1035;   // the edit field "Write attempts"
 inline constexpr int kOptionsOkId = 1023;
 inline constexpr int kOptionsDownloadId = 1021;
 inline constexpr int kOptionsEndOk = 1;

@@ -43,6 +43,8 @@ constexpr TemplateControl kOptionsControls[] = {
     {kOptionsVerifyAfterId, K::CheckBox, "Verify the program after writing", 7, 71, 120, 10},
     {kOptionsSkipIdenticalId, K::CheckBox, "Skip writing when the PLC holds the program", 7, 82,
      160, 10},
+    {kNoId, K::Static, "Write attempts (1 to 10):", 7, 96, 90, 8},
+    {kOptionsAttemptsId, K::Edit, "", 100, 94, 20, 12},
     {kOptionsOkId, K::DefaultButton, kOkText, 127, 7, 50, 14},
     {kOptionsDownloadId, K::Button, "Download", 127, 23, 50, 14, true},
 };
@@ -114,7 +116,7 @@ constexpr TemplateControl kParamControls[] = {
 
 constexpr DialogTemplate kTemplates[] = {
     {ctl::kMainWindowTemplate, kAppTitle, 330, 222, true, kMainWindowControls},
-    {kOptionsDialogTemplate, kOptionsCaption, 184, 98, true, kOptionsControls},
+    {kOptionsDialogTemplate, kOptionsCaption, 184, 112, true, kOptionsControls},
     {kSerialDialogTemplate, "Enter serial number", 330, 222, false, kSerialControls},
     {kConfigDialogTemplate, kAppTitle, 330, 222, false, kConfigControls},
     {kParamDialogTemplate, "KVR Parameters", 330, 222, false, kParamControls},

@@ -51,7 +51,9 @@ std::string Utf8ToLatin1(std::string_view utf8) {
       code = (code << 6) | (static_cast<unsigned char>(utf8[at + taken]) & 0x3F);
       ++taken;
     }
-    out += (taken == length && code <= 0xFF) ? static_cast<char>(code) : '?';
+    // An overlong form is no character: C0 8A must not pass as a typed line end.
+    const bool shortest = length == 2 && code >= 0x80;
+    out += (taken == length && shortest) ? static_cast<char>(code) : '?';
     at += taken;
   }
   return out;

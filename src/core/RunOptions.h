@@ -3,7 +3,7 @@
 // The options of one run, as one value: the command line (or a station's form) sets it, the
 // Run completes it with the stored choices and hands it to the session as it stands, the
 // steps it steers read it there, and the desktops' Options box changes it during the run.
-// Not stored between runs (the three stored choices are the Options box's).
+// Not stored between runs (the four stored choices are the Options box's).
 #pragma once
 
 #include <string>
@@ -27,6 +27,18 @@ struct RunOptions {
   // A PLC whose read-back already equals the image to be sent is not written (the stored
   // setting "Skip Identical Program"); --skip-identical turns it on for one run.
   bool skipIdentical = false;
+  // How many program writes the run makes at most (--attempts; else the Options box's "Write
+  // attempts", stored as "Write Attempts"); 0 until the stored choice is taken. With
+  // repeatExchanges off, one.
+  int writeAttempts = 0;
 };
+
+// The program writes of a run whose number was never set.
+inline constexpr int kDefaultWriteAttempts = 3;
+
+// The program writes the run makes at most, repeats aside.
+inline int WriteAttemptsOf(const RunOptions& options) {
+  return options.writeAttempts > 0 ? options.writeAttempts : kDefaultWriteAttempts;
+}
 
 }  // namespace velunor

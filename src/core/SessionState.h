@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/PlcFamily.h"
 #include "core/RunOptions.h"
 #include "core/SerialPort.h"
 #include "core/WizardState.h"
@@ -34,7 +35,6 @@ inline constexpr std::size_t kProgramImageSize = 20000;
 inline constexpr std::size_t kReplyBufferSize = 20000;
 inline constexpr std::size_t kReadBackBufferSize = 20000;
 inline constexpr std::size_t kParamTableRows = 16;
-inline constexpr int kCarriedDmCount = 15;
 
 // The one application title, caption of every message box.
 inline constexpr const char* kAppTitle = "Velunor Downloader";
@@ -97,8 +97,7 @@ struct ParamEntry {
 };
 
 // The DM words carried over, in the order they are read.
-inline constexpr std::array<std::int32_t, kCarriedDmCount> kCarriedDmNumbers = {
-    20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 49, 80, 81, 82, 108};
+inline constexpr const std::array<std::int32_t, kCarriedDmCount>& kCarriedDmNumbers = kHostPlc.carriedDms;
 
 std::array<DmValue, kCarriedDmCount> InitialCarriedDms();
 
@@ -117,6 +116,8 @@ struct LinkFields {
   // Whether ReadBackBuffer holds a whole, sound read-back of the current preparation (set
   // by the read-back, cleared when a preparation or a verify begins).
   bool readBackWhole = false;
+  // Whether that read-back was put together from the sound packets of several attempts.
+  bool readBackAssembled = false;
   // The text commands' pace (plc/TextCommands.h): how long a command waits for the first
   // byte of its reply (raised once the PLC is seen answering later), whether the reply of
   // the last command is still on its way and when that command went out, and whether the
@@ -130,6 +131,13 @@ struct LinkFields {
   // follow it (plc/BlockProtocol.h).
   std::uint32_t textReplyLatencyMs = 0;
   bool lineDelayNoted = false;   // the lengthened waits have been said in the log
+  // The watch on a hopeless line (plc/BlockProtocol.h): whether the PLC has answered
+  // anything, the longest a block acknowledgement took (ms), how many block exchanges in a
+  // row it left unanswered, and why the line was given up (empty while it is not).
+  bool plcHeard = false;
+  std::uint32_t blockReplyLatencyMs = 0;
+  int unansweredExchanges = 0;
+  std::string lineLostText;
 };
 
 // The wizard's position and what the operator entered (written by app/).
@@ -235,6 +243,7 @@ struct RecordFields {
   std::vector<std::string> fileProblems;   // files of this run that could not be written
   int readBackAttempts = 0;          // read-backs of the PLC's program run in this run
   int writeAttempts = 0;             // program writes sent in this run
+  bool stopConfirmed = false;        // the PLC took the transfer's stop command soundly
   std::string plcState;              // the PLC's state when a run ended short of its goal
   // The verify after write (update/VerifyAfterWrite.h): "same", "differs", "unreadable";
   // empty when none was made.

@@ -15,6 +15,7 @@ inline constexpr const char* kLastCustomer = "Last Customer";
 inline constexpr const char* kLastComment = "Last Comment";
 inline constexpr const char* kServiceCode = "Service Code";
 inline constexpr const char* kRepeatExchanges = "Repeat Failed Exchanges";   // "0" turns it off
+inline constexpr const char* kWriteAttempts = "Write Attempts";   // 1 to 10; else 3
 inline constexpr const char* kVerifyAfterWrite = "Verify After Write";      // "1" turns it on
 inline constexpr const char* kSkipIdentical = "Skip Identical Program";     // "1" turns it on
 

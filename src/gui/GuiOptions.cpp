@@ -18,8 +18,8 @@ std::vector<std::string> ArgumentsWithoutQtOptions(int argc, char** argv) {
 
 std::string GuiHelpText() {
   return R"(Usage: velunor-updater [-p|--port NAME] [--log] [--production] [--keep-settings]
-                       [--no-retry] [--capture FILE] [-q|--quiet] [-v|--verbose]
-                       [--version] [-h|--help]
+                       [--no-retry] [--attempts N] [--capture FILE] [-q|--quiet]
+                       [-v|--verbose] [--version] [-h|--help]
 
 The desktop wizard that rewrites the program of the instrument's PLC over a serial line.
 Without a display, use velunor-updater-cli in a terminal.
@@ -31,6 +31,8 @@ Options:
   --keep-settings   keep the instrument's settings (carry-over mode); by default the
                     COD file's settings replace them
   --no-retry        the single pass: no failed read-back or program write is repeated
+  --attempts N      program writes a run makes at most, 1 to 10 (default 3, or the
+                    Options window's "Write attempts")
   --capture FILE    record the line into FILE (also $VELUNOR_CAPTURE)
   -q, --quiet       print nothing but errors on the terminal
   -v, --verbose     print each log event on standard error as it happens

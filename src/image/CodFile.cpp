@@ -106,8 +106,8 @@ bool LoadCodFile(Session& session) {
   LogEvent(session, EV_INFO, "Read COD File", kNoText, count);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
 
-  state.image.ProgramImage[0] = 0x30;
-  state.image.ProgramImage[1] = 0x01;
+  state.image.ProgramImage[0] = kHostPlc.imageHead[0];
+  state.image.ProgramImage[1] = kHostPlc.imageHead[1];
   PutImageWord(state, 2, count - 1);
   state.image.ChangeList.clear();
   state.image.transferHint = false;

@@ -1,5 +1,7 @@
 #include "image/Patterns.h"
 
+#include <utility>
+
 namespace velunor {
 
 int FindPattern(const std::uint8_t* data, int size, const std::uint8_t* pattern, int length) {
@@ -20,12 +22,19 @@ int FindInProgram(const std::uint8_t* image, int size, const std::uint8_t* patte
 }
 
 std::vector<std::vector<std::uint8_t>> DmWordPatterns(int dm) {
-  const auto d = static_cast<std::uint8_t>((dm + 0x30) & 0xFF);
-  return {
-      {0x17, 0x00, 0x00, 0x75, d, 0x2E},
-      {0x17, 0x00, 0x00, 0x75, d, 0x23},
-      {0x17, 0x00, 0x00, 0x75, d},
-  };
+  const auto d = static_cast<std::uint8_t>((dm + kHostPlc.dmLoadWordBase) & 0xFF);
+  std::vector<std::vector<std::uint8_t>> patterns;
+  for (const DmLoadForm& form : kHostPlc.dmLoads) {
+    std::vector<std::uint8_t> pattern(form.bytes.begin(), form.bytes.begin() + form.length);
+    pattern[kHostPlc.dmLoadWordByte] = d;
+    patterns.push_back(std::move(pattern));
+  }
+  return patterns;
+}
+
+std::array<std::uint8_t, kFirstProgramIndex> ImageHead(std::size_t count) {
+  return {kHostPlc.imageHead[0], kHostPlc.imageHead[1],
+          static_cast<std::uint8_t>((count >> 8) & 0xFF), static_cast<std::uint8_t>(count & 0xFF)};
 }
 
 int FindDmWordIn(const std::uint8_t* image, int size, int dm) {

@@ -3,13 +3,16 @@
 // The byte patterns by which the places of patched words are found in a program, and the
 // search itself. A 0x00 pattern byte is a wildcard (it matches any byte, so a pattern cannot
 // demand a zero). Every pattern holds the word it locates in its bytes 1 and 2, high byte
-// first. The simulated PLC uses the same patterns to run a program's constant loads.
+// first. The patterns are those of the PLC family (core/PlcFamily.h); this file holds the
+// search.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "core/PlcFamily.h"
 
 namespace velunor {
 
@@ -29,12 +32,8 @@ int FindInProgram(const std::uint8_t* image, int size, const std::uint8_t* patte
 
 // The serial-number instruction, tried in this order: 0x17 DM109, 0x17 DM9, 0x18 DM109,
 // 0x18 DM9.
-inline constexpr std::array<std::array<std::uint8_t, 6>, 4> kSerialPatterns = {{
-    {0x17, 0x00, 0x00, 0x75, 0x9D, 0x2E},
-    {0x17, 0x00, 0x00, 0x75, 0x39, 0x2E},
-    {0x18, 0x00, 0x00, 0x75, 0x9D, 0x2E},
-    {0x18, 0x00, 0x00, 0x75, 0x39, 0x2E},
-}};
+inline constexpr const std::array<std::array<std::uint8_t, 6>, 4>& kSerialPatterns =
+    kHostPlc.serialLoads;
 
 // The three forms of the instruction that loads a constant into DM word dm, in the order
 // they are tried (6, 6 and 5 bytes); d is dm + 0x30 reduced modulo 256.
@@ -45,16 +44,18 @@ std::vector<std::vector<std::uint8_t>> DmWordPatterns(int dm);
 int FindDmWordIn(const std::uint8_t* image, int size, int dm);
 
 // The relay word loads: bytes 5 and 6 hold the first relay of the word.
-inline constexpr std::array<std::uint8_t, 7> kRelay3000Pattern = {0x98, 0x00, 0x00, 0x2E,
-                                                                 0x91, 0x0B, 0xB8};
-inline constexpr std::array<std::uint8_t, 7> kRelay3100Pattern = {0x98, 0x00, 0x00, 0x2E,
-                                                                 0x91, 0x0C, 0x1C};
-
-// The T48 preset sits at fixed image indices 100 and 101 (COD file offsets 97 and 98).
-inline constexpr int kT48ImageIndex = 100;
-inline constexpr int kT48CodOffset = 97;
+inline constexpr const std::array<std::uint8_t, 7>& kRelay3000Pattern = kHostPlc.relay3000Load;
+inline constexpr const std::array<std::uint8_t, 7>& kRelay3100Pattern = kHostPlc.relay3100Load;
 
 // The image index of COD file offset k (k >= 1) is k + 3.
 inline constexpr int kImageIndexOfCodOffset = 3;
+
+// The T48 preset sits at fixed image indices 100 and 101 (COD file offsets 97 and 98).
+inline constexpr int kT48ImageIndex = kHostPlc.presetImageIndex;
+inline constexpr int kT48CodOffset = kT48ImageIndex - kImageIndexOfCodOffset;
+
+// A transmit image's head for `count` program bytes: the family's two head bytes, then
+// count, high byte first.
+std::array<std::uint8_t, kFirstProgramIndex> ImageHead(std::size_t count);
 
 }  // namespace velunor

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "core/PlcFamily.h"
 #include "core/Session.h"
 #include "image/CodFile.h"
 #include "image/Patterns.h"
@@ -71,8 +72,8 @@ void ListReplacedSettings(Session& session) {
     note("T48", state.readings.t48Preset, ImageWord(state, kT48ImageIndex), false);
   }
   const RelayWordPlace relayWords[] = {
-      {"3000-3015", 3000, kRelay3000Pattern, state.readings.plcWord3000},
-      {"3100-3115", 3100, kRelay3100Pattern, state.readings.plcWord3100},
+      {"3000-3015", kHostPlc.firstRelay3000, kRelay3000Pattern, state.readings.plcWord3000},
+      {"3100-3115", kHostPlc.firstRelay3100, kRelay3100Pattern, state.readings.plcWord3100},
   };
   for (const RelayWordPlace& word : relayWords) {
     const int i = FindInImage(state, word.pattern);

@@ -58,6 +58,8 @@ bool ReadByte(SerialPort* port, std::uint8_t& byte) {
 // first irregularity of the answer.
 // `received` counts every answer data byte, stored or dropped, and `passes` the packets
 // awaited, so that an answer that never ends is given up.
+// `detail` collects the sound packets by their place in the answer; `nextIndex` is the place
+// the next packet can take at the earliest.
 struct AnswerSink {
   std::uint8_t* data;
   int capacity;
@@ -66,6 +68,8 @@ struct AnswerSink {
   bool sound = true;
   int received = 0;
   int passes = 0;
+  ExchangeDetail* detail = nullptr;
+  int nextIndex = 0;
   void Put(std::uint8_t byte) {
     ++received;
     if (stored < capacity) data[stored++] = byte;
@@ -99,8 +103,17 @@ std::uint32_t AckAfterPacketWait(Session& session) {
   return wait;
 }
 
-void SendBlock(Session& session, SerialPort* port, const std::uint8_t* send, int sendCount) {
+// How long the PLC took to acknowledge, kept for the line's watch.
+void NoteAckLatency(Session& session, std::uint32_t sinceTick) {
+  LinkFields& link = session.state.link;
+  link.plcHeard = true;
+  link.blockReplyLatencyMs = std::max(link.blockReplyLatencyMs, session.clock.TickCount() - sinceTick);
+}
+
+// True when every packet was acknowledged.
+bool SendBlock(Session& session, SerialPort* port, const std::uint8_t* send, int sendCount) {
   const std::uint32_t ackWait = AckAfterPacketWait(session);
+  bool allAcked = true;
   int offset = 0;
   int number = 0;
   do {
@@ -111,20 +124,33 @@ void SendBlock(Session& session, SerialPort* port, const std::uint8_t* send, int
     PortPurge(port, kPurgeSend);
     PortWrite(port, packet);
     LogEvent(session, EV_SEND, kWriteKey, packet);
+    const std::uint32_t sent = session.clock.TickCount();
     WaitForByte(session, port, ackWait);
     std::uint8_t reply = 0;
-    if (ReadByte(port, reply) && reply == kAck) {
+    // An ACK the line damaged is no ACK.
+    if (ReadByte(port, reply) && reply == kAck && !LineDamaged(session, port)) {
       LogEvent(session, EV_RECEIVE, kReadKey, kAckText);
+      NoteAckLatency(session, sent);
     } else {
       LogEvent(session, EV_WARNING, kSessionKey, kNoAckToPacket);
+      allAcked = false;
     }
     LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
     offset += count;
     ++number;
   } while (offset < sendCount);
+  return allAcked;
 }
 
-void HandOver(Session& session, SerialPort* port) {
+// What the PLC did with the line handed over: whether any byte came, and whether it turned
+// the line round (ACK, then ENQ).
+struct Turnaround {
+  bool heard = false;
+  bool turned = false;
+};
+
+Turnaround HandOver(Session& session, SerialPort* port) {
+  Turnaround result;
   PortPurge(port, kPurgeSend);
   WriteByte(port, kEot);
   LogEvent(session, EV_SEND, kWriteKey, "04 (End of data) ");
@@ -132,20 +158,28 @@ void HandOver(Session& session, SerialPort* port) {
   std::uint8_t reply[2] = {0, 0};
   const std::size_t count = PortRead(port, reply);
   LogEvent(session, EV_RECEIVE, kReadKey, std::span<const std::uint8_t>(reply, count));
-  if (count < 1 || reply[0] != kAck) {
+  result.heard = count > 0;
+  bool acked = count >= 1 && reply[0] == kAck;
+  bool enquired = count >= 2 && reply[1] == kEnq;
+  if (!acked) {
     LogEvent(session, EV_WARNING, kSessionKey, kNoAckToEot);
   }
-  if (count < 2 || reply[1] != kEnq) {
+  if (!enquired) {
     WaitForByte(session, port, kLateEnqMs);
     std::uint8_t late = 0;
     const std::size_t lateCount = PortRead(port, std::span<std::uint8_t>(&late, 1));
     LogEvent(session, EV_RECEIVE, kReadKey, std::span<const std::uint8_t>(&late, lateCount));
-    if (lateCount < 1 || late != kEnq) {
+    result.heard = result.heard || lateCount > 0;
+    enquired = lateCount == 1 && late == kEnq;
+    if (!enquired) {
       LogEvent(session, EV_WARNING, kSessionKey, kNoEnqAfterAck);
     }
   }
-  // Damage to the PLC's acknowledgements is only logged: the answer is judged on its own.
-  LineDamaged(session, port);
+  // Damage to the PLC's acknowledgements leaves the answer to be judged on its own, but the
+  // block counts as taken only on a turnaround that came undamaged.
+  if (LineDamaged(session, port)) acked = false;
+  result.turned = acked && enquired;
+  return result;
 }
 
 // One pass of the receive phase as it goes: when it began (its 1000 ms limit runs from
@@ -160,10 +194,20 @@ struct ReceivePassState {
 // The packet a pass receives, once its header has passed: the count of data bytes (a count
 // of 128 or more is negative: such a packet carries no data and nothing more of it is
 // awaited), how many of its bytes are still to come and how many data bytes it has stored.
+// `number` is the packet's number, `exact` whether its complement matched it exactly, and
+// `data` every data byte it brought, stored in the answer or not.
 struct IncomingPacket {
   int dataCount = 0;
   int missing = 0;
   int stored = 0;
+  std::uint8_t number = 0;
+  bool exact = false;
+  std::vector<std::uint8_t> data;
+  void Take(AnswerSink& answer, std::uint8_t byte) {
+    answer.Put(byte);
+    data.push_back(byte);
+    ++stored;
+  }
 };
 
 // Acknowledges what came before and reads the packet type: the first byte that is not a
@@ -215,10 +259,36 @@ std::optional<std::uint8_t> AwaitPacketType(Session& session, SerialPort* port,
   return type;
 }
 
+// After bytes that made no packet (a damaged type byte or header), the rest of what the PLC
+// was sending is let in and dropped before the next ACK, until the line has been quiet for
+// kPacketByteGapMs (at most until the pass's limit). Acknowledged in the middle of a
+// packet, the PLC would go on to its next one while the host still took this one's bytes
+// for packet types, each pass acknowledging again: every packet after it would be lost.
+void DropRestOfPacket(Session& session, SerialPort* port, const ReceivePassState& pass) {
+  if (port == nullptr) return;
+  Clock& clock = session.clock;
+  std::uint32_t lastByteTick = clock.TickCount();
+  std::vector<std::uint8_t> dropped;
+  std::uint8_t chunk[kReceiveBufferSize];
+  while (clock.TickCount() - pass.startTick < kPassLimitMs && !port->Vanished()) {
+    const std::size_t got = PortRead(port, chunk);
+    if (got > 0) {
+      dropped.insert(dropped.end(), chunk, chunk + got);
+      lastByteTick = clock.TickCount();
+      continue;
+    }
+    const std::uint32_t quiet = clock.TickCount() - lastByteTick;
+    if (quiet >= kPacketByteGapMs) break;
+    port->WaitReadable(kPacketByteGapMs - quiet);
+  }
+  if (!dropped.empty()) LogEvent(session, EV_RECEIVE, "READ dropped", dropped);
+}
+
 // A line that keeps delivering bytes but no packet (noise, a wrongly wired device) is given
 // up as a PLC that stops sending: 1000 ms without a packet ends the reception.
-bool ContinueWithoutPacket(Session& session, const AnswerSink& answer,
+bool ContinueWithoutPacket(Session& session, SerialPort* port, const AnswerSink& answer,
                            const ReceivePassState& pass) {
+  if (pass.carryOn) DropRestOfPacket(session, port, pass);
   if (pass.carryOn && session.clock.TickCount() - answer.lastPacketTick >= kPassLimitMs) {
     LogReadTimeout(session);
     return false;
@@ -250,8 +320,10 @@ bool ReceiveHeader(Session& session, SerialPort* port, AnswerSink& answer,
   const int packetLength = packet.dataCount + 4;
   const int limit = std::min(static_cast<int>(h), packetLength);
   for (int k = 2; k < limit; ++k) pass.sum += header[k];
-  for (int k = 3; k < limit && packet.stored < packet.dataCount; ++k, ++packet.stored) {
-    answer.Put(header[k]);
+  packet.number = header[0];
+  packet.exact = header[0] + header[1] == 255;
+  for (int k = 3; k < limit && packet.stored < packet.dataCount; ++k) {
+    packet.Take(answer, header[k]);
   }
   packet.missing = std::max(0, packetLength - static_cast<int>(h));
   return true;
@@ -294,10 +366,7 @@ void ReceiveTail(Session& session, SerialPort* port, AnswerSink& answer,
     const std::size_t got = want > 0 ? PortRead(port, std::span<std::uint8_t>(buffer, want)) : 0;
     for (std::size_t k = 0; k < got; ++k) {
       pass.sum += buffer[k];
-      if (packet.stored < packet.dataCount) {
-        answer.Put(buffer[k]);
-        ++packet.stored;
-      }
+      if (packet.stored < packet.dataCount) packet.Take(answer, buffer[k]);
     }
     tail += static_cast<int>(got);
     if (got > 0) lastByteTick = clock.TickCount();
@@ -317,15 +386,27 @@ void ReceiveTail(Session& session, SerialPort* port, AnswerSink& answer,
 }
 
 // The check byte brings the packet's sum to 1. The answer stays sound only when it was sound
-// before this packet and the packet came whole.
-void JudgeCheckSum(Session& session, AnswerSink& answer, bool soundBefore,
+// before this packet and the packet came whole. True when the packet itself passed.
+bool JudgeCheckSum(Session& session, AnswerSink& answer, bool soundBefore,
                    const ReceivePassState& pass) {
   if (pass.sum % 256 == 1) {
     LogEvent(session, EV_DETAIL, "CRC CheckSum Correct", kNoText, 0);
     answer.sound = soundBefore && pass.carryOn;
-  } else {
-    LogEvent(session, EV_WARNING, "Packet CheckSum is Wrong", kNoText, pass.sum % 256 - 1);
+    return pass.carryOn;
   }
+  LogEvent(session, EV_WARNING, "Packet CheckSum is Wrong", kNoText, pass.sum % 256 - 1);
+  return false;
+}
+
+// A sound packet takes its place in the answer: the first place from the next free one
+// whose number it carries. Packets that are not sound are left out, their number perhaps
+// damaged, so a gap stays where they were.
+void KeepSoundPacket(AnswerSink& answer, IncomingPacket& packet) {
+  if (answer.detail == nullptr) return;
+  int index = answer.nextIndex;
+  while ((index & 0xFF) != packet.number) ++index;
+  answer.nextIndex = index + 1;
+  answer.detail->packets.push_back({index, std::move(packet.data), true});
 }
 
 // One pass of the receive phase: the packet type, the header, the tail and the check sum.
@@ -341,21 +422,28 @@ bool ReceivePass(Session& session, SerialPort* port, AnswerSink& answer) {
   ReceivePassState pass;
   const std::optional<std::uint8_t> type = AwaitPacketType(session, port, answer, pass);
   // A damaged byte is never taken for what it looks like: the answer is not sound.
-  if (LineDamaged(session, port)) answer.sound = false;
+  const bool damagedType = LineDamaged(session, port);
+  if (damagedType) answer.sound = false;
+  if ((type == kEot || type == kSoh) && answer.detail != nullptr) answer.detail->answered = true;
   if (type == kEot) return false;
   const bool soundBefore = answer.sound;
   answer.sound = false;   // until this packet passes both tests
   if (type != kSoh) {
     LogEvent(session, EV_WARNING, "Not a data packet", "expected 04 or [01 xx xx ...] ");
-    return ContinueWithoutPacket(session, answer, pass);
+    return ContinueWithoutPacket(session, port, answer, pass);
   }
   IncomingPacket packet;
   if (!ReceiveHeader(session, port, answer, pass, packet)) {
-    return ContinueWithoutPacket(session, answer, pass);
+    return ContinueWithoutPacket(session, port, answer, pass);
   }
   ReceiveTail(session, port, answer, pass, packet);
-  JudgeCheckSum(session, answer, soundBefore, pass);
-  if (LineDamaged(session, port)) answer.sound = false;
+  const bool passed = JudgeCheckSum(session, answer, soundBefore, pass);
+  const bool damaged = LineDamaged(session, port);
+  if (damaged) answer.sound = false;
+  // A number and complement that only add up to an odd sum passed the header test, but a
+  // bit of them was changed on the way: the packet's place cannot be trusted.
+  if (!packet.exact) answer.sound = false;
+  if (passed && packet.exact && !damaged && !damagedType) KeepSoundPacket(answer, packet);
   return pass.carryOn;
 }
 
@@ -379,33 +467,87 @@ std::vector<std::uint8_t> BuildPacket(std::uint8_t number, std::span<const std::
   return packet;
 }
 
+bool LineGivenUp(const Session& session) { return !session.state.link.lineLostText.empty(); }
+
+namespace {
+
+constexpr const char* kLineLostKey = "Line given up";
+
+// The longest any reply of the PLC has taken, text or block.
+std::uint32_t SlowestReplyMs(const LinkFields& link) {
+  return std::max(link.textReplyLatencyMs, link.blockReplyLatencyMs);
+}
+
+void GiveUpLine(Session& session, const std::string& why) {
+  LinkFields& link = session.state.link;
+  link.lineLostText = "No communication with PLC on " + link.portName + ": " + why;
+  LogEvent(session, EV_ERROR, kLineLostKey, link.lineLostText);
+}
+
+// After an exchange: a PLC that was heard and now leaves exchanges unanswered gives the line
+// up. (A reply later than the text commands' late-reply limit is never taken at all, so a
+// line that slow already fails its greeting.)
+void WatchLine(Session& session, bool answered) {
+  LinkFields& link = session.state.link;
+  if (LineGivenUp(session)) return;
+  const std::uint32_t slowest = SlowestReplyMs(link);
+  if (answered) {
+    link.plcHeard = true;
+    link.unansweredExchanges = 0;
+    return;
+  }
+  if (!link.plcHeard) return;
+  if (++link.unansweredExchanges < kUnansweredLimit) return;
+  GiveUpLine(session, Format("it left %d block exchanges in a row unanswered; its replies had "
+                             "taken up to %u ms", link.unansweredExchanges,
+                             static_cast<unsigned>(slowest)));
+}
+
+}  // namespace
+
 int PLCSession(Session& session, SerialPort* port, const std::uint8_t* send, int sendCount,
-               std::uint8_t* answer, int capacity, bool* answerSound) {
+               std::uint8_t* answer, int capacity, bool* answerSound, ExchangeDetail* detail) {
   if (send == nullptr) sendCount = 0;
   sendCount = std::max(0, sendCount);
+  ExchangeDetail local;
+  ExchangeDetail& result = detail != nullptr ? *detail : local;
+  result = ExchangeDetail{};
+  if (answerSound) *answerSound = false;
   LogEvent(session, EV_INFO, kSessionKey,
            std::span<const std::uint8_t>(send, static_cast<std::size_t>(sendCount)));
+  if (LineGivenUp(session)) {
+    LogEvent(session, EV_INFO, kLineLostKey, "nothing sent");
+    return 0;
+  }
 
   PortPurge(port, kPurgeAll);
   ForgetLineFaults(port);
   WriteByte(port, kEnq);
   LogEvent(session, EV_SEND, kWriteKey, "5");
+  const std::uint32_t enquired = session.clock.TickCount();
   WaitForByte(session, port, kAckAfterEnqMs);
   std::uint8_t reply = 0;
-  if (ReadByte(port, reply) && reply == kAck) {
+  bool enqAcked = false;
+  if (ReadByte(port, reply) && reply == kAck && !LineDamaged(session, port)) {
     LogEvent(session, EV_RECEIVE, kReadKey, kAckText);
+    NoteAckLatency(session, enquired);
+    enqAcked = true;
   } else {
     LogEvent(session, EV_WARNING, kSessionKey, kNoAckToEnq);
   }
 
-  SendBlock(session, port, send, sendCount);
-  HandOver(session, port);
+  const bool packetsAcked = SendBlock(session, port, send, sendCount);
+  const Turnaround turnaround = HandOver(session, port);
+  result.blockTaken = enqAcked && packetsAcked && turnaround.turned;
+  result.answered = turnaround.heard;
 
   AnswerSink sink{answer, answer == nullptr ? 0 : std::max(0, capacity),
                   session.clock.TickCount()};
+  sink.detail = &result;
   while (ReceivePass(session, port, sink)) {
   }
   if (answerSound) *answerSound = sink.sound;
+  WatchLine(session, result.answered);
   return sink.stored;
 }
 

@@ -1,10 +1,10 @@
 // src/plc/ProgramReadBack.h
 //
 // DownloadProgram reads the program that is in the PLC: it opens the named port afresh,
-// sends the eight fixed block commands with their pauses and break, and keeps the answer
-// to the last one (32 01) in ReadBackBuffer: two leading bytes, 01, the program length
-// N - 1 high byte first, the N - 1 program bytes and their 16-bit sum, so
-// readBackLength = N + 6. It asks nothing and writes no file: it says what came back, and
+// sends the family's eight read-back commands with their pauses and break
+// (core/PlcFamily.h), and keeps the answer to the last one (32 01) in ReadBackBuffer: two
+// leading bytes, 01, the program length N - 1 high byte first, the N - 1 program bytes and
+// their 16-bit sum, so readBackLength = N + 6. It asks nothing and writes no file: it says what came back, and
 // the caller decides what to keep and what to tell. A port that cannot be opened leaves
 // ReadBackBuffer and readBackLength as they were. state.link.readBackWhole says afterwards
 // whether the buffer holds a whole program of this read-back whose every packet also passed
@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace velunor {
 
@@ -36,17 +38,30 @@ struct SessionState;
 // and the verify go on after the read-back on a range of 300.
 inline constexpr std::int32_t kReadBackProgressEnd = 270;
 
+// The sound packets of the program answers read so far, by their place in the answer.
+using ReadBackPieces = std::map<int, std::vector<std::uint8_t>>;
+
 // Logs `status` as the first status line, then reads the program on `portName`; the port
 // stays open in state.link.portHandle. While the program comes in, the progress position
-// moves with its bytes (the length field giving their number) up to `progressEnd`.
+// moves with its bytes (the length field giving their number) up to `progressEnd`. Given
+// `pieces`, the sound packets of this answer are added to them (a place already filled
+// keeps its packet), and when this answer is not whole and sound by itself but the pieces
+// make one, ReadBackBuffer gets that one and the read-back counts as whole and sound.
 ReadBack DownloadProgram(Session& session, const std::string& portName, const char* status,
-                         std::int32_t progressEnd = kReadBackProgressEnd);
+                         std::int32_t progressEnd = kReadBackProgressEnd,
+                         ReadBackPieces* pieces = nullptr);
 
-// DownloadProgram, run again while its read-back is not whole or logged errors or warnings,
-// up to kReadBackRepeats more times when state.options.repeatExchanges (a port that cannot
-// be opened is not tried again). Every further attempt is logged first ("Read-back" /
-// "attempt 2 of 3"); state.record.readBackAttempts counts them all. The counts and the
-// buffer are those of the last attempt.
+// The answer the pieces make when they hold every place from 0 up to the length their
+// length field gives and ReadBackAnswerWhole passes on it; empty otherwise.
+std::vector<std::uint8_t> AssembleReadBack(const ReadBackPieces& pieces);
+
+// DownloadProgram, run again while its read-back is not whole and sound or logged errors
+// or warnings, up to kReadBackRepeats more times when state.options.repeatExchanges (a port
+// that cannot be opened, or a line given up, is not tried again). The attempts pool their
+// sound packets: a program that came whole once from the sound packets of several passes is
+// read, and no further attempt is made. Every further attempt is logged first
+// ("Read-back" / "attempt 2 of 3"); state.record.readBackAttempts counts them all. The
+// counts are those of the last attempt.
 inline constexpr int kReadBackRepeats = 2;
 ReadBack ReadProgramBack(Session& session, const std::string& portName, const char* status,
                          std::int32_t progressEnd = kReadBackProgressEnd);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <span>
 #include <vector>
 
+#include "core/PlcFamily.h"
 #include "core/Session.h"
 #include "log/EventLog.h"
 #include "log/Format.h"
@@ -26,7 +28,7 @@ constexpr std::size_t kTextReplySize = 80;
 constexpr int kDmAttemptLimit = 10;
 constexpr std::uint32_t kDmAttemptPauseMs = 50;
 constexpr std::uint32_t kGreetingPauseMs = 100;
-constexpr int kFirstRelay = 3100;
+constexpr int kFirstRelay = kHostPlc.firstRelay3100;
 
 std::span<const std::uint8_t> AsBytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -117,6 +119,7 @@ std::size_t ReadTextReply(Session& session, SerialPort* port, std::span<std::uin
     return 0;
   }
   link.textPlcSilent = false;
+  link.plcHeard = true;
   link.textReplyLatencyMs =
       std::max(link.textReplyLatencyMs, session.clock.TickCount() - link.textCommandTick);
   return ReadCompleteReply(session, port, into, EndsInCrLf);
@@ -212,17 +215,36 @@ std::int32_t ReadDM(Session& session, int dm) {
   return -1;
 }
 
+namespace {
+
+// Sends `command` until `parses` takes its reply: a reply that did not come in time is
+// asked once more (a late reply is noticed by the next command, which then waits long
+// enough); with the run's repeats on, a reply that came but does not parse (the PLC's E1 to
+// a command the line damaged) is asked again as one that never came, up to
+// kTextReadAttempts in all. True when a reply parsed; `reply` holds the last one.
+bool AskUntilParsed(Session& session, std::string_view command, std::string& reply,
+                    const std::function<bool(const std::string&)>& parses) {
+  const int attempts = session.state.options.repeatExchanges ? kTextReadAttempts : 2;
+  for (int asked = 1; asked <= attempts; ++asked) {
+    const bool replied = SendCommand(session, command, reply, kTextReplySize);
+    if (replied && parses(reply)) return true;
+    if (replied && !session.state.options.repeatExchanges) return false;
+    if (PortVanished(session)) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::int32_t ReadRelayWord(Session& session) {
   std::uint16_t word = 0;
   int unread = -1;
   for (int k = 0; k < 16; ++k) {
     const std::string command = "RD " + std::to_string(kFirstRelay + k);
     std::string reply;
-    // A relay whose reply did not come in time is read once more: a late reply is noticed
-    // by the next command, which then waits long enough.
-    bool replied = SendCommand(session, command, reply, kTextReplySize);
-    if (!replied) replied = SendCommand(session, command, reply, kTextReplySize);
-    const bool answered = replied && (reply.front() == '0' || reply.front() == '1');
+    const bool answered = AskUntilParsed(session, command, reply, [](const std::string& r) {
+      return !r.empty() && (r.front() == '0' || r.front() == '1');
+    });
     if (!answered && unread < 0) unread = kFirstRelay + k;
     if (answered && reply.front() == '1') word = static_cast<std::uint16_t>(word | (1u << k));
   }
@@ -253,23 +275,35 @@ std::int32_t ParseT48Reply(std::string_view reply) {
 
 std::int32_t ReadT48(Session& session) {
   std::string reply;
-  // A late reply is noticed by the next command; the preset is then read once more.
-  if (!SendCommand(session, "RD T48", reply, kTextReplySize) &&
-      !SendCommand(session, "RD T48", reply, kTextReplySize)) {
-    LogEvent(session, EV_WARNING, "Error read T48", kNoText);
+  if (!AskUntilParsed(session, std::string("RD ") + kHostPlc.presetTimer, reply,
+                      [](const std::string& r) { return ParseT48Reply(r) != -1; })) {
+    LogEvent(session, EV_WARNING, "Error read T48", reply);
     return -1;
   }
-  const std::int32_t preset = ParseT48Reply(reply);
-  if (preset == -1) LogEvent(session, EV_WARNING, "Error read T48", reply);
-  return preset;
+  return ParseT48Reply(reply);
+}
+
+bool JudgedCrPasses(Session& session, std::uint32_t pauseMs,
+                    bool (*passes)(const SessionState& state)) {
+  SendJudgedCr(session);
+  const int attempts = session.state.options.repeatExchanges ? kTextReadAttempts : 1;
+  for (int asked = 2; asked <= attempts && !passes(session.state); ++asked) {
+    if (PortVanished(session) || session.Interrupted()) break;
+    session.clock.Sleep(pauseMs);
+    SendJudgedCr(session);
+  }
+  return passes(session.state);
+}
+
+bool GreetingPassed(const SessionState& state) {
+  const auto& reply = state.link.ReplyBuffer;
+  return reply.size() >= 2 && (reply[0] == 'C' || reply[1] == 'C');
 }
 
 bool GreetingTest(Session& session) {
   SendCr(session);
   session.clock.Sleep(kGreetingPauseMs);
-  SendJudgedCr(session);
-  const auto& reply = session.state.link.ReplyBuffer;
-  return reply.size() >= 2 && (reply[0] == 'C' || reply[1] == 'C');
+  return JudgedCrPasses(session, kGreetingPauseMs, GreetingPassed);
 }
 
 bool FinalTestPassed(const SessionState& state) {

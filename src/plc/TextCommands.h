@@ -59,16 +59,31 @@ bool SendCommand(Session& session, std::string_view command, std::string& reply,
 std::int32_t ReadDM(Session& session, int dm);
 
 // Relays 3100..3115 as bits 0..15: a reply beginning with '1' sets the bit; a relay whose
-// reply did not come in time is read once more. -1 when any of the 16 relays got no reply
+// reply did not come in time, or (with the run's repeats on) came but begins with neither
+// '0' nor '1', is read again, up to kTextReadAttempts in all. -1 when any of the 16 relays got no reply
 // beginning with '0' or '1' (a level-1 event names the first): a PLC that stops answering
 // must not read as sixteen relays off.
 std::int32_t ReadRelayWord(Session& session);
 
 // The T48 preset: the third comma-separated field of "RD T48" when it begins with '0';
-// else -1, with the warning "Error read T48". A late reply is read once more.
+// else -1, with the warning "Error read T48". A late reply is read once more, and (with the
+// run's repeats on) one that does not parse is asked again, up to kTextReadAttempts in all.
 std::int32_t ReadT48(Session& session);
 
-// Two "CR\r" exchanges 100 ms apart (the second a SendJudgedCr); the PLC answers when the
+// How many times a text read asks at most while its reply does not come or does not parse,
+// with the run's repeats on (state.options.repeatExchanges); off, a reply that came is
+// judged once and only one that did not come is asked once more.
+inline constexpr int kTextReadAttempts = 3;
+
+// A SendJudgedCr whose reply `passes` must take; with the run's repeats on, sent again after
+// `pauseMs` up to kTextReadAttempts in all while it does not. True when the last one passed.
+bool JudgedCrPasses(Session& session, std::uint32_t pauseMs,
+                    bool (*passes)(const SessionState& state));
+
+// The greeting's reply: 'C' as its first or second byte.
+bool GreetingPassed(const SessionState& state);
+
+// Two "CR\r" exchanges 100 ms apart (the second a JudgedCrPasses); the PLC answers when the
 // second reply holds 'C' as its first or second byte (SendControl leaves nothing older in
 // ReplyBuffer to judge).
 bool GreetingTest(Session& session);

@@ -1,11 +1,10 @@
 #include "update/IdentifyAndRead.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "core/ControlIds.h"
+#include "core/PlcFamily.h"
 #include "core/Session.h"
 #include "core/Version.h"
 #include "log/EventLog.h"
@@ -13,9 +12,11 @@
 #include "log/LogKeys.h"
 #include "log/Settings.h"
 #include "log/StatusTexts.h"
+#include "plc/BlockProtocol.h"
 #include "plc/ProgramReadBack.h"
 #include "plc/SerialLink.h"
 #include "plc/TextCommands.h"
+#include "update/IdentifyPlc.h"
 #include "update/ProgramPath.h"
 #include "update/RunOutcome.h"
 
@@ -23,7 +24,6 @@ namespace velunor {
 
 namespace {
 
-constexpr std::size_t kDiscardReadSize = 50;
 constexpr std::int32_t kHighestSerial = 9999;
 
 std::string NoCommunicationText(const SessionState& state, const char* tail) {
@@ -139,6 +139,20 @@ bool EndedByVanishedPort(Session& session) {
   return true;
 }
 
+// A line given up during the reading (plc/BlockProtocol.h) ends the preparation at once with
+// the reason, which names the delay measured; nothing has been written.
+bool EndedByLostLine(Session& session) {
+  SessionState& state = session.state;
+  if (!LineGivenUp(session)) return false;
+  const std::string& text = state.link.lineLostText;
+  LogEvent(session, EV_INFO, key::kMessage, text);
+  NoteRunCause(state, text);
+  session.desktop().MessageBox({text + ".\nThe PLC runs its old program.", kAppTitle,
+                                MbButtons::Ok, MbIcon::Error, MbOwner::MainWindow});
+  state.record.runOutcome = outcome::kNoCommunication;
+  return true;
+}
+
 // Takes the serial number from the dialog; false when the operator did not confirm it.
 bool AskSerialNumber(Session& session) {
   LogEvent(session, EV_WARNING, "S/N", "Cannot read serial number");
@@ -159,6 +173,39 @@ bool AskSerialNumber(Session& session) {
   return true;
 }
 
+// Step 1 of 2, between the greetings: the PLC's current program, as a safety check, and
+// the question after a reading that met errors or warnings; false ends the preparation.
+bool ReadStepOne(Session& session) {
+  SessionState& state = session.state;
+  LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
+  state.link.readBackWhole = false;
+  if (!state.options.productionMode) ReadProgramBack(session, state.link.portName, kReadingStepStatus);
+  if (!state.options.productionMode && !state.link.readBackWhole &&
+      state.readings.errorCount == 0 && state.readings.warningCount == 0) {
+    // A read-back that ended cleanly without a whole program is still a failed reading.
+    LogEvent(session, EV_ERROR, "Read PLC program", kNoWholeProgramText);
+  }
+  if (EndedByVanishedPort(session) || EndedByLostLine(session)) return false;
+  LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
+
+  const std::string counts =
+      Format("%d Errors, %d Warnings", state.readings.errorCount, state.readings.warningCount);
+  LogEvent(session, EV_INFO, key::kMessage, counts);
+  if (!state.options.productionMode) session.clock.Sleep(1000);
+  if (!AskAfterReading(session, counts)) return false;
+
+  LogEvent(session, EV_INFO, key::kMessage, "Starting step 2/2...");
+  return true;
+}
+
+// A PLC silent at the second greeting: only Ignore goes on.
+bool IgnoreSilentAgain(Session& session) {
+  const int answer = session.desktop().MessageBox(
+      {NoCommunicationText(session.state, "\nAbort programming?"), kAppTitle,
+       MbButtons::AbortRetryIgnore, MbIcon::Warning, MbOwner::MainWindow});
+  return answer == kIdIgnore;
+}
+
 }  // namespace
 
 bool IdentifyAndRead(Session& session) {
@@ -175,70 +222,34 @@ bool IdentifyAndRead(Session& session) {
   LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
   LogEvent(session, EV_INFO, " ", " ");
 
-  // Opening and first greeting.
-  state.readings.errorCount = 0;
-  state.readings.warningCount = 0;
-  state.link.portHandle.reset();
-  state.link.portHandle = PLCOpenComport(session, state.link.portName);
-  if (!state.link.portHandle) {
-    state.record.runOutcome = outcome::kNoPort;
-    return false;
-  }
-  std::fill(state.link.ReplyBuffer.begin(), state.link.ReplyBuffer.end(), std::uint8_t{0});
-
-  LogEvent(session, EV_INFO, key::kMessage, "Detecting serial number...");
-  SendCq(session, "Read E1");
-  LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
-  if (!GreetingTest(session)) {
-    NoteRunCause(state, NoCommunicationText(state, ""));
-    desktop.MessageBox({NoCommunicationText(state, ""), kAppTitle, MbButtons::Ok,
-                        MbIcon::Error, MbOwner::MainWindow});
-    state.record.runOutcome = outcome::kNoCommunication;
-    return false;
-  }
-
-  // Step 1 of 2: the PLC's current program, as a safety check.
-  LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
-  state.link.readBackWhole = false;
-  if (!state.options.productionMode) ReadProgramBack(session, state.link.portName, kReadingStepStatus);
-  if (!state.options.productionMode && !state.link.readBackWhole &&
-      state.readings.errorCount == 0 && state.readings.warningCount == 0) {
-    // A read-back that ended cleanly without a whole program is still a failed reading.
-    LogEvent(session, EV_ERROR, "Read PLC program", kNoWholeProgramText);
-  }
-  if (EndedByVanishedPort(session)) return false;
-  LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
-
-  const std::string counts =
-      Format("%d Errors, %d Warnings", state.readings.errorCount, state.readings.warningCount);
-  LogEvent(session, EV_INFO, key::kMessage, counts);
-  if (!state.options.productionMode) session.clock.Sleep(1000);
-  if (!AskAfterReading(session, counts)) return false;
-
-  // Step 2 of 2.
-  LogEvent(session, EV_INFO, key::kMessage, "Starting step 2/2...");
-  PortRead(state.link.portHandle.get(), std::span<std::uint8_t>(state.link.ReplyBuffer.data(), kDiscardReadSize));
-  BreakPulse(session, state.link.portHandle.get(), 200, 500, 500);
-  if (!GreetingTest(session)) {
-    const int answer =
-        desktop.MessageBox({NoCommunicationText(state, "\nAbort programming?"), kAppTitle,
-                            MbButtons::AbortRetryIgnore, MbIcon::Warning, MbOwner::MainWindow});
-    if (answer != kIdIgnore) {
+  // Opening, the first greeting, step 1 of 2 between the greetings, the serial number.
+  ClearRunReadings(state);
+  IdentifyRoad road;
+  road.showProgress = true;
+  road.betweenGreetings = [&session] { return ReadStepOne(session); };
+  road.goOnWhenSilentAgain = [&session] { return IgnoreSilentAgain(session); };
+  const PlcIdentity identity = IdentifyPlc(session, road);
+  switch (identity.end) {
+    case IdentifyEnd::NoPort:
+      state.record.runOutcome = outcome::kNoPort;
+      return false;
+    case IdentifyEnd::Silent:
+      NoteRunCause(state, NoCommunicationText(state, ""));
+      desktop.MessageBox({NoCommunicationText(state, ""), kAppTitle, MbButtons::Ok,
+                          MbIcon::Error, MbOwner::MainWindow});
+      state.record.runOutcome = outcome::kNoCommunication;
+      return false;
+    case IdentifyEnd::SilentAgain:
       NoteRunCause(state, NoCommunicationText(state, ""));
       state.record.runOutcome = outcome::kNoCommunication;
       return false;
-    }
+    case IdentifyEnd::Stopped:
+    case IdentifyEnd::Greeted:
+      return false;
+    case IdentifyEnd::Identified:
+      break;
   }
-
-  // Serial number.
-  session.clock.Sleep(100);
-  state.readings.serialNumber = ReadDM(session, 109);
-  if (state.readings.serialNumber == 0) {
-    state.readings.serialNumber = ReadDM(session, 9);
-    LogEvent(session, EV_INFO, key::kProgress, kNoText, 2);
-  }
-  LogEvent(session, EV_INFO, key::kMessage,
-           Format("System with S/N: %i detected", state.readings.serialNumber));
+  state.readings.serialNumber = identity.serialNumber;
   const auto unsignedSerial = static_cast<std::uint32_t>(state.readings.serialNumber);
   const bool accepted = unsignedSerial >= 1 && unsignedSerial <= kHighestSerial && !state.options.assignSerial;
   if (!accepted && !AskSerialNumber(session)) return false;
@@ -251,7 +262,7 @@ bool IdentifyAndRead(Session& session) {
     entry.value = ReadDM(session, entry.dm);
     LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
   }
-  state.readings.plcWord3000 = ReadDM(session, 100);
+  state.readings.plcWord3000 = ReadDM(session, kHostPlc.relayWord3000Dm);
   state.readings.plcWord3100 = ReadRelayWord(session);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 1);
   state.readings.t48Preset = ReadT48(session);

@@ -100,7 +100,8 @@ RunEnding UpdateEnding(const SessionState& state) {
 void TakeNotedPlcState(const SessionState& state, RunEnding& ending) {
   // A refused write notes the state its row already says; a write the verify after it
   // found wrong leaves the PLC running, which the row does not say.
-  const bool rowSaysIt = state.record.runOutcome == outcome::kWriteError && state.record.verifyAfter.empty();
+  const bool rowSaysIt = state.record.runOutcome == outcome::kWriteError &&
+                         state.record.verifyAfter.empty() && state.record.stopConfirmed;
   std::string plcState = state.record.plcState;
   if (plcState.empty() || rowSaysIt) return;
   while (!plcState.empty() && plcState.back() == '.') plcState.pop_back();

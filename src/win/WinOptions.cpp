@@ -6,8 +6,8 @@ namespace velunor::win {
 
 std::string WinHelpText() {
   return R"(Usage: velunor-updater [-p|--port NAME] [--log] [--production]
-         [--keep-settings] [--no-retry] [--capture FILE] [-q|--quiet]
-         [-v|--verbose] [--version] [-h|--help]
+         [--keep-settings] [--no-retry] [--attempts N] [--capture FILE]
+         [-q|--quiet] [-v|--verbose] [--version] [-h|--help]
 
 The desktop wizard that rewrites the program of the instrument's PLC over a
 serial line. velunor-updater-cli is the same wizard in a command prompt.
@@ -20,6 +20,8 @@ Options:
                     default the COD file's settings replace them
   --no-retry        the single pass: no failed read-back or program write is
                     repeated
+  --attempts N      program writes a run makes at most, 1 to 10 (default 3,
+                    or the Options window's "Write attempts")
   --capture FILE    record the line into FILE (also VELUNOR_CAPTURE)
   -q, --quiet       show nothing but errors
   -v, --verbose     each log event on standard error as it happens

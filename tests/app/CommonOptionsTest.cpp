@@ -62,5 +62,22 @@ TEST(CommonOptions, SharedAndOwnOptionsParseTogether) {
   EXPECT_EQ(ParseCommandLine({"--json"}, WithCommonOptions(shared)), "unknown argument: --json");
 }
 
+// --attempts takes a whole number from 1 to 10; anything else is wrong usage.
+TEST(CommonOptions, AttemptsTakeANumberFromOneToTen) {
+  struct Case {
+    const char* text;
+    int attempts;   // 0: refused
+  };
+  const Case cases[] = {{"1", 1}, {"3", 3}, {"10", 10}, {" 4 ", 4}, {"0", 0}, {"11", 0},
+                        {"-1", 0}, {"3x", 0}, {"", 0}, {"100", 0}, {"2 5", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const CommonParseResult parsed = ParseCommonOptions({std::string("--attempts=") + c.text});
+    EXPECT_EQ(WriteAttemptsOption(parsed.options), c.attempts);
+    EXPECT_EQ(parsed.error.empty(), c.attempts != 0) << parsed.error;
+  }
+  EXPECT_EQ(WriteAttemptsOption(ParseCommonOptions({}).options), 0);
+}
+
 }  // namespace
 }  // namespace velunor

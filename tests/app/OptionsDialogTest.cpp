@@ -213,5 +213,38 @@ TEST(OptionsDialog, DownloadReadsThePlcProgramIntoDataUpd) {
   EXPECT_EQ(plc.peer.programWrites, 0);
 }
 
+// "Write attempts" opens with the number in force; OK applies and stores a new number from 1
+// to 10, and an entry that is none puts the number back, selects it and keeps the dialog.
+TEST(OptionsDialog, WriteAttemptsAreANumberFromOneToTen) {
+  struct Case {
+    const char* typed;
+    bool applied;
+    int attempts;
+  };
+  const Case cases[] = {{"5", true, 5}, {" 10", true, 10}, {"3", true, 3}, {"0", false, 3},
+                        {"11", false, 3}, {"", false, 3}, {"two", false, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TestSession t;
+    OptionsDialog dialog(t.session);
+    dialog.Init();
+    EXPECT_EQ(dialog.Text(kOptionsAttemptsId), "3");
+    dialog.SetText(kOptionsAttemptsId, c.typed);
+    dialog.SetChecked(kOptionsProductionId, true);
+    dialog.Command(kOptionsOkId);
+    EXPECT_EQ(dialog.Ended(), c.applied);
+    EXPECT_EQ(WriteAttemptsOf(t.state().options), c.attempts);
+    EXPECT_EQ(t.state().options.productionMode, c.applied);   // nothing applied on a refusal
+    // Only a changed number is stored.
+    EXPECT_EQ(t.settings.values.count(setting::kWriteAttempts), c.applied && c.attempts != 3 ? 1u : 0u);
+    if (!c.applied) {
+      EXPECT_EQ(dialog.Text(kOptionsAttemptsId), "3");
+      EXPECT_EQ(dialog.focusControl, kOptionsAttemptsId);
+    } else if (c.attempts != 3) {
+      EXPECT_EQ(WriteAttemptsSetting(t.session), c.attempts);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velunor::test

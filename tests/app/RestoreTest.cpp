@@ -136,6 +136,11 @@ TEST(Restore, AnotherInstrumentsProgramIsRefusedUnlessForced) {
       {"no serial-number instruction, forced", noSerial, true, "restored", 0},
       {"the instrument's serial number unreadable", OldProgram(), false, "wrong-instrument", 12, true},
       {"the instrument's serial number unreadable, forced", OldProgram(), true, "restored", 0, true},
+      // Both reasons at once: either alone refuses.
+      {"no serial-number instruction, the instrument's unreadable", noSerial, false,
+       "wrong-instrument", 12, true},
+      {"no serial-number instruction, the instrument's unreadable, forced", noSerial, true,
+       "restored", 0, true},
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,29 +238,42 @@ TEST(Restore, APlcThatRefusesTheWriteEndsAsTheUpdatesWriteError) {
 }
 
 TEST(Restore, AReadBackThatDiffersFromTheFileIsProgramDiffers) {
-  PlcHarness plc;
-  plc.LoadProgram(NewProgram().Build());
-  // The PLC takes the write but keeps one byte of its own.
-  bool changed = false;
-  plc.peer.onProgramChanged = [&plc, &changed] {
-    if (changed) return;
-    changed = true;
-    plc.peer.program[1500] = plc.peer.program[1500] == 0x00 ? 0x01 : 0x00;
-  };
-  const std::string path = PutBackup(plc, OldProgram().BuildString());
+  const int last = static_cast<int>(OldProgram().Build().size()) - 2;   // program index
+  for (int at : {1500, 0, last}) {
+    SCOPED_TRACE(at);
+    PlcHarness plc;
+    plc.LoadProgram(NewProgram().Build());
+    // The PLC takes the write but keeps one byte of its own.
+    bool changed = false;
+    plc.peer.onProgramChanged = [&plc, &changed, at] {
+      if (changed) return;
+      changed = true;
+      plc.peer.program[at] = plc.peer.program[at] == 0x00 ? 0x01 : 0x00;
+    };
+    const std::string path = PutBackup(plc, OldProgram().BuildString());
 
-  const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, false);
+    const RestoreResult result = RestoreProgram(plc.session(), PlcHarness::kPortName, path, false);
 
-  EXPECT_EQ(result.outcome, "program-differs") << result.text;
-  EXPECT_EQ(RestoreExitStatus(result), 10);
-  ASSERT_EQ(result.verify.differing.size(), 1u);
-  EXPECT_EQ(result.verify.differing[0].first, 1501);
-  EXPECT_EQ(RunRecord(plc)["restore"]["verify"].text, "program-differs");
+    EXPECT_EQ(result.outcome, "program-differs") << result.text;
+    EXPECT_EQ(RestoreExitStatus(result), 10);
+    ASSERT_EQ(result.verify.differing.size(), 1u);
+    EXPECT_EQ(result.verify.differing[0].first, at + 1);   // the COD file's offset
+    EXPECT_EQ(RunRecord(plc)["restore"]["verify"].text, "program-differs");
+  }
 }
 
 TEST(Restore, TheMenuEntryAsksNamingTheFileItsSerialAndTime) {
-  for (const bool yes : {false, true}) {
-    SCOPED_TRACE(yes ? "yes" : "no");
+  // Only Yes writes: No, and answers outside the box's buttons (a front end's Cancel, OK,
+  // Ignore or nothing at all), write nothing.
+  struct Answer {
+    int answer;
+    bool yes;
+  };
+  const Answer answers[] = {{kIdNo, false}, {kIdYes, true}, {kIdCancel, false}, {kIdOk, false},
+                            {kIdIgnore, false}, {0, false}};
+  for (const Answer& a : answers) {
+    const bool yes = a.yes;
+    SCOPED_TRACE(a.answer);
     PlcHarness plc;
     plc.LoadProgram(NewProgram().Build());
     const std::string saved = OldProgram().BuildString();
@@ -263,7 +281,7 @@ TEST(Restore, TheMenuEntryAsksNamingTheFileItsSerialAndTime) {
     plc.state().wizard.wizardState = WizardState::Port;
     plc.t.desktop.portBoxText = PlcHarness::kPortName;
     plc.t.desktop.AnswerOpenFile({true, path});
-    plc.t.desktop.AnswerBox(yes ? kIdYes : kIdNo);
+    plc.t.desktop.AnswerBox(a.answer);
 
     RestoreFromMenu(plc.session());
 

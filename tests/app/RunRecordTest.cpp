@@ -205,6 +205,27 @@ TEST(RunRecord, ADownloadRecordNamesDataUpdAndNothingOfTheEarlierUpdate) {
   EXPECT_TRUE((*download)["imageSha256"].IsNull());
 }
 
+// An update that ends before it loads its COD file (the PLC silent) changed nothing: its
+// record lists no change of the update before it.
+TEST(RunRecord, AnUpdateEndedByASilentPlcListsNoChangesOfTheRunBefore) {
+  Recorded r;
+  r.plc.state().options.overwriteSettings = true;
+  r.plc.peer.dm[22] = 1500;
+  r.Update();
+  r.plc.GoSilent();
+  r.Update();
+
+  const std::vector<std::string> lines = r.Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  const auto first = ParseJson(lines[0]);
+  const auto second = ParseJson(lines[1]);
+  ASSERT_TRUE(first && second);
+  EXPECT_FALSE((*first)["changes"].items.empty());
+  EXPECT_EQ((*second)["outcome"].text, "no-communication");
+  EXPECT_TRUE((*second)["changes"].items.empty());
+  EXPECT_EQ((*second)["errors"].number, 0);
+}
+
 // A root folder that cannot be created (a file stands where one of its folders should be):
 // the run record and the log name the level that failed and the system's reason, not the
 // missing file a later open meets, and the finished page says what was not saved.

@@ -35,6 +35,7 @@ struct VerifyCase {
   VerifyVerdict verdict;
   int exitStatus;
   std::vector<std::string> differingWords;   // per-unit words whose values differ
+  int flipAt = 0;   // the file's byte at this offset inverted (-1: its last byte); 0: none
 };
 
 TEST(Verify, VerdictsPerUnitWordsAndSizes) {
@@ -48,12 +49,22 @@ TEST(Verify, VerdictsPerUnitWordsAndSizes) {
        {"serial number", "DM21", "T48"}},
       {"another program", otherProgram, VerifyVerdict::ProgramDiffers, 10, {}},
       {"a shorter file", shorter, VerifyVerdict::ProgramDiffers, 10, {}},
+      // The comparison reaches both ends of the program.
+      {"only the last program byte differs", UnitProgram(), VerifyVerdict::ProgramDiffers, 10, {}, -1},
+      {"only the first program byte differs", UnitProgram(), VerifyVerdict::ProgramDiffers, 10, {}, 1},
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.name);
     PlcHarness plc;
     plc.LoadProgram(UnitProgram().Build());
-    const std::string path = PutCodFile(plc.t, "check.cod", c.file);
+    std::string path = PutCodFile(plc.t, "check.cod", c.file);
+    if (c.flipAt != 0) {
+      std::vector<std::uint8_t> bytes = c.file.Build();
+      const std::size_t at = c.flipAt < 0 ? bytes.size() - 1 : static_cast<std::size_t>(c.flipAt);
+      bytes[at] ^= 0xFF;
+      path = plc.t.ProgramFile("flipped.cod");
+      WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
+    }
 
     const VerifyResult result = VerifyProgram(plc.session(), PlcHarness::kPortName, path);
     EXPECT_EQ(result.verdict, c.verdict) << result.text;

@@ -31,8 +31,8 @@ const EndingCase kEndingCases[] = {
          "cable is plugged into this port, then start the update again.",
      0},
     {"refused write", [](PlcHarness& plc) { plc.peer.faults.refuseProgram = true; }, "write-error",
-     "Error during writing program to PLC; the PLC is stopped and holds its old program (it is "
-     "unchanged). Run the update again; should the write fail once more, check the cable "
+     "Error during writing program to PLC (3 write attempts were made); the PLC is stopped and "
+     "holds its old program (it is unchanged). Run the update again; should the write fail once more, check the cable "
      "before power-cycling the instrument.",
      0},
     {"no restart", [](PlcHarness& plc) { plc.peer.faults.noRestart = true; }, "needs-reboot",

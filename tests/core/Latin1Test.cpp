@@ -18,7 +18,22 @@ TEST(Latin1, EveryByteTurnsIntoUtf8AndBack) {
 }
 
 TEST(Latin1, TypedTextOutsideIso88591BecomesQuestionMark) {
-  EXPECT_EQ(Utf8ToLatin1("M\xC3\xBCller \xE2\x82\xAC \xFF"), "M\xFCller ? ?");
+  struct Case {
+    const char* typed;
+    const char* latin1;
+  };
+  const Case cases[] = {
+      {"M\xC3\xBCller \xE2\x82\xAC \xFF", "M\xFCller ? ?"},
+      // Overlong forms of a line end, a slash and a letter: no character of their own, so a
+      // typed answer can never carry a control character in by them.
+      {"a\xC0\x8A" "b", "a?b"},
+      {"\xC0\xAF", "?"},
+      {"\xC1\x81", "?"},
+      {"\xE0\x80\x8A", "?"},
+      {"\xF0\x80\x80\x8A", "?"},
+      {"\xC2\x80\xC3\xBF", "\x80\xFF"},   // the shortest forms at both ends still pass
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8ToLatin1(c.typed), c.latin1) << c.typed;
 }
 
 // Stored text that is not UTF-8 is told apart, so it can be read as ISO 8859-1.

@@ -320,6 +320,41 @@ TEST(CarryOver, TheT48PresetIsWrittenOnlyWhenBothItsBytesAreProgramBytes) {
   }
 }
 
+// The same bound everywhere the preset's word is used: the production editor's T48 row finds
+// it, and the default road's list of replaced settings names it, only when both its bytes
+// are program bytes.
+TEST(CarryOver, TheT48BoundHoldsInTheParameterTableAndTheReplacedList) {
+  struct Case { int size; bool inside; };
+  const Case cases[] = {{97, false}, {98, false}, {99, true}, {100, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    TestSession t;
+    std::string file(static_cast<std::size_t>(c.size), '\xA5');
+    file[0] = '\x02';
+    PutCodFile(t, "a.cod", file);
+    ReadFromPlc(t.state());
+    t.state().readings.t48Preset = 0x1234;   // other than the file's A5A5
+    ASSERT_TRUE(LoadCodFile(t.session));
+
+    BuildParamTable(t.session);
+    const auto& rows = t.state().image.ParamTable;
+    const auto t48 = std::find_if(rows.begin(), rows.end(), [](const ParamEntry& row) {
+      return row.name.rfind("TM48", 0) == 0;
+    });
+    ASSERT_NE(t48, rows.end());
+    EXPECT_EQ(t48->matchIndex >= 0, c.inside);
+    if (c.inside) {
+      EXPECT_EQ(t48->value, 0xA5A5);
+    }
+
+    ListReplacedSettings(t.session);
+    const auto& replaced = t.state().image.replaced;
+    const bool listed = std::any_of(replaced.begin(), replaced.end(),
+                                    [](const ReplacedValue& value) { return value.name == "T48"; });
+    EXPECT_EQ(listed, c.inside);
+  }
+}
+
 TEST(PatchRelayWords, MissingWordsAndFailedReads) {
   struct Case {
     const char* name;

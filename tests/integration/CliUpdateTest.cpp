@@ -425,9 +425,10 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, CliFault,
     ::testing::Values(
         FaultCase{"refuse-program", "Error during writing program to PLC!", "0", 8,
-                  "Update failed: Error during writing program to PLC; the PLC is stopped and "
-                  "holds its old program (it is unchanged). Run the update again; should the "
-                  "write fail once more, check the cable before power-cycling the instrument."},
+                  "Update failed: Error during writing program to PLC (3 write attempts were "
+                  "made); the PLC is stopped and holds its old program (it is unchanged). Run "
+                  "the update again; should the write fail once more, check the cable before "
+                  "power-cycling the instrument."},
         FaultCase{"no-restart", "Please power-cycle instrument", "1", 9,
                   "Update not complete: the PLC did not answer after the new program was "
                   "started; the new program was written and started, but the PLC's state is not "

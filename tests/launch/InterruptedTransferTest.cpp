@@ -59,7 +59,7 @@ struct InterruptCase {
 const InterruptCase kCases[] = {
     // The PLC stopped, but its answer never came back: the run did not see it stop.
     {"while the stop command is answered", {0x00, 0x00}, TransferStage::StopSent, 0,
-     "The stop was sent but not confirmed: the PLC may be stopped, and holds its old program"},
+     "The PLC may be stopped; it holds its old program."},
     {"after the status query", {0x35}, TransferStage::PlcStopped, 0, "The PLC is stopped and holds its old program."},
     {"while the program write is answered", {0x30, 0x01}, TransferStage::WriteSent, 1,
      "The PLC is stopped; it holds its old program, or the new one if the write reached it whole"},

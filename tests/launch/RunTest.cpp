@@ -72,6 +72,53 @@ TEST(LaunchRun, TheChecksAroundTheWriteFollowTheCommandLineOrTheSettings) {
   }
 }
 
+// The repeats and the number of program writes: the command line wins over the stored
+// Options box in both directions it can (--no-retry over a stored "on", --attempts over a
+// stored number); a stored value that is no number from 1 to 10 gives the default 3.
+TEST(LaunchRun, TheRepeatsFollowTheCommandLineOverTheSettings) {
+  struct Case {
+    const char* name;
+    bool noRetry;
+    int attempts;             // --attempts; 0: not given
+    const char* storedRepeat;     // nullptr: unset
+    const char* storedAttempts;   // nullptr: unset
+    bool repeat;
+    int writes;
+  };
+  const Case cases[] = {
+      {"nothing given, nothing stored", false, 0, nullptr, nullptr, true, 3},
+      {"--no-retry over a stored on", true, 0, "1", nullptr, false, 3},
+      {"--no-retry, nothing stored", true, 0, nullptr, nullptr, false, 3},
+      {"stored off", false, 0, "0", nullptr, false, 3},
+      {"stored number", false, 0, nullptr, "7", true, 7},
+      {"--attempts over a stored number", false, 5, nullptr, "7", true, 5},
+      {"a stored number out of bounds", false, 0, nullptr, "11", true, 3},
+      {"a stored text", false, 0, nullptr, "x", true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    // From the command line as a program reads it.
+    std::vector<std::string> arguments;
+    if (c.noRetry) arguments.push_back("--no-retry");
+    if (c.attempts > 0) arguments.push_back("--attempts=" + std::to_string(c.attempts));
+    const CommonParseResult parsed = ParseCommonOptions(arguments);
+    ASSERT_EQ(parsed.error, "");
+    RunSetup setup = SetupFromOptions(parsed.options);
+    const RunSetup place = SetupIn(dir);
+    setup.platform = place.platform;
+    auto settings = std::make_unique<MemorySettingsStore>();
+    if (c.storedRepeat != nullptr) settings->values[setting::kRepeatExchanges] = c.storedRepeat;
+    if (c.storedAttempts != nullptr) settings->values[setting::kWriteAttempts] = c.storedAttempts;
+    setup.settings = std::move(settings);
+    std::string captureError;
+    const std::unique_ptr<velunor::Run> run = velunor::Run::Open(std::move(setup), captureError);
+    ASSERT_NE(run, nullptr) << captureError;
+    EXPECT_EQ(run->session().state.options.repeatExchanges, c.repeat);
+    EXPECT_EQ(run->session().state.options.writeAttempts, c.writes);
+  }
+}
+
 TEST(LaunchRun, CloseRecordsTheOpenRunAndClosesTheLogOnce) {
   test::TempDir dir;
   RunSetup setup = SetupIn(dir);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "launch/StationRowText.h"
+#include "launch/StationSummaryFiles.h"
 
 namespace velunor {
 namespace {
@@ -69,6 +70,38 @@ TEST(StationRowText, TheVerdictNamesTheUnitsThatDidNotSucceed) {
             "Summary: /r/station-20261230T164500Z.html and /r/station-20261230T164500Z.csv");
   summary.writeProblem = "/r: No space left on device";
   EXPECT_EQ(StationFilesText(summary), "Summary not written: /r: No space left on device");
+}
+
+// The summary's CSV quotes a field only where it must: a comma, a quote (doubled), a line
+// break; a port or a path holding one stays one field.
+TEST(StationSummaryCsv, FieldsAreQuotedWhereTheyMustBe) {
+  struct Case {
+    const char* path;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"/r/KVR_2345.htm", "/r/KVR_2345.htm"},
+      {"/r/a,b/KVR_2345.htm", "\"/r/a,b/KVR_2345.htm\""},
+      {"/r/the \"lab\"/KVR_2345.htm", "\"/r/the \"\"lab\"\"/KVR_2345.htm\""},
+      {"/r/\"", "\"/r/\"\"\""},
+      {"/r/two\r\nlines", "\"/r/two\r\nlines\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    StationSummary summary;
+    StationUnitView unit = Unit("/dev/ttyUSB1", UnitPhase::Done, true);
+    unit.serial = "2345";
+    unit.outcome = "ok";
+    unit.durationMs = 71000;
+    unit.attempts = 1;
+    unit.reportPath = c.path;
+    unit.logPath = "/r/updater-ttyUSB1.log";
+    summary.units.push_back(unit);
+    EXPECT_EQ(StationSummaryCsv(summary),
+              std::string("port,serial,outcome,succeeded,reason,operator,cod_file,duration_ms,attempts,"
+                          "report,log\r\n/dev/ttyUSB1,2345,ok,yes,,,,71000,1,") +
+                  c.field + ",/r/updater-ttyUSB1.log\r\n");
+  }
 }
 
 }  // namespace

@@ -102,6 +102,10 @@ struct ComPortServer {
   bool answerSettings = true;
   std::uint8_t parityAnswer = kParityEven;
   Bytes afterPurge;        // sent, as they are, once the first purge has come
+  // Sent on every later purge: bytes still on their way before its answer, then the next
+  // reply after it.
+  Bytes beforeLaterAnswers;
+  Bytes afterLaterAnswers;
   std::mutex mutex;
   Bytes dataSeen;          // the host's data bytes
   std::vector<Bytes> controlsSeen;   // the host's COM port subnegotiations (subcommand first)
@@ -132,9 +136,12 @@ struct ComPortServer {
         if (subcommand == kSetParity) value = {parityAnswer};
         if (subcommand == kPurgeData && !answerPurge) continue;
         if (subcommand >= kSetBaudRate && subcommand <= kSetStopSize && !answerSettings) continue;
+        const bool laterPurge = subcommand == kPurgeData && purged;
+        if (laterPurge) SendAll(fd, beforeLaterAnswers);
         if (subcommand != kSetControl) {
           SendAll(fd, TelnetComPortCommand(static_cast<std::uint8_t>(subcommand + kServerOffset), value));
         }
+        if (laterPurge) SendAll(fd, afterLaterAnswers);
         if (subcommand == kPurgeData && !purged) {
           purged = true;
           SendAll(fd, afterPurge);
@@ -242,6 +249,28 @@ TEST(NetworkPortRfc2217, LineSetDataUnescapedAndTelnetBytesKeptFromTheProtocol) 
       {kSetStopSize, 1}, {kPurgeData, 3}, {kSetControl, kBreakOn}, {kSetControl, kBreakOff},
       {kPurgeData, 1}, {kPurgeData, 2}};
   EXPECT_EQ(behaviour.controlsSeen, expected);
+}
+
+// A receive purge drops what the port already holds, and what the device server still sends
+// before it answers the purge (bytes that were on their way): neither is ever taken as the
+// reply that follows.
+TEST(NetworkPortRfc2217, AReceivePurgeDropsHeldBytesAndThoseBeforeItsAnswer) {
+  ComPortServer behaviour;
+  behaviour.afterPurge = {0x43, 0x43, 0x0D, 0x0A};                 // held by the port
+  behaviour.beforeLaterAnswers = {0x45, 0x31, 0x0D, 0x0A};         // still on its way
+  behaviour.afterLaterAnswers = {0x30, 0x30, 0x31, 0x0D, 0x0A};    // the next reply
+  LoopbackServer server([&behaviour](int fd) { behaviour.Serve(fd); });
+  std::string note;
+  std::unique_ptr<SerialPort> port = OpenNamed(server.Name("rfc2217"), note);
+  ASSERT_NE(port, nullptr) << note;
+  for (int round = 0; round < 200 && port->BytesWaiting() < 4; ++round) port->WaitReadable(10);
+  ASSERT_EQ(port->BytesWaiting(), 4u);
+  port->Purge(kPurgeReceive);
+  EXPECT_EQ(port->BytesWaiting(), 0u);
+  EXPECT_EQ(ReadData(*port, 5), (Bytes{0x30, 0x30, 0x31, 0x0D, 0x0A}));
+  EXPECT_EQ(port->BytesWaiting(), 0u);
+  port.reset();
+  server.Finish();
 }
 
 TEST(NetworkPortRfc2217, WhatTheServerDoesNotConfirmIsANote) {

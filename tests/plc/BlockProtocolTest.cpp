@@ -225,19 +225,41 @@ TEST(PLCSession, NoEnqAfterTheAck) {
   EXPECT_GE(plc.NowMs() - t, 6000u + 1000u);
 }
 
-TEST(PLCSession, RepeatedEnqBeforeTheSohIsSkipped) {
-  PlcHarness plc;
-  RawAnswer answer;
-  answer.onAck = {{{0, {kEnq}}, {5, {kEnq}}, {10, {kEnq}}, {20, BuildPacket(0, Bytes{0x36, 0x00})}},
-                  {{0, {kEot}}}};
-  plc.peer.AnswerNextBlockWith(answer);
-  EXPECT_EQ(plc.Exchange({0x36}), (Bytes{0x36, 0x00}));
-  const auto types = plc.WithKey("READ packet type");
-  ASSERT_EQ(types.size(), 5u);   // three ENQ, SOH, then the EOT of the next pass
-  EXPECT_EQ(types[0].text, "05   | .");
-  EXPECT_EQ(types[2].text, "05   | .");
-  EXPECT_EQ(types[3].text, "01   | .");
-  EXPECT_EQ(plc.state().readings.warningCount, 0);
+// Repeated ENQs and a late ACK (of a packet the host sent, from a PLC with a long scan time)
+// before the SOH are logged as packet types and skipped: none is taken for the packet's type.
+TEST(PLCSession, RepeatedEnqAndLateAckBeforeTheSohAreSkipped) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> before;
+  };
+  const Case cases[] = {
+      {"three ENQ", {kEnq, kEnq, kEnq}},
+      {"a late ACK", {kAck}},
+      {"ENQ, a late ACK, ENQ", {kEnq, kAck, kEnq}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlcHarness plc;
+    RawAnswer answer;
+    RawBurst burst;
+    std::uint32_t delay = 0;
+    for (std::uint8_t byte : c.before) {
+      burst.push_back({delay, {byte}});
+      delay += 5;
+    }
+    burst.push_back({delay + 10, BuildPacket(0, Bytes{0x36, 0x00})});
+    answer.onAck = {burst, {{0, {kEot}}}};
+    plc.peer.AnswerNextBlockWith(answer);
+    EXPECT_EQ(plc.Exchange({0x36}), (Bytes{0x36, 0x00}));
+    const auto types = plc.WithKey("READ packet type");
+    // The skipped bytes, SOH, then the EOT of the next pass.
+    ASSERT_EQ(types.size(), c.before.size() + 2);
+    for (std::size_t k = 0; k < c.before.size(); ++k) {
+      EXPECT_EQ(types[k].text, c.before[k] == kEnq ? "05   | ." : "06   | .");
+    }
+    EXPECT_EQ(types[c.before.size()].text, "01   | .");
+    EXPECT_EQ(plc.state().readings.warningCount, 0);
+  }
 }
 
 TEST(PLCSession, WrongCheckByteIsWarnedAndItsDataKept) {
@@ -312,6 +334,8 @@ TEST(PLCSession, AnAnswerIsSoundOnlyWhenEveryPacketIs) {
       {"a good packet, then a damaged one", {first, damagedSecond}, true, false},
       {"a bad header, then a good packet", {badHeader, second}, true, false},
       {"good packets without EOT", {first, second}, false, false},
+      // 02 FB adds up to an odd sum and passes the header test, but a bit of it was changed.
+      {"a number and complement that only add up to odd", {{kSoh, 0x02, 0xFB, 0x01, 0x30, 0xCF}, second}, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -178,12 +178,39 @@ TEST(GreetingTest, JudgesTheSecondReplyAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlcHarness plc;
+    plc.state().options.repeatExchanges = false;
     plc.peer.ScriptTextReplies(c.replies);
     plc.OpenPort();
     EXPECT_EQ(GreetingTest(plc.session()), c.passes);
     // An unanswered second CR is sent once more, in case its reply was only late.
     EXPECT_EQ(plc.Count("Send CR"), static_cast<int>(c.replies.size()));
     EXPECT_EQ(plc.Count("Read CC"), static_cast<int>(c.replies.size()));
+  }
+}
+
+// With the run's repeats on, a judged CR whose reply does not pass is asked again, up to three
+// times: a reply the line spoiled (E1, a stray byte) is asked again as one that never came.
+TEST(GreetingTest, AFailedSecondReplyIsAskedAgain) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> replies;   // to the CR commands
+    bool passes;
+  };
+  const Case cases[] = {
+      {"E1 once, then CC", {"CC\r\n", "E1\r\n", "CC\r\n"}, true},
+      {"E1 twice, then CC", {"CC\r\n", "E1\r\n", "E1\r\n", "CC\r\n"}, true},
+      {"E1 three times fails", {"CC\r\n", "E1\r\n", "E1\r\n", "E1\r\n"}, false},
+      {"a damaged reply then CC", {"CC\r\n", "\x7f\r\n", "CC\r\n"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlcHarness plc;
+    std::vector<std::string> replies = c.replies;
+    replies.push_back("E1\r\n");   // anything asked beyond the script fails
+    plc.peer.ScriptTextReplies(replies);
+    plc.OpenPort();
+    EXPECT_EQ(GreetingTest(plc.session()), c.passes);
+    EXPECT_EQ(plc.Count("Send CR"), static_cast<int>(c.replies.size()));
   }
 }
 
@@ -247,6 +274,7 @@ TEST(ReadRelayWord, AnUnansweredReadMakesTheWordUnreadable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.relay);
     PlcHarness plc;
+    plc.state().options.repeatExchanges = false;
     std::vector<std::string> replies(16, "1\r\n");
     replies.erase(replies.begin() + c.relay);
     replies.insert(replies.begin() + c.relay, c.replies.begin(), c.replies.end());
@@ -257,6 +285,33 @@ TEST(ReadRelayWord, AnUnansweredReadMakesTheWordUnreadable) {
     const auto warning = plc.WithKey("Error read relay " + std::to_string(3100 + c.relay));
     ASSERT_EQ(warning.size(), 1u);
     EXPECT_EQ(warning[0].mark, '!');
+  }
+}
+
+// With the run's repeats on, a relay whose reply does not parse (the E1 a PLC gives a command
+// the line damaged, a reply of other bytes) is asked again, up to three times in all.
+TEST(ReadRelayWord, AReplyThatDoesNotParseIsAskedAgain) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> replies;   // to the reads of relay 3105
+    std::int32_t word;
+  };
+  const Case cases[] = {
+      {"E1 once", {"E1\r\n", "1\r\n"}, 0xFFFF},
+      {"E1 twice", {"E1\r\n", "E1\r\n", "0\r\n"}, 0xFFDF},
+      {"nothing, then a stray byte, then the reply", {"", "x\r\n", "1\r\n"}, 0xFFFF},
+      {"three replies that do not parse", {"E1\r\n", "E1\r\n", "E1\r\n"}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlcHarness plc;
+    std::vector<std::string> replies(16, "1\r\n");
+    replies.erase(replies.begin() + 5);
+    replies.insert(replies.begin() + 5, c.replies.begin(), c.replies.end());
+    plc.peer.ScriptTextReplies(replies);
+    plc.OpenPort();
+    EXPECT_EQ(ReadRelayWord(plc.session()), c.word);
+    EXPECT_EQ(plc.Writes().size(), 15 + c.replies.size());
   }
 }
 
@@ -313,6 +368,7 @@ TEST(ReadT48, AnUnreadablePresetIsWarned) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.replies.front());
     PlcHarness plc;
+    plc.state().options.repeatExchanges = false;
     plc.peer.ScriptTextReplies(c.replies);
     plc.OpenPort();
     EXPECT_EQ(ReadT48(plc.session()), -1);
@@ -320,6 +376,34 @@ TEST(ReadT48, AnUnreadablePresetIsWarned) {
     const auto warning = plc.WithKey("Error read T48");
     ASSERT_EQ(warning.size(), 1u);
     EXPECT_EQ(warning[0].mark, '!');
+  }
+}
+
+// With the run's repeats on, a T48 reply that does not parse is asked again, up to three
+// times in all; the preset of the first that parses is taken.
+TEST(ReadT48, AReplyThatDoesNotParseIsAskedAgain) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> replies;
+    std::int32_t preset;
+  };
+  const Case cases[] = {
+      {"E1 once", {"E1\r\n", "0,00000,00300\r\n"}, 300},
+      {"a preset in another form, then E1, then the reply",
+       {"0,12345,12345\r\n", "E1\r\n", "1,00120,00300\r\n"}, 300},
+      {"nothing, then E1, then the reply", {"", "E1\r\n", "0,00000,00300\r\n"}, 300},
+      {"three replies that do not parse", {"E1\r\n", "E1\r\n", "E1\r\n"}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlcHarness plc;
+    std::vector<std::string> replies = c.replies;
+    replies.push_back("0,00000,00999\r\n");   // a fourth read would take this
+    plc.peer.ScriptTextReplies(replies);
+    plc.OpenPort();
+    EXPECT_EQ(ReadT48(plc.session()), c.preset);
+    EXPECT_EQ(plc.Writes().size(), c.replies.size());
+    EXPECT_EQ(plc.Logged("Error read T48"), c.preset == -1);
   }
 }
 

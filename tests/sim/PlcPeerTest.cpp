@@ -7,6 +7,7 @@
 #include "plc/BlockProtocol.h"
 #include "plc/SerialLink.h"
 #include "plc/TextCommands.h"
+#include "image/Patterns.h"
 
 namespace velunor::test {
 namespace {
@@ -233,6 +234,76 @@ TEST(PlcPeer, SerialNumberInTheSecondInstructionForm) {
   peer.LoadCod(cod.Build());
   peer.Start();
   EXPECT_EQ(peer.Dm(9), 777);
+}
+
+// The constant loads the PLC runs at start, from hand-written instructions: the forms it
+// takes, their order, and the program's last three bytes, where it looks no more. Its
+// knowledge is its own; for a DM word it must still hold what the updater's search finds
+// there, or an update's carried words would read back as changed.
+TEST(PlcPeer, ConstantLoadsByTheirForms) {
+  const Bytes fill(8, 0x01);
+  auto program = [&](std::initializer_list<Bytes> parts, bool tail = true) {
+    Bytes cod = {0x02};
+    cod.insert(cod.end(), fill.begin(), fill.end());
+    for (const Bytes& part : parts) cod.insert(cod.end(), part.begin(), part.end());
+    if (tail) cod.insert(cod.end(), fill.begin(), fill.end());
+    return cod;
+  };
+  const struct {
+    const char* name;
+    Bytes cod;
+    int dm;
+    int value;   // -1: the word is not loaded
+  } kCases[] = {
+      {"closed by 2E", program({{0x17, 0x01, 0x2C, 0x75, 0x45, 0x2E}}), 21, 300},
+      {"closed by 23", program({{0x17, 0x01, 0x2D, 0x75, 0x45, 0x23}}), 21, 301},
+      {"not closed", program({{0x17, 0x01, 0x2E, 0x75, 0x45}}), 21, 302},
+      {"a later load closed by 2E over an earlier one closed by 23",
+       program({{0x17, 0x00, 0x0A, 0x75, 0x45, 0x23}, {0x17, 0x00, 0x0B, 0x75, 0x45, 0x2E}}), 21, 11},
+      {"the first of two loads of the same form",
+       program({{0x17, 0x00, 0x0C, 0x75, 0x45, 0x2E}, {0x17, 0x00, 0x0D, 0x75, 0x45, 0x2E}}), 21, 12},
+      {"ending three bytes before the program's end",
+       program({{0x17, 0x00, 0x0E, 0x75, 0x45}, {0x01, 0x01, 0x01}}, false), 21, 14},
+      {"ending two bytes before the program's end",
+       program({{0x17, 0x00, 0x0F, 0x75, 0x45}, {0x01, 0x01}}, false), 21, -1},
+      {"another word's load", program({{0x17, 0x00, 0x10, 0x75, 0x46, 0x2E}}), 21, -1},
+      {"the second opcode loads no ordinary word", program({{0x18, 0x00, 0x05, 0x75, 0x45, 0x2E}}), 21, -1},
+      {"the serial number by the second opcode", program({{0x18, 0x04, 0xD2, 0x75, 0x9D, 0x2E}}), 109, 1234},
+      {"the old serial word by the second opcode", program({{0x18, 0x03, 0x09, 0x75, 0x39, 0x2E}}), 9, 777},
+      {"the first opcode before the second for the serial number",
+       program({{0x18, 0x00, 0x02, 0x75, 0x9D, 0x2E}, {0x17, 0x00, 0x01, 0x75, 0x9D}}), 109, 1},
+      {"the second opcode not closed", program({{0x18, 0x00, 0x03, 0x75, 0x9D, 0x23}}), 109, -1},
+      {"relays 3000-3015 as DM100", program({{0x98, 0x12, 0x34, 0x2E, 0x91, 0x0B, 0xB8}}), 100, 0x1234},
+      {"a relay word load of other relays", program({{0x98, 0x12, 0x35, 0x2E, 0x91, 0x0B, 0xB9}}), 100, -1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PlcPeer peer;
+    peer.LoadCod(c.cod);
+    peer.Start();
+    EXPECT_EQ(peer.dm.count(c.dm) != 0 ? peer.Dm(c.dm) : -1, c.value);
+    if (c.dm == 21) {
+      // The updater's search over the same program, framed as its transmit image.
+      Bytes image(c.cod.size() - 1 + kFirstProgramIndex, 0);
+      const auto head = ImageHead(c.cod.size() - 1);
+      std::copy(head.begin(), head.end(), image.begin());
+      std::copy(c.cod.begin() + 1, c.cod.end(), image.begin() + kFirstProgramIndex);
+      const int i = FindDmWordIn(image.data(), static_cast<int>(c.cod.size()), c.dm);
+      EXPECT_EQ(i < 0 ? -1 : image[i + 1] << 8 | image[i + 2], c.value);
+    }
+  }
+}
+
+TEST(PlcPeer, RelayWord3100LoadSetsItsRelays) {
+  const Bytes cod = {0x02, 0x01, 0x98, 0x80, 0x05, 0x2E, 0x91, 0x0C, 0x1C, 0x01, 0x01, 0x01};
+  PlcPeer peer;
+  peer.LoadCod(cod);
+  peer.Start();
+  std::uint16_t word = 0;
+  for (int k = 0; k < 16; ++k) {
+    if (peer.Relay(3100 + k)) word = static_cast<std::uint16_t>(word | 1u << k);
+  }
+  EXPECT_EQ(word, 0x8005);
 }
 
 TEST(PlcPeer, ProgramChangesAreAnnounced) {

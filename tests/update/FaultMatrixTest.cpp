@@ -49,6 +49,12 @@ const std::string kWriteError =
     "unchanged).\nRun the update again.";
 const std::string kWriteErrorStatus =
     "Write failed: the PLC is stopped and holds its old program; run the update again.";
+// Where the stop was never confirmed (noise), the PLC may be stopped.
+const std::string kWriteErrorMaybeStopped =
+    "Error during writing program to PLC!\nThe PLC may be stopped; it holds its old program (it "
+    "is unchanged).\nRun the update again.";
+const std::string kWriteErrorMaybeStoppedStatus =
+    "Write failed: the PLC may be stopped and holds its old program; run the update again.";
 const std::string kGone = "The serial port /dev/ttyUSB0 went away.\n";
 const std::string kGoneRunsOld = kGone + "The PLC runs its old program.";
 const std::string kGoneStoppedOld = kGone + "The PLC is stopped and holds its old program.";
@@ -58,8 +64,15 @@ const std::string kGoneDuringWrite =
 const std::string kGoneNewProgram =
     kGone + "The PLC holds the new program and may still be stopped: power-cycle the instrument.";
 const std::string kPowerCycle = "Update completed successfully! \r Please power-cycle instrument";
+const std::string kStartUnconfirmed =
+    "The PLC's start was not confirmed.\nThe new program was written; the PLC may be stopped. "
+    "Power-cycle the instrument, then check with Verify that it holds the new program.";
 const std::string kOperationComplete = "Operation complete!";
 const std::string kReportFoot = "</body>\r</html> \r";
+const std::string kLineLost =
+    "No communication with PLC on /dev/ttyUSB0: it left 2 block exchanges in a row unanswered; "
+    "its replies had taken up to ";
+const std::string kMaybeStoppedOld = "ms.\nThe PLC may be stopped; it holds its old program.";
 
 enum class Phase { Preparation, Transfer, Download };
 enum class Road { Default, Production };
@@ -217,6 +230,8 @@ enum class End {
   DownloadDamaged,// the program came back damaged: data.upd untouched, the operator told so
   DownloadNotRun, // the port could not be opened: the download ends silently
   DownloadGone,   // the port went away: data.upd untouched, the operator told so
+  LineLost,       // the PLC stopped answering block exchanges: the run ended at once, saying
+                  // how long its replies had taken and that the PLC may be stopped
   Any,            // noise: any of the update's ends, each with its own messages
 };
 
@@ -328,9 +343,10 @@ bool AnsweredAfterRestart(PlcHarness& plc) {
 End EndOf(Rig& r) {
   const std::string status = r.desktop.Text(ctl::kStatusLine);
   if (r.state().record.updateSucceeded) return End::Success;
-  if (status == kWriteErrorStatus) return End::WriteError;
+  if (status == kWriteErrorStatus || status == kWriteErrorMaybeStoppedStatus) return End::WriteError;
   if (status.starts_with("The serial port /dev/ttyUSB0 went away")) return End::PortGone;
   if (status == "Update complete. PLC needs reboot") return End::PowerCycle;
+  if (status.starts_with(kLineLost)) return End::LineLost;
   return End::NotPrepared;
 }
 
@@ -362,7 +378,8 @@ void CheckUpdate(Rig& r, Road road, const Expect& expect) {
       break;
     case End::PowerCycle:
       EXPECT_GE(r.plc.peer.programWrites, 1);
-      EXPECT_EQ(r.desktop.boxes.back().text, kPowerCycle);
+      EXPECT_EQ(r.desktop.boxes.back().text,
+                r.state().record.runCause == "the PLC's start was not confirmed" ? kStartUnconfirmed : kPowerCycle);
       break;
     case End::PortGone:
       EXPECT_LE(r.plc.peer.programWrites, 1);
@@ -372,7 +389,8 @@ void CheckUpdate(Rig& r, Road road, const Expect& expect) {
                 r.state().record.transferStage != TransferStage::NotBegun ? "line-lost" : "no-port");
       break;
     case End::WriteError:
-      EXPECT_EQ(r.desktop.boxes.back().text, kWriteError);
+      EXPECT_EQ(r.desktop.boxes.back().text,
+                r.state().record.stopConfirmed ? kWriteError : kWriteErrorMaybeStopped);
       EXPECT_EQ(r.desktop.boxes.back().caption, "Update Error");
       break;
     default:
@@ -382,10 +400,19 @@ void CheckUpdate(Rig& r, Road road, const Expect& expect) {
   if (expect.end == End::Any) {
     // Each box is one the update can show, the end's own box last.
     const std::vector<std::string> known = {kNoGreeting, kNoSecondGreeting, kErrorsQuestion,
-                                            kWarningsQuestion, kWriteError, kPowerCycle};
+                                            kWarningsQuestion, kWriteError,
+                                            kWriteErrorMaybeStopped, kPowerCycle, kStartUnconfirmed};
     for (const std::string& text : r.BoxTexts()) {
+      // A line given up says the delay it measured.
+      if (text.starts_with(kLineLost)) continue;
       EXPECT_NE(std::find(known.begin(), known.end(), text), known.end()) << text;
     }
+  } else if (expect.end == End::LineLost) {
+    // The measured delay differs by line: the box begins and ends as given.
+    ASSERT_EQ(r.BoxTexts().size(), 1u);
+    const std::string box = r.BoxTexts()[0];
+    EXPECT_TRUE(box.starts_with(kLineLost)) << box;
+    EXPECT_TRUE(box.ends_with(expect.boxes[0])) << box;
   } else {
     EXPECT_EQ(r.BoxTexts(), expect.boxes);
   }
@@ -407,6 +434,7 @@ void CheckUpdate(Rig& r, Road road, const Expect& expect) {
 
 const Expect kPrepNoGreeting{{kNoGreeting}, End::NotPrepared};
 const Expect kWriteErrorOnly{{kWriteError}, End::WriteError};
+const Expect kWriteErrorMaybeStoppedOnly{{kWriteErrorMaybeStopped}, End::WriteError};
 const Expect kPowerCycleOnly{{kPowerCycle}, End::PowerCycle};
 const Expect kClean{{}, End::Success};
 const Expect kDownloaded{{kOperationComplete}, End::DownloadDone};
@@ -417,6 +445,7 @@ const Expect kGoneBeforeStop{{kGoneRunsOld}, End::PortGone};
 const Expect kGoneStopped{{kGoneStoppedOld}, End::PortGone};
 const Expect kGoneInWrite{{kGoneDuringWrite}, End::PortGone};
 const Expect kGoneAfterWrite{{kGoneNewProgram}, End::PortGone};
+const Expect kLineLostBeforeWrite{{kMaybeStoppedOld}, End::LineLost};
 
 void CheckDownload(Rig& r, Expect expect) {
   EXPECT_EQ(r.plc.peer.programWrites, 0);
@@ -463,7 +492,10 @@ void ExpectDataUpdIsTheProgram(Rig& r, Road) {
 
 const FaultRow kRows[] = {
     {"silent", Phase::Preparation, Silent, kPrepNoGreeting, kPrepNoGreeting},
-    {"silent", Phase::Transfer, Silent, kWriteErrorOnly, kWriteErrorOnly},
+    // A PLC that falls silent is given up after two unanswered exchanges: its stop was
+    // never confirmed.
+    {"silent", Phase::Transfer, Silent, kLineLostBeforeWrite, kLineLostBeforeWrite,
+     [](Rig& r, Road) { EXPECT_EQ(r.state().record.runOutcome, "no-communication"); }},
     {"silent", Phase::Download, Silent, kNothingDownloaded, {}},
 
     {"refuse-program", Phase::Preparation, RefuseProgram, kWriteErrorOnly, kWriteErrorOnly,
@@ -571,10 +603,11 @@ const FaultRow kRows[] = {
     {"chattering line", Phase::Preparation, Chatter(0x00, false), kPrepNoGreeting,
      kPrepNoGreeting},
     {"chattering line", Phase::Transfer, Chatter(0x00, false), kAny, kAny},
-    {"chattering line, silent PLC", Phase::Transfer, Chatter(0x00, true), kWriteErrorOnly,
-     kWriteErrorOnly},
-    {"chattering line, random bytes", Phase::Transfer, Chatter(-1, true), kWriteErrorOnly,
-     kWriteErrorOnly},
+    // The line's bytes keep the line from being given up, but no stop was ever confirmed.
+    {"chattering line, silent PLC", Phase::Transfer, Chatter(0x00, true), kWriteErrorMaybeStoppedOnly,
+     kWriteErrorMaybeStoppedOnly},
+    {"chattering line, random bytes", Phase::Transfer, Chatter(-1, true), kWriteErrorMaybeStoppedOnly,
+     kWriteErrorMaybeStoppedOnly},
     {"chattering line", Phase::Download, Chatter(0x00, false), kAny, {}},
     {"chattering line, silent PLC", Phase::Download, Chatter(0x00, true), kNothingDownloaded, {}},
 };

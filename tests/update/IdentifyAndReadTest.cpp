@@ -114,6 +114,12 @@ const SerialCase kSerialCases[] = {
     {"another number than the PLC's real one is used after Yes", 1234, 0, true, {"4321"},
      {kIdYes}, false, 4321},
     {"No shows the dialog again", 1234, 0, true, {"4321", "1234"}, {kIdNo}, false, 1234},
+    // Only Yes takes the typed number: an answer outside the box's buttons is a No.
+    {"Cancel, outside the box, shows the dialog again", 1234, 0, true, {"4321", "1234"},
+     {kIdCancel}, false, 1234},
+    {"OK, outside the box, shows the dialog again", 1234, 0, true, {"4321", "1234"}, {kIdOk},
+     false, 1234},
+    {"no answer at all shows the dialog again", 1234, 0, true, {"4321", "1234"}, {0}, false, 1234},
     {"a placeholder in the PLC is not questioned", 5555, 0, true, {"4321"}, {}, false, 4321},
     {"nor 5999", 5999, 0, true, {"4321"}, {}, false, 4321},
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CodTestFiles.h"
 #include "PlcHarness.h"
@@ -132,6 +133,39 @@ TEST(LatencyRoad, EveryCarriedValueIsTheInstrumentsOrListedOnEveryLine) {
       r.ExpectCarried("3000-3015", peer.Dm(100), kOldRelay3000, r.file.relay3000);
       r.ExpectCarried("3100-3115", RelayWord(peer), kOldRelay3100, r.file.relay3100);
       r.ExpectCarried("T48", peer.t48Preset, kOldT48, r.file.t48);
+    }
+  }
+}
+
+// One E1 (what a PLC answers to a command the line damaged) to a read of the carry-over: the
+// read is asked again, and the PLC ends with the instrument's own value, listed as read.
+TEST(CarryOverRoad, AnE1IsAskedAgainAndTheInstrumentsValueCarried) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> commands;   // each answered E1 once
+  };
+  const Case cases[] = {
+      {"a relay", {"RD 3105"}},
+      {"T48", {"RD T48"}},
+      {"a carried DM word", {"RD DM25"}},
+      {"the relay word 3000-3015", {"RD DM100"}},
+      {"all of them", {"RD 3100", "RD 3115", "RD T48", "RD DM21", "RD DM100"}},
+  };
+  for (LineModel line : kAllLineModels) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " / " + LineModelName(line));
+      LatencyRun r(line, 0);
+      r.plc.peer.errorOnce.insert(c.commands.begin(), c.commands.end());
+      r.Run();
+      const PlcPeer& peer = r.plc.peer;
+      EXPECT_TRUE(peer.errorOnce.empty());   // every E1 was given
+      EXPECT_EQ(r.plc.state().record.runOutcome, outcome::kOk);
+      EXPECT_EQ(r.plc.state().image.ChangeList.find("error reading of old value"), std::string::npos)
+          << r.plc.state().image.ChangeList;
+      for (int dm : kCarriedDmNumbers) EXPECT_EQ(peer.Dm(dm), OldDmValue(dm)) << "DM" << dm;
+      EXPECT_EQ(peer.Dm(100), kOldRelay3000);
+      EXPECT_EQ(RelayWord(peer), kOldRelay3100);
+      EXPECT_EQ(peer.t48Preset, kOldT48);
     }
   }
 }

@@ -16,6 +16,7 @@
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 #include "core/ControlIds.h"
+#include "update/RunEnding.h"
 
 namespace velunor::test {
 namespace {
@@ -112,6 +113,81 @@ TEST(NetworkDelayRoad, VerifyFindsTheInstrumentsOwnProgram) {
     const std::string path = PutCodFile(plc.t, "check.cod", own);
     const VerifyResult result = VerifyProgram(plc.session(), PlcHarness::kPortName, path);
     EXPECT_EQ(result.verdict, VerifyVerdict::Identical) << result.text;
+  }
+}
+
+// Lines no update can get through: a device server 200 ms away (the PLC gives up an exchange
+// whose host is quiet that long between its packets), and a PLC that falls silent in the
+// middle of a packet of its program. The run ends within a minute, saying why and the delay
+// it measured on the terminal's last line, and nothing is written.
+TEST(HopelessLine, TheRunEndsWithinAMinuteSayingWhy) {
+  struct Case {
+    const char* name;
+    std::uint32_t delayMs;
+    std::uint32_t jitterMs;
+    long silentAfter;   // the PLC's bytes before it falls silent; 0: never
+  };
+  const Case cases[] = {
+      {"200 ms one way", 200, 0, 0},
+      {"200 ms one way, +-10 ms", 200, 10, 0},
+      {"silent in a packet of the program", 0, 0, 530},
+      {"silent in a packet of the program, 50 ms away", 50, 0, 530},
+  };
+  for (LineModel line : {LineModel::Packet, LineModel::Fifo, LineModel::Usb}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " / " + LineModelName(line));
+      PlcHarness plc;
+      PutBehindNetwork(plc, {line, c.delayMs, c.jitterMs}, 7);
+      plc.peer.faults.silentAfterSent = c.silentAfter;
+      WriteFileBytes(plc.t.ProgramFile("velunor-updater.cod"), AsText(FactoryProgram().Build()));
+      plc.state().link.portName.clear();
+      InitMainWindow(plc.session());
+      const std::uint64_t began = plc.NowMs();
+      WizardNext(plc.session());
+      if (plc.state().wizard.wizardState == WizardState::Ready) WizardNext(plc.session());
+      EXPECT_LE(plc.NowMs() - began, 60000u);
+      EXPECT_EQ(plc.state().record.runOutcome, "no-communication");
+      EXPECT_EQ(plc.peer.programWrites, 0);
+      const std::string last = EndingLine(UpdateEnding(plc.state()));
+      EXPECT_TRUE(last.starts_with("Update failed: No communication with PLC on /dev/ttyUSB0: "
+                                   "it left 2 block exchanges in a row unanswered; its replies "
+                                   "had taken up to "))
+          << last;
+      if (c.delayMs >= 200) {
+        // The delay measured is the round trip's.
+        EXPECT_NE(last.find("up to 4"), std::string::npos) << last;
+      }
+    }
+  }
+}
+
+// The service download and the verify on such a line end as soon, and say why.
+TEST(HopelessLine, TheDownloadAndTheVerifySayWhy) {
+  const std::string reason =
+      "No communication with PLC on /dev/ttyUSB0: it left 2 block exchanges in a row unanswered";
+  for (LineModel line : {LineModel::Packet, LineModel::Fifo}) {
+    SCOPED_TRACE(LineModelName(line));
+    {
+      PlcHarness plc;
+      PutBehindNetwork(plc, {line, 200, 0}, 9);
+      const std::uint64_t began = plc.NowMs();
+      EXPECT_EQ(DownloadToDataUpd(plc.session(), PlcHarness::kPortName),
+                DownloadResult::NothingReceived);
+      EXPECT_LE(plc.NowMs() - began, 60000u);
+      ASSERT_EQ(plc.t.desktop.boxes.size(), 1u);
+      EXPECT_TRUE(plc.t.desktop.boxes[0].text.starts_with(reason)) << plc.t.desktop.boxes[0].text;
+    }
+    {
+      PlcHarness plc;
+      PutBehindNetwork(plc, {line, 200, 0}, 9);
+      SyntheticCod own = InstrumentProgram();
+      const std::string path = PutCodFile(plc.t, "check.cod", own);
+      const std::uint64_t began = plc.NowMs();
+      const VerifyResult result = VerifyProgram(plc.session(), PlcHarness::kPortName, path);
+      EXPECT_LE(plc.NowMs() - began, 60000u);
+      EXPECT_EQ(result.verdict, VerifyVerdict::Unreadable);
+      EXPECT_NE(result.text.find(reason), std::string::npos) << result.text;
+    }
   }
 }
 

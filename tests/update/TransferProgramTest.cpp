@@ -10,8 +10,10 @@
 #include "PlcHarness.h"
 #include "sim/SyntheticCod.h"
 #include "core/ControlIds.h"
+#include "app/ExitStatus.h"
 #include "image/CodFile.h"
 #include "plc/BlockProtocol.h"
+#include "update/RunEnding.h"
 #include "update/TransferProgram.h"
 
 namespace velunor::test {
@@ -151,6 +153,37 @@ TEST(TransferProgram, AnImageDamagedOnTheWayIsSentAgain) {
   }
 }
 
+// The write cannot be pieced together: a refused write is sent whole again, as many times as
+// the run allows, and the ending says how many were made.
+TEST(TransferProgram, TheWriteIsMadeAsManyTimesAsAllowed) {
+  struct Case {
+    int allowed;
+    bool repeat;
+    int made;
+    const char* said;
+  };
+  const Case cases[] = {{3, true, 3, "(3 write attempts were made)"},
+                        {1, true, 1, "(1 write attempt was made)"},
+                        {7, true, 7, "(7 write attempts were made)"},
+                        {7, false, 1, "(1 write attempt was made)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.allowed) + (c.repeat ? "" : ", single pass"));
+    Transfer r;
+    r.plc.peer.faults.refuseProgram = true;
+    r.plc.state().options.writeAttempts = c.allowed;
+    r.plc.state().options.repeatExchanges = c.repeat;
+    r.Run();
+    EXPECT_EQ(r.plc.state().record.writeAttempts, c.made);
+    int writes = 0;
+    for (const auto& block : r.plc.peer.blocksReceived) writes += block.size() > 2 && block[0] == 0x30;
+    EXPECT_EQ(writes, c.made);
+    EXPECT_EQ(r.plc.state().record.runOutcome, "write-error");
+    const std::string ending = EndingLine(UpdateEnding(r.plc.state()));
+    EXPECT_NE(ending.find(c.said), std::string::npos) << ending;
+    EXPECT_NE(ending.find("the PLC is stopped and holds its old program"), std::string::npos) << ending;
+  }
+}
+
 struct FinalCase {
   const char* name;
   std::vector<std::string> replies;   // to CR, CQ, CR, CR after the restart
@@ -173,6 +206,7 @@ TEST(TransferProgram, FinalTest) {
   for (const auto& c : kFinalCases) {
     SCOPED_TRACE(c.name);
     Transfer r;
+    r.plc.state().options.repeatExchanges = false;
     r.plc.state().readings.errorCount = 2;
     r.plc.state().readings.warningCount = 3;
     r.plc.peer.ScriptTextReplies(c.replies);
@@ -207,6 +241,50 @@ TEST(TransferProgram, TheProgramIsSentWholeBetweenStopAndStart) {
   EXPECT_EQ(r.plc.peer.CodFile(), r.file);
   EXPECT_EQ(r.plc.t.desktop.Text(ctl::kHeading), "Update in progress...");
   EXPECT_TRUE(r.StatusShown("Updating 1234 firmware..."));
+}
+
+// The start packet lost on the line: the PLC holds the new program but stays stopped, and
+// it answers the greeting after it alike. The start counts only once the PLC took its
+// packet, so such a run never ends ok; a start lost once is sent again.
+TEST(TransferProgram, AStartThatNeverArrivedIsSentAgainOrEndsNeedsReboot) {
+  struct Case {
+    const char* name;
+    int lost;   // times the start packet is lost; -1: every time
+    bool repeat;
+    bool verifyAfter;
+    bool succeeds;
+    std::size_t starts;   // start packets the host wrote
+  };
+  const Case cases[] = {
+      {"lost every time", -1, true, false, false, 3},
+      {"lost every time, verify after write on", -1, true, true, false, 3},
+      {"lost once: sent again", 1, true, false, true, 2},
+      {"lost twice: sent a third time", 2, true, true, true, 3},
+      {"lost once, single pass", 1, false, false, false, 1},
+  };
+  const std::vector<std::uint8_t> startPacket = {0x01, 0x00, 0xFF, 0x02, 0x00, 0x01, 0xFE};
+  for (LineModel line : kAllLineModels) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " / " + LineModelName(line));
+      Transfer r;
+      r.plc.peer.SetLine(line);
+      r.plc.state().options.repeatExchanges = c.repeat;
+      r.plc.state().options.verifyAfter = c.verifyAfter;
+      r.plc.peer.LoseHostWrite(startPacket, c.lost);
+      r.Run();
+      const SessionState& state = r.plc.state();
+      EXPECT_EQ(state.record.updateSucceeded, c.succeeds);
+      EXPECT_EQ(state.record.runOutcome, c.succeeds ? "ok" : "needs-reboot");
+      EXPECT_EQ(ExitStatusOf(state.record.runOutcome), c.succeeds ? 0 : 9);
+      EXPECT_EQ(r.plc.peer.running, c.succeeds);
+      EXPECT_EQ(r.plc.peer.programWrites, 1);
+      const auto packets = r.plc.PacketsSent();
+      EXPECT_EQ(static_cast<std::size_t>(std::count(packets.begin(), packets.end(), startPacket)),
+                c.starts);
+      const std::string ending = EndingLine(UpdateEnding(state));
+      EXPECT_EQ(ending.find("the PLC may be stopped") != std::string::npos, !c.succeeds) << ending;
+    }
+  }
 }
 
 TEST(TransferProgram, ProductionWritesTheReportNamedAfterTheSerialNumber) {

@@ -465,6 +465,8 @@ TEST(UpdateFailure, SecondGreetingFailsAndRetryEndsThePreparation) {
     Road r;
     r.PutAutostartFile();
     // CQ, the two CRs of the first greeting, then the two of the second answered E1.
+    // (The repeats would ask the second CR twice more: they are off here.)
+    r.state().options.repeatExchanges = false;
     r.plc.peer.ScriptTextReplies({"CF\r\n", "CC\r\n", "CC\r\n", "E1\r\n", "E1\r\n"});
     r.desktop.AnswerBox(answer);
     r.Next();
@@ -488,6 +490,7 @@ TEST(UpdateFailure, PlcSilentAfterTheReadBackFailsTheSecondGreeting) {
   // all, and must not pass on those old bytes.
   Road r;
   r.PutAutostartFile();
+  r.state().options.repeatExchanges = false;
   r.plc.peer.ScriptTextReplies({"CF\r\n", "CC\r\n", "CC\r\n", "", ""});
   r.desktop.AnswerBox(kIdAbort);
   r.Next();
