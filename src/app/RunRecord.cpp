@@ -95,12 +95,12 @@ std::string JsonString(const std::string& latin1) { return JsonValue::Text(latin
 
 namespace {
 
-// A path as the platform shows it; one the platform found is UTF-8 (a typed one may be
-// ISO 8859-1): valid UTF-8 is kept as it is, not encoded a second time.
+// A path as the platform shows it (a valid UTF-8 sequence in it is its character, not
+// encoded a second time).
 JsonValue PathOrNull(const Session& session, std::string path) {
   if (path.empty()) return JsonValue::Null();
   std::replace(path.begin(), path.end(), '/', session.platform.shownPathSeparator);
-  return StrictUtf8ToLatin1(path) ? JsonValue::Utf8Text(path) : JsonValue::Text(path);
+  return JsonValue::Text(path);
 }
 
 // A text, or null where there is none.

@@ -2,7 +2,6 @@
 
 #include "app/CommandLine.h"
 #include "app/CommonOptions.h"
-#include "core/Latin1.h"
 
 namespace velunor::cli {
 
@@ -49,7 +48,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   }
   if (jsonOnly) options.json = options.jsonOnly = true;
   if (!options.ports.empty()) options.port = options.ports.back();
-  if (options.codFile) options.run.namedCodFile = Utf8ToLatin1(*options.codFile);
+  if (options.codFile) options.run.namedCodFile = *options.codFile;
   if (config) answers.configPages = SplitConfigAnswer(*config);
   for (const std::string& text : params) {
     ParamAnswer param;

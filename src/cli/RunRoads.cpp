@@ -10,7 +10,7 @@
 #include "cli/RunEndings.h"
 #include "cli/TerminalDesktop.h"
 #include "core/ControlIds.h"
-#include "core/Latin1.h"
+#include "core/TypedText.h"
 #include "core/Session.h"
 #include "log/Settings.h"
 
@@ -26,7 +26,7 @@ int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpen
     target.path = kStandardOutputText;
     target.bytes = &bytes;
   } else {
-    target.path = Utf8ToLatin1(*options.downloadFile);
+    target.path = *options.downloadFile;
   }
   const bool succeeded = RunServiceDownload(session, *options.port, target);
   if (succeeded && target.bytes != nullptr) programOut.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush();
@@ -38,7 +38,7 @@ namespace {
 
 // The port of the run: --port, else the port page's preselected entry; the box shows it.
 std::string RunPort(TerminalDesktop& desktop, const CliOptions& options) {
-  const std::string port = options.port ? Utf8ToLatin1(*options.port) : desktop.PortBoxText();
+  const std::string port = options.port ? TextFromUtf8(*options.port) : desktop.PortBoxText();
   desktop.SetPortBoxText(port);
   desktop.Inform("Port: " + port);
   return port;
@@ -60,7 +60,7 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
   WizardRoad road;
   road.port = RunPort(desktop, options);
   road.operatorName = [&]() -> std::optional<std::string> {
-    if (options.operatorName) return Utf8ToLatin1(*options.operatorName);
+    if (options.operatorName) return TextFromUtf8(*options.operatorName);
     std::string known;
     for (const auto& name : desktop.PortListItems()) known += (known.empty() ? "" : ", ") + name;
     if (!known.empty()) desktop.Inform("Known operators: " + known);

@@ -14,7 +14,7 @@
 #include "app/ExitStatus.h"
 #include "cli/ButtonPrompt.h"
 #include "cli/TerminalDesktop.h"
-#include "core/Latin1.h"
+#include "core/TypedText.h"
 #include "core/MessageBoxAnswers.h"
 #include "core/TextCase.h"
 #include "launch/FreeSerial.h"
@@ -212,7 +212,7 @@ bool AskBatchAnswers(const CliOptions& options, StationAnswers& answers, std::is
       return std::nullopt;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return Utf8ToLatin1(line);
+    return TextFromUtf8(line);
   };
   if (!options.operatorName) {
     const auto name = ask("Operator name (for every unit): ");
@@ -259,11 +259,11 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   StationAnswers& answers = setup.answers;
   const PreAnswers& given = options.answers;
   answers.yes = given.yes;
-  if (options.operatorName) answers.operatorName = Utf8ToLatin1(*options.operatorName);
+  if (options.operatorName) answers.operatorName = TextFromUtf8(*options.operatorName);
   if (given.configPages) answers.configPages = given.configPages;
-  for (const ParamAnswer& param : given.params) answers.params.emplace_back(param.row, Utf8ToLatin1(param.value));
-  if (given.customer) answers.customer = Utf8ToLatin1(*given.customer);
-  if (given.comment) answers.comment = Utf8ToLatin1(*given.comment);
+  for (const ParamAnswer& param : given.params) answers.params.emplace_back(param.row, TextFromUtf8(param.value));
+  if (given.customer) answers.customer = TextFromUtf8(*given.customer);
+  if (given.comment) answers.comment = TextFromUtf8(*given.comment);
   answers.codFile = options.run.namedCodFile;
   if (options.run.productionMode && !AskBatchAnswers(options, answers, in, out)) {
     out << "Station cancelled: the batch's answers were not given; nothing was written.\n";
@@ -310,7 +310,7 @@ int FreeSerialCli(const CliOptions& options, std::ostream& out, std::ostream& er
   FreeSerialRequest request;
   request.number = numbers[0];
   request.force = options.force;
-  request.reason = Utf8ToLatin1(options.reason.value_or(""));
+  request.reason = TextFromUtf8(options.reason.value_or(""));
   const FreeSerialResult result = FreeSerial(platform.rootFolder + kSerialLedgerName, request, platform.utcNow);
   (result.freed ? out : errors) << (result.freed ? "" : "velunor-updater-cli: ") << TerminalText(result.text) << "\n";
   return result.freed ? kExitOk : kExitNotComplete;

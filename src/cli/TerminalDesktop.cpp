@@ -7,12 +7,10 @@
 #include "cli/ButtonPrompt.h"
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
-#include "core/Latin1.h"
+#include "core/ShownPaths.h"
+#include "core/TypedText.h"
 #include "core/MessageBoxAnswers.h"
 #include "core/TextCase.h"
-#ifdef _WIN32
-#include "platform/win32/WindowsPaths.h"
-#endif
 
 namespace velunor::cli {
 
@@ -43,9 +41,9 @@ std::string TerminalText(const std::string& text) {
   }
 #ifdef _WIN32
   // Paths as Windows users read them ("C:\\Tools\\KVR_2345.htm").
-  return WithBackslashPaths(Latin1ToUtf8(lines));
+  return WithBackslashPaths(TextToUtf8(lines));
 #else
-  return Latin1ToUtf8(lines);
+  return TextToUtf8(lines);
 #endif
 }
 
@@ -68,7 +66,7 @@ void TerminalDesktop::Inform(const std::string& text) {
 void TerminalDesktop::ShowLogLine(const std::string& line) {
   if (muted_) return;
   ClearProgressBar();
-  *progressOut_ << Latin1ToUtf8(line) << '\n' << std::flush;
+  *progressOut_ << TextToUtf8(line) << '\n' << std::flush;
   DrawProgressBar();
 }
 
@@ -131,7 +129,7 @@ std::optional<std::string> TerminalDesktop::ReadAnswer(const std::string& prompt
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (echoAnswers_) out_ << line << "\n" << std::flush;
-  return Utf8ToLatin1(line);
+  return TextFromUtf8(line);
 }
 
 int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {

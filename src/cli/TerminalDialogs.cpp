@@ -11,7 +11,7 @@
 #include "core/TextCase.h"
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
-#include "core/Latin1.h"
+#include "core/TypedText.h"
 
 namespace velunor::cli {
 
@@ -165,7 +165,7 @@ void TerminalDialogs::RunSerial(DialogModel& dialog) {
     std::optional<std::string> serial;
     const bool serialGiven = answers_.serial.has_value();
     if (serialGiven) {
-      serial = Utf8ToLatin1(*std::exchange(answers_.serial, std::nullopt));
+      serial = TextFromUtf8(*std::exchange(answers_.serial, std::nullopt));
       terminal_.Inform(dialog.Text(kSerialHeadingId) + ": " + kSerialPromptText);
       terminal_.ShowPreAnswer(prompt, *serial, "--serial");
     } else {
@@ -189,7 +189,7 @@ void TerminalDialogs::RunSerial(DialogModel& dialog) {
         const std::string fieldPrompt =
             FieldName(dialog.Text(field.labelId)) + " [" + dialog.Text(field.id) + "]: ";
         if (field.given) {
-          const std::string text = Utf8ToLatin1(*std::exchange(field.given, std::nullopt));
+          const std::string text = TextFromUtf8(*std::exchange(field.given, std::nullopt));
           terminal_.ShowPreAnswer(fieldPrompt, text, field.option);
           dialog.SetText(field.id, text);
           continue;
@@ -251,7 +251,7 @@ void TerminalDialogs::RunParam(DialogModel& dialog) {
         dialog.Command(kParamCancelId);
         return;
       }
-      dialog.SetText(editId(row), Utf8ToLatin1(param.value));
+      dialog.SetText(editId(row), TextFromUtf8(param.value));
     }
     terminal_.Inform(table());
     terminal_.ShowPreAnswer("ROW=VALUE ..., info, empty line or next, cancel: ", "next", "--param");

@@ -61,10 +61,11 @@ struct MenuItem {
   const char* text;
 };
 
-// Button captions shared by the templates and the message boxes.
+// Button captions shared by the templates and the message boxes; each button of a dialog
+// has an accelerator of its own (Alt and the letter after "&").
 inline constexpr const char* kOkText = "OK";
-inline constexpr const char* kCancelText = "Cancel";
-inline constexpr const char* kBackText = "< Back";
+inline constexpr const char* kCancelText = "&Cancel";
+inline constexpr const char* kBackText = "< &Back";
 inline constexpr const char* kNextText = "&Next >";
 
 // The main window's prompt as the template has it, shown until the port page is laid out

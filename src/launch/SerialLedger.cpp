@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "core/FileSystemPath.h"
 #include "core/TextCase.h"
 #include "launch/SerialStates.h"
 #include "platform/LockedFile.h"
@@ -111,7 +112,7 @@ bool ParseSerialSource(const std::string& text, std::vector<std::int32_t>& numbe
     for (std::int32_t n = *first; n <= *last; ++n) numbers.push_back(n);
     return true;
   }
-  std::ifstream file(given, std::ios::binary);
+  std::ifstream file(FileSystemPath(given), std::ios::binary);
   if (!file) {
     error = "--serials " + text + ": neither a range FIRST-LAST nor a file that can be read";
     return false;

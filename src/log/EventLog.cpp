@@ -9,7 +9,10 @@
 #include <system_error>
 
 #include "core/ControlIds.h"
+#include "core/FileSystemPath.h"
 #include "core/Session.h"
+#include "core/ShownPaths.h"
+#include "core/TypedText.h"
 #include "core/Version.h"
 #include "log/HtmlText.h"
 #include "log/LogKeys.h"
@@ -56,10 +59,23 @@ void AppendToReport(SessionState& state, std::string_view fragment) {
 }
 
 // A report entry keeps a text's ISO 8859-1 letters (the operator "J\xF6rg M\xFCller", the
-// report's own encoding); the log line shows every byte past ASCII as ".", as it always has.
+// report's own encoding) and its characters past them (core/TypedText.h, written as
+// character references by HtmlEscape); the log line shows every byte past ASCII as ".", as
+// it always has.
 std::string ValueText(std::optional<std::string_view> text, std::int32_t value,
                       bool lettersKept = false) {
   std::string out;
+  if (value == -1 && text && lettersKept) {
+    for (const char32_t character : TextCharacters(text->substr(0, kValueTextCapacity))) {
+      if (character > 0xFF) {
+        out += Utf8Of(character);
+      } else {
+        const auto byte = static_cast<unsigned char>(character);
+        out += Printable(byte) || byte >= 0xA0 ? static_cast<char>(byte) : '.';
+      }
+    }
+    return out;
+  }
   if (value == -1) {
     if (!text) return "-1";
     out.assign(text->substr(0, kValueTextCapacity));
@@ -143,17 +159,17 @@ bool RunCommandKey(Session& session, std::string_view key, std::optional<std::st
 // before it is opened again, so the file a maintainer is sent stays small.
 void RotateLogIfFull(const std::string& path) {
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  const std::uintmax_t size = std::filesystem::file_size(FileSystemPath(path), error);
   if (error || size < kLogRotateBytes) return;
-  const std::string older = path + ".1";
+  const std::filesystem::path older = FileSystemPath(path + ".1");
   std::filesystem::remove(older, error);
-  std::filesystem::rename(path, older, error);
+  std::filesystem::rename(FileSystemPath(path), older, error);
 }
 
 // True when the file exists, is not empty and its last byte is not a line feed: a run
 // killed while writing left a line without its end.
 bool EndsInsideALine(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenFile(path, "rb");
   if (file == nullptr) return false;
   bool inside = false;
   if (std::fseek(file, -1, SEEK_END) == 0) inside = std::fgetc(file) != '\n';
@@ -174,7 +190,7 @@ void WriteLogLine(Session& session, const std::string& line) {
       const std::string path = LogFilePath(session);
       RotateLogIfFull(path);
       tornLine = EndsInsideALine(path);
-      state.report.logStream = std::fopen(path.c_str(), "a");
+      state.report.logStream = OpenFile(path, "a");
       if (state.report.logStream == nullptr) reason = path + ": " + std::strerror(errno);
     }
     if (state.report.logStream == nullptr) {
@@ -208,6 +224,13 @@ std::string LogRunHeader(const UtcTime& started, const std::string& commandLine)
 void LogEvent(Session& session, int level, std::string_view key,
               std::optional<std::string_view> text, std::int32_t value) {
   SessionState& state = session.state;
+
+  // 0. Paths as the platform shows them (a byte dump stays as it is).
+  std::string shown;
+  if (text && value == -1 && session.platform.shownPathSeparator == '\\') {
+    shown = WithBackslashPaths(*text);
+    text = shown;
+  }
 
   // 1. Prefixes.
   bool reportEntry = false;

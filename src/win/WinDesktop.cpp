@@ -9,6 +9,7 @@
 
 #include "core/ControlIds.h"
 #include "core/MessageBoxAnswers.h"
+#include "core/TypedText.h"
 #include "platform/win32/WideText.h"
 #include "win/DialogBuilder.h"
 #include "win/InputGate.h"
@@ -212,7 +213,7 @@ std::vector<std::string> WinDesktop::PortListItems() {
     std::wstring item(static_cast<std::size_t>(std::max(0, length)) + 1, L'\0');
     SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
     item.resize(static_cast<std::size_t>(std::max(0, length)));
-    items.push_back(Latin1FromWide(item));
+    items.push_back(TextFromUtf8(Utf8FromWide(item)));
   }
   return items;
 }

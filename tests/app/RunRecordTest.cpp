@@ -288,6 +288,20 @@ TEST(RunRecord, PathsAreWrittenOnceAsUtf8WithThePlatformsSeparator) {
   }
 }
 
+// A text holds ISO 8859-1 and, for a character past it, that character's UTF-8: each is
+// written once as UTF-8, JSON's own characters escaped.
+TEST(RunRecord, TextsAreWrittenOnceAsUtf8) {
+  const struct {
+    const char* text;
+    const char* json;
+  } cases[] = {
+      {"Caf\xE9 & \"Co\"", "\"Caf\xC3\xA9 & \\\"Co\\\"\""},
+      {"Ma\xDF \xDF\xE2\x82\xAC \xCE\x94", "\"Ma\xC3\x9F \xC3\x9F\xE2\x82\xAC \xCE\x94\""},
+      {"a\tb\x01", "\"a\\tb\\u0001\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.text;
+}
+
 TEST(RunRecord, ARecordThatCannotBeWrittenDoesNotStopTheUpdate) {
   Recorded r;
   std::filesystem::create_directories(r.plc.t.RootFile(kRunsFileName));   // a folder in its way

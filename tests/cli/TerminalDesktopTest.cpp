@@ -241,6 +241,16 @@ TEST(TerminalDesktop, HeadingStatusAndTextsAreShownOnceInUtf8) {
   EXPECT_EQ(t.out.str(), "== Welcome ==\nUpdate completed successfully! \n Please power-cycle\nM\xC3\xBCller\n");
 }
 
+// A path the system gave is UTF-8 inside the core's ISO 8859-1 line: shown once, as typed.
+TEST(TerminalDesktop, APathOutsideAsciiIsShownAsTyped) {
+  Terminal t("");
+  const std::string folder = "/srv/Pr\xC3\xBC" "fung/\xCE\x94\xCE\xBF\xCE\xBA\xCE\xB9\xCE\xBC\xCE\xAE/"
+                             "\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82/\xE8\xA9\xA6\xE9\xA8\x93/";
+  t.desktop.Inform("Report: " + folder + "KVR_2345.htm");
+  t.desktop.ShowLogLine(folder + "KVR_2345.COD will be used.");
+  EXPECT_EQ(t.out.str(), "Report: " + folder + "KVR_2345.htm\n" + folder + "KVR_2345.COD will be used.\n");
+}
+
 // Answers given on the command line are taken by their questions before standard input,
 // which keeps what they do not answer.
 TEST(TerminalDesktop, YesTakesEachBoxsGoOnAnswerWithoutReading) {

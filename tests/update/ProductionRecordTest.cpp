@@ -19,6 +19,7 @@
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 #include "core/ControlIds.h"
+#include "core/SettingNames.h"
 #include "update/SaveModifiedCod.h"
 
 namespace velunor::test {
@@ -88,6 +89,36 @@ std::vector<std::string> Texts(const JsonValue& array) {
   std::vector<std::string> texts;
   for (const auto& item : array.items) texts.push_back(item.text);
   return texts;
+}
+
+// What the operator typed past ISO 8859-1 ("€", Greek) is kept whole: in the settings as
+// typed, in the ISO 8859-1 report as character references, in the run record in UTF-8.
+TEST(ProductionRecord, TextsPastIso88591AreKeptWhole) {
+  const std::string typed = "Ma\xC3\x9F \xC3\x9F\xE2\x82\xAC \xCE\x94";   // "Maß ß€ Δ"
+  const std::string name = "J\xF6rg \xCE\x94";                                 // "Jörg Δ"
+  ProductionRuns r;
+  r.desktop.OnDialog(kConfigDialogTemplate, [&r](DialogModel& d) {
+    PlayConfigScript(d, r.plc.state(), "1/1/0/1/1/0/0");
+  });
+  r.desktop.OnDialog(kParamDialogTemplate, [](DialogModel& d) { d.Command(kParamNextId); });
+  r.desktop.OnDialog(kSerialDialogTemplate, [&typed](DialogModel& d) {
+    d.SetText(kSerialEditId, "2345");
+    d.SetText(kCustomerEditId, typed);
+    d.SetText(kCommentEditId, typed);
+    d.Command(kSerialNextId);
+  });
+  r.Next();
+  r.desktop.portBoxText = name;
+  r.Next();
+  r.TransferAndFinish();
+  ASSERT_EQ(r.Record()["outcome"].text, "ok");
+  const std::string report = r.File("KVR_2345.htm");
+  EXPECT_NE(report.find("Ma\xDF \xDF&#8364; &#916;"), std::string::npos) << report;
+  EXPECT_NE(report.find("J\xF6rg &#916; on"), std::string::npos) << report;
+  EXPECT_EQ(r.plc.t.settings.Get(setting::kLastCustomer), typed);
+  EXPECT_EQ(r.plc.t.settings.Get(setting::kLastComment), typed);
+  EXPECT_EQ(r.plc.t.settings.Get(setting::kLastOperator), name);
+  EXPECT_EQ(r.Record()["operator"].text, "J\xC3\xB6rg \xCE\x94");
 }
 
 // A second run of the instrument that is cancelled at the transfer page, or whose write the

@@ -87,7 +87,7 @@ struct Road {
   void ExpectNotComplete() {
     EXPECT_EQ(state().wizard.wizardState, WizardState::Finished);
     EXPECT_EQ(desktop.Text(ctl::kHeading), kNotCompleteHeading);
-    EXPECT_EQ(desktop.Text(ctl::kNext), "Finish");
+    EXPECT_EQ(desktop.Text(ctl::kNext), kFinishCaption);
     EXPECT_TRUE(desktop.Enabled(ctl::kNext));
     EXPECT_TRUE(desktop.mainWindowShown);
     EXPECT_FALSE(state().record.updateSucceeded);
@@ -148,7 +148,7 @@ TEST_P(UpdateRoadOnEveryLine, DefaultModeCarriesOnlyTheSerialNumber) {
   EXPECT_TRUE(r.state().record.updateSucceeded);
   EXPECT_TRUE(UpdateSucceeded(r.plc.session()));
   EXPECT_EQ(r.desktop.Text(ctl::kHeading), "Update complete successfully.");
-  EXPECT_EQ(r.desktop.Text(ctl::kNext), "Finish");
+  EXPECT_EQ(r.desktop.Text(ctl::kNext), kFinishCaption);
   EXPECT_FALSE(r.desktop.Visible(ctl::kViewReport));
   EXPECT_TRUE(r.desktop.boxes.empty()) << r.desktop.boxes.front().text;
   EXPECT_EQ(r.desktop.cursor, CursorKind::Normal);

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "core/TypedText.h"
 #include "platform/AtomicFile.h"
 #include "platform/EnvironmentPaths.h"
 #include "platform/SystemErrors.h"
@@ -100,12 +101,12 @@ std::string WithForwardSlashes(std::string path) {
 }
 
 std::string SystemErrorText(SystemErrorCode errorCode) {
-  // In ISO 8859-1, the texts' own encoding, from the wide text of the user's language.
+  // As a core text (core/TypedText.h), from the wide text of the user's language.
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, errorCode, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string result = length > 0 && text != nullptr ? Latin1FromWide(std::wstring_view(text, length))
+  std::string result = length > 0 && text != nullptr ? TextFromUtf8(Utf8FromWide(std::wstring_view(text, length)))
                                                      : "Error " + std::to_string(errorCode);
   if (text != nullptr) LocalFree(text);
   while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' ')) {
@@ -247,12 +248,10 @@ Result Win32FileStore::AppendToFile(const std::string& path, std::string_view by
   return ok ? Result::Done() : Result::Refused(reason);
 }
 
-// MoveFileExA without MOVEFILE_REPLACE_EXISTING refuses a new name that exists.
+// MoveFileExW without MOVEFILE_REPLACE_EXISTING refuses a new name that exists.
 Result Win32FileStore::RenameFile(const std::string& from, const std::string& to) {
-  std::string reason;
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return Result::Done();
-  reason = SystemErrorText(GetLastError());
-  return Result::Refused(reason);
+  if (MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_WRITE_THROUGH)) return Result::Done();
+  return Result::Refused(SystemErrorText(GetLastError()));
 }
 
 FolderCreation Win32FileStore::CreateFolder(const std::string& folder, std::string& systemText) {
