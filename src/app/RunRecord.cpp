@@ -125,6 +125,8 @@ void BeginRun(Session& session) {
   state.image.savedCodPath.clear();
   state.image.codSaveProblem.clear();
   state.image.backupPath.clear();
+  state.image.backupSha256.clear();
+  state.image.backupProblem.clear();
   state.record.readBackAttempts = 0;
   state.record.writeAttempts = 0;
   state.record.plcState.clear();
@@ -197,7 +199,8 @@ bool FinishRun(Session& session, const RunEnd& runEnd) {
       .Add("restore", state.record.restoreFacts.empty()
                           ? JsonValue::Null()
                           : JsonValue::Written(state.record.restoreFacts))
-      .Add("verifyAfter", TextOrNull(state.record.verifyAfter));
+      .Add("verifyAfter", TextOrNull(state.record.verifyAfter))
+      .Add("backupSha256", download ? JsonValue::Null() : TextOrNull(state.image.backupSha256));
   const std::string record = fields.Value().written();
   state.record.runRecord = record;
   state.record.recordedOutcome = end.outcome;

@@ -192,16 +192,22 @@ std::string ReportText(const Session& session, const std::string& codPath, const
 }  // namespace
 
 VerifyResult CompareProgramWithFile(Session& session, const std::string& codPath) {
+  CodBytes file;
+  if (!ReadCodFile(session, codPath, file)) {
+    LogEvent(session, EV_ERROR, "Verify", "Cannot read " + codPath);
+    file.clear();
+  }
+  return CompareProgramWithBytes(session, codPath, file);
+}
+
+VerifyResult CompareProgramWithBytes(Session& session, const std::string& codPath,
+                                     std::span<const std::uint8_t> cod) {
   SessionState& state = session.state;
   state.link.readBackLength = 0;
   state.link.readBackWhole = false;
   VerifyResult result;
-  CodBytes file;
-  if (ReadCodFile(session, codPath, file)) {
-    result.fileProgramBytes = static_cast<int>(file.size()) - 1;
-  } else {
-    LogEvent(session, EV_ERROR, "Verify", "Cannot read " + codPath);
-  }
+  const CodBytes file(cod.begin(), cod.end());
+  if (!file.empty()) result.fileProgramBytes = static_cast<int>(file.size()) - 1;
   // Greeted as the preparation greets, without its serial number: nothing more is asked.
   IdentifyRoad road;
   road.readSerial = false;

@@ -22,9 +22,11 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
       {"--assign-serial", nullptr, &options.run.assignSerial},
       {"--download", &options.downloadFile, &options.download, nullptr, true},
       {"--list-ports", nullptr, &options.listPorts},
+      {"--backups", &options.backupsSerial, &options.backups, nullptr, true},
       {"--cod", &options.codFile},
       {"--verify-after", nullptr, &options.run.verifyAfter},
       {"--skip-identical", nullptr, &options.run.skipIdentical},
+      {"--no-backup", nullptr, &options.run.noBackup},
       {"--yes", nullptr, &answers.yes},
       {"--transfer", nullptr, &answers.transfer},
       {"--serial", &answers.serial},
@@ -69,6 +71,14 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   if (options.reason && !(options.freeSerial && options.force)) result.error = "--reason goes with --free-serial N --force";
   if (options.freeSerial && options.force && (!options.reason || options.reason->empty())) {
     result.error = "--free-serial N --force needs --reason TEXT (it is written to the ledger)";
+  }
+  if (options.backupsSerial) {
+    options.backups = true;
+    const std::string& serial = *options.backupsSerial;
+    if (serial.empty() || serial.size() > 5 || serial.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(serial) < 1 || std::stoi(serial) > 65535) {
+      result.error = "--backups takes a serial number from 1 to 65535";
+    }
   }
   if (options.codFile && options.codFile->empty()) result.error = "--cod needs a COD file";
   if (options.quiet && options.verbose) result.error = "--quiet and --verbose exclude each other";
@@ -119,12 +129,14 @@ that decides the autostart COD file and the model folders), VELUNOR_EXTRA_PORTS
 std::string CliHelpText() {
   return R"(Usage: velunor-updater-cli [-p|--port NAME] [--operator NAME] [--log]
          [--production] [--assign-serial] [--keep-settings]
-         [--download [FILE|-]] [--list-ports] [--capture FILE]
+         [--download [FILE|-]] [--list-ports] [--backups [SERIAL]]
+         [--capture FILE]
          [--verify FILE.COD] [--restore FILE.upd [--force]]
          [--cod FILE] [--yes] [--transfer] [--serial N]
          [--customer TEXT] [--comment TEXT] [--config D,D,...]
          [--param ROW=VALUE]... [--no-retry] [--attempts N] [--verify-after]
-         [--skip-identical] [--json[=only]] [-q|--quiet] [-v|--verbose]
+         [--skip-identical] [--no-backup] [--json[=only]] [-q|--quiet]
+         [-v|--verbose]
          [--version] [-h|--help]
        velunor-updater-cli --station --port NAME --port NAME... [--production]
          [--serials FIRST-LAST|FILE] [answers given beforehand]
@@ -166,7 +178,17 @@ Options:
                     to the PLC: outcome already-current, exit status 0 (the
                     Options box "Skip writing when the PLC holds the program"
                     on for this run)
+  --no-backup       write even when the PLC's program could not be saved first
+                    (a backups folder that cannot be written, a read-back that
+                    is not whole and sound); without it such a run stops before
+                    the write with exit status 7, and a question asks where an
+                    operator answers (--yes does not answer it)
   --list-ports      print the ports the port page offers and end
+  --backups [SERIAL]
+                    list the backups in backups/ in the root folder (of one
+                    instrument with SERIAL), newest first, one a line: serial
+                    number, time, size, SHA-256, whether it is whole (it
+                    matches its proof), and its path; then end
   --capture FILE    record the line in FILE: bytes both ways and port operations
                     with millisecond times (format in docs/capture.md); also
                     $VELUNOR_CAPTURE
@@ -174,12 +196,16 @@ Options:
                     file, writing nothing to the PLC
   --restore FILE.upd
                     write a saved program (a backup from backups/<serial>/ in
-                    the root folder, or a service download) back to the PLC
-                    exactly as saved, then read it back and compare; a file
-                    that is not a saved program, or holds another
-                    instrument's serial number, is refused, nothing written
-  --force           with --restore: write another instrument's program too;
-                    with --free-serial (and --reason): free a used number
+                    the root folder) back to the PLC exactly as saved, after
+                    saving the program it replaces, then read it back and
+                    compare; a file that does not match the proof beside it
+                    (FILE.upd.proof), has none, is not a saved program, or
+                    holds another instrument's serial number, is refused,
+                    nothing written; it asks before it writes (--transfer or
+                    --yes answer)
+  --force           with --restore: write another instrument's program, or a
+                    file without a proof, too; with --free-serial (and
+                    --reason): free a used number
   --json            print the run record (also appended to runs.jsonl in the
                     root folder) as the last line of output
   --json=only       print nothing but the run record
@@ -206,9 +232,11 @@ Answers given beforehand (standard input answers every question they do not):
   --cod FILE        the program file to load, in place of the autostart or
                     default file; no open-file question
   --yes             every question box takes its go-on answer: OK, Yes (No
-                    where Yes aborts) or Retry, never Ignore; without it a box
-                    asks standard input
-  --transfer        transfer at the ready page
+                    where Yes aborts) or Retry, never Ignore, and No to writing
+                    without a backup (see --no-backup); without it a box asks
+                    standard input
+  --transfer        transfer at the ready page; with --restore, write without
+                    the question
   --serial N        the serial number dialog's number; the customer and the
                     comment it is not given keep the dialog's text
   --customer TEXT   the serial number dialog's customer (production mode)

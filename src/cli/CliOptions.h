@@ -24,6 +24,8 @@ struct CliOptions : CommonOptions {
   bool download = false;
   std::optional<std::string> downloadFile;   // --download FILE; "-" is standard output
   bool listPorts = false;
+  bool backups = false;                     // --backups [SERIAL]: list the backups and end
+  std::optional<std::string> backupsSerial;
   std::optional<std::string> codFile;     // --cod FILE: the program file, no open-file question
   PreAnswers answers;
   // --station: one update per --port at once (launch/Station.h).

@@ -1,5 +1,6 @@
 #include "cli/RunRoads.h"
 
+#include "app/BackupList.h"
 #include "app/ExitStatus.h"
 #include "app/Restore.h"
 #include "app/ServiceDownload.h"
@@ -51,7 +52,8 @@ int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& opti
 }
 
 int RunRestore(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
-  return RestoreExitStatus(RestoreProgram(session, RunPort(desktop, options), *options.restore, options.force));
+  return RestoreExitStatus(RestoreProgram(session, RunPort(desktop, options), *options.restore, options.force,
+                                          options.answers.transfer));
 }
 
 int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener& ports,
@@ -86,6 +88,14 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
   const WizardRoadEnd end = DriveWizard(session, road);
   if (end.cancelled) return kExitCancelled;
   return end.succeeded ? kExitOk : kExitNotComplete;
+}
+
+int ListBackupsCli(Session& session, const CliOptions& options, std::ostream& out) {
+  const int serial = options.backupsSerial ? std::stoi(*options.backupsSerial) : -1;
+  const std::vector<BackupEntry> entries = ListBackups(session, serial);
+  if (entries.empty()) out << "No backups in " << BackupsFolder(session, serial) << "\n";
+  for (const BackupEntry& entry : entries) out << BackupLine(entry) << "\n";
+  return kExitOk;
 }
 
 int ListPorts(TerminalDesktop& desktop, PortOpener& ports, std::ostream& out) {

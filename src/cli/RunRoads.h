@@ -43,6 +43,10 @@ int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& opti
 // --restore FILE.upd [--force] on --port (else the port page's preselected entry).
 int RunRestore(Session& session, TerminalDesktop& desktop, const CliOptions& options);
 
+// --backups [SERIAL]: the backups in the root folder, newest first (app/BackupList.h), one a
+// line, or that there are none.
+int ListBackupsCli(Session& session, const CliOptions& options, std::ostream& out);
+
 // --list-ports: the port page's list, one name a line, each followed by a tab and what the
 // opener knows of it (stable names, a USB adapter's ids) where it knows anything. With no
 // free port, the status line's "No free COM ports!" and why.

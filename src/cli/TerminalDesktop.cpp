@@ -148,7 +148,9 @@ int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {
   if (answers_.yes) {
     const int goOn = GoOnAnswer(request);
     for (const BoxButton& button : buttons) {
-      if (button.result == goOn) ShowPreAnswer("Answer: ", button.word, "--yes");
+      if (button.result == goOn) {
+        ShowPreAnswer("Answer: ", button.word, request.operatorOnly ? "--yes does not answer this question" : "--yes");
+      }
     }
     return goOn;
   }

@@ -31,6 +31,9 @@ struct RunOptions {
   // attempts", stored as "Write Attempts"); 0 until the stored choice is taken. With
   // repeatExchanges off, one.
   int writeAttempts = 0;
+  // A write goes on when the program it replaces could not be saved (--no-backup); off, an
+  // unattended run stops before the write and an operator is asked.
+  bool noBackup = false;
 };
 
 // The program writes of a run whose number was never set.

@@ -114,7 +114,10 @@ int QtDesktop::MessageBox(const MessageBoxRequest& request) {
   for (const BoxButton& b : ButtonsOf(request.buttons)) {
     answers.emplace_back(box.addButton(StandardButtonOf(b.result)), b.result);
   }
-  box.setDefaultButton(static_cast<QPushButton*>(answers.front().first));
+  const int defaultAnswer = DefaultAnswer(request);
+  for (const auto& [button, result] : answers) {
+    if (result == defaultAnswer) box.setDefaultButton(static_cast<QPushButton*>(button));
+  }
   KeepCaptionWhole(box);
   const int closeAnswer = CloseAnswer(request.buttons);
   if (closeAnswer == 0) box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));

@@ -188,10 +188,15 @@ void WriteLogLine(Session& session, const std::string& line) {
     bool tornLine = false;
     if (folder) {
       const std::string path = LogFilePath(session);
-      RotateLogIfFull(path);
-      tornLine = EndsInsideALine(path);
-      state.report.logStream = OpenFile(path, "a");
-      if (state.report.logStream == nullptr) reason = path + ": " + std::strerror(errno);
+      // A link in the log's place is never written through: the file it names stays as it is.
+      if (session.files.IsLink(path)) {
+        reason = path + ": " + kLinkRefusedText;
+      } else {
+        RotateLogIfFull(path);
+        tornLine = EndsInsideALine(path);
+        state.report.logStream = OpenFile(path, "a");
+        if (state.report.logStream == nullptr) reason = path + ": " + std::strerror(errno);
+      }
     }
     if (state.report.logStream == nullptr) {
       NoteFileProblem(state, "log (" + reason + ")");

@@ -98,6 +98,11 @@ RunEnding UpdateEnding(const SessionState& state) {
 }
 
 void TakeNotedPlcState(const SessionState& state, RunEnding& ending) {
+  // A save error before any write is the production record's or, here, the backup's.
+  if (state.record.runOutcome == outcome::kSaveError && !state.image.backupProblem.empty() &&
+      state.image.backupPath.empty()) {
+    ending.nextStep = kNoBackupNextStep;
+  }
   // A refused write notes the state its row already says; a write the verify after it
   // found wrong leaves the PLC running, which the row does not say.
   const bool rowSaysIt = state.record.runOutcome == outcome::kWriteError &&

@@ -75,6 +75,11 @@ int WinDesktop::MessageBox(const MessageBoxRequest& request) {
   if (owner == nullptr) style |= MB_TASKMODAL;
   // A hidden owner would keep the box out of sight.
   if (owner != nullptr && !IsWindowVisible(owner)) owner = nullptr, style |= MB_TASKMODAL;
+  // Enter presses the default button: the first, or the safe one where only an operator may go on.
+  const auto buttons = ButtonsOf(request.buttons);
+  for (std::size_t k = 0; k < buttons.size(); ++k) {
+    if (buttons[k].result == DefaultAnswer(request)) style |= k == 1 ? MB_DEFBUTTON2 : k == 2 ? MB_DEFBUTTON3 : 0;
+  }
   const std::wstring text = ShownText(WindowsLines(request.text));
   const int answer = ::MessageBoxW(owner, text.c_str(), ShownText(request.caption).c_str(), style);
   for (const BoxButton& button : ButtonsOf(request.buttons)) {

@@ -235,6 +235,7 @@ TEST(RunRecord, AFolderThatCannotBeCreatedIsNamedWithItsReason) {
   const std::string level = r.plc.t.RootFile("blocker/root");
   r.plc.session().platform.rootFolder = level + "/";
   r.plc.state().options.logToFile = true;
+  r.plc.state().options.noBackup = true;   // no backups folder either
   r.plc.t.desktop.portBoxText = PlcHarness::kPortName;
   WizardNext(r.plc.session());
   WizardNext(r.plc.session());   // transfer

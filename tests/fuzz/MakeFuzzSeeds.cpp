@@ -12,6 +12,7 @@
 
 #include "FuzzSupport.h"
 #include "sim/SyntheticCod.h"
+#include "image/BackupProof.h"
 #include "plc/BlockProtocol.h"
 
 using namespace velunor;
@@ -273,6 +274,24 @@ bool MoreSeeds(const std::string& out) {
                  "socket://bench:4001\r\n2402\ttak"));
   ok &= Put(out + "/serial_list", "batch", Text("# batch 7\n4711\n\n  4713\r\n4712\n"));
   ok &= Put(out + "/serial_list", "bad-line", Text("4711\nx12\n65536\n"));
+  // A saved program of 1,500 bytes with its proof, then the same cut, and with no proof.
+  {
+    SyntheticCod program;
+    program.size = 1500;
+    program.serial = 2345;
+    const Bytes saved = program.Build();
+    const std::string proof = ProofText(ProofOfSavedProgram(saved, 2345, "2026-12-21T22:35:00Z", "/dev/ttyUSB0"));
+    const auto input = [](const std::string& text, const Bytes& file) {
+      Bytes bytes = {static_cast<std::uint8_t>(text.size() >> 8), static_cast<std::uint8_t>(text.size() & 0xFF)};
+      bytes.insert(bytes.end(), text.begin(), text.end());
+      bytes.insert(bytes.end(), file.begin(), file.end());
+      return bytes;
+    };
+    ok &= Put(out + "/restore_file", "proved", input(proof, saved));
+    ok &= Put(out + "/restore_file", "cut", input(proof, Bytes(saved.begin(), saved.begin() + 500)));
+    ok &= Put(out + "/restore_file", "no-proof", input("", saved));
+  }
+
   ok &= Put(out + "/settings_load", "typical", Text("# Velunor updater settings\nLast Port=/dev/ttyUSB0\nOperator 1=Anna\n"));
   ok &= Put(out + "/settings_load", "odd-lines", Text("Last Port\r\nLast Customer=old\n=\\q\nOperator 1=J\xF6rg\r\n"));
   return ok;

@@ -132,9 +132,10 @@ void CliUpdate::ExpectDefaultUpdate(const std::vector<std::string>& simArguments
   std::vector<std::string> saved;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(backups, error)) {
-    saved.push_back(entry.path().string());
+    if (entry.path().extension() == ".upd") saved.push_back(entry.path().string());
   }
   ASSERT_EQ(saved.size(), 1u) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(saved[0] + ".proof"));
   EXPECT_EQ(saved[0].substr(saved[0].size() - 5), "Z.upd");
   EXPECT_EQ(ReadFileBytes(saved[0]), "\x02" + instrument_.BuildString().substr(1));
 }

@@ -128,6 +128,9 @@ struct Rig {
     plc.session().AttachDesktop(desktop);
     plc.state().link.portName.clear();
     InitMainWindow(plc.session());
+    // The matrix is about the line: a read-back it damaged goes on to the write as the
+    // operator chose, without a backup (the stop for want of one is tested on its own).
+    plc.state().options.noBackup = true;
     if (road == Road::Default) {
       WriteFileBytes(plc.t.ProgramFile("velunor-updater.cod"), AsText(freshFile));
     } else {

@@ -410,6 +410,7 @@ TEST(UpdateRoad, ASecondPreparationDoesNotJudgeTheFirstReadBack) {
   // The next preparation's read-back gets nothing: the errors question, answered No. (The
   // single pass: a repeated reading would get the PLC's own answer.)
   r.state().options.repeatExchanges = false;
+  r.state().options.noBackup = true;   // nothing read back, so nothing to save
   for (int k = 0; k < 8; ++k) r.plc.peer.AnswerNextBlockWith(RawAnswer{});
   r.desktop.AnswerBox(kIdNo);
   r.Next();

@@ -207,6 +207,7 @@ void Win32FileStore::RemoveStaleTemporaries(const std::string& folder,
 // Appenders lock the file in turn, so the size read under the lock is where this append
 // begins: the bytes go there in one write, and a write cut short is cut back to it.
 Result Win32FileStore::AppendToFile(const std::string& path, std::string_view bytes) {
+  if (IsLink(path)) return Result::Refused(kLinkRefusedText);
   std::string reason;
   const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
@@ -246,6 +247,20 @@ Result Win32FileStore::AppendToFile(const std::string& path, std::string_view by
   if (locked) UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
   CloseHandle(file);
   return ok ? Result::Done() : Result::Refused(reason);
+}
+
+// A symbolic link or junction is a reparse point: its attributes say so, not its target's.
+bool Win32FileStore::IsLink(const std::string& path) {
+  std::string name = WithForwardSlashes(path);
+  while (name.size() > 3 && name.back() == '/') name.pop_back();
+  const DWORD attributes = GetFileAttributesW(WidePath(name).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool Win32FileStore::NameTaken(const std::string& path) {
+  std::string name = WithForwardSlashes(path);
+  while (name.size() > 3 && name.back() == '/') name.pop_back();
+  return GetFileAttributesW(WidePath(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // MoveFileExW without MOVEFILE_REPLACE_EXISTING refuses a new name that exists.
