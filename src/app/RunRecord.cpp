@@ -113,7 +113,7 @@ JsonValue TextOrNull(const std::string& latin1) {
 void BeginRun(Session& session) {
   SessionState& state = session.state;
   state.record.runStartedAt = Now(session);
-  state.record.runStartTick = session.clock.TickCount();
+  state.record.runStartTick = session.clock.WallTickCount();
   state.record.runOutcome.clear();
   state.record.runCause.clear();
   state.record.runRecord.clear();
@@ -148,7 +148,7 @@ bool FinishRun(Session& session, const RunEnd& runEnd) {
     end.outcome = outcome::kInterrupted;
     LogEvent(session, EV_WARNING, kInterruptedKey, end.heading);
   }
-  const std::uint32_t durationMs = session.clock.TickCount() - state.record.runStartTick;
+  const std::uint32_t durationMs = session.clock.WallTickCount() - state.record.runStartTick;
 
   const bool download = std::string_view(end.kind) == kRunDownload;
   const std::string filePath = download ? session.RootFile(kDownloadFileName) : state.image.codFilePath;

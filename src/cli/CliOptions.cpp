@@ -38,12 +38,17 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
       {"--station", nullptr, &options.station},
       {"--serials", &options.serials},
       {"--free-serial", &options.freeSerial},
+      {"--reason", &options.reason},
       // Matched before the shared --port (the last entry of a name wins), so every --port of
       // a station is kept; the last one is the port of a single run.
       {"--port", nullptr, nullptr, "-p", false, &options.ports},
   };
   result.error = ParseCommandLine(arguments, WithCommonOptions(options, own));
   if (!result.error.empty()) return result;
+  for (const std::string& port : options.ports) {
+    const std::string problem = PortNameUsageError(port);
+    if (!problem.empty()) return {options, problem};
+  }
   if (jsonOnly) options.json = options.jsonOnly = true;
   if (!options.ports.empty()) options.port = options.ports.back();
   if (options.codFile) options.run.namedCodFile = *options.codFile;   // a name goes to the system as typed
@@ -61,7 +66,13 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   if (options.restore && (options.download || options.verify)) {
     result.error = "--restore excludes --download and --verify";
   }
-  if (options.force && !options.restore) result.error = "--force goes with --restore";
+  if (options.force && !options.restore && !options.freeSerial) {
+    result.error = "--force goes with --restore or --free-serial";
+  }
+  if (options.reason && !(options.freeSerial && options.force)) result.error = "--reason goes with --free-serial N --force";
+  if (options.freeSerial && options.force && (!options.reason || options.reason->empty())) {
+    result.error = "--free-serial N --force needs --reason TEXT (it is written to the ledger)";
+  }
   if (options.backupsSerial) {
     options.backups = true;
     const std::string& serial = *options.backupsSerial;
@@ -130,7 +141,7 @@ std::string CliHelpText() {
   or:  velunor-updater-cli --list-ports
   or:  velunor-updater-cli --backups [SERIAL]
   or:  velunor-updater-cli --station --port NAME --port NAME... [OPTION]...
-  or:  velunor-updater-cli --free-serial N
+  or:  velunor-updater-cli --free-serial N [--force --reason TEXT]
 
 Rewrites the program of the instrument's PLC over a serial line: one pass of
 the update wizard in the terminal.
@@ -138,6 +149,9 @@ the update wizard in the terminal.
 Options:
   -p, --port NAME   serial port to use (else the port page's preselected entry);
                     a device server as rfc2217://HOST:PORT or socket://HOST:PORT
+                    (PORT 1 to 65535; a name of either form without one, or
+                    with another, is wrong usage, exit status 2, before
+                    anything is opened)
   --operator NAME   operator name in production mode (else it is asked)
   --log             write the log file updater.log in the root folder
   --production      production mode: configuration, parameters, saved COD file,
@@ -191,7 +205,8 @@ Options:
                     nothing written; it asks before it writes (--transfer or
                     --yes answer)
   --force           with --restore: write another instrument's program, or a
-                    file without a proof, too
+                    file without a proof, too; with --free-serial (and
+                    --reason): free a used number
   --json            print the run record (also appended to runs.jsonl in the
                     root folder) as the last line of output
   --json=only       print nothing but the run record
@@ -206,8 +221,13 @@ Options:
                     production station: the serial numbers to give out, a range
                     or a file with one a line; the ledger serials.ledger in the
                     root folder records each one, so none is given twice
-  --free-serial N   give a failed unit's kept number back to the pool (a
-                    "freed" line in the ledger) and end
+  --free-serial N   give a kept number (one whose program never went to an
+                    instrument) back to the pool, a "freed" line in the ledger,
+                    and end; a used number (its program went to an instrument)
+                    or one never given out is refused with its state, port and
+                    time (exit status 1)
+  --reason TEXT     with --free-serial N --force: free a used number all the
+                    same; the force and TEXT are written to the ledger
   --version         print the version and end
   -h, --help        print this text and end
 
@@ -299,6 +319,8 @@ Exit status, one per outcome word of the run record (runs.jsonl):
        be read)
   12   wrong-instrument (a restore refused the program of another
        instrument)
+  13   line-lost (the line to the PLC went during the transfer: a port or a
+       device server gone; the last line says what the PLC holds)
   130  interrupted by SIGINT (143 SIGTERM, 129 SIGHUP)
 
 )" + std::string(PlatformHelpText());

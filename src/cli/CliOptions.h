@@ -35,6 +35,7 @@ struct CliOptions : CommonOptions {
   std::vector<std::string> ports;          // every --port, in order
   std::optional<std::string> serials;      // --serials RANGE|FILE (production)
   std::optional<std::string> freeSerial;   // --free-serial N: a ledger line, then end
+  std::optional<std::string> reason;       // --reason TEXT: why --force frees a used number
 };
 
 struct CliParseResult {

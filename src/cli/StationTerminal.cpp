@@ -17,6 +17,7 @@
 #include "core/TypedText.h"
 #include "core/MessageBoxAnswers.h"
 #include "core/TextCase.h"
+#include "launch/FreeSerial.h"
 #include "launch/SerialLedger.h"
 #include "launch/Station.h"
 #include "launch/StationSummaryFiles.h"
@@ -305,7 +306,8 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   return summary.allSucceeded ? kExitOk : kExitNotComplete;
 }
 
-int FreeSerialCli(const std::string& number, std::ostream& out, std::ostream& errors) {
+int FreeSerialCli(const CliOptions& options, std::ostream& out, std::ostream& errors) {
+  const std::string number = options.freeSerial.value_or("");
   std::vector<std::int32_t> numbers;
   std::string problem;
   if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos ||
@@ -314,13 +316,13 @@ int FreeSerialCli(const std::string& number, std::ostream& out, std::ostream& er
     return kExitUsage;
   }
   const Platform platform = NativePlatform();
-  SerialLedger ledger(platform.rootFolder + kSerialLedgerName, numbers, platform.utcNow);
-  if (!ledger.Record(numbers[0], LedgerEvent::Freed, "operator", problem)) {
-    errors << "velunor-updater-cli: " << problem << "\n";
-    return kExitNotComplete;
-  }
-  out << "Serial number " << numbers[0] << " freed in " << ledger.path() << "\n";
-  return kExitOk;
+  FreeSerialRequest request;
+  request.number = numbers[0];
+  request.force = options.force;
+  request.reason = TextFromUtf8(options.reason.value_or(""));
+  const FreeSerialResult result = FreeSerial(platform.rootFolder + kSerialLedgerName, request, platform.utcNow);
+  (result.freed ? out : errors) << (result.freed ? "" : "velunor-updater-cli: ") << TerminalText(result.text) << "\n";
+  return result.freed ? kExitOk : kExitNotComplete;
 }
 
 }  // namespace velunor::cli

@@ -22,7 +22,8 @@ namespace velunor::cli {
 int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istream& in,
                   std::ostream& out, std::ostream& errors, bool onTerminal);
 
-// --free-serial N: the number's "freed" line in the ledger of the root folder.
-int FreeSerialCli(const std::string& number, std::ostream& out, std::ostream& errors);
+// --free-serial N [--force --reason TEXT]: the number's "freed" line in the ledger of the
+// root folder when launch/FreeSerial.h frees it; 0 freed, 1 refused, 2 not a number.
+int FreeSerialCli(const CliOptions& options, std::ostream& out, std::ostream& errors);
 
 }  // namespace velunor::cli

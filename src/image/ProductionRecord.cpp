@@ -151,4 +151,21 @@ void CloseProductionRecord(Session& session, bool plcReady) {
   }
 }
 
+bool IsPreviewReport(const std::string& reportPath) {
+  const auto slash = reportPath.find_last_of("/\\");
+  return (slash == std::string::npos ? reportPath : reportPath.substr(slash + 1)) == "preview.htm";
+}
+
+void KeepPendingReport(Session& session) {
+  SessionState& state = session.state;
+  if (!state.options.productionMode || !IsPreviewReport(state.report.reportPath)) return;
+  const std::string serial = std::to_string(state.readings.serialNumber);
+  const Result written = WriteReport(session, BaseName(PendingName(RecordReportPath(state))),
+                                     "Kivora " + serial + " Programming Report");
+  if (!written) {
+    state.report.reportSaveProblem = written.reason();
+    LogEvent(session, EV_WARNING, "Saving report", written.reason());
+  }
+}
+
 }  // namespace velunor

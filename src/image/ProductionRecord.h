@@ -39,4 +39,13 @@ bool IsProductionFileName(std::string_view name);
 // logged); reportPath, pendingCodPath and savedCodPath name what this run wrote.
 void CloseProductionRecord(Session& session, bool plcReady);
 
+// True when `reportPath` names the preview ("preview.htm"), which every run of the model
+// folder writes over: it is no run's own report.
+bool IsPreviewReport(const std::string& reportPath);
+
+// A production transfer that ended before its record was closed (the line lost, nothing
+// sent) has only the preview: its report is written under its pending name, as every failed
+// transfer's is, so the run names a report of its own.
+void KeepPendingReport(Session& session);
+
 }  // namespace velunor

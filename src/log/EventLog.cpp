@@ -295,7 +295,7 @@ void LogEvent(Session& session, int level, std::string_view key,
   if (!state.options.logToFile && !session.logWatcher) return;
   if (session.Interrupted() && key != key::kInterrupted) return;
   char head[48];
-  std::snprintf(head, sizeof head, "%c %u ", mark, session.clock.TickCount());
+  std::snprintf(head, sizeof head, "%c %u ", mark, session.clock.WallTickCount());
   std::string line = head;
   line += key;
   if (key.size() < 28) line.append(28 - key.size(), ' ');

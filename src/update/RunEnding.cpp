@@ -35,6 +35,8 @@ constexpr EndingRow kEndingRows[] = {
      "the PLC is stopped and holds its old program (it is unchanged)",
      "Run the update again; should the write fail once more, check the cable before "
      "power-cycling the instrument"},
+    {outcome::kLineLost, "Update failed", "the line to the PLC was lost during the transfer",
+     "Check the cable (or the device server), then run the update again"},
     {outcome::kNeedsReboot, "Update not complete",
      "the new program was written and started, but the PLC's state is not known",
      "Power-cycle the instrument, then check with Verify that it holds the new program"},

@@ -546,7 +546,9 @@ TEST(CliOptions, AnswersShortOptionsAndOptionalValues) {
          EXPECT_TRUE(o.force);
        }},
       {"restore without a file", {"--restore="}, "--restore needs a saved program file"},
-      {"force without restore", {"--force"}, "--force goes with --restore"},
+      {"force without restore", {"--force"}, "--force goes with --restore or --free-serial"},
+      {"force freeing without a reason", {"--free-serial", "7", "--force"}, "--free-serial N --force needs --reason TEXT (it is written to the ledger)"},
+      {"a reason without force", {"--free-serial", "7", "--reason", "x"}, "--reason goes with --free-serial N --force"},
       {"restore and verify", {"--restore", "b.upd", "--verify", "a.cod"}, "--restore excludes --download and --verify"},
   };
   for (const auto& c : cases) {

@@ -264,6 +264,16 @@ bool MoreSeeds(const std::string& out) {
   ok &= Put(out + "/plc_state_file", "bad-line", Text("dm 10000 1\n"));
   ok &= Put(out + "/plc_state_file", "missing-program", Text("program none.cod\n"));
 
+  ok &= Put(out + "/serial_ledger", "bench",
+            Text("4001\ttaken\t2027-01-04T08:00:00Z\t/dev/ttyUSB0\t\n4002\ttaken\t2027-01-04T08:00:01Z\t/dev/ttyUSB1\t\n"
+                 "4001\tused\t2027-01-04T08:00:40Z\t/dev/ttyUSB0\t\n4002\tfailed\t2027-01-04T08:00:41Z\t/dev/ttyUSB1\t\n"
+                 "4001\tok\t2027-01-04T08:01:30Z\t/dev/ttyUSB0\t\n4002\tfreed\t2027-01-04T09:00:00Z\toperator\t\n"
+                 "4001\tfreed\t2027-01-04T09:10:00Z\toperator\tforced: plate destroyed\n"));
+  ok &= Put(out + "/serial_ledger", "early-and-torn",
+            Text("2401\ttaken\t2026-12-30T16:50:01Z\tsocket://bench:4001\n2401\tfailed\t2026-12-30T16:51:00Z\t"
+                 "socket://bench:4001\r\n2402\ttak"));
+  ok &= Put(out + "/serial_list", "batch", Text("# batch 7\n4711\n\n  4713\r\n4712\n"));
+  ok &= Put(out + "/serial_list", "bad-line", Text("4711\nx12\n65536\n"));
   // A saved program of 1,500 bytes with its proof, then the same cut, and with no proof.
   {
     SyntheticCod program;
