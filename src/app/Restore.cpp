@@ -12,6 +12,7 @@
 #include "app/RunRecord.h"
 #include "app/WizardPages.h"
 #include "core/ControlIds.h"
+#include "core/FileStore.h"
 #include "core/Session.h"
 #include "image/CodFile.h"
 #include "image/Patterns.h"
@@ -110,16 +111,10 @@ RestoreFile ReadRestoreFile(Session& session, const std::string& path) {
     result.problem = Format(kTooLargeFormat, size, kMaxCodFileSize);
     return result;
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size), 0);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    int error = 0;
-    const long long n = file->Read(std::span(bytes).subspan(done), error);
-    if (n <= 0) {
-      result.problem = kCannotReadFileText;
-      return result;
-    }
-    done += static_cast<std::size_t>(n);
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWhole(*file, bytes)) {
+    result.problem = kCannotReadFileText;
+    return result;
   }
   if (bytes[0] != 0x02) {
     result.problem = Format(kNotSavedProgramFormat, bytes[0]);

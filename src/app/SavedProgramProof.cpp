@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileStore.h"
 #include "core/Session.h"
 #include "log/Format.h"
 
@@ -25,16 +26,10 @@ ProofCheck CheckSavedProgramProof(Session& session, const std::string& path,
     check.problem = kUnreadableProofText;
     return check;
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size), 0);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    int error = 0;
-    const long long n = file->Read(std::span(bytes).subspan(done), error);
-    if (n <= 0) {
-      check.problem = kUnreadableProofText;
-      return check;
-    }
-    done += static_cast<std::size_t>(n);
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWhole(*file, bytes)) {
+    check.problem = kUnreadableProofText;
+    return check;
   }
   const ProofReading reading = ReadProofText(std::string(bytes.begin(), bytes.end()));
   if (!reading.proof) {

@@ -8,6 +8,7 @@
 
 #include "app/ExitStatus.h"
 #include "app/RunRecord.h"
+#include "core/FileStore.h"
 #include "core/Session.h"
 #include "image/CodFile.h"
 #include "image/Patterns.h"
@@ -33,15 +34,7 @@ using CodBytes = std::vector<std::uint8_t>;
 bool ReadCodFile(Session& session, const std::string& path, CodBytes& bytes) {
   const auto file = session.files.OpenToRead(path);
   if (!file || file->Size() <= 0 || file->Size() > kMaxCodFileSize) return false;
-  bytes.assign(static_cast<std::size_t>(file->Size()), 0);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    int error = 0;
-    const long long n = file->Read(std::span(bytes).subspan(done), error);
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return ReadWhole(*file, bytes);
 }
 
 // The read-back answer as a COD file: 02 and the answer's bytes 5 .. n-3.

@@ -9,6 +9,7 @@
 
 #include "cli/TerminalDesktop.h"
 #include "core/TextCase.h"
+#include "core/CaptionMnemonic.h"
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
 #include "core/TypedText.h"
@@ -20,25 +21,6 @@ namespace {
 constexpr const char* kParamPrompt = "ROW=VALUE ..., info, empty line or next, cancel: ";
 
 constexpr const char* kNoOptionChosenText = "No option is chosen on this page yet";
-
-// "&1. Kivora 40" shows as "1. Kivora 40"; its choosing digit is '1'.
-std::string WithoutMnemonic(const std::string& caption) {
-  std::string out;
-  for (std::size_t k = 0; k < caption.size(); ++k) {
-    if (caption[k] == '&' && k + 1 < caption.size() && caption[k + 1] != '&') continue;
-    out += caption[k];
-  }
-  return out;
-}
-
-char ChoosingDigit(const std::string& caption) {
-  const auto amp = caption.find('&');
-  if (amp != std::string::npos && amp + 1 < caption.size() &&
-      std::isdigit(static_cast<unsigned char>(caption[amp + 1]))) {
-    return caption[amp + 1];
-  }
-  return 0;
-}
 
 // "Customer:" asks for the "Customer".
 std::string FieldName(const std::string& label) {

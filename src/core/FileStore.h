@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Result.h"
 
@@ -83,5 +84,9 @@ class FileStore {
 // and the system's text ("/home/u/.local/share: Permission denied"), rather than the
 // missing file a later open would report.
 Result EnsureFolderOrSay(FileStore& files, const std::string& folder);
+
+// The file's bytes as it was when opened (its Size()), read to the end; false when a read
+// fails or ends short.
+bool ReadWhole(InputFile& file, std::vector<std::uint8_t>& bytes);
 
 }  // namespace velunor

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "core/CaptionMnemonic.h"
 #include "core/ControlIds.h"
 #include "core/MessageBoxAnswers.h"
 #include "core/TextCase.h"
@@ -11,16 +12,6 @@
 namespace velunor {
 
 namespace {
-
-// "&1. Kivora 40" is chosen by '1'.
-char ChoosingDigit(const std::string& caption) {
-  const auto amp = caption.find('&');
-  if (amp != std::string::npos && amp + 1 < caption.size() &&
-      std::isdigit(static_cast<unsigned char>(caption[amp + 1]))) {
-    return caption[amp + 1];
-  }
-  return 0;
-}
 
 // A box's first line, as the unit's state shows it.
 std::string FirstLine(const std::string& text) {
