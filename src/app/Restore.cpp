@@ -65,6 +65,13 @@ int SerialOfProgram(const std::vector<std::uint8_t>& cod) {
   return -1;
 }
 
+// A box's text as a log line and a status line show it: its lines joined by a space (a line
+// break there would read as "..").
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
 std::string RestoreField(const RestoreResult& r) {
   std::string verify = "null";
   if (r.verified) verify = std::string("\"") + VerdictWord(r.verify.verdict) + "\"";
@@ -182,7 +189,7 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
     result.text = heading;
     if (result.verified) result.text += "\n" + result.verify.text;
     if (session.Interrupted()) result.outcome = outcome::kInterrupted;
-    LogEvent(session, EV_INFO, key::kMessage, heading);
+    LogEvent(session, EV_INFO, key::kMessage, OneLine(heading));
     desktop.MessageBox({result.text, kRestoreCaption, MbButtons::Ok, icon, MbOwner::MainWindow});
     ClosePort(session);
     state.record.restoreFacts = RestoreField(result);
@@ -253,7 +260,7 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
         result.instrumentSerial < 0 ? std::string(kUnreadSerialText) : std::to_string(result.instrumentSerial);
     if (!force) {
       const std::string text = Format(kOtherInstrumentFormat, fileSerial.c_str(), plcSerial.c_str());
-      LogEvent(session, EV_ERROR, "Restore", text);
+      LogEvent(session, EV_ERROR, "Restore", OneLine(text));
       NoteRunCause(state, text);
       return finish(outcome::kWrongInstrument, text, MbIcon::Error);
     }

@@ -138,9 +138,12 @@ void BeginRun(Session& session) {
 bool FinishRun(Session& session, const RunEnd& runEnd) {
   SessionState& state = session.state;
   if (state.record.runStartedAt.empty()) BeginRun(session);
-  // A run a signal ended says so, whatever road its cut line took afterwards.
+  // A run a signal ended says so, whatever road its cut line took afterwards; a signal that
+  // came once the update was complete and recorded leaves its ending as it is.
   RunEnd end = runEnd;
-  if (session.Interrupted()) {
+  if (session.Interrupted() && SignalCutOnlyTheClosing(state)) {
+    LogEvent(session, EV_WARNING, kInterruptedKey, InterruptionText(state, end.kind));
+  } else if (session.Interrupted()) {
     end.heading = InterruptionText(state, end.kind);
     end.outcome = outcome::kInterrupted;
     LogEvent(session, EV_WARNING, kInterruptedKey, end.heading);

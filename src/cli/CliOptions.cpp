@@ -34,6 +34,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
       {"--comment", &answers.comment},
       {"--config", &config},
       {"--param", nullptr, nullptr, nullptr, false, &params},
+      {"-qq", nullptr, &options.errorsOnly},
       {"--station", nullptr, &options.station},
       {"--serials", &options.serials},
       {"--free-serial", &options.freeSerial},
@@ -50,7 +51,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   }
   if (jsonOnly) options.json = options.jsonOnly = true;
   if (!options.ports.empty()) options.port = options.ports.back();
-  if (options.codFile) options.run.namedCodFile = *options.codFile;
+  if (options.codFile) options.run.namedCodFile = *options.codFile;   // a name goes to the system as typed
   if (config) answers.configPages = SplitConfigAnswer(*config);
   for (const std::string& text : params) {
     ParamAnswer param;
@@ -81,7 +82,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
     }
   }
   if (options.codFile && options.codFile->empty()) result.error = "--cod needs a COD file";
-  if (options.quiet && options.verbose) result.error = "--quiet and --verbose exclude each other";
+  if ((options.quiet || options.errorsOnly) && options.verbose) result.error = "--quiet and --verbose exclude each other";
   if (options.station && options.ports.empty()) result.error = "--station needs one --port NAME for each unit";
   if (options.station &&
       (options.download || options.verify || options.restore || options.listPorts || options.capture)) {
@@ -94,6 +95,12 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
   if (result.error.empty()) result.error = TakeCommonValues(options);
   if (result.error.empty()) result.error = CheckPreAnswers(answers);
   return result;
+}
+
+Quietness QuietnessOf(const CliOptions& options) {
+  return options.errorsOnly ? Quietness::ErrorsOnly
+         : options.quiet    ? Quietness::VerdictAndErrors
+                            : Quietness::Normal;
 }
 
 namespace {
@@ -127,20 +134,14 @@ that decides the autostart COD file and the model folders), VELUNOR_EXTRA_PORTS
 }  // namespace
 
 std::string CliHelpText() {
-  return R"(Usage: velunor-updater-cli [-p|--port NAME] [--operator NAME] [--log]
-         [--production] [--assign-serial] [--keep-settings]
-         [--download [FILE|-]] [--list-ports] [--backups [SERIAL]]
-         [--capture FILE]
-         [--verify FILE.COD] [--restore FILE.upd [--force]]
-         [--cod FILE] [--yes] [--transfer] [--serial N]
-         [--customer TEXT] [--comment TEXT] [--config D,D,...]
-         [--param ROW=VALUE]... [--no-retry] [--attempts N] [--verify-after]
-         [--skip-identical] [--no-backup] [--json[=only]] [-q|--quiet]
-         [-v|--verbose]
-         [--version] [-h|--help]
-       velunor-updater-cli --station --port NAME --port NAME... [--production]
-         [--serials FIRST-LAST|FILE] [answers given beforehand]
-       velunor-updater-cli --free-serial N [--force --reason TEXT]
+  return R"(Usage: velunor-updater-cli [OPTION]...
+  or:  velunor-updater-cli --download [FILE|-] --port NAME [OPTION]...
+  or:  velunor-updater-cli --verify FILE.COD [OPTION]...
+  or:  velunor-updater-cli --restore FILE.upd [--force] [OPTION]...
+  or:  velunor-updater-cli --list-ports
+  or:  velunor-updater-cli --backups [SERIAL]
+  or:  velunor-updater-cli --station --port NAME --port NAME... [OPTION]...
+  or:  velunor-updater-cli --free-serial N [--force --reason TEXT]
 
 Rewrites the program of the instrument's PLC over a serial line: one pass of
 the update wizard in the terminal.
@@ -210,7 +211,9 @@ Options:
                     root folder) as the last line of output
   --json=only       print nothing but the run record
   -q, --quiet       print only errors, the questions read from standard input
-                    and the final line; no progress
+                    and the last line (the verdict); no progress
+  -qq               print only errors and the questions read from standard
+                    input
   -v, --verbose     print each log event on standard error as it happens
   --station         production bench: one update per --port (any number, local
                     or network), all at once; see "Station" below
@@ -234,9 +237,11 @@ Answers given beforehand (standard input answers every question they do not):
   --yes             every question box takes its go-on answer: OK, Yes (No
                     where Yes aborts) or Retry, never Ignore, and No to writing
                     without a backup (see --no-backup); without it a box asks
-                    standard input
+                    standard input. The parameter editor takes the COD file's
+                    values as they stand, where no --param is given
   --transfer        transfer at the ready page; with --restore, write without
-                    the question
+                    the question; the parameter editor, where no --param is
+                    given, takes the file's values as they stand
   --serial N        the serial number dialog's number; the customer and the
                     comment it is not given keep the dialog's text
   --customer TEXT   the serial number dialog's customer (production mode)
@@ -247,6 +252,9 @@ Answers given beforehand (standard input answers every question they do not):
                     page takes Next
   --param ROW=VALUE a parameter row, by number (from 1) or by name (DM22=1500,
                     TM48=40), then Next; repeatable
+A production update by options alone needs no standard input: --production
+--operator NAME --cod FILE --config D,D,... --serial N --customer TEXT
+--comment TEXT --transfer --yes (and --param where a value is to change).
 A value the wizard would refuse is refused with exit status 2: before the line
 is touched where that can be known then (a file that cannot be read, a serial
 number outside 1 to 65535, a value that is no number from -32768 to 65535),
@@ -276,6 +284,9 @@ where that is the only button), and Yes where a box asks "Abort programming?".
 Station: the answers given beforehand (and in production the operator, the
 configuration, the parameters, customer and comment, asked once on standard
 input when not given) hold for every unit; each unit transfers without asking.
+With --yes or --transfer the parameters not given by --param are the file's
+and customer and comment not given are the dialog's: with --operator and
+--config given, a production station asks nothing on standard input.
 A box only one unit can answer is asked on standard input, named by its port;
 at end of input that unit takes the safe answer. On a terminal one line per
 port is updated in place; otherwise a line "PORT: text" per step. Every unit
@@ -284,8 +295,13 @@ writes updater-<port>.log, its report and its runs.jsonl line. At the end a
 summary, also station-<UTC time>.html and .csv in the root folder; exit status
 0 only when every unit succeeded, else 1 (130, 143, 129 when interrupted).
 
-Progress: a bar on standard error when it is a terminal, else a line each time
-a step passes a tenth ("Step 1/2. Reading PLC program... 40%").
+Output: what the run does and its results on standard output; every failure's
+reason, every warning and a failing run's last line on standard error. The
+last line says how the run ended ("Update complete: ...", "Verify: identical:
+...", "Verify: program differs ...", "Restore: ..."); with --json the record
+follows it. Progress: a bar on standard output when it is a terminal, else a
+line each time a step passes a tenth on standard error ("Step 1/2. Reading PLC
+program... 40%").
 
 Exit status, one per outcome word of the run record (runs.jsonl):
   0    ok, identical, per-unit-only, already-current, restored

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/CommonOptions.h"
+#include "cli/OutputStreams.h"
 #include "cli/PreAnswers.h"
 
 namespace velunor::cli {
@@ -27,6 +28,7 @@ struct CliOptions : CommonOptions {
   bool backups = false;                     // --backups [SERIAL]: list the backups and end
   std::optional<std::string> backupsSerial;
   std::optional<std::string> codFile;     // --cod FILE: the program file, no open-file question
+  bool errorsOnly = false;                 // -qq: nothing but errors
   PreAnswers answers;
   // --station: one update per --port at once (launch/Station.h).
   bool station = false;
@@ -42,6 +44,9 @@ struct CliParseResult {
 };
 
 CliParseResult ParseCliOptions(const std::vector<std::string>& arguments);
+
+// -q, -qq or neither.
+Quietness QuietnessOf(const CliOptions& options);
 
 // The --help text: every option and the answer grammar.
 std::string CliHelpText();

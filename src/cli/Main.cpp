@@ -59,6 +59,6 @@ int main(int argc, char** argv) {
 
   // SIGINT, SIGTERM and SIGHUP end the run at the line's next safe point; a second one at once.
   InterruptSignals interrupts;
-  if (options.station) return RunStationCli(options, interrupts, std::cin, std::cout, isatty(STDOUT_FILENO) != 0);
+  if (options.station) return RunStationCli(options, interrupts, std::cin, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
   return RunTerminal(options, interrupts);
 }

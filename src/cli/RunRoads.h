@@ -58,6 +58,13 @@ int ListPorts(TerminalDesktop& desktop, PortOpener& ports, std::ostream& out);
 // operator question).
 int ProgramExitStatus(const SessionState& state, const TerminalDesktop& desktop, int roadStatus);
 
+// The program's last line and exit status once the run is closed, `signal` the one that came
+// (0: none): a run a signal ended says where it stopped and ends with the shell's status
+// (130, 143, 129); a run whose closing alone the signal cut short (app/Interruption.h) ends
+// with its own verdict and status.
+int EndProgram(const SessionState& state, TerminalDesktop& desktop, int roadStatus, int signal,
+               const char* kind);
+
 // After the run is closed: a run record that could not be written goes to `errors`, and
 // with --json the record to `out`.
 void PrintRunRecord(const SessionState& state, const CliOptions& options, std::ostream& out,

@@ -224,7 +224,10 @@ bool AskBatchAnswers(const CliOptions& options, StationAnswers& answers, std::is
     if (!pages) return false;
     answers.configPages = SplitConfigAnswer(*pages);
   }
-  if (options.answers.params.empty()) {
+  // --yes and --transfer take the file's values as they stand, and the dialog's customer and
+  // comment: a batch given by options asks nothing.
+  const bool byOptions = options.answers.yes || options.answers.transfer;
+  if (options.answers.params.empty() && !byOptions) {
     const auto params = ask("Parameters for every unit (ROW=VALUE ..., empty line for none): ");
     if (!params) return false;
     std::istringstream words(*params);
@@ -234,12 +237,12 @@ bool AskBatchAnswers(const CliOptions& options, StationAnswers& answers, std::is
       answers.params.emplace_back(param.row, param.value);
     }
   }
-  if (!answers.customer) {
+  if (!answers.customer && !byOptions) {
     const auto customer = ask("Customer for every unit (empty line keeps the dialog's): ");
     if (!customer) return false;
     if (!customer->empty()) answers.customer = *customer;
   }
-  if (!answers.comment) {
+  if (!answers.comment && !byOptions) {
     const auto comment = ask("Comment for every unit (empty line keeps the dialog's): ");
     if (!comment) return false;
     if (!comment->empty()) answers.comment = *comment;
@@ -250,7 +253,7 @@ bool AskBatchAnswers(const CliOptions& options, StationAnswers& answers, std::is
 }  // namespace
 
 int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istream& in,
-                  std::ostream& out, bool onTerminal) {
+                  std::ostream& out, std::ostream& errors, bool onTerminal) {
   StationSetup setup;
   setup.ports = options.ports;
   setup.options = options.run;
@@ -264,9 +267,9 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   for (const ParamAnswer& param : given.params) answers.params.emplace_back(param.row, TextFromUtf8(param.value));
   if (given.customer) answers.customer = TextFromUtf8(*given.customer);
   if (given.comment) answers.comment = TextFromUtf8(*given.comment);
-  answers.codFile = options.run.namedCodFile;
+  answers.codFile = options.run.namedCodFile;   // as typed: a name goes to the system so
   if (options.run.productionMode && !AskBatchAnswers(options, answers, in, out)) {
-    out << "Station cancelled: the batch's answers were not given; nothing was written.\n";
+    errors << "Station cancelled: the batch's answers were not given; nothing was written.\n";
     return kExitCancelled;
   }
 
@@ -276,7 +279,7 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   Station station(std::move(setup), observer);
   std::string error;
   if (!station.Start(error)) {
-    out << "velunor-updater-cli: " << error << "\n";
+    errors << "velunor-updater-cli: " << error << "\n";
     return kExitUsage;
   }
   const StationSummary& summary = station.Wait();
@@ -291,8 +294,14 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   }
   if (!summary.htmlPath.empty()) out << "Summary: " << TerminalText(summary.htmlPath) << "\n";
   if (!summary.csvPath.empty()) out << "Summary: " << TerminalText(summary.csvPath) << "\n";
-  if (!summary.writeProblem.empty()) out << "velunor-updater-cli: " << TerminalText(summary.writeProblem) << "\n";
-  out << (summary.allSucceeded ? "Every unit succeeded.\n" : "Not every unit succeeded: " + failed + "\n") << std::flush;
+  if (!summary.writeProblem.empty()) errors << "velunor-updater-cli: " << TerminalText(summary.writeProblem) << "\n";
+  // The verdict is the last line: on standard output when every unit succeeded, else with the errors.
+  out << std::flush;
+  if (summary.allSucceeded) {
+    out << "Every unit succeeded.\n" << std::flush;
+  } else {
+    errors << "Not every unit succeeded: " << failed << "\n" << std::flush;
+  }
   if (stop.Signal() != 0) return InterruptSignals::ExitStatus(stop.Signal());
   return summary.allSucceeded ? kExitOk : kExitNotComplete;
 }

@@ -18,6 +18,8 @@ namespace velunor::cli {
 
 namespace {
 
+constexpr const char* kParamPrompt = "ROW=VALUE ..., info, empty line or next, cancel: ";
+
 constexpr const char* kNoOptionChosenText = "No option is chosen on this page yet";
 
 // "Customer:" asks for the "Customer".
@@ -215,8 +217,10 @@ void TerminalDialogs::RunParam(DialogModel& dialog) {
 
   // --param: each assignment to its row (by number or by the name before the label's
   // colon), then Next; a row that is not there or cannot be changed, or a value the editor
-  // refuses, ends the dialog.
-  if (!answers_.params.empty()) {
+  // refuses, ends the dialog. --yes or --transfer without one takes the file's values as they
+  // stand.
+  if (!answers_.params.empty() || answers_.yes || answers_.transfer) {
+    const char* option = !answers_.params.empty() ? "--param" : answers_.yes ? "--yes" : "--transfer";
     const std::vector<ParamAnswer> params = std::exchange(answers_.params, {});
     for (const ParamAnswer& param : params) {
       const std::string shown = "--param " + param.row + "=" + param.value;
@@ -236,10 +240,10 @@ void TerminalDialogs::RunParam(DialogModel& dialog) {
       dialog.SetText(editId(row), TextFromUtf8(param.value));
     }
     terminal_.Inform(table());
-    terminal_.ShowPreAnswer("ROW=VALUE ..., info, empty line or next, cancel: ", "next", "--param");
+    terminal_.ShowPreAnswer(kParamPrompt, "next", option);
     dialog.Command(kParamNextId);
     if (!dialog.Ended()) {
-      terminal_.Refuse("--param, row " + std::to_string(dialog.focusControl - kParamEditIdBase + 1) + ": " +
+      terminal_.Refuse(std::string(option) + ", row " + std::to_string(dialog.focusControl - kParamEditIdBase + 1) + ": " +
              dialog.Text(kParamHintId));
       dialog.Command(kParamCancelId);
     }
@@ -248,7 +252,7 @@ void TerminalDialogs::RunParam(DialogModel& dialog) {
 
   while (!dialog.Ended()) {
     terminal_.Print(table());
-    const auto answer = terminal_.ReadAnswer("ROW=VALUE ..., info, empty line or next, cancel: ");
+    const auto answer = terminal_.ReadAnswer(kParamPrompt);
     if (!answer) {
       dialog.Command(kParamCancelId);
       break;

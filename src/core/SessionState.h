@@ -234,6 +234,8 @@ enum class TransferStage {
   WriteSent,        // the program write is under way
   ProgramWritten,   // the PLC confirmed the new program
   PlcStarted,       // the start command went out
+  Recorded,         // the final check passed and the run's records are written: what is left
+                    // is the closing, which a signal may cut short without changing the ending
 };
 
 // How the run ends and its record (runs.jsonl in the root folder; written by update/ and app/).

@@ -129,9 +129,11 @@ void CloseProductionRecord(Session& session, bool plcReady) {
         MakeFinal(session, state.image.pendingCodPath, cod, state.image.codSaveProblem)) {
       state.image.pendingCodPath.clear();
       state.image.savedCodPath = cod;
-      LogEvent(session, EV_INFO, "@Record of the instrument", cod);
     }
   }
+  const std::string& codName =
+      !state.image.savedCodPath.empty() ? state.image.savedCodPath : state.image.pendingCodPath;
+  if (!codName.empty()) LogEvent(session, EV_INFO, std::string("@") + kCodSavedAsKey, codName);
 
   const std::string serial = std::to_string(state.readings.serialNumber);
   const Result written =

@@ -17,6 +17,11 @@ namespace velunor {
 struct Session;
 struct SessionState;
 
+// The report's entry that names the modified COD file, by the name it has once the run ends
+// (the pending name only in a report that stays pending), and the log line of the pending save.
+inline constexpr const char* kCodSavedAsKey = "Modified COD file saved as";
+inline constexpr const char* kPendingCodKey = "Modified COD file written, pending";
+
 // "KVR_<serial>.COD" and "KVR_<serial>.htm" in the model folder.
 std::string RecordCodPath(const SessionState& state);
 std::string RecordReportPath(const SessionState& state);

@@ -117,7 +117,8 @@ void StationDesktop::AnswerConfig(DialogModel& dialog) {
 // PLC" answered No): the batch has no other number for this unit, so it cancels.
 void StationDesktop::AnswerSerial(DialogModel& dialog) {
   if (++serialDialogs_ > 1) {
-    Refuse("the serial number " + dialog.Text(kSerialEditId) + " was not confirmed for this instrument");
+    // The dialog opens again with its edit reset: the number is the one this unit gave.
+    Refuse("the serial number " + serialGiven_ + " was not confirmed for this instrument");
     dialog.Command(kSerialCancelId);
     return;
   }
@@ -136,6 +137,7 @@ void StationDesktop::AnswerSerial(DialogModel& dialog) {
     if (answers_.comment) dialog.SetText(kCommentEditId, *answers_.comment);
   }
   const std::string serial = dialog.Text(kSerialEditId);
+  serialGiven_ = serial;
   dialog.Command(kSerialNextId);
   if (!dialog.Ended()) {
     Refuse("the serial number dialog did not take \"" + serial + "\"");

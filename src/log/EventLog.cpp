@@ -226,6 +226,21 @@ std::string LogRunHeader(const UtcTime& started, const std::string& commandLine)
   return "=== " + std::string(stamp) + ", version " + GetVersionString() + ": " + commandLine;
 }
 
+void AppendReportEntry(SessionState& state, std::string_view key, const std::string& reportValue,
+                       bool continuesLine) {
+  const std::string escapedKey = HtmlEscape(key);
+  const std::string escapedValue = HtmlEscape(reportValue);
+  std::string entry;
+  if (continuesLine) {
+    entry = reportValue.empty() ? escapedKey : escapedKey + " - " + escapedValue + " ";
+  } else {
+    entry = reportValue.empty() ? escapedKey + " <br> \r "
+                                : escapedKey + " - " + escapedValue + " <br> \r ";
+  }
+  if (entry.size() > kReportEntryCapacity) entry.resize(kReportEntryCapacity);
+  AppendToReport(state, entry);
+}
+
 void LogEvent(Session& session, int level, std::string_view key,
               std::optional<std::string_view> text, std::int32_t value) {
   SessionState& state = session.state;
@@ -274,20 +289,7 @@ void LogEvent(Session& session, int level, std::string_view key,
   }
 
   // 6. Report entry.
-  if (reportEntry) {
-    const std::string reportValue = ValueText(text, value, true);
-    const std::string escapedKey = HtmlEscape(key);
-    const std::string escapedValue = HtmlEscape(reportValue);
-    std::string entry;
-    if (continuesLine) {
-      entry = reportValue.empty() ? escapedKey : escapedKey + " - " + escapedValue + " ";
-    } else {
-      entry = reportValue.empty() ? escapedKey + " <br> \r "
-                                : escapedKey + " - " + escapedValue + " <br> \r ";
-    }
-    if (entry.size() > kReportEntryCapacity) entry.resize(kReportEntryCapacity);
-    AppendToReport(state, entry);
-  }
+  if (reportEntry) AppendReportEntry(state, key, ValueText(text, value, true), continuesLine);
 
   // 7. and 8. Log line and log file; of an interrupted run, only the line that says so.
   if (!state.options.logToFile && !session.logWatcher) return;

@@ -105,7 +105,8 @@ const char* StoppedOld(const SessionState& state) {
 }
 
 // What the run saw of the PLC when a signal cut its line, by how far the transfer had come:
-// stopped only where the stop was confirmed, the new program only where its write went.
+// stopped only where the stop was confirmed, the new program only where its write went;
+// nothing to add once the update was complete and recorded (the signal cut only the closing).
 const char* SeenPlcState(const SessionState& state) {
   const bool stopped = state.record.stopConfirmed;
   switch (state.record.transferStage) {
@@ -116,6 +117,7 @@ const char* SeenPlcState(const SessionState& state) {
     case TransferStage::WriteSent: return stopped ? kPlcStoppedUnsure : kPlcMaybeStoppedUnsure;
     case TransferStage::ProgramWritten: return kPlcNewMaybeStopped;
     case TransferStage::PlcStarted: return kPlcStartedUnchecked;
+    case TransferStage::Recorded: return nullptr;
   }
   return kPlcRunsOld;
 }
@@ -125,7 +127,8 @@ class SeenWhenCut {
  public:
   explicit SeenWhenCut(Session& session) : session_(session) {}
   ~SeenWhenCut() {
-    if (session_.Interrupted()) session_.state.record.plcState = SeenPlcState(session_.state);
+    if (!session_.Interrupted()) return;
+    if (const char* seen = SeenPlcState(session_.state)) session_.state.record.plcState = seen;
   }
   SeenWhenCut(const SeenWhenCut&) = delete;
   SeenWhenCut& operator=(const SeenWhenCut&) = delete;
@@ -197,6 +200,9 @@ void EndWithWriteRefused(Session& session) {
   // holds stays as it was.
   LogEvent(session, EV_INFO, key::kReportMessage, stopped ? kWriteFailedStatusText : kWriteFailedMaybeStoppedText);
   LogEvent(session, EV_INFO, "@Program writes", kNoText, state.record.writeAttempts);
+  if (!state.image.pendingCodPath.empty()) {
+    LogEvent(session, EV_INFO, std::string("@") + kCodSavedAsKey, state.image.pendingCodPath);
+  }
   LogEvent(session, EV_INFO, "@Operator", OperatorTimeText(session));
   const std::string serial = std::to_string(state.readings.serialNumber);
   WriteReport(session, "KVR_" + serial + "_not-written.htm",
@@ -455,6 +461,7 @@ void TransferProgram(Session& session) {
   // The production record follows the PLC: only a PLC ready with this program makes this
   // run's files the instrument's record.
   CloseProductionRecord(session, state.record.updateSucceeded);
+  if (state.record.updateSucceeded) state.record.transferStage = TransferStage::Recorded;
   CloseLogFile(session);
 }
 

@@ -180,6 +180,14 @@ TEST(Restore, AnotherInstrumentsProgramIsRefusedUnlessForced) {
       EXPECT_EQ(plc.t.desktop.boxes[0].text,
                 "The file holds the program of instrument " + fileSerial + "; this instrument is " +
                     plcSerial + ".\nNothing was written to the PLC.");
+      // The log and the status line have it on one line.
+      for (const char* key : {"Restore", "Message"}) {
+        for (const auto& event : plc.WithKey(key)) {
+          EXPECT_EQ(event.text.find('\n'), std::string::npos) << event.text;
+        }
+      }
+      EXPECT_NE(plc.state().report.statusText.find(plcSerial + ". Nothing was written"), std::string::npos)
+          << plc.state().report.statusText;
     }
     const JsonValue run = RunRecord(plc);
     EXPECT_EQ(run["outcome"].text, c.outcome);

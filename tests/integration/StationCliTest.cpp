@@ -55,8 +55,8 @@ class StationCli : public ::testing::Test {
   }
 
   // The instruments: serial 3000 + k in default mode, none yet in production.
-  void StartPlcs(bool production, int faultyUnit = -1, const std::string& fault = "") {
-    for (int k = 0; k < kUnits; ++k) {
+  void StartPlcs(bool production, int faultyUnit = -1, const std::string& fault = "", int units = kUnits) {
+    for (int k = 0; k < units; ++k) {
       const std::string folder = dir_.File("plc" + std::to_string(k) + "/");
       std::filesystem::create_directories(folder);
       SyntheticCod own;
@@ -154,6 +154,22 @@ TEST_F(StationCli, ProductionTakesSerialNumbersFromTheRange) {
     EXPECT_NE(ReadFileBytes(report).find("ACME Labs"), std::string::npos) << report;
     EXPECT_TRUE(serials.count(std::to_string(static_cast<int>((*record)["serial"].number)))) << line;
   }
+}
+
+// Two units by options alone, standard input at its end from the start: --yes takes the
+// file's parameters and the dialog's customer and comment, so nothing is asked.
+TEST_F(StationCli, ProductionByOptionsAloneAsksNothing) {
+  StartPlcs(true, -1, "", 2);
+  const ProgramResult run =
+      RunStation({"--production", "--operator", "Anna", "--config", "2,2,2,2,2,2,2", "--serials", "7101-7110",
+                  "--yes", "--cod", program_ + "velunor-updater.cod"},
+                 nullptr, 0, 2);
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_EQ(run.output.find("(end of input)"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Every unit succeeded."), std::string::npos) << run.output;
+  std::set<std::string> serials;
+  for (int k = 0; k < 2; ++k) serials.insert(Dump(k).at("dm 109"));
+  EXPECT_EQ(serials, (std::set<std::string>{"7101", "7102"}));
 }
 
 // Two station processes on one root folder at once, two instruments each: two summaries,

@@ -125,11 +125,20 @@ TEST(ProductionRecord, TextsPastIso88591AreKeptWhole) {
 // PLC refuses, leaves the record of the first; a third run keeps it as KVR_2345.1.*.
 TEST(ProductionRecord, FollowsThePlcAndKeepsTheEarlierRecord) {
   ProductionRuns r;
+  r.state().options.logToFile = true;
   r.Prepare("777");
   r.TransferAndFinish();
   ASSERT_EQ(r.Record()["outcome"].text, "ok");
   const std::string firstCod = r.File("KVR_2345.COD");
   const std::string firstReport = r.File("KVR_2345.htm");
+  // The report and the log name the COD file as it stands once the run has ended.
+  EXPECT_NE(firstReport.find("Modified COD file saved as - " + r.folder + "KVR_2345.COD <br>"), std::string::npos);
+  EXPECT_EQ(firstReport.find("pending"), std::string::npos) << firstReport;
+  const std::string log = ReadFileBytes(r.plc.t.RootFile("updater.log"));
+  const std::size_t lastNaming = log.rfind("KVR_2345.");
+  ASSERT_NE(lastNaming, std::string::npos) << log;
+  EXPECT_EQ(log.substr(lastNaming, 12), "KVR_2345.COD") << log;
+  EXPECT_NE(log.find("Modified COD file saved as   - " + r.folder + "KVR_2345.COD"), std::string::npos) << log;
   ASSERT_FALSE(firstCod.empty());
   EXPECT_NE(firstReport.find("DM20"), std::string::npos);
   EXPECT_EQ(r.Record()["savedCod"].text, r.folder + "KVR_2345.COD");
@@ -156,6 +165,12 @@ TEST(ProductionRecord, FollowsThePlcAndKeepsTheEarlierRecord) {
     EXPECT_EQ(r.File("KVR_2345.htm"), firstReport);
     EXPECT_FALSE(FileExists(r.folder + "KVR_2345.1.COD"));
     EXPECT_EQ(r.Record()["pendingCod"].text, r.folder + "KVR_2345.pending.COD");
+    // A report that stays pending names the pending file.
+    const std::string pendingReport = ReadFileBytes(r.Record()["report"].text);
+    if (c.refuse) {
+      EXPECT_NE(pendingReport.find("Modified COD file saved as - " + r.folder + "KVR_2345.pending.COD"),
+                std::string::npos) << pendingReport;
+    }
     EXPECT_TRUE(r.Record()["savedCod"].IsNull());
     EXPECT_NE(r.File("KVR_2345.pending.COD"), firstCod);
     EXPECT_NE(r.Record()["report"].text, r.folder + "KVR_2345.htm");
@@ -172,7 +187,8 @@ TEST(ProductionRecord, FollowsThePlcAndKeepsTheEarlierRecord) {
   EXPECT_FALSE(FileExists(r.folder + "KVR_2345.pending.htm"));
   const std::string report = r.File("KVR_2345.htm");
   EXPECT_NE(report.find("Earlier record kept as - " + r.folder + "KVR_2345.1.COD"), std::string::npos);
-  EXPECT_NE(report.find("Record of the instrument - " + r.folder + "KVR_2345.COD"), std::string::npos);
+  EXPECT_NE(report.find("Modified COD file saved as - " + r.folder + "KVR_2345.COD"), std::string::npos);
+  EXPECT_EQ(report.find("KVR_2345.pending.COD"), std::string::npos);
 }
 
 // A full disk in the model folder: the operator learns it before the transfer. No (the

@@ -61,7 +61,7 @@ done
 # The report is ISO 8859-1: "ß" is its byte, "€" and "Δ" character references.
 report="$folder/KVR100/KVR_2345.htm"
 for text in $'Ma\xdf \xdf&#8364; &#916;' $'Operator - J\xf6rg M\xfcller on' \
-            $'Record of the instrument - C:\\Pr\xfcfung\\&#916;&#959;&#954;&#953;&#956;&#942;\\'; do
+            $'Modified COD file saved as - C:\\Pr\xfcfung\\&#916;&#959;&#954;&#953;&#956;&#942;\\'; do
   grep -qaF "$text" "$report" || fail "the report lacks $(printf %s "$text" | iconv -f latin1 -t utf-8)"
 done
 
