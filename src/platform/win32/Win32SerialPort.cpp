@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/TypedText.h"
 #include "platform/SystemErrors.h"
 #include "platform/win32/Win32PortDescription.h"
 #include "platform/win32/WideText.h"
@@ -96,7 +97,7 @@ std::vector<std::string> Win32PortNames() {
 }
 
 Opened<SerialPort> Win32PortOpener::Open(const std::string& name) {
-  const HANDLE port = CreateFileW(WidePath(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+  const HANDLE port = CreateFileW(WidePath(TextToUtf8(name)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
   if (port == INVALID_HANDLE_VALUE) return Opened<SerialPort>::Refused(PortRefusalText(GetLastError()));
   DCB line{};
