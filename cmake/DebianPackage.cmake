@@ -1,6 +1,8 @@
 # What an installed copy holds besides its programs, and the Debian package of it all.
 #
-# - Manual pages, written at build time by Debian's help2man from each program's --help:
+# - Manual pages, written at build time by Debian's help2man from each program's --help
+#   (velunor-demo-cod's too, though it lies outside the PATH). help2man takes a usage as
+#   "Usage: PROGRAM ..." and each further form as a line "  or:  PROGRAM ...":
 #   the help text is the one description of a program's options, so the pages follow it
 #   with nothing to keep in step by hand (pandoc would need a second source in Markdown).
 #   Without help2man the pages are left out and the build says so.
@@ -22,13 +24,14 @@ endif()
 set(VELUNOR_PROGRAM_NAME_velunor-updater "the desktop wizard that rewrites the instrument's PLC program")
 set(VELUNOR_PROGRAM_NAME_velunor-updater-cli "the update wizard in a terminal, for service laptops and scripts")
 set(VELUNOR_PROGRAM_NAME_velunor-plc-sim "a simulated instrument PLC on a pseudo-terminal or serial device")
+set(VELUNOR_PROGRAM_NAME_velunor-demo-cod "writes a synthetic COD file for the demo, trials and scripts")
 
 find_program(VELUNOR_HELP2MAN help2man)
 find_program(VELUNOR_GZIP gzip)
 set(VELUNOR_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 set(VELUNOR_MAN_PAGES)
 if(VELUNOR_HELP2MAN AND VELUNOR_GZIP)
-  foreach(program ${VELUNOR_PROGRAMS})
+  foreach(program ${VELUNOR_PROGRAMS} velunor-demo-cod)
     set(page ${VELUNOR_MAN_DIR}/${program}.1.gz)
     add_custom_command(
       OUTPUT ${page}
@@ -87,9 +90,11 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rewrites the PLC program of an automated storage instrument")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A technician connects the instrument's PLC to a serial port and lets the wizard
-read the old program, carry the instrument's settings over into the new one
-and write it: velunor-updater on the desktop, velunor-updater-cli in a terminal
-or a script. velunor-plc-sim simulates the PLC for training and trials.")
+read the old program, back it up and write the new one from a COD file, whose
+settings replace the instrument's (or, with --keep-settings, the instrument's
+settings carried over into it): velunor-updater on the desktop,
+velunor-updater-cli in a terminal or a script. velunor-plc-sim simulates the
+PLC for training and trials.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELUNOR_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)

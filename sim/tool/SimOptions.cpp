@@ -10,12 +10,14 @@ namespace velunor {
 namespace {
 
 const char* const kUsage =
-    "usage: velunor-plc-sim (--pty LINK | --device PATH | --tcp PORT [--rfc2217])\n"
-    "                       [--state FILE] [--dump FILE]\n"
-    "                       [--no-pacing] [--line MODE] [--fault NAME[=ARG]]...\n"
-    "                       [--trace FILE] [--replay CAPTURE] [--latency MS]\n"
-    "                       [--noise RATE[:SEED]] [--parity-marks]\n"
-    "                       [-q|--quiet] [-v|--verbose] [--version] [-h|--help]\n"
+    "Usage: velunor-plc-sim --pty LINK [OPTION]...\n"
+    "  or:  velunor-plc-sim --device PATH [OPTION]...\n"
+    "  or:  velunor-plc-sim --tcp PORT [--rfc2217] [OPTION]...\n"
+    "\n"
+    "A simulated instrument PLC: it answers the updater's text commands and block\n"
+    "protocol as the instrument does, with the line's timing.\n"
+    "\n"
+    "Options:\n"
     "  --pty LINK     make a pseudo-terminal, link LINK to it, print \"ready LINK\"\n"
     "  --device PATH  use an existing serial device (9600 8E1, raw)\n"
     "  --tcp PORT     listen on 127.0.0.1:PORT (0: any free port), one connection at a\n"

@@ -1,5 +1,7 @@
 #include "app/CommonOptions.h"
 
+#include "core/NetworkPortName.h"
+
 namespace velunor {
 
 std::vector<CommandLineOption> WithCommonOptions(CommonOptions& options,
@@ -20,6 +22,14 @@ std::vector<CommandLineOption> WithCommonOptions(CommonOptions& options,
   };
   table.insert(table.end(), own.begin(), own.end());
   return table;
+}
+
+std::string PortNameUsageError(const std::string& name) {
+  if (!IsNetworkPortName(name)) return {};
+  NetworkPortAddress address;
+  std::string problem;
+  if (ParseNetworkPortName(name, address, problem)) return {};
+  return "--port " + name + ": " + problem;
 }
 
 int ParseWriteAttempts(std::string_view text) {
@@ -55,6 +65,7 @@ CommonParseResult ParseCommonOptions(const std::vector<std::string>& arguments) 
   CommonParseResult result;
   result.error = ParseCommandLine(arguments, WithCommonOptions(result.options));
   if (result.error.empty()) result.error = TakeCommonValues(result.options);
+  if (result.error.empty() && result.options.port) result.error = PortNameUsageError(*result.options.port);
   return result;
 }
 

@@ -38,6 +38,11 @@ struct CommonParseResult {
   std::string error;   // empty when the command line is right
 };
 
+// The usage error of a --port that names a network port wrongly ("rfc2217://host" without
+// a port, port 0 or above 65535, an unknown form after the scheme); empty for any other name.
+// Such a name can never open, so it is refused before anything is opened.
+std::string PortNameUsageError(const std::string& name);
+
 // The bound of --attempts and of the Options box's "Write attempts".
 inline constexpr int kMostWriteAttempts = 10;
 

@@ -30,6 +30,7 @@ constexpr OutcomeStatus kStatuses[] = {
     {outcome::kDamagedAnswer, 11},
     {outcome::kCannotBeRead, 11},
     {outcome::kWrongInstrument, 12},
+    {outcome::kLineLost, 13},
     {outcome::kInterrupted, kExitInterruptedByInt},
 };
 

@@ -6,8 +6,9 @@
 // 3 cancelled, 4 no-port, 5 no-communication, 6 cod-file-error, 7 save-error, 8 write-error,
 // 9 needs-reboot, 10 program-differs, 11 a program that could not be read (nothing-received,
 // damaged-answer, cannot-be-read), 12 wrong-instrument (a restore refused another
-// instrument's program), and 128 + the signal for an interrupted run (130 SIGINT,
-// 143 SIGTERM, 129 SIGHUP). The terminal program and both desktops end with it.
+// instrument's program), 13 line-lost (the line went during the transfer), and 128 + the
+// signal for an interrupted run (130 SIGINT, 143 SIGTERM, 129 SIGHUP). The terminal program
+// and both desktops end with it.
 #pragma once
 
 #include <span>

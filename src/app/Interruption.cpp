@@ -30,6 +30,9 @@ const char* UpdateText(TransferStage stage) {
     case TransferStage::PlcStarted:
       return "interrupted after the PLC was started: it runs the new program, which was not "
              "checked, and no report was written; run the update again";
+    case TransferStage::Recorded:
+      return "the signal came after the update was complete and recorded; only the closing was "
+             "cut short";
   }
   return "interrupted";
 }
@@ -40,6 +43,10 @@ std::string InterruptionText(const SessionState& state, const std::string& kind)
   if (kind == kRunDownload) return "interrupted during the service download: nothing was written to the PLC";
   if (kind == kRunVerify) return "interrupted during the verify: nothing was written to the PLC";
   return UpdateText(state.record.transferStage);
+}
+
+bool SignalCutOnlyTheClosing(const SessionState& state) {
+  return state.record.transferStage == TransferStage::Recorded && state.record.updateSucceeded;
 }
 
 std::string InterruptionLine(const SessionState& state, const std::string& kind) {

@@ -18,6 +18,10 @@ struct SessionState;
 // `kind` is the run record's kind (kRunUpdate, kRunDownload, kRunVerify).
 std::string InterruptionText(const SessionState& state, const std::string& kind);
 
+// True when the run had ended before the signal came: the final check passed and the records
+// were written, so the signal cut only the closing short and the run's ending stands.
+bool SignalCutOnlyTheClosing(const SessionState& state);
+
 // The same with its first letter capital, as a terminal's last line.
 std::string InterruptionLine(const SessionState& state, const std::string& kind);
 

@@ -27,6 +27,7 @@ class PumpingClock final : public Clock {
   PumpingClock(Clock& inner, Pump pump) : inner_(inner), pump_(std::move(pump)) {}
   std::uint32_t TickCount() override { return inner_.TickCount(); }
   void Sleep(std::uint32_t ms) override;
+  std::uint32_t WallTickCount() override { return inner_.WallTickCount(); }
 
  private:
   Clock& inner_;

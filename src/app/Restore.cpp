@@ -8,15 +8,18 @@
 #include <vector>
 
 #include "app/ExitStatus.h"
+#include "app/SavedProgramProof.h"
 #include "app/RunRecord.h"
 #include "app/WizardPages.h"
 #include "core/ControlIds.h"
+#include "core/FileStore.h"
 #include "core/Session.h"
 #include "image/CodFile.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
 #include "log/Format.h"
 #include "log/LogKeys.h"
+#include "plc/ProgramReadBack.h"
 #include "plc/SerialLink.h"
 #include "plc/TextCommands.h"
 #include "update/IdentifyPlc.h"
@@ -62,11 +65,30 @@ int SerialOfProgram(const std::vector<std::uint8_t>& cod) {
   return -1;
 }
 
+// A box's text as a log line and a status line show it: its lines joined by a space (a line
+// break there would read as "..").
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
 std::string RestoreField(const RestoreResult& r) {
   std::string verify = "null";
   if (r.verified) verify = std::string("\"") + VerdictWord(r.verify.verdict) + "\"";
   return std::string("{\"fileSerial\":") + (r.file.serial < 0 ? "null" : std::to_string(r.file.serial)) +
+         ",\"proof\":" + (r.file.proof ? "true" : "false") +
          ",\"forced\":" + (r.forced ? "true" : "false") + ",\"verify\":" + verify + "}";
+}
+
+// "2026-12-21T22:35:00Z" -> "2026-12-21 22:35:00 UTC"; empty for any other text.
+std::string TimeOfProof(const std::string& iso) {
+  if (iso.size() != 20 || iso[10] != 'T' || iso[19] != 'Z') return {};
+  return iso.substr(0, 10) + " " + iso.substr(11, 8) + " UTC";
+}
+
+bool ImageHoldsFile(const SessionState& state, const std::vector<std::uint8_t>& file) {
+  if (file.empty() || state.image.codByteCount != static_cast<std::int32_t>(file.size())) return false;
+  return std::equal(file.begin() + 1, file.end(), state.image.ProgramImage.begin() + kFirstProgramIndex);
 }
 
 }  // namespace
@@ -89,16 +111,10 @@ RestoreFile ReadRestoreFile(Session& session, const std::string& path) {
     result.problem = Format(kTooLargeFormat, size, kMaxCodFileSize);
     return result;
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size), 0);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    int error = 0;
-    const long long n = file->Read(std::span(bytes).subspan(done), error);
-    if (n <= 0) {
-      result.problem = kCannotReadFileText;
-      return result;
-    }
-    done += static_cast<std::size_t>(n);
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWhole(*file, bytes)) {
+    result.problem = kCannotReadFileText;
+    return result;
   }
   if (bytes[0] != 0x02) {
     result.problem = Format(kNotSavedProgramFormat, bytes[0]);
@@ -110,21 +126,40 @@ RestoreFile ReadRestoreFile(Session& session, const std::string& path) {
   }
   result.programBytes = static_cast<int>(bytes.size()) - 1;
   result.serial = SerialOfProgram(bytes);
+  const ProofCheck check = CheckSavedProgramProof(session, path, bytes);
+  result.bytes = std::move(bytes);
+  switch (check.verdict) {
+    case ProofVerdict::Matches:
+      result.proof = check.proof;
+      if (const std::string at = TimeOfProof(check.proof->savedAt); !at.empty()) result.savedAt = at;
+      break;
+    case ProofVerdict::Missing: result.noProof = check.problem; break;
+    case ProofVerdict::Refused: result.problem = check.problem; break;
+  }
   return result;
 }
 
-std::string BackupsFolder(const Session& session) {
-  return session.platform.rootFolder + kBackupFolderName + "/";
+std::string BackupsFolder(const Session& session, int serial) {
+  return session.platform.rootFolder + kBackupFolderName + "/" + (serial > 0 ? std::to_string(serial) + "/" : "");
 }
 
-std::string RestoreQuestion(const std::string& path, const RestoreFile& file) {
-  return "Write the program saved in\n" + path + "\nback to the PLC?\n\nSerial number in the file: " +
-         SerialText(file.serial) + "\nSaved: " + file.savedAt + "\nProgram: " +
-         std::to_string(file.programBytes) + " bytes";
+std::string RestoreQuestion(const std::string& path, const RestoreFile& file, int instrumentSerial,
+                            int plcBytes, const std::string& readAt) {
+  std::string text = "Write the program saved in\n" + path + "\nback to the PLC?\n\nThe file: serial number " +
+                     SerialText(file.serial) + ", " + std::to_string(file.programBytes) + " bytes, saved " +
+                     file.savedAt + "\nThe instrument: serial number " + SerialText(instrumentSerial) + ", " +
+                     (plcBytes < 0 ? std::string("its program not read") : std::to_string(plcBytes) + " bytes") +
+                     ", read " + readAt;
+  if (instrumentSerial < 0 || file.serial != instrumentSerial) {
+    text += "\n\nInstrument " + SerialText(instrumentSerial) + " gets the program of instrument " +
+            SerialText(file.serial) + ".";
+  }
+  if (!file.proof) text += "\nThe file has no proof: it cannot be checked.";
+  return text;
 }
 
 RestoreResult RestoreProgram(Session& session, const std::string& portName,
-                             const std::string& path, bool force) {
+                             const std::string& path, bool force, bool confirmed) {
   SessionState& state = session.state;
   Desktop& desktop = session.desktop();
   // The program goes back exactly as saved: no mode of the update patches it or keeps a
@@ -154,7 +189,7 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
     result.text = heading;
     if (result.verified) result.text += "\n" + result.verify.text;
     if (session.Interrupted()) result.outcome = outcome::kInterrupted;
-    LogEvent(session, EV_INFO, key::kMessage, heading);
+    LogEvent(session, EV_INFO, key::kMessage, OneLine(heading));
     desktop.MessageBox({result.text, kRestoreCaption, MbButtons::Ok, icon, MbOwner::MainWindow});
     ClosePort(session);
     state.record.restoreFacts = RestoreField(result);
@@ -172,11 +207,18 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
     NoteRunCause(state, text);
     return finish(outcome::kCodFileError, text + "\nNothing was written to the PLC.", MbIcon::Error);
   }
+  if (!result.file.proof && !force) {
+    const std::string text = "Cannot restore " + path + ": " + result.file.noProof + ".";
+    LogEvent(session, EV_ERROR, "Restore", text);
+    NoteRunCause(state, text);
+    return finish(outcome::kCodFileError, text + "\nNothing was written to the PLC.", MbIcon::Error);
+  }
   LogEvent(session, EV_INFO, "Restore", "S/N in file: " + SerialText(result.file.serial));
   // The image is the saved program behind the frame head and before its sum, as the update
-  // frames any COD file; nothing is patched into it.
-  if (!LoadCodFile(session)) {
-    const std::string text = "Cannot restore " + path + ": " + kCannotReadFileText + ".";
+  // frames any COD file; nothing is patched into it. It must be the bytes just checked.
+  if (!LoadCodFile(session) || !ImageHoldsFile(state, result.file.bytes)) {
+    const std::string text = "Cannot restore " + path + ": " + kFileChangedText + ".";
+    NoteRunCause(state, text);
     return finish(outcome::kCodFileError, text + "\nNothing was written to the PLC.", MbIcon::Error);
   }
   SealImage(session);
@@ -184,6 +226,12 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
   AppendChange(state, "Restore: " + path + "\r\n");
   AppendChange(state, "Serial number in the file: " + SerialText(result.file.serial) + ", saved " +
                           result.file.savedAt + "\r\n");
+  if (!result.file.proof) {
+    result.forced = true;
+    const std::string text = Format(kUnprovedForcedFormat, path.c_str());
+    LogEvent(session, EV_WARNING, "Restore", text);
+    AppendChange(state, text + "\r\n");
+  }
 
   // Greeted and its serial number read as the update reads them.
   const PlcIdentity identity = IdentifyPlc(session, {});
@@ -212,7 +260,7 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
         result.instrumentSerial < 0 ? std::string(kUnreadSerialText) : std::to_string(result.instrumentSerial);
     if (!force) {
       const std::string text = Format(kOtherInstrumentFormat, fileSerial.c_str(), plcSerial.c_str());
-      LogEvent(session, EV_ERROR, "Restore", text);
+      LogEvent(session, EV_ERROR, "Restore", OneLine(text));
       NoteRunCause(state, text);
       return finish(outcome::kWrongInstrument, text, MbIcon::Error);
     }
@@ -222,6 +270,31 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
     AppendChange(state, text + "\r\n");
   }
   if (session.Interrupted()) return finish(outcome::kInterrupted, "Interrupted; nothing was written.", MbIcon::Warning);
+
+  // The program about to be replaced is read back and saved first, as before an update's
+  // write; without that way back nothing is written unless the run goes on without one.
+  desktop.SetProgressRange(0, 300);
+  const ReadBack before = ReadProgramBack(session, state.link.portName, kReadingStepStatus);
+  if (PortVanished(session)) {
+    return finish(outcome::kNoPort, PortWentAwayText(state.link.portName) + ". Nothing was written to the PLC.",
+                  MbIcon::Error);
+  }
+  if (before == ReadBack::Whole && state.link.readBackWhole) {
+    result.plcProgramBytes = static_cast<int>(CodFileOfReadBack(state).size()) - 1;
+  }
+  BackUpProgram(session);
+  if (!GoOnWithoutBackup(session)) {
+    return finish(outcome::kSaveError, state.record.runCause + ". Nothing was written to the PLC.", MbIcon::Warning);
+  }
+  if (session.Interrupted()) return finish(outcome::kInterrupted, "Interrupted; nothing was written.", MbIcon::Warning);
+  if (!confirmed) {
+    const UtcTime now = session.platform.utcNow ? session.platform.utcNow() : UtcTime{};
+    const std::string question =
+        RestoreQuestion(path, result.file, result.instrumentSerial, result.plcProgramBytes, TimeText(now));
+    const int answer = desktop.MessageBox(
+        {question, kRestoreCaption, MbButtons::YesNo, MbIcon::Question, MbOwner::MainWindow});
+    if (answer != kIdYes) return finish(outcome::kCancelled, kRestoreCancelledText, MbIcon::Information);
+  }
 
   desktop.SetProgressRange(0, 400);
   LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
@@ -239,7 +312,7 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
   LogEvent(session, EV_INFO, key::kTitle, "Restore: verifying");
   desktop.SetProgressRange(0, 300);
   LogEvent(session, EV_INFO, key::kSetProgress, kNoText, 0);
-  result.verify = CompareProgramWithFile(session, path);
+  result.verify = CompareProgramWithBytes(session, path, result.file.bytes);
   result.verified = true;
   LogEvent(session, EV_INFO, key::kMessage, std::string("Verify: ") + VerdictText(result.verify.verdict));
   switch (result.verify.verdict) {
@@ -263,17 +336,17 @@ void RestoreFromMenu(Session& session) {
   OpenFileRequest request;
   request.title = "Restore a saved program to the PLC";
   request.filters = {{"Saved program (*.upd)", "*.upd"}, {"All files (*)", "*"}};
+  // The instrument last seen in this session has its own folder, where its backups lie.
+  const int serial = session.state.readings.serialNumber;
   request.initialFolder = BackupsFolder(session);
+  if (serial > 0 && session.files.NameTaken(BackupsFolder(session, serial))) {
+    request.initialFolder = BackupsFolder(session, serial);
+  }
   request.defaultExtension = "upd";
   const OpenFileResult chosen = desktop.OpenFile(request);
   if (!chosen.chosen) return;
-  const RestoreFile file = ReadRestoreFile(session, chosen.path);
-  if (file.problem.empty()) {
-    const int answer = desktop.MessageBox({RestoreQuestion(chosen.path, file), kRestoreCaption,
-                                           MbButtons::YesNo, MbIcon::Question, MbOwner::MainWindow});
-    if (answer != kIdYes) return;
-  }
-  // A refused file is said, and recorded, by the restore itself.
+  // A refused file is said, and recorded, by the restore itself, which also asks before
+  // it writes.
   const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
   desktop.ShowElement(ctl::kProgressBar, true);
   RestoreProgram(session, desktop.PortBoxText(), chosen.path, false);

@@ -95,12 +95,12 @@ std::string JsonString(const std::string& latin1) { return JsonValue::Text(latin
 
 namespace {
 
-// A path as the platform shows it; one the platform found is UTF-8 (a typed one may be
-// ISO 8859-1): valid UTF-8 is kept as it is, not encoded a second time.
+// A path as the platform shows it (a valid UTF-8 sequence in it is its character, not
+// encoded a second time).
 JsonValue PathOrNull(const Session& session, std::string path) {
   if (path.empty()) return JsonValue::Null();
   std::replace(path.begin(), path.end(), '/', session.platform.shownPathSeparator);
-  return StrictUtf8ToLatin1(path) ? JsonValue::Utf8Text(path) : JsonValue::Text(path);
+  return JsonValue::Text(path);
 }
 
 // A text, or null where there is none.
@@ -113,7 +113,7 @@ JsonValue TextOrNull(const std::string& latin1) {
 void BeginRun(Session& session) {
   SessionState& state = session.state;
   state.record.runStartedAt = Now(session);
-  state.record.runStartTick = session.clock.TickCount();
+  state.record.runStartTick = session.clock.WallTickCount();
   state.record.runOutcome.clear();
   state.record.runCause.clear();
   state.record.runRecord.clear();
@@ -125,6 +125,8 @@ void BeginRun(Session& session) {
   state.image.savedCodPath.clear();
   state.image.codSaveProblem.clear();
   state.image.backupPath.clear();
+  state.image.backupSha256.clear();
+  state.image.backupProblem.clear();
   state.record.readBackAttempts = 0;
   state.record.writeAttempts = 0;
   state.record.plcState.clear();
@@ -136,14 +138,17 @@ void BeginRun(Session& session) {
 bool FinishRun(Session& session, const RunEnd& runEnd) {
   SessionState& state = session.state;
   if (state.record.runStartedAt.empty()) BeginRun(session);
-  // A run a signal ended says so, whatever road its cut line took afterwards.
+  // A run a signal ended says so, whatever road its cut line took afterwards; a signal that
+  // came once the update was complete and recorded leaves its ending as it is.
   RunEnd end = runEnd;
-  if (session.Interrupted()) {
+  if (session.Interrupted() && SignalCutOnlyTheClosing(state)) {
+    LogEvent(session, EV_WARNING, kInterruptedKey, InterruptionText(state, end.kind));
+  } else if (session.Interrupted()) {
     end.heading = InterruptionText(state, end.kind);
     end.outcome = outcome::kInterrupted;
     LogEvent(session, EV_WARNING, kInterruptedKey, end.heading);
   }
-  const std::uint32_t durationMs = session.clock.TickCount() - state.record.runStartTick;
+  const std::uint32_t durationMs = session.clock.WallTickCount() - state.record.runStartTick;
 
   const bool download = std::string_view(end.kind) == kRunDownload;
   const std::string filePath = download ? session.RootFile(kDownloadFileName) : state.image.codFilePath;
@@ -197,7 +202,8 @@ bool FinishRun(Session& session, const RunEnd& runEnd) {
       .Add("restore", state.record.restoreFacts.empty()
                           ? JsonValue::Null()
                           : JsonValue::Written(state.record.restoreFacts))
-      .Add("verifyAfter", TextOrNull(state.record.verifyAfter));
+      .Add("verifyAfter", TextOrNull(state.record.verifyAfter))
+      .Add("backupSha256", download ? JsonValue::Null() : TextOrNull(state.image.backupSha256));
   const std::string record = fields.Value().written();
   state.record.runRecord = record;
   state.record.recordedOutcome = end.outcome;

@@ -45,7 +45,7 @@ inline constexpr const char* kDownloadFileName = "data.upd";
 // closed) is recorded as cancelled; nothing happens when no run is open.
 void FinishOpenRun(Session& session, const std::string& heading);
 
-// The JSON text of a string given in ISO 8859-1, quotes included.
-std::string JsonString(const std::string& latin1);
+// The JSON text of one of the updater's texts (core/TypedText.h), quotes included.
+std::string JsonString(const std::string& text);
 
 }  // namespace velunor

@@ -11,6 +11,8 @@
 #include "plc/BlockProtocol.h"
 #include "plc/ProgramReadBack.h"
 #include "plc/SerialLink.h"
+#include "image/BackupProof.h"
+#include "update/ProgramBackup.h"
 #include "update/RunOutcome.h"
 
 namespace velunor {
@@ -103,6 +105,13 @@ DownloadResult DownloadToDataUpd(Session& session, const std::string& portName,
   if (target.bytes == nullptr && !session.files.ReplaceFile(path, bytes)) {
     LogEvent(session, EV_ERROR, "CreateFile", "INVALID_HANDLE_VALUE");
     return TellNotChanged(session, DownloadResult::WriteFailed, kWriteFailedText, path);
+  }
+  // A sound download can be restored as a backup is: its proof goes beside it.
+  if (target.bytes == nullptr && session.state.link.readBackWhole) {
+    std::string sha256;
+    if (const Result proved = SaveProofBeside(session, path, bytes, -1, sha256); !proved) {
+      LogEvent(session, EV_WARNING, "Proof", "cannot write " + ProofPathOf(path) + ": " + proved.reason());
+    }
   }
   LogEvent(session, EV_INFO, "Writing COD file", kNoText,
            static_cast<int>(session.state.link.readBackLength) - kReadBackFrameBytes);

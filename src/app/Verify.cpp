@@ -8,6 +8,7 @@
 
 #include "app/ExitStatus.h"
 #include "app/RunRecord.h"
+#include "core/FileStore.h"
 #include "core/Session.h"
 #include "image/CodFile.h"
 #include "image/Patterns.h"
@@ -33,15 +34,7 @@ using CodBytes = std::vector<std::uint8_t>;
 bool ReadCodFile(Session& session, const std::string& path, CodBytes& bytes) {
   const auto file = session.files.OpenToRead(path);
   if (!file || file->Size() <= 0 || file->Size() > kMaxCodFileSize) return false;
-  bytes.assign(static_cast<std::size_t>(file->Size()), 0);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    int error = 0;
-    const long long n = file->Read(std::span(bytes).subspan(done), error);
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return ReadWhole(*file, bytes);
 }
 
 // The read-back answer as a COD file: 02 and the answer's bytes 5 .. n-3.
@@ -192,16 +185,22 @@ std::string ReportText(const Session& session, const std::string& codPath, const
 }  // namespace
 
 VerifyResult CompareProgramWithFile(Session& session, const std::string& codPath) {
+  CodBytes file;
+  if (!ReadCodFile(session, codPath, file)) {
+    LogEvent(session, EV_ERROR, "Verify", "Cannot read " + codPath);
+    file.clear();
+  }
+  return CompareProgramWithBytes(session, codPath, file);
+}
+
+VerifyResult CompareProgramWithBytes(Session& session, const std::string& codPath,
+                                     std::span<const std::uint8_t> cod) {
   SessionState& state = session.state;
   state.link.readBackLength = 0;
   state.link.readBackWhole = false;
   VerifyResult result;
-  CodBytes file;
-  if (ReadCodFile(session, codPath, file)) {
-    result.fileProgramBytes = static_cast<int>(file.size()) - 1;
-  } else {
-    LogEvent(session, EV_ERROR, "Verify", "Cannot read " + codPath);
-  }
+  const CodBytes file(cod.begin(), cod.end());
+  if (!file.empty()) result.fileProgramBytes = static_cast<int>(file.size()) - 1;
   // Greeted as the preparation greets, without its serial number: nothing more is asked.
   IdentifyRoad road;
   road.readSerial = false;

@@ -14,6 +14,8 @@
 // runs.jsonl; the port is closed afterwards.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,11 @@ VerifyResult VerifyProgram(Session& session, const std::string& portName,
 // PLC, reads its program back and compares; the port is closed afterwards. It logs what it
 // meets but shows no box and records no run, so a restore can end with it.
 VerifyResult CompareProgramWithFile(Session& session, const std::string& codPath);
+
+// The same against COD bytes already read and checked (02, then the program; empty: none),
+// named `codPath` in the report.
+VerifyResult CompareProgramWithBytes(Session& session, const std::string& codPath,
+                                     std::span<const std::uint8_t> cod);
 
 // The verdict as the operator reads it, and as the run record's outcome word.
 const char* VerdictText(VerifyVerdict verdict);

@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "core/SettingNames.h"
 #include "core/TextCase.h"
+#include "image/ProductionRecord.h"
 #include "log/Settings.h"
 #include "update/PrepareUpdate.h"
 #include "update/RunEnding.h"
@@ -80,6 +81,7 @@ void RunTransfer(Session& session, Desktop& desktop) {
   desktop.ShowElement(ctl::kChangeListBox, false);
   desktop.ShowElement(ctl::kViewReport, false);
   TransferProgram(session);
+  KeepPendingReport(session);
   desktop.ShowMainWindow(true);
   // A write the PLC did not take leaves no bar that looks like a program sent.
   if (!state.record.updateSucceeded) {

@@ -26,7 +26,7 @@ inline constexpr const char* kPortPageStatus =
     "This wizard will help you to rewrite the firmware from the .cod file";
 inline constexpr const char* kNoFreePorts = "No free COM ports!";
 inline constexpr const char* kTransferCaption = "&Transfer >";
-inline constexpr const char* kFinishCaption = "Finish";
+inline constexpr const char* kFinishCaption = "&Finish";
 
 // "Velunor Downloader. Version: 4.7.0.0"
 std::string MainWindowTitle();

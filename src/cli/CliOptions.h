@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/CommonOptions.h"
+#include "cli/OutputStreams.h"
 #include "cli/PreAnswers.h"
 
 namespace velunor::cli {
@@ -24,13 +25,17 @@ struct CliOptions : CommonOptions {
   bool download = false;
   std::optional<std::string> downloadFile;   // --download FILE; "-" is standard output
   bool listPorts = false;
+  bool backups = false;                     // --backups [SERIAL]: list the backups and end
+  std::optional<std::string> backupsSerial;
   std::optional<std::string> codFile;     // --cod FILE: the program file, no open-file question
+  bool errorsOnly = false;                 // -qq: nothing but errors
   PreAnswers answers;
   // --station: one update per --port at once (launch/Station.h).
   bool station = false;
   std::vector<std::string> ports;          // every --port, in order
   std::optional<std::string> serials;      // --serials RANGE|FILE (production)
   std::optional<std::string> freeSerial;   // --free-serial N: a ledger line, then end
+  std::optional<std::string> reason;       // --reason TEXT: why --force frees a used number
 };
 
 struct CliParseResult {
@@ -39,6 +44,9 @@ struct CliParseResult {
 };
 
 CliParseResult ParseCliOptions(const std::vector<std::string>& arguments);
+
+// -q, -qq or neither.
+Quietness QuietnessOf(const CliOptions& options);
 
 // The --help text: every option and the answer grammar.
 std::string CliHelpText();

@@ -55,10 +55,10 @@ int main(int argc, char** argv) {
     return usageError("--cod " + *options.codFile + ": the file cannot be read");
   }
 
-  if (options.freeSerial) return FreeSerialCli(*options.freeSerial, std::cout, std::cerr);
+  if (options.freeSerial) return FreeSerialCli(options, std::cout, std::cerr);
 
   // SIGINT, SIGTERM and SIGHUP end the run at the line's next safe point; a second one at once.
   InterruptSignals interrupts;
-  if (options.station) return RunStationCli(options, interrupts, std::cin, std::cout, isatty(STDOUT_FILENO) != 0);
+  if (options.station) return RunStationCli(options, interrupts, std::cin, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
   return RunTerminal(options, interrupts);
 }

@@ -90,6 +90,47 @@ std::vector<std::string> RecordLines(const SessionState& state) {
   return lines;
 }
 
+std::string VerifyEndingLine(const VerifyResult& result) {
+  switch (result.verdict) {
+    case VerifyVerdict::Identical: return "Verify: identical: the PLC holds the COD file's program.";
+    case VerifyVerdict::PerUnitOnly: {
+      std::string names;
+      for (const PerUnitWord& word : result.perUnit) {
+        if (word.plcValue != word.fileValue) names += (names.empty() ? "" : ", ") + word.name;
+      }
+      return "Verify: per-unit values differ (" + names + "); the program is the COD file's.";
+    }
+    case VerifyVerdict::ProgramDiffers: {
+      if (result.fileProgramBytes < 0) return "Verify: program differs: the COD file cannot be read.";
+      std::string line = "Verify: program differs from the COD file";
+      if (!result.differing.empty()) {
+        line += ": " + std::to_string(result.differing.size()) + " byte range" +
+                (result.differing.size() == 1 ? "" : "s") + ", the first at offset " +
+                std::to_string(result.differing.front().first);
+      }
+      if (result.plcProgramBytes != result.fileProgramBytes) {
+        line += "; program bytes: PLC " + std::to_string(result.plcProgramBytes) + ", file " +
+                std::to_string(result.fileProgramBytes);
+      }
+      return line + ".";
+    }
+    case VerifyVerdict::Unreadable: break;
+  }
+  return "Verify: the PLC's program cannot be read whole and sound; no verdict.";
+}
+
+std::string RestoreEndingLine(const RestoreResult& result) {
+  std::string heading = result.text;
+  const std::string report = "\n" + result.verify.text;
+  if (result.verified && EndsWith(heading, report)) heading.resize(heading.size() - report.size());
+  std::string line = "Restore: ";
+  for (const char c : heading) {
+    if (c == '\r') continue;
+    line += c == '\n' ? ' ' : c;
+  }
+  return line;
+}
+
 std::string DownloadEndingLine(bool succeeded, const std::string& dataPath,
                                const std::string& portRefusal) {
   if (succeeded) return "Service download complete: the PLC's program is in " + dataPath + ".";

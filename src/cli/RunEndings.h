@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Restore.h"
+#include "app/Verify.h"
 #include "core/ForwardingPortOpener.h"
 #include "core/SerialPort.h"
 
@@ -60,6 +62,13 @@ std::string WizardEndingLine(const SessionState& state, const WizardEnd& end);
 // the production records this run could not save, and the pending COD file of a run that
 // did not make it the instrument's record. Empty when there is nothing to say.
 std::vector<std::string> RecordLines(const SessionState& state);
+
+// The last line of a verify: "Verify: identical ...", "Verify: per-unit values differ ...",
+// "Verify: program differs ..." or "Verify: the PLC's program cannot be read ...".
+std::string VerifyEndingLine(const VerifyResult& result);
+
+// The last line of a restore: the heading of its result box, on one line.
+std::string RestoreEndingLine(const RestoreResult& result);
 
 std::string DownloadEndingLine(bool succeeded, const std::string& dataPath,
                                const std::string& portRefusal);

@@ -1,6 +1,8 @@
 #include "cli/RunRoads.h"
 
+#include "app/BackupList.h"
 #include "app/ExitStatus.h"
+#include "app/Interruption.h"
 #include "app/Restore.h"
 #include "app/ServiceDownload.h"
 #include "app/Verify.h"
@@ -10,9 +12,11 @@
 #include "cli/RunEndings.h"
 #include "cli/TerminalDesktop.h"
 #include "core/ControlIds.h"
-#include "core/Latin1.h"
+#include "core/TypedText.h"
 #include "core/Session.h"
 #include "log/Settings.h"
+#include "platform/InterruptSignals.h"
+#include "update/RunOutcome.h"
 
 namespace velunor::cli {
 
@@ -26,11 +30,11 @@ int RunDownload(Session& session, TerminalDesktop& desktop, const NotingPortOpen
     target.path = kStandardOutputText;
     target.bytes = &bytes;
   } else {
-    target.path = Utf8ToLatin1(*options.downloadFile);
+    target.path = *options.downloadFile;   // names go to the system as typed
   }
   const bool succeeded = RunServiceDownload(session, *options.port, target);
   if (succeeded && target.bytes != nullptr) programOut.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush();
-  desktop.Print(DownloadEndingLine(succeeded, target.path, ports.lastRefusal()));
+  desktop.PrintVerdict(DownloadEndingLine(succeeded, target.path, ports.lastRefusal()), succeeded);
   return ExitStatusOf(session.state.record.recordedOutcome);
 }
 
@@ -38,7 +42,8 @@ namespace {
 
 // The port of the run: --port, else the port page's preselected entry; the box shows it.
 std::string RunPort(TerminalDesktop& desktop, const CliOptions& options) {
-  const std::string port = options.port ? Utf8ToLatin1(*options.port) : desktop.PortBoxText();
+  // A port name goes to the system as typed.
+  const std::string port = options.port ? *options.port : desktop.PortBoxText();
   desktop.SetPortBoxText(port);
   desktop.Inform("Port: " + port);
   return port;
@@ -47,11 +52,20 @@ std::string RunPort(TerminalDesktop& desktop, const CliOptions& options) {
 }  // namespace
 
 int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
-  return VerifyExitStatus(VerifyProgram(session, RunPort(desktop, options), *options.verify));
+  desktop.SetResultCaption(kVerifyCaption);
+  const VerifyResult result = VerifyProgram(session, RunPort(desktop, options), *options.verify);
+  const int status = VerifyExitStatus(result);
+  desktop.PrintVerdict(VerifyEndingLine(result), status == kExitOk);
+  return status;
 }
 
 int RunRestore(Session& session, TerminalDesktop& desktop, const CliOptions& options) {
-  return RestoreExitStatus(RestoreProgram(session, RunPort(desktop, options), *options.restore, options.force));
+  desktop.SetResultCaption(kRestoreCaption);
+  const RestoreResult result = RestoreProgram(session, RunPort(desktop, options), *options.restore, options.force,
+                                                options.answers.transfer);
+  const int status = RestoreExitStatus(result);
+  desktop.PrintVerdict(RestoreEndingLine(result), status == kExitOk);
+  return status;
 }
 
 int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener& ports,
@@ -60,7 +74,7 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
   WizardRoad road;
   road.port = RunPort(desktop, options);
   road.operatorName = [&]() -> std::optional<std::string> {
-    if (options.operatorName) return Utf8ToLatin1(*options.operatorName);
+    if (options.operatorName) return TextFromUtf8(*options.operatorName);
     std::string known;
     for (const auto& name : desktop.PortListItems()) known += (known.empty() ? "" : ", ") + name;
     if (!known.empty()) desktop.Inform("Known operators: " + known);
@@ -79,13 +93,22 @@ int RunWizard(Session& session, TerminalDesktop& desktop, const NotingPortOpener
     end.transferStarted = how.transferStarted;
     end.portRefusal = ports.lastRefusal();
     end.lastErrorBox = desktop.lastErrorBox();
-    for (const std::string& line : RecordLines(state)) desktop.Print(line);
-    desktop.Print(WizardEndingLine(state, end));
+    for (const std::string& line : RecordLines(state)) desktop.PrintError(line);
+    desktop.PrintVerdict(WizardEndingLine(state, end),
+                         end.succeeded || state.record.runOutcome == outcome::kAlreadyCurrent);
     if (state.wizard.wizardState == WizardState::Finished) desktop.Mute();   // Finish follows
   };
   const WizardRoadEnd end = DriveWizard(session, road);
   if (end.cancelled) return kExitCancelled;
   return end.succeeded ? kExitOk : kExitNotComplete;
+}
+
+int ListBackupsCli(Session& session, const CliOptions& options, std::ostream& out) {
+  const int serial = options.backupsSerial ? std::stoi(*options.backupsSerial) : -1;
+  const std::vector<BackupEntry> entries = ListBackups(session, serial);
+  if (entries.empty()) out << "No backups in " << BackupsFolder(session, serial) << "\n";
+  for (const BackupEntry& entry : entries) out << BackupLine(entry) << "\n";
+  return kExitOk;
 }
 
 int ListPorts(TerminalDesktop& desktop, PortOpener& ports, std::ostream& out) {
@@ -106,6 +129,16 @@ int ProgramExitStatus(const SessionState& state, const TerminalDesktop& desktop,
   if (!desktop.refusedAnswer().empty()) return kExitUsage;
   const std::string& outcome = state.record.recordedOutcome;
   return outcome.empty() ? roadStatus : ExitStatusOf(outcome);
+}
+
+int EndProgram(const SessionState& state, TerminalDesktop& desktop, int roadStatus, int signal,
+               const char* kind) {
+  if (signal == 0 || SignalCutOnlyTheClosing(state)) {
+    desktop.PrintWithheldVerdict();
+    return ProgramExitStatus(state, desktop, roadStatus);
+  }
+  desktop.PrintLast(InterruptionLine(state, kind));
+  return InterruptSignals::ExitStatus(signal);
 }
 
 void PrintRunRecord(const SessionState& state, const CliOptions& options, std::ostream& out,

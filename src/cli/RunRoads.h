@@ -43,6 +43,10 @@ int RunVerify(Session& session, TerminalDesktop& desktop, const CliOptions& opti
 // --restore FILE.upd [--force] on --port (else the port page's preselected entry).
 int RunRestore(Session& session, TerminalDesktop& desktop, const CliOptions& options);
 
+// --backups [SERIAL]: the backups in the root folder, newest first (app/BackupList.h), one a
+// line, or that there are none.
+int ListBackupsCli(Session& session, const CliOptions& options, std::ostream& out);
+
 // --list-ports: the port page's list, one name a line, each followed by a tab and what the
 // opener knows of it (stable names, a USB adapter's ids) where it knows anything. With no
 // free port, the status line's "No free COM ports!" and why.
@@ -53,6 +57,13 @@ int ListPorts(TerminalDesktop& desktop, PortOpener& ports, std::ostream& out);
 // recorded, or the road's own status for a run that recorded nothing (cancelled at the
 // operator question).
 int ProgramExitStatus(const SessionState& state, const TerminalDesktop& desktop, int roadStatus);
+
+// The program's last line and exit status once the run is closed, `signal` the one that came
+// (0: none): a run a signal ended says where it stopped and ends with the shell's status
+// (130, 143, 129); a run whose closing alone the signal cut short (app/Interruption.h) ends
+// with its own verdict and status.
+int EndProgram(const SessionState& state, TerminalDesktop& desktop, int roadStatus, int signal,
+               const char* kind);
 
 // After the run is closed: a run record that could not be written goes to `errors`, and
 // with --json the record to `out`.

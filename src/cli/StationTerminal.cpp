@@ -14,9 +14,10 @@
 #include "app/ExitStatus.h"
 #include "cli/ButtonPrompt.h"
 #include "cli/TerminalDesktop.h"
-#include "core/Latin1.h"
+#include "core/TypedText.h"
 #include "core/MessageBoxAnswers.h"
 #include "core/TextCase.h"
+#include "launch/FreeSerial.h"
 #include "launch/SerialLedger.h"
 #include "launch/Station.h"
 #include "launch/StationSummaryFiles.h"
@@ -211,7 +212,7 @@ bool AskBatchAnswers(const CliOptions& options, StationAnswers& answers, std::is
       return std::nullopt;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return Utf8ToLatin1(line);
+    return TextFromUtf8(line);
   };
   if (!options.operatorName) {
     const auto name = ask("Operator name (for every unit): ");
@@ -223,7 +224,10 @@ bool AskBatchAnswers(const CliOptions& options, StationAnswers& answers, std::is
     if (!pages) return false;
     answers.configPages = SplitConfigAnswer(*pages);
   }
-  if (options.answers.params.empty()) {
+  // --yes and --transfer take the file's values as they stand, and the dialog's customer and
+  // comment: a batch given by options asks nothing.
+  const bool byOptions = options.answers.yes || options.answers.transfer;
+  if (options.answers.params.empty() && !byOptions) {
     const auto params = ask("Parameters for every unit (ROW=VALUE ..., empty line for none): ");
     if (!params) return false;
     std::istringstream words(*params);
@@ -233,12 +237,12 @@ bool AskBatchAnswers(const CliOptions& options, StationAnswers& answers, std::is
       answers.params.emplace_back(param.row, param.value);
     }
   }
-  if (!answers.customer) {
+  if (!answers.customer && !byOptions) {
     const auto customer = ask("Customer for every unit (empty line keeps the dialog's): ");
     if (!customer) return false;
     if (!customer->empty()) answers.customer = *customer;
   }
-  if (!answers.comment) {
+  if (!answers.comment && !byOptions) {
     const auto comment = ask("Comment for every unit (empty line keeps the dialog's): ");
     if (!comment) return false;
     if (!comment->empty()) answers.comment = *comment;
@@ -249,7 +253,7 @@ bool AskBatchAnswers(const CliOptions& options, StationAnswers& answers, std::is
 }  // namespace
 
 int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istream& in,
-                  std::ostream& out, bool onTerminal) {
+                  std::ostream& out, std::ostream& errors, bool onTerminal) {
   StationSetup setup;
   setup.ports = options.ports;
   setup.options = options.run;
@@ -258,14 +262,14 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   StationAnswers& answers = setup.answers;
   const PreAnswers& given = options.answers;
   answers.yes = given.yes;
-  if (options.operatorName) answers.operatorName = Utf8ToLatin1(*options.operatorName);
+  if (options.operatorName) answers.operatorName = TextFromUtf8(*options.operatorName);
   if (given.configPages) answers.configPages = given.configPages;
-  for (const ParamAnswer& param : given.params) answers.params.emplace_back(param.row, Utf8ToLatin1(param.value));
-  if (given.customer) answers.customer = Utf8ToLatin1(*given.customer);
-  if (given.comment) answers.comment = Utf8ToLatin1(*given.comment);
-  answers.codFile = options.run.namedCodFile;
+  for (const ParamAnswer& param : given.params) answers.params.emplace_back(param.row, TextFromUtf8(param.value));
+  if (given.customer) answers.customer = TextFromUtf8(*given.customer);
+  if (given.comment) answers.comment = TextFromUtf8(*given.comment);
+  answers.codFile = options.run.namedCodFile;   // as typed: a name goes to the system so
   if (options.run.productionMode && !AskBatchAnswers(options, answers, in, out)) {
-    out << "Station cancelled: the batch's answers were not given; nothing was written.\n";
+    errors << "Station cancelled: the batch's answers were not given; nothing was written.\n";
     return kExitCancelled;
   }
 
@@ -275,7 +279,7 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   Station station(std::move(setup), observer);
   std::string error;
   if (!station.Start(error)) {
-    out << "velunor-updater-cli: " << error << "\n";
+    errors << "velunor-updater-cli: " << error << "\n";
     return kExitUsage;
   }
   const StationSummary& summary = station.Wait();
@@ -290,13 +294,20 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   }
   if (!summary.htmlPath.empty()) out << "Summary: " << TerminalText(summary.htmlPath) << "\n";
   if (!summary.csvPath.empty()) out << "Summary: " << TerminalText(summary.csvPath) << "\n";
-  if (!summary.writeProblem.empty()) out << "velunor-updater-cli: " << TerminalText(summary.writeProblem) << "\n";
-  out << (summary.allSucceeded ? "Every unit succeeded.\n" : "Not every unit succeeded: " + failed + "\n") << std::flush;
+  if (!summary.writeProblem.empty()) errors << "velunor-updater-cli: " << TerminalText(summary.writeProblem) << "\n";
+  // The verdict is the last line: on standard output when every unit succeeded, else with the errors.
+  out << std::flush;
+  if (summary.allSucceeded) {
+    out << "Every unit succeeded.\n" << std::flush;
+  } else {
+    errors << "Not every unit succeeded: " << failed << "\n" << std::flush;
+  }
   if (stop.Signal() != 0) return InterruptSignals::ExitStatus(stop.Signal());
   return summary.allSucceeded ? kExitOk : kExitNotComplete;
 }
 
-int FreeSerialCli(const std::string& number, std::ostream& out, std::ostream& errors) {
+int FreeSerialCli(const CliOptions& options, std::ostream& out, std::ostream& errors) {
+  const std::string number = options.freeSerial.value_or("");
   std::vector<std::int32_t> numbers;
   std::string problem;
   if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos ||
@@ -305,13 +316,13 @@ int FreeSerialCli(const std::string& number, std::ostream& out, std::ostream& er
     return kExitUsage;
   }
   const Platform platform = NativePlatform();
-  SerialLedger ledger(platform.rootFolder + kSerialLedgerName, numbers, platform.utcNow);
-  if (!ledger.Record(numbers[0], LedgerEvent::Freed, "operator", problem)) {
-    errors << "velunor-updater-cli: " << problem << "\n";
-    return kExitNotComplete;
-  }
-  out << "Serial number " << numbers[0] << " freed in " << ledger.path() << "\n";
-  return kExitOk;
+  FreeSerialRequest request;
+  request.number = numbers[0];
+  request.force = options.force;
+  request.reason = TextFromUtf8(options.reason.value_or(""));
+  const FreeSerialResult result = FreeSerial(platform.rootFolder + kSerialLedgerName, request, platform.utcNow);
+  (result.freed ? out : errors) << (result.freed ? "" : "velunor-updater-cli: ") << TerminalText(result.text) << "\n";
+  return result.freed ? kExitOk : kExitNotComplete;
 }
 
 }  // namespace velunor::cli

@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <istream>
 #include <ostream>
+#include <string_view>
+#include <utility>
 
 #include "cli/ButtonPrompt.h"
 #include "core/Catalog.h"
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
-#include "core/Latin1.h"
+#include "core/ShownPaths.h"
+#include "core/TypedText.h"
 #include "core/MessageBoxAnswers.h"
+#include "image/SerialPatch.h"
 #include "core/TextCase.h"
-#ifdef _WIN32
-#include "platform/win32/WindowsPaths.h"
-#endif
 
 namespace velunor::cli {
 
@@ -30,9 +31,35 @@ const char* IconMark(MbIcon icon) {
   return "";
 }
 
+// The desktop's words for its buttons, and what a terminal's operator does instead.
+struct Rewording {
+  std::string_view desktop;
+  std::string_view terminal;
+};
+constexpr Rewording kTerminalWords[] = {
+    {"Check all COD file changes and click Next to continue or click Cancel to exit",
+     "Check all COD file changes, then transfer (t) or cancel (c)"},
+    {kPressTransferLine, "\r\nAnswer t to transfer"},
+    {kConfigInstructionText, "Please select an option from the list below by its digit."},
+    {kParamPromptText,
+     "These values will be written to PLC. Change values (ROW=VALUE), then next to continue "
+     "programming."},
+};
+
+std::string InTerminalWords(std::string text) {
+  for (const Rewording& words : kTerminalWords) {
+    for (std::size_t at = text.find(words.desktop); at != std::string::npos;
+         at = text.find(words.desktop, at + words.terminal.size())) {
+      text.replace(at, words.desktop.size(), words.terminal);
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
-std::string TerminalText(const std::string& text) {
+std::string TerminalText(const std::string& raw) {
+  const std::string text = InTerminalWords(raw);
   std::string lines;
   for (std::size_t k = 0; k < text.size(); ++k) {
     if (text[k] == '\r') {
@@ -44,15 +71,16 @@ std::string TerminalText(const std::string& text) {
   }
 #ifdef _WIN32
   // Paths as Windows users read them ("C:\\Tools\\KVR_2345.htm").
-  return WithBackslashPaths(Latin1ToUtf8(lines));
+  return WithBackslashPaths(TextToUtf8(lines));
 #else
-  return Latin1ToUtf8(lines);
+  return TextToUtf8(lines);
 #endif
 }
 
 TerminalDesktop::TerminalDesktop(std::istream& in, std::ostream& out, bool drawProgressBar)
     : in_(in),
       out_(out),
+      errors_(&out),
       progressOut_(&out),
       progressStyle_(drawProgressBar ? ProgressStyle::Bar : ProgressStyle::None) {}
 
@@ -64,32 +92,52 @@ void TerminalDesktop::SetProgressOutput(std::ostream& stream, ProgressStyle styl
 
 void TerminalDesktop::SetLanguage(Language language) { language_ = language; }
 
+// In the terminal's own words first ("transfer (t)"), then in the operator's language.
 std::string TerminalDesktop::Shown(const std::string& text) const {
-  return TerminalText(ShownText(language_, text));
+  return TerminalText(ShownText(language_, InTerminalWords(text)));
 }
 
-void TerminalDesktop::Inform(const std::string& text) {
-  if (!quiet_) Print(text);
+OutputStreams TerminalDesktop::Streams() const { return OutputStreams(out_, *errors_, quietness_); }
+
+void TerminalDesktop::Say(LineKind kind, const std::string& text) { Emit(Streams().For(kind), text); }
+
+void TerminalDesktop::PrintVerdict(const std::string& text, bool succeeded) {
+  if (stop_->Signal() != 0 && !muted_) {
+    withheldVerdict_ = text;
+    withheldSucceeded_ = succeeded;
+    return;
+  }
+  Say(succeeded ? LineKind::Verdict : LineKind::FailureVerdict, text);
+}
+
+void TerminalDesktop::PrintWithheldVerdict() {
+  if (withheldVerdict_.empty()) return;
+  PrintLast(std::exchange(withheldVerdict_, {}), withheldSucceeded_ ? LineKind::Verdict : LineKind::FailureVerdict);
 }
 
 void TerminalDesktop::ShowLogLine(const std::string& line) {
   if (muted_) return;
   ClearProgressBar();
-  *progressOut_ << Latin1ToUtf8(line) << '\n' << std::flush;
+  *progressOut_ << TextToUtf8(line) << '\n' << std::flush;
   DrawProgressBar();
 }
 
 void TerminalDesktop::ShowPreAnswer(const std::string& prompt, const std::string& answer,
                                     const char* option) {
-  if (quiet_ || muted_) return;
+  ShowPreAnswerOn(Streams().For(LineKind::Text), prompt, answer, option);
+}
+
+void TerminalDesktop::ShowPreAnswerOn(std::ostream* stream, const std::string& prompt,
+                                      const std::string& answer, const char* option) {
+  if (stream == nullptr || muted_ || stop_->Signal() != 0) return;
   ClearProgressBar();
-  out_ << Shown(prompt) << TerminalText(answer) << "  (" << option << ")\n" << std::flush;
+  *stream << Shown(prompt) << TerminalText(answer) << "  (" << option << ")\n" << std::flush;
   DrawProgressBar();
 }
 
 void TerminalDesktop::Refuse(const std::string& why) {
   if (refusedAnswer_.empty()) refusedAnswer_ = why;
-  Print(why);
+  PrintError(why);
 }
 
 bool TerminalDesktop::AskToTransfer() {
@@ -107,38 +155,51 @@ bool TerminalDesktop::AskToTransfer() {
   }
 }
 
-void TerminalDesktop::Print(const std::string& text) {
-  if (muted_ || stop_->Signal() != 0) return;
+std::ostream* TerminalDesktop::Emit(std::ostream* stream, const std::string& text) {
+  if (stream == nullptr || muted_ || stop_->Signal() != 0) return nullptr;
   lastPrinted_ = text;
-  PrintLast(text);
+  ClearProgressBar();
+  const std::string shown = Shown(text);
+  *stream << shown;
+  if (shown.empty() || shown.back() != '\n') *stream << '\n';
+  stream->flush();
+  DrawProgressBar();
+  return stream;
 }
 
-void TerminalDesktop::PrintLast(const std::string& text) {
+void TerminalDesktop::PrintLast(const std::string& text, LineKind kind) {
+  std::ostream* stream = Streams().For(kind);
+  if (stream == nullptr) return;
   ClearProgressBar();
-  std::string shown = Shown(text);
-  out_ << shown;
-  if (shown.empty() || shown.back() != '\n') out_ << '\n';
-  out_.flush();
+  const std::string shown = Shown(text);
+  *stream << shown;
+  if (shown.empty() || shown.back() != '\n') *stream << '\n';
+  stream->flush();
   DrawProgressBar();
 }
 
-std::optional<std::string> TerminalDesktop::ReadAnswer(const std::string& prompt) {
+std::optional<std::string> TerminalDesktop::ReadAnswer(const std::string& prompt, bool asTyped) {
+  return ReadAnswerOn(out_, prompt, asTyped);
+}
+
+std::optional<std::string> TerminalDesktop::ReadAnswerOn(std::ostream& stream, const std::string& prompt,
+                                                         bool asTyped) {
   if (stop_->Signal() != 0) return std::nullopt;
   ClearProgressBar();
-  out_ << Shown(prompt) << std::flush;
+  stream << Shown(prompt) << std::flush;
   std::string line;
   if (inputEnded_ || !std::getline(in_, line)) {
     inputEnded_ = true;
     if (stop_->Signal() != 0) {   // the read was ended by the signal
-      out_ << "\n" << std::flush;
+      stream << "\n" << std::flush;
       return std::nullopt;
     }
-    out_ << Shown("(end of input)") << "\n" << std::flush;
+    stream << Shown("(end of input)") << "\n" << std::flush;
     return std::nullopt;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (echoAnswers_) out_ << line << "\n" << std::flush;
-  return Utf8ToLatin1(line);
+  if (echoAnswers_) stream << line << "\n" << std::flush;
+  return asTyped ? line : TextFromUtf8(line);
 }
 
 int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {
@@ -149,25 +210,33 @@ int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {
   }
   const bool problem = request.icon == MbIcon::Error || request.icon == MbIcon::Warning;
   const bool asked = buttons.size() > 1 && !answers_.yes;
-  if (problem || asked || !quiet_) {
-    Print(std::string(IconMark(request.icon)) + ShownText(language_, request.caption) + ":");
-    Print(request.text);
-  }
+  // A warning that asks goes with the errors, its question and answer under it; a question
+  // standard input answers is shown whatever the quietness.
+  const LineKind kind = !resultCaption_.empty() && request.caption == resultCaption_ ? LineKind::Result
+                        : problem                                                    ? LineKind::Error
+                        : asked                                                      ? LineKind::Question
+                                                                                     : LineKind::Text;
+  std::ostream* shownOn = Emit(Streams().For(kind), std::string(IconMark(request.icon)) + ShownText(language_, request.caption) + ":");
+  Emit(shownOn, request.text);
   if (buttons.size() == 1) return buttons.front().result;
   if (answers_.yes) {
     const int goOn = GoOnAnswer(request);
     for (const BoxButton& button : buttons) {
-      if (button.result == goOn) ShowPreAnswer("Answer: ", button.word, "--yes");
+      if (button.result == goOn) {
+        ShowPreAnswerOn(shownOn, "Answer: ", button.word,
+                        request.operatorOnly ? "--yes does not answer this question" : "--yes");
+      }
     }
     return goOn;
   }
 
   const std::string prompt = ButtonPrompt(buttons);
+  std::ostream& askOn = shownOn != nullptr ? *shownOn : out_;
   for (;;) {
-    const auto answer = ReadAnswer(prompt);
+    const auto answer = ReadAnswerOn(askOn, prompt, false);
     if (!answer) return SafeAnswer(request);
     if (const auto chosen = ChosenButton(buttons, Lower(Trim(*answer)))) return *chosen;
-    Print("Please answer with one of the buttons.");
+    Emit(&askOn, "Please answer with one of the buttons.");
   }
 }
 
@@ -186,7 +255,8 @@ OpenFileResult TerminalDesktop::OpenFile(const OpenFileRequest& request) {
   }
   Print(ShownText(language_, request.title) + (filters.empty() ? "" : " (" + filters + ")"));
   if (!request.initialPath.empty()) Print("Last chosen: " + request.initialPath);
-  const auto answer = ReadAnswer("Path of the file (empty line cancels): ");
+  // A path goes to the system as typed.
+  const auto answer = ReadAnswer("Path of the file (empty line cancels): ", true);
   OpenFileResult result;
   if (!answer || Trim(*answer).empty()) return result;
   result.chosen = true;

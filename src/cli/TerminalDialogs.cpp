@@ -9,34 +9,18 @@
 
 #include "cli/TerminalDesktop.h"
 #include "core/TextCase.h"
+#include "core/CaptionMnemonic.h"
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
-#include "core/Latin1.h"
+#include "core/TypedText.h"
 
 namespace velunor::cli {
 
 namespace {
 
+constexpr const char* kParamPrompt = "ROW=VALUE ..., info, empty line or next, cancel: ";
+
 constexpr const char* kNoOptionChosenText = "No option is chosen on this page yet";
-
-// "&1. Kivora 40" shows as "1. Kivora 40"; its choosing digit is '1'.
-std::string WithoutMnemonic(const std::string& caption) {
-  std::string out;
-  for (std::size_t k = 0; k < caption.size(); ++k) {
-    if (caption[k] == '&' && k + 1 < caption.size() && caption[k + 1] != '&') continue;
-    out += caption[k];
-  }
-  return out;
-}
-
-char ChoosingDigit(const std::string& caption) {
-  const auto amp = caption.find('&');
-  if (amp != std::string::npos && amp + 1 < caption.size() &&
-      std::isdigit(static_cast<unsigned char>(caption[amp + 1]))) {
-    return caption[amp + 1];
-  }
-  return 0;
-}
 
 // "Customer:" asks for the "Customer".
 std::string FieldName(const std::string& label) {
@@ -165,7 +149,7 @@ void TerminalDialogs::RunSerial(DialogModel& dialog) {
     std::optional<std::string> serial;
     const bool serialGiven = answers_.serial.has_value();
     if (serialGiven) {
-      serial = Utf8ToLatin1(*std::exchange(answers_.serial, std::nullopt));
+      serial = TextFromUtf8(*std::exchange(answers_.serial, std::nullopt));
       terminal_.Inform(dialog.Text(kSerialHeadingId) + ": " + kSerialPromptText);
       terminal_.ShowPreAnswer(prompt, *serial, "--serial");
     } else {
@@ -189,7 +173,7 @@ void TerminalDialogs::RunSerial(DialogModel& dialog) {
         const std::string fieldPrompt =
             FieldName(dialog.Text(field.labelId)) + " [" + dialog.Text(field.id) + "]: ";
         if (field.given) {
-          const std::string text = Utf8ToLatin1(*std::exchange(field.given, std::nullopt));
+          const std::string text = TextFromUtf8(*std::exchange(field.given, std::nullopt));
           terminal_.ShowPreAnswer(fieldPrompt, text, field.option);
           dialog.SetText(field.id, text);
           continue;
@@ -233,8 +217,10 @@ void TerminalDialogs::RunParam(DialogModel& dialog) {
 
   // --param: each assignment to its row (by number or by the name before the label's
   // colon), then Next; a row that is not there or cannot be changed, or a value the editor
-  // refuses, ends the dialog.
-  if (!answers_.params.empty()) {
+  // refuses, ends the dialog. --yes or --transfer without one takes the file's values as they
+  // stand.
+  if (!answers_.params.empty() || answers_.yes || answers_.transfer) {
+    const char* option = !answers_.params.empty() ? "--param" : answers_.yes ? "--yes" : "--transfer";
     const std::vector<ParamAnswer> params = std::exchange(answers_.params, {});
     for (const ParamAnswer& param : params) {
       const std::string shown = "--param " + param.row + "=" + param.value;
@@ -251,13 +237,13 @@ void TerminalDialogs::RunParam(DialogModel& dialog) {
         dialog.Command(kParamCancelId);
         return;
       }
-      dialog.SetText(editId(row), Utf8ToLatin1(param.value));
+      dialog.SetText(editId(row), TextFromUtf8(param.value));
     }
     terminal_.Inform(table());
-    terminal_.ShowPreAnswer("ROW=VALUE ..., info, empty line or next, cancel: ", "next", "--param");
+    terminal_.ShowPreAnswer(kParamPrompt, "next", option);
     dialog.Command(kParamNextId);
     if (!dialog.Ended()) {
-      terminal_.Refuse("--param, row " + std::to_string(dialog.focusControl - kParamEditIdBase + 1) + ": " +
+      terminal_.Refuse(std::string(option) + ", row " + std::to_string(dialog.focusControl - kParamEditIdBase + 1) + ": " +
              dialog.Text(kParamHintId));
       dialog.Command(kParamCancelId);
     }
@@ -266,7 +252,7 @@ void TerminalDialogs::RunParam(DialogModel& dialog) {
 
   while (!dialog.Ended()) {
     terminal_.Print(table());
-    const auto answer = terminal_.ReadAnswer("ROW=VALUE ..., info, empty line or next, cancel: ");
+    const auto answer = terminal_.ReadAnswer(kParamPrompt);
     if (!answer) {
       dialog.Command(kParamCancelId);
       break;

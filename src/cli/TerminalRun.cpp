@@ -31,12 +31,19 @@ int RunTerminal(const CliOptions& options, const StopRequest& interrupts) {
   std::ostream& texts = options.listPorts || options.jsonOnly ? static_cast<std::ostream&>(unshown)
                         : programToStdout                     ? std::cerr
                                                               : std::cout;
+  // Failures' reasons, warnings and a failing run's last line go to standard error
+  // (cli/OutputStreams.h); progress is a bar where the texts go to a terminal, else a line a
+  // tenth on standard error.
   TerminalDesktop desktop(std::cin, texts, false);
-  if (!options.listPorts && !options.jsonOnly && !options.quiet) {
-    desktop.SetProgressOutput(std::cerr, isatty(STDERR_FILENO) != 0 ? ProgressStyle::Bar : ProgressStyle::Lines);
+  if (!options.listPorts && !options.jsonOnly) desktop.SetErrorOutput(std::cerr);
+  const Quietness quietness = QuietnessOf(options);
+  if (!options.listPorts && !options.jsonOnly && quietness == Quietness::Normal) {
+    const bool textsOnTerminal = isatty(programToStdout ? STDERR_FILENO : STDOUT_FILENO) != 0;
+    desktop.SetProgressOutput(textsOnTerminal ? texts : std::cerr,
+                              textsOnTerminal ? ProgressStyle::Bar : ProgressStyle::Lines);
   }
   desktop.SetEchoAnswers(isatty(STDIN_FILENO) == 0);
-  desktop.SetQuiet(options.quiet);
+  desktop.SetQuietness(quietness);
   desktop.SetPreAnswers(options.answers);
   std::optional<NotingPortOpener> ports;
   RunSetup setup = SetupFromOptions(options);
@@ -67,10 +74,10 @@ int RunTerminal(const CliOptions& options, const StopRequest& interrupts) {
   // From here on a port that does not open is reported on the screen with its reason and
   // hint, not only in the log.
   ports->Listen([&desktop](const std::string& name, const std::string& reason) {
-    desktop.Print("Cannot Open " + name + "! " + reason);
+    desktop.PrintError("Cannot Open " + name + "! " + reason);
   });
   ports->ListenNotes([&desktop](const std::string& name, const std::string& note) {
-    desktop.Print(name + ": " + note);
+    desktop.PrintError(name + ": " + note);
   });
   const int roadStatus = options.download ? RunDownload(session, desktop, *ports, options, std::cout)
                          : options.verify ? RunVerify(session, desktop, options)
@@ -80,16 +87,13 @@ int RunTerminal(const CliOptions& options, const StopRequest& interrupts) {
   if (session.state.report.settingsProblem != settingsProblem && !session.state.report.settingsProblem.empty()) {
     std::cerr << "velunor-updater-cli: " << session.state.report.settingsProblem << "\n";
   }
-  const int signal = interrupts.Signal();
-  if (signal != 0) {
-    const char* kind = options.download  ? kRunDownload
-                       : options.verify  ? kRunVerify
-                       : options.restore ? kRunRestore
-                                         : kRunUpdate;
-    desktop.PrintLast(InterruptionLine(session.state, kind));
-  }
+  const char* kind = options.download  ? kRunDownload
+                     : options.verify  ? kRunVerify
+                     : options.restore ? kRunRestore
+                                       : kRunUpdate;
+  const int status = EndProgram(session.state, desktop, roadStatus, interrupts.Signal(), kind);
   PrintRunRecord(session.state, options, programToStdout ? std::cerr : std::cout, std::cerr);
-  return signal != 0 ? InterruptSignals::ExitStatus(signal) : ProgramExitStatus(session.state, desktop, roadStatus);
+  return status;
 }
 
 }  // namespace velunor::cli

@@ -38,6 +38,9 @@ struct MessageBoxRequest {
   // The answer that stops or changes nothing, where that is not the set's own (Cancel, No,
   // Abort, OK): Yes for a question that asks whether to abort.
   std::optional<int> safeAnswer = std::nullopt;
+  // Only an operator may give the go-on answer: a script's blanket yes takes the safe one
+  // (a write with no way back).
+  bool operatorOnly = false;
 };
 
 struct FileFilter {

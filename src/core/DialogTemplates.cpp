@@ -24,7 +24,7 @@ constexpr TemplateControl kMainWindowControls[] = {
     {ctl::kChangeListBox, K::ReadOnlyEdit, "", 121, 69, 195, 98, true},
     {ctl::kPrompt, K::Static, kConverterWarningPrompt, 122, 86, 180, 43},
     {ctl::kPortBox, K::ComboBox, "", 132, 132, 68, 73},
-    {ctl::kViewReport, K::Button, "View report", 122, 174, 50, 14, true},
+    {ctl::kViewReport, K::Button, "&View report", 122, 174, 50, 14, true},
     {ctl::kBack, K::Button, kBackText, 158, 200, 50, 14, false, true},
     {ctl::kNext, K::DefaultButton, kNextText, 208, 200, 50, 14},
     {ctl::kCancel, K::Button, kCancelText, 266, 200, 50, 14},
@@ -49,8 +49,8 @@ constexpr TemplateControl kOptionsControls[] = {
     {kOptionsLanguageSystemId, K::RadioButton, "System language", 7, 121, 70, 10},
     {kOptionsLanguageEnglishId, K::RadioButton, "English", 80, 121, 44, 10},
     {kOptionsLanguageGermanId, K::RadioButton, "Deutsch", 127, 121, 50, 10},
-    {kOptionsOkId, K::DefaultButton, kOkText, 127, 7, 50, 14},
-    {kOptionsDownloadId, K::Button, "Download", 127, 23, 50, 14, true},
+    {kOptionsOkId, K::DefaultButton, "&OK", 127, 7, 50, 14},
+    {kOptionsDownloadId, K::Button, "&Download", 127, 23, 50, 14, true},
 };
 
 // The group box first, so that the customer fields lie over it.
@@ -67,7 +67,7 @@ constexpr TemplateControl kSerialControls[] = {
     {kCommentEditId, K::Edit, "", 48, 145, 239, 14, true},
     {kNoId, K::EtchedLine, "", 0, 192, 329, 1},
     {kSerialBackId, K::Button, kBackText, 158, 200, 50, 14, false, true},
-    {kSerialNextId, K::DefaultButton, "Next >", 208, 200, 50, 14},
+    {kSerialNextId, K::DefaultButton, kNextText, 208, 200, 50, 14},
     {kSerialCancelId, K::Button, kCancelText, 266, 200, 50, 14},
 };
 
@@ -100,7 +100,7 @@ constexpr TemplateControl kConfigControls[] = {
     Slot(kConfigCheckIds[5], K::CheckBox, 5, true),
     {kConfigDescriptionId, K::Static, "", 190, 62, 130, 40},
     {kNoId, K::EtchedLine, "", 0, 192, 329, 1},
-    {kConfigBackId, K::Button, "< &Back", 158, 200, 50, 14},
+    {kConfigBackId, K::Button, kBackText, 158, 200, 50, 14},
     {kConfigNextId, K::DefaultButton, kNextText, 208, 200, 50, 14},
     {kConfigCancelId, K::Button, kCancelText, 266, 200, 50, 14},
 };

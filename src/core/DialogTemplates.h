@@ -61,17 +61,19 @@ struct MenuItem {
   const char* text;
 };
 
-// Button captions shared by the templates and the message boxes.
+// Button captions shared by the templates and the message boxes; each button of a dialog
+// has an accelerator of its own (Alt and the letter after "&").
 inline constexpr const char* kOkText = "OK";
-inline constexpr const char* kCancelText = "Cancel";
-inline constexpr const char* kBackText = "< Back";
+inline constexpr const char* kCancelText = "&Cancel";
+inline constexpr const char* kBackText = "< &Back";
 inline constexpr const char* kNextText = "&Next >";
 
 // The main window's prompt as the template has it, shown until the port page is laid out
-// again.
+// again: what the program needs of a port. A USB adapter works (its latency is waited for,
+// docs/behaviour.md) as long as it carries the line's parity.
 inline constexpr const char* kConverterWarningPrompt =
-    "! DO NOT USE USB->RS-232 CONVERTERS !\rOnly standard serial ports, and PCI RS-232 boards "
-    "can be used with this utility. \r\rPlease select COM port:";
+    "A USB->RS-232 adapter must carry 9600 baud with even parity; a standard serial port "
+    "is a little faster.\r\rPlease select COM port:";
 
 inline constexpr const char* kOptionsCaption = "Options";
 inline constexpr const char* kOptionsVersionLabel = "Updater version: ";

@@ -18,4 +18,18 @@ Result EnsureFolderOrSay(FileStore& files, const std::string& folder) {
   return Result::Refused(folder + ": the folder cannot be created");
 }
 
+bool ReadWhole(InputFile& file, std::vector<std::uint8_t>& bytes) {
+  const long long size = file.Size();
+  if (size < 0) return false;
+  bytes.assign(static_cast<std::size_t>(size), 0);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    int error = 0;
+    const long long n = file.Read(std::span(bytes).subspan(done), error);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace velunor

@@ -12,6 +12,9 @@
 // in `folder` for a target whose file name `ours` accepts, never one that a living writer
 // still holds; a store whose temporaries cannot outlive a write keeps the default.
 // RenameFile gives a file another name in the same folder, never over an existing file.
+// IsLink is true when the name itself is a symbolic link (on Windows any reparse point),
+// wherever it points, so a file of record is never written through one; NameTaken is true
+// when anything at all has the name, a dangling link included.
 // The platform layer implements it; a test may put faults in.
 #pragma once
 
@@ -22,10 +25,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Result.h"
 
 namespace velunor {
+
+inline constexpr const char* kLinkRefusedText = "it is a symbolic link, which is not followed";
 
 enum class FolderCreation { Created, AlreadyExists, Failed };
 
@@ -57,10 +63,16 @@ class FileStore {
     (void)to;
     return Result::Refused("renaming is not supported");
   }
+  virtual bool IsLink(const std::string& path) {
+    (void)path;
+    return false;
+  }
+  virtual bool NameTaken(const std::string& path) { return OpenToRead(path) != nullptr; }
   // Appends the bytes to the end of the file (created when missing) in one write, flushed
   // to the disk, so lines appended by several runs never interleave. They begin on a line of
   // their own (a file that ends inside a line gets a line feed first), and a write cut short
-  // (a full disk) is cut back to where it began. A store without appending refuses.
+  // (a full disk) is cut back to where it began. A symbolic link at `path` is refused with
+  // kLinkRefusedText, its target left as it was. A store without appending refuses.
   virtual Result AppendToFile(const std::string& path, std::string_view bytes) {
     (void)path;
     (void)bytes;
@@ -72,5 +84,9 @@ class FileStore {
 // and the system's text ("/home/u/.local/share: Permission denied"), rather than the
 // missing file a later open would report.
 Result EnsureFolderOrSay(FileStore& files, const std::string& folder);
+
+// The file's bytes as it was when opened (its Size()), read to the end; false when a read
+// fails or ends short.
+bool ReadWhole(InputFile& file, std::vector<std::uint8_t>& bytes);
 
 }  // namespace velunor

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "core/Latin1.h"
+#include "core/TypedText.h"
 
 namespace velunor {
 
@@ -11,27 +11,31 @@ namespace {
 
 enum class Encoding { Latin1, Utf8 };
 
+void AppendEscaped(std::string& json, char32_t character, std::string_view asIs) {
+  switch (character) {
+    case '"': json += "\\\""; break;
+    case '\\': json += "\\\\"; break;
+    case '\n': json += "\\n"; break;
+    case '\r': json += "\\r"; break;
+    case '\t': json += "\\t"; break;
+    default:
+      if (character < 0x20) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(character));
+        json += escape;
+      } else {
+        json += asIs;
+      }
+  }
+}
+
 std::string Quoted(std::string_view text, Encoding encoding) {
   std::string json = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (byte) {
-      case '"': json += "\\\""; break;
-      case '\\': json += "\\\\"; break;
-      case '\n': json += "\\n"; break;
-      case '\r': json += "\\r"; break;
-      case '\t': json += "\\t"; break;
-      default:
-        if (byte < 0x20) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-          json += escape;
-        } else if (byte < 0x80 || encoding == Encoding::Utf8) {
-          json += c;
-        } else {
-          json += Latin1ToUtf8(std::string_view(&c, 1));
-        }
-    }
+  if (encoding == Encoding::Utf8) {
+    for (const char c : text) AppendEscaped(json, static_cast<unsigned char>(c), std::string_view(&c, 1));
+  } else {
+    // The updater's own texts: ISO 8859-1, with a character past U+00FF held as its UTF-8.
+    for (const char32_t character : TextCharacters(text)) AppendEscaped(json, character, Utf8Of(character));
   }
   return json + "\"";
 }

@@ -1,8 +1,8 @@
 // src/core/JsonWriter.h
 //
 // JSON written on one line without spaces, an object's members in the order they are added:
-// the form of the run record. A text is given in ISO 8859-1 and written as UTF-8
-// (JsonValue::Text), or given as UTF-8 already, each byte above ASCII kept as it is
+// the form of the run record. A text is given as the updater holds it (core/TypedText.h:
+// ISO 8859-1, a character past U+00FF as its UTF-8) and written as UTF-8 (JsonValue::Text), or given as UTF-8 already, each byte above ASCII kept as it is
 // (JsonValue::Utf8Text); either way the quote, the backslash and the control characters are
 // escaped here and nowhere else. A value is written once it is made; what it was made from is
 // not kept.

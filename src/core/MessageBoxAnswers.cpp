@@ -46,10 +46,15 @@ int SafeAnswer(const MessageBoxRequest& request) {
 int GoOnAnswer(const MessageBoxRequest& request) {
   const auto buttons = ButtonsOf(request.buttons);
   const int safe = SafeAnswer(request);
+  if (request.operatorOnly) return safe;
   for (int preferred : {kIdOk, kIdYes, kIdNo, kIdRetry}) {
     if (preferred != safe && Offers(buttons, preferred)) return preferred;
   }
   return safe;
+}
+
+int DefaultAnswer(const MessageBoxRequest& request) {
+  return request.operatorOnly ? SafeAnswer(request) : ButtonsOf(request.buttons).front().result;
 }
 
 int CloseAnswer(MbButtons buttons) {

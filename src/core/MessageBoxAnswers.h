@@ -6,9 +6,12 @@
 // box takes when nobody can answer it (no front end, end of input): the request's own safe
 // answer where it names one, else Cancel, No or Abort, else OK; never "go on". GoOnAnswer
 // is what a box takes for a script that said yes to everything (--yes): the answer that lets
-// the run go on, OK, Yes (No where Yes aborts) or Retry, never Ignore. CloseAnswer
+// the run go on, OK, Yes (No where Yes aborts) or Retry, never Ignore, and the safe answer
+// for a box only an operator may answer (MessageBoxRequest::operatorOnly). CloseAnswer
 // is what a box closed without a press (Esc, the close box) answers: Cancel where there is
-// one, OK for an OK-only box; 0 for a box that cannot be closed that way.
+// one, OK for an OK-only box; 0 for a box that cannot be closed that way. DefaultAnswer is
+// the button Enter presses on a desktop: the first, but the safe answer on a box only an
+// operator may answer, so a key pressed out of habit never writes without a way back.
 #pragma once
 
 #include <span>
@@ -28,6 +31,7 @@ std::span<const BoxButton> ButtonsOf(MbButtons buttons);
 int SafeAnswer(const MessageBoxRequest& request);
 int GoOnAnswer(const MessageBoxRequest& request);
 int CloseAnswer(MbButtons buttons);
+int DefaultAnswer(const MessageBoxRequest& request);
 
 // The path chosen in an open-file dialog with the default extension added: when the file
 // name (after the last '/') has no extension, that is nothing after its last '.', it gets

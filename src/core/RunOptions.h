@@ -34,6 +34,9 @@ struct RunOptions {
   // attempts", stored as "Write Attempts"); 0 until the stored choice is taken. With
   // repeatExchanges off, one.
   int writeAttempts = 0;
+  // A write goes on when the program it replaces could not be saved (--no-backup); off, an
+  // unattended run stops before the write and an operator is asked.
+  bool noBackup = false;
   // The language the operator reads (--lang; else the Options box's stored choice, else the
   // system's); nothing until the Run completes it. Records stay English whatever it is.
   std::optional<Language> language;

@@ -43,6 +43,11 @@ struct Session {
   // Shown every log line as it is made, whether or not the log file is written (a program's
   // --verbose); empty: nobody watches.
   std::function<void(const std::string& line)> logWatcher;
+  // Asked just before the first byte of a program image goes to the PLC, with the PLC
+  // stopped: whoever must note that a program carrying this serial number went out (a
+  // bench's serial ledger) does so here, on the disk, and says false with why when it cannot;
+  // then nothing is sent. Empty: nobody asks.
+  std::function<bool(std::string& problem)> beforeProgramSent;
 
   Desktop& desktop() { return *desktop_; }
   // The front end's desktop from now on; it must outlive the session or be detached.

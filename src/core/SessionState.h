@@ -192,8 +192,11 @@ struct ImageFields {
   std::string savedCodPath;
   std::string codSaveProblem;
   // The backup of the instrument's program this preparation saved before the transfer
-  // (update/ProgramBackup.h); empty while none was saved.
+  // (update/ProgramBackup.h) and its SHA-256; empty while none was saved, with the reason
+  // none was in backupProblem (empty in production mode, which saves none).
   std::string backupPath;
+  std::string backupSha256;
+  std::string backupProblem;
   // The preparation's read-back equals the sealed image: the PLC already holds exactly the
   // program that would be sent.
   bool plcHoldsImage = false;
@@ -231,6 +234,8 @@ enum class TransferStage {
   WriteSent,        // the program write is under way
   ProgramWritten,   // the PLC confirmed the new program
   PlcStarted,       // the start command went out
+  Recorded,         // the final check passed and the run's records are written: what is left
+                    // is the closing, which a signal may cut short without changing the ending
 };
 
 // How the run ends and its record (runs.jsonl in the root folder; written by update/ and app/).

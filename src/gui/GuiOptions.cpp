@@ -17,9 +17,7 @@ std::vector<std::string> ArgumentsWithoutQtOptions(int argc, char** argv) {
 }
 
 std::string GuiHelpText() {
-  return R"(Usage: velunor-updater [-p|--port NAME] [--log] [--production] [--keep-settings]
-                       [--no-retry] [--attempts N] [--capture FILE] [--lang en|de]
-                       [-q|--quiet] [-v|--verbose] [--version] [-h|--help]
+  return R"(Usage: velunor-updater [OPTION]...
 
 The desktop wizard that rewrites the program of the instrument's PLC over a serial line.
 Without a display, use velunor-updater-cli in a terminal.

@@ -116,7 +116,10 @@ int QtDesktop::MessageBox(const MessageBoxRequest& request) {
     button->setText(wording_.Text(b.caption));
     answers.emplace_back(button, b.result);
   }
-  box.setDefaultButton(static_cast<QPushButton*>(answers.front().first));
+  const int defaultAnswer = DefaultAnswer(request);
+  for (const auto& [button, result] : answers) {
+    if (result == defaultAnswer) box.setDefaultButton(static_cast<QPushButton*>(button));
+  }
   KeepCaptionWhole(box);
   const int closeAnswer = CloseAnswer(request.buttons);
   if (closeAnswer == 0) box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
@@ -185,7 +188,9 @@ OpenFileResult QtDesktop::OpenFile(const OpenFileRequest& request) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
   const QString path = dialog.selectedFiles().first();
   result.chosen = true;
-  result.path = FromQt(path);
+  // A path goes on as the system named it (UTF-8), not as a text for the report.
+  const QByteArray utf8 = path.toUtf8();
+  result.path.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
   // A folder chosen as it is keeps its name.
   if (!QFileInfo(path).isDir()) {
     result.path = WithDefaultExtension(result.path, request.defaultExtension);

@@ -1,9 +1,9 @@
 // src/gui/QtText.h
 //
-// The core's texts are 8-bit ISO 8859-1 strings with Windows line ends; Qt's are Unicode.
-// ToQt turns a core text into a QString (a "\r\n", and a lone "\r" or "\n", is one line
-// break); FromQt turns what the operator typed back into ISO 8859-1, each character
-// outside it becoming "?".
+// The core's texts are 8-bit ISO 8859-1 strings with Windows line ends, a character past
+// ISO 8859-1 held as its UTF-8 (core/TypedText.h); Qt's are Unicode. ToQt turns a core text
+// into a QString (ToQtLines: a "\r\n", and a lone "\r" or "\n", is one line break);
+// FromQt turns what the operator typed back into a core text, every character kept.
 #pragma once
 
 #include <QtCore/QString>
@@ -11,10 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/TypedText.h"
+
 namespace velunor::gui {
 
 inline QString ToQt(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  const std::string utf8 = TextToUtf8(text);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 // A text shown on several lines: every Windows line end becomes one "\n".
@@ -26,8 +29,8 @@ inline QString ToQtLines(std::string_view text) {
 }
 
 inline std::string FromQt(const QString& text) {
-  const QByteArray latin1 = text.toLatin1();   // unmappable characters become '?'
-  return std::string(latin1.constData(), static_cast<std::size_t>(latin1.size()));
+  const QByteArray utf8 = text.toUtf8();
+  return TextFromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 }  // namespace velunor::gui

@@ -24,7 +24,7 @@ namespace velunor::gui {
 
 namespace {
 
-constexpr const char* kWindowTitle = "Velunor Updater - Station";
+constexpr const char* kWindowTitle = "Velunor Downloader - Station";
 constexpr int kPortsBoxLines = 3;
 constexpr int kPortWidth = 150;
 constexpr int kPathWidth = 170;

@@ -129,9 +129,11 @@ void CloseProductionRecord(Session& session, bool plcReady) {
         MakeFinal(session, state.image.pendingCodPath, cod, state.image.codSaveProblem)) {
       state.image.pendingCodPath.clear();
       state.image.savedCodPath = cod;
-      LogEvent(session, EV_INFO, "@Record of the instrument", cod);
     }
   }
+  const std::string& codName =
+      !state.image.savedCodPath.empty() ? state.image.savedCodPath : state.image.pendingCodPath;
+  if (!codName.empty()) LogEvent(session, EV_INFO, std::string("@") + kCodSavedAsKey, codName);
 
   const std::string serial = std::to_string(state.readings.serialNumber);
   const Result written =
@@ -146,6 +148,23 @@ void CloseProductionRecord(Session& session, bool plcReady) {
 
   if (plcReady && (!state.image.codSaveProblem.empty() || !state.report.reportSaveProblem.empty())) {
     LogEvent(session, EV_INFO, key::kMessage, UnsavedText(state));
+  }
+}
+
+bool IsPreviewReport(const std::string& reportPath) {
+  const auto slash = reportPath.find_last_of("/\\");
+  return (slash == std::string::npos ? reportPath : reportPath.substr(slash + 1)) == "preview.htm";
+}
+
+void KeepPendingReport(Session& session) {
+  SessionState& state = session.state;
+  if (!state.options.productionMode || !IsPreviewReport(state.report.reportPath)) return;
+  const std::string serial = std::to_string(state.readings.serialNumber);
+  const Result written = WriteReport(session, BaseName(PendingName(RecordReportPath(state))),
+                                     "Kivora " + serial + " Programming Report");
+  if (!written) {
+    state.report.reportSaveProblem = written.reason();
+    LogEvent(session, EV_WARNING, "Saving report", written.reason());
   }
 }
 

@@ -17,6 +17,11 @@ namespace velunor {
 struct Session;
 struct SessionState;
 
+// The report's entry that names the modified COD file, by the name it has once the run ends
+// (the pending name only in a report that stays pending), and the log line of the pending save.
+inline constexpr const char* kCodSavedAsKey = "Modified COD file saved as";
+inline constexpr const char* kPendingCodKey = "Modified COD file written, pending";
+
 // "KVR_<serial>.COD" and "KVR_<serial>.htm" in the model folder.
 std::string RecordCodPath(const SessionState& state);
 std::string RecordReportPath(const SessionState& state);
@@ -33,5 +38,14 @@ bool IsProductionFileName(std::string_view name);
 // record. What could not be saved is noted in codSaveProblem and reportSaveProblem (and
 // logged); reportPath, pendingCodPath and savedCodPath name what this run wrote.
 void CloseProductionRecord(Session& session, bool plcReady);
+
+// True when `reportPath` names the preview ("preview.htm"), which every run of the model
+// folder writes over: it is no run's own report.
+bool IsPreviewReport(const std::string& reportPath);
+
+// A production transfer that ended before its record was closed (the line lost, nothing
+// sent) has only the preview: its report is written under its pending name, as every failed
+// transfer's is, so the run names a report of its own.
+void KeepPendingReport(Session& session);
 
 }  // namespace velunor

@@ -65,9 +65,14 @@ bool WriteModifiedCod(Session& session) {
     state.image.pendingCodPath = name;
     LogEvent(session, EV_INFO, "Writing COD file", kNoText, n);
     LogEvent(session, EV_INFO, key::kMessage, "Update complete. COD File saved");
-    LogEvent(session, EV_INFO, "@Modified COD file saved as", name);
+    LogEvent(session, EV_INFO, kPendingCodKey, name);
   }
+  // The preview names the file as it lies now; the run's report names it as it lies once the
+  // run ends (image/ProductionRecord.h), so the entry is the preview's alone.
+  const std::size_t bodyBefore = state.report.ReportBody.size();
+  if (saved) AppendReportEntry(state, kCodSavedAsKey, name);
   WriteReport(session, "preview.htm", kCodModificationsTitle);
+  state.report.ReportBody.resize(std::min(bodyBefore, state.report.ReportBody.size()));
   return saved.done();
 }
 

@@ -5,8 +5,9 @@
 // whole (a packet is written in one call, so the PLC never gets half of one), every later
 // write, purge and break is dropped (a break that is on is still turned off), nothing more is
 // read, and every pause and wait ends at once, its time counted on this clock without
-// passing. So the run's roads end within moments, as they end when the PLC goes silent, and
-// the PLC is left where the cut found it.
+// passing (the clock's wall time, which the run records, counts it as it really was). So
+// the run's roads end within moments, as they end when the PLC goes silent, and the PLC is
+// left where the cut found it.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,8 @@ class InterruptibleClock final : public Clock {
   InterruptibleClock(Clock& inner, const StopRequest& stop) : inner_(inner), stop_(stop) {}
   std::uint32_t TickCount() override { return inner_.TickCount() + skipped_; }
   void Sleep(std::uint32_t ms) override;
+  // The waits it let pass at once count only their real length.
+  std::uint32_t WallTickCount() override { return inner_.WallTickCount(); }
   bool Cut() const { return stop_.Signal() != 0; }
 
  private:

@@ -8,7 +8,7 @@
 #include "app/RunRecord.h"
 #include "app/Wizard.h"
 #include "app/WizardDialogs.h"
-#include "core/Latin1.h"
+#include "core/TypedText.h"
 #include "core/LineCapture.h"
 #include "core/Session.h"
 #include "launch/InterruptibleLine.h"
@@ -80,7 +80,7 @@ std::unique_ptr<Run> Run::Open(RunSetup setup, std::string& captureError) {
   if (!setup.logFileName.empty()) state.report.logFileName = setup.logFileName;
   if (setup.echoLog) {
     session.logWatcher = [](const std::string& line) {
-      std::fputs((Latin1ToUtf8(line) + "\n").c_str(), stderr);
+      std::fputs((TextToUtf8(line) + "\n").c_str(), stderr);
       std::fflush(stderr);
     };
   }

@@ -7,7 +7,9 @@
 #include <sstream>
 #include <utility>
 
+#include "core/FileSystemPath.h"
 #include "core/TextCase.h"
+#include "launch/SerialStates.h"
 #include "platform/LockedFile.h"
 
 namespace velunor {
@@ -30,29 +32,19 @@ bool IsRange(const std::string& text) {
          std::isdigit(static_cast<unsigned char>(text.front()));
 }
 
-std::string UtcText(const UtcTime& t) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
-  return text;
-}
-
 std::optional<LedgerEvent> EventOf(const std::string& word) {
-  for (LedgerEvent event : {LedgerEvent::Taken, LedgerEvent::Ok, LedgerEvent::Failed, LedgerEvent::Freed}) {
+  for (LedgerEvent event : {LedgerEvent::Taken, LedgerEvent::Used, LedgerEvent::Ok, LedgerEvent::Failed,
+                            LedgerEvent::Freed}) {
     if (word == LedgerEventWord(event)) return event;
   }
   return std::nullopt;
 }
 
-// A line begins on a line of its own, whatever a crash left at the end of the file.
-std::string LineAfter(const std::string& before, const LedgerLine& line) {
-  std::string text = before.empty() || before.back() == '\n' ? "" : "\n";
-  std::string port = line.port;   // a tab or a line end would break the line's fields
-  for (char& c : port) {
+// A tab or a line end would break the line's fields.
+std::string OneField(std::string text) {
+  for (char& c : text) {
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   }
-  text += std::to_string(line.number) + "\t" + LedgerEventWord(line.event) + "\t" + line.utcTime +
-          "\t" + port + "\n";
   return text;
 }
 
@@ -61,11 +53,44 @@ std::string LineAfter(const std::string& before, const LedgerLine& line) {
 const char* LedgerEventWord(LedgerEvent event) {
   switch (event) {
     case LedgerEvent::Taken: return "taken";
+    case LedgerEvent::Used: return "used";
     case LedgerEvent::Ok: return "ok";
     case LedgerEvent::Failed: return "failed";
     case LedgerEvent::Freed: return "freed";
   }
   return "";
+}
+
+std::string LedgerTimeText(const UtcTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day,
+                t.hour, t.minute, t.second);
+  return text;
+}
+
+bool ParseSerialList(const std::string& fileText, const std::string& source,
+                     std::vector<std::int32_t>& numbers, std::string& error) {
+  numbers.clear();
+  std::istringstream file(fileText);
+  int lineNumber = 0;
+  for (std::string line; std::getline(file, line);) {
+    ++lineNumber;
+    line = Trim(line);
+    if (line.empty() || line[0] == '#') continue;
+    const auto number = SerialOf(line);
+    if (!number) {
+      numbers.clear();
+      error = "--serials " + source + ", line " + std::to_string(lineNumber) + ": \"" + line +
+              "\" is not a number from 1 to 65535";
+      return false;
+    }
+    numbers.push_back(*number);
+  }
+  if (numbers.empty()) {
+    error = "--serials " + source + ": the file names no number";
+    return false;
+  }
+  return true;
 }
 
 bool ParseSerialSource(const std::string& text, std::vector<std::int32_t>& numbers,
@@ -87,29 +112,14 @@ bool ParseSerialSource(const std::string& text, std::vector<std::int32_t>& numbe
     for (std::int32_t n = *first; n <= *last; ++n) numbers.push_back(n);
     return true;
   }
-  std::ifstream file(given);
+  std::ifstream file(FileSystemPath(given), std::ios::binary);
   if (!file) {
     error = "--serials " + text + ": neither a range FIRST-LAST nor a file that can be read";
     return false;
   }
-  int lineNumber = 0;
-  for (std::string line; std::getline(file, line);) {
-    ++lineNumber;
-    line = Trim(line);
-    if (line.empty() || line[0] == '#') continue;
-    const auto number = SerialOf(line);
-    if (!number) {
-      error = "--serials " + text + ", line " + std::to_string(lineNumber) + ": \"" + line +
-              "\" is not a number from 1 to 65535";
-      return false;
-    }
-    numbers.push_back(*number);
-  }
-  if (numbers.empty()) {
-    error = "--serials " + text + ": the file names no number";
-    return false;
-  }
-  return true;
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return ParseSerialList(bytes.str(), text, numbers, error);
 }
 
 std::vector<LedgerLine> ParseLedger(const std::string& text) {
@@ -119,23 +129,42 @@ std::vector<LedgerLine> ParseLedger(const std::string& text) {
     const auto end = text.find('\n', at);
     if (end == std::string::npos) break;   // a torn last line
     std::vector<std::string> fields;
-    std::istringstream words(text.substr(at, end - at));
-    for (std::string field; std::getline(words, field, '\t');) fields.push_back(field);
+    std::size_t from = at;
+    for (;;) {
+      const auto tab = text.find('\t', from);
+      if (tab == std::string::npos || tab > end) {
+        fields.push_back(text.substr(from, end - from));
+        break;
+      }
+      fields.push_back(text.substr(from, tab - from));
+      from = tab + 1;
+    }
     at = end + 1;
-    if (fields.size() != 4) continue;
+    if (fields.size() != 4 && fields.size() != 5) continue;
+    if (!fields.back().empty() && fields.back().back() == '\r') fields.back().pop_back();
     const auto number = SerialOf(fields[0]);
     const auto event = EventOf(fields[1]);
     if (!number || !event || fields[3].empty()) continue;
-    lines.push_back({*number, *event, fields[2], fields[3]});
+    LedgerLine line{*number, *event, fields[2], fields[3], fields.size() == 5 ? fields[4] : "",
+                    fields.size() == 4};
+    lines.push_back(std::move(line));
   }
   return lines;
+}
+
+std::string LedgerLineText(const std::string& before, const LedgerLine& line) {
+  std::string text = before.empty() || before.back() == '\n' ? "" : "\n";
+  text += std::to_string(line.number) + "\t" + LedgerEventWord(line.event) + "\t" +
+          OneField(line.utcTime) + "\t" + OneField(line.port) + "\t" + OneField(line.note) + "\n";
+  return text;
 }
 
 SerialLedger::SerialLedger(std::string path, std::vector<std::int32_t> pool,
                            std::function<UtcTime()> utcNow)
     : path_(std::move(path)), pool_(std::move(pool)), utcNow_(std::move(utcNow)) {}
 
-std::optional<std::int32_t> SerialLedger::Take(const std::string& port, std::string& problem) {
+std::optional<std::int32_t> SerialLedger::Take(const std::string& port, std::int32_t instrumentSerial,
+                                               std::string& problem) {
   Opened<LockedFile> file = LockedFile::Open(path_);
   std::string text;
   const Result read = file ? file->ReadAll(text) : file.result();
@@ -143,35 +172,47 @@ std::optional<std::int32_t> SerialLedger::Take(const std::string& port, std::str
     problem = "the serial ledger " + path_ + " cannot be used: " + read.reason();
     return std::nullopt;
   }
-  std::map<std::int32_t, LedgerLine> last;
-  for (const LedgerLine& line : ParseLedger(text)) last[line.number] = line;
-  std::optional<std::int32_t> chosen;
-  for (const auto& [number, line] : last) {
-    const bool kept = line.event == LedgerEvent::Taken || line.event == LedgerEvent::Failed;
-    if (kept && line.port == port) {
-      chosen = number;
-      break;
+  const std::string now = LedgerTimeText(utcNow_ ? utcNow_() : UtcTime{});
+  const auto append = [&](const LedgerLine& line) {
+    const Result appended = file->Append(LedgerLineText(text, line));
+    if (appended) {
+      text += LedgerLineText(text, line);
+      return true;
     }
+    problem = "the serial ledger " + path_ + " cannot be written: " + appended.reason();
+    return false;
+  };
+  const auto standings = SerialStandings(ParseLedger(text));
+  std::optional<std::int32_t> chosen;
+  for (const SerialStanding& kept : KeptNumbers(standings)) {
+    if (kept.port != port) continue;
+    if (kept.number == instrumentSerial) {
+      // The instrument holds the number already: a program carrying it reached it.
+      if (!append({kept.number, LedgerEvent::Used, now, port,
+                   "the instrument on this port already carries it"})) {
+        return std::nullopt;
+      }
+      continue;
+    }
+    chosen = kept.number;
+    break;
   }
   for (std::size_t k = 0; !chosen && k < pool_.size(); ++k) {
-    const auto found = last.find(pool_[k]);
-    if (found == last.end() || found->second.event == LedgerEvent::Freed) chosen = pool_[k];
+    const SerialState state = StandingOf(standings, pool_[k]).state;
+    if (state == SerialState::NeverGiven || state == SerialState::Free) chosen = pool_[k];
   }
   if (!chosen) {
-    problem = "no serial number of --serials is left (each is taken, kept or used; see " +
-              path_ + ")";
+    const std::string held = HeldNumbersText(KeptNumbers(SerialStandings(ParseLedger(text))));
+    problem = "no serial number of --serials is left (each is kept or used; see " + path_ + ")" +
+              (held.empty() ? "" : "; " + held);
     return std::nullopt;
   }
-  const LedgerLine taken{*chosen, LedgerEvent::Taken, UtcText(utcNow_ ? utcNow_() : UtcTime{}), port};
-  if (const Result appended = file->Append(LineAfter(text, taken)); !appended) {
-    problem = "the serial ledger " + path_ + " cannot be written: " + appended.reason();
-    return std::nullopt;
-  }
+  if (!append({*chosen, LedgerEvent::Taken, now, port, ""})) return std::nullopt;
   return chosen;
 }
 
 bool SerialLedger::Record(std::int32_t number, LedgerEvent event, const std::string& port,
-                          std::string& problem) {
+                          std::string& problem, const std::string& note) {
   Opened<LockedFile> file = LockedFile::Open(path_);
   std::string text;
   const Result read = file ? file->ReadAll(text) : file.result();
@@ -179,8 +220,8 @@ bool SerialLedger::Record(std::int32_t number, LedgerEvent event, const std::str
     problem = "the serial ledger " + path_ + " cannot be used: " + read.reason();
     return false;
   }
-  const LedgerLine line{number, event, UtcText(utcNow_ ? utcNow_() : UtcTime{}), port};
-  if (const Result appended = file->Append(LineAfter(text, line)); !appended) {
+  const LedgerLine line{number, event, LedgerTimeText(utcNow_ ? utcNow_() : UtcTime{}), port, note};
+  if (const Result appended = file->Append(LedgerLineText(text, line)); !appended) {
     problem = "the serial ledger " + path_ + " cannot be written: " + appended.reason();
     return false;
   }

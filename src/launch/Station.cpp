@@ -21,6 +21,8 @@
 #include "launch/SerialLedger.h"
 #include "launch/StationDesktop.h"
 #include "launch/StationSummaryFiles.h"
+#include "launch/StationUnitRow.h"
+#include "launch/UnitSerial.h"
 #include "log/EventLog.h"
 #include "platform/Folders.h"
 #include "platform/NativePlatform.h"
@@ -201,6 +203,7 @@ void Station::Impl::RunUnit(Unit& unit) {
     Changed(unit, [&](StationUnitView& v) {
       v.phase = UnitPhase::Done;
       v.state = "Cannot start: " + error;
+      v.reason = v.state;
       v.outcome = outcome::kNotComplete;
     });
     return;
@@ -208,7 +211,8 @@ void Station::Impl::RunUnit(Unit& unit) {
   Session& session = run->session();
   SessionState& state = session.state;
 
-  std::optional<std::int32_t> allotted;
+  std::optional<UnitSerial> serial;
+  if (ledger) serial.emplace(*ledger, port);
   StationDesktopHooks hooks;
   hooks.stateChanged = [&](const std::string& text) {
     Changed(unit, [&](StationUnitView& v) { v.state = text; });
@@ -220,13 +224,14 @@ void Station::Impl::RunUnit(Unit& unit) {
     });
   };
   hooks.ask = [&](const MessageBoxRequest& request) { return Ask(unit, request); };
-  if (ledger) {
+  if (serial) {
     hooks.allotSerial = [&](std::string& why) -> std::optional<std::string> {
-      if (!allotted) allotted = ledger->Take(port, why);
-      if (!allotted) return std::nullopt;
-      Changed(unit, [&](StationUnitView& v) { v.serial = std::to_string(*allotted); });
-      return std::to_string(*allotted);
+      const auto number = serial->Allot(state.readings.serialNumber, why);
+      if (!number) return std::nullopt;
+      Changed(unit, [&](StationUnitView& v) { v.serial = std::to_string(*number); });
+      return std::to_string(*number);
     };
+    session.beforeProgramSent = [&](std::string& why) { return serial->BeforeProgramSent(why); };
   }
   StationDesktop desktop(setup.answers, std::move(hooks));
   session.AttachDesktop(desktop);
@@ -238,36 +243,23 @@ void Station::Impl::RunUnit(Unit& unit) {
     v.logPath = session.RootFile(state.report.logFileName);
   });
 
-  const std::uint32_t began = session.clock.TickCount();
+  const std::uint32_t began = session.clock.WallTickCount();
   InitMainWindow(session);
   WizardRoad road;
   road.port = port;
   road.operatorName = [&] { return std::optional<std::string>(setup.answers.operatorName); };
   const bool succeeded = DriveWizard(session, road).succeeded;
-  const std::uint32_t duration = session.clock.TickCount() - began;
+  const std::uint32_t duration = session.clock.WallTickCount() - began;
   run->Close();
   session.DetachDesktop();
 
+  session.beforeProgramSent = nullptr;
   std::string ledgerProblem;
-  if (allotted) {
-    ledger->Record(*allotted, succeeded ? LedgerEvent::Ok : LedgerEvent::Failed, port, ledgerProblem);
-  }
+  if (serial) serial->Finish(succeeded, ledgerProblem);
   Changed(unit, [&](StationUnitView& v) {
-    v.phase = UnitPhase::Done;
-    v.succeeded = succeeded;
-    v.outcome = state.record.recordedOutcome.empty()
-                    ? (succeeded ? outcome::kOk : outcome::kNotComplete)
-                    : state.record.recordedOutcome;
     v.durationMs = duration;
-    v.attempts = state.record.writeAttempts;
-    v.reportPath = state.report.reportPath;
-    if (v.serial.empty() && state.readings.serialNumber > 0) {
-      v.serial = std::to_string(state.readings.serialNumber);
-    }
-    const std::string& said = !desktop.problem().empty() ? desktop.problem()
-                              : !ledgerProblem.empty()   ? ledgerProblem
-                                                         : state.report.statusText;
-    v.state = succeeded ? "Update complete" : said.empty() ? v.outcome : said;
+    FillUnitRow(v, state, {succeeded, serial.has_value(),
+                           !desktop.problem().empty() ? desktop.problem() : ledgerProblem});
   });
 }
 
@@ -329,7 +321,7 @@ const StationSummary& Station::Wait() {
   impl.summary.units = Units();
   impl.summary.allSucceeded = true;
   for (const StationUnitView& unit : impl.summary.units) impl.summary.allSucceeded &= unit.succeeded;
-  const auto now = NativePlatform().utcNow;
+  const auto now = impl.setup.utcNow ? impl.setup.utcNow : NativePlatform().utcNow;
   WriteStationSummary(impl.summary, impl.setup.rootFolder, now ? now() : UtcTime{});
   impl.observer.Finished(impl.summary);
   return impl.summary;

@@ -69,6 +69,8 @@ struct StationSetup {
   const StopRequest* stop = nullptr;
   // A unit's line; this machine's clock and ports when empty.
   StationUnitLine unitLine;
+  // The time of the summary's name; this machine's clock when empty.
+  std::function<UtcTime()> utcNow;
 };
 
 // The RunSetup of the unit on `port`, logging to `logFileName` and stopped by `stop`: the one
@@ -92,19 +94,24 @@ struct StationUnitView {
   std::string state;           // the unit's status line or last step
   int progress = 0;
   int progressMax = 400;
-  std::string serial;          // the allotted (or read) serial number; empty while none
+  // The serial number the unit was given from the ledger (with one), else the one the PLC
+  // reported; empty while none (a unit that got no number has none).
+  std::string serial;
   std::string outcome;         // the run record's outcome word once done
+  std::string reason;          // why it did not succeed, once done; empty when it did
+  std::string operatorName;    // production: the batch's operator
+  std::string codFile;         // the program file the unit loaded
   bool succeeded = false;
   std::uint32_t durationMs = 0;
   int attempts = 0;            // program writes sent
-  std::string reportPath;
+  std::string reportPath;      // the unit's own report; never the preview other units write over
   std::string logPath;
 };
 
 struct StationSummary {
   std::vector<StationUnitView> units;   // in the order of the ports
   bool allSucceeded = false;
-  std::string htmlPath;                 // station-<UTC time>.html in the root folder
+  std::string htmlPath;                 // station-<UTC time>[-N].html in the root folder
   std::string csvPath;
   std::string writeProblem;             // why a summary file could not be written
 };

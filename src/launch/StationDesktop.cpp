@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "core/CaptionMnemonic.h"
 #include "core/ControlIds.h"
 #include "core/MessageBoxAnswers.h"
 #include "core/TextCase.h"
@@ -11,16 +12,6 @@
 namespace velunor {
 
 namespace {
-
-// "&1. Kivora 40" is chosen by '1'.
-char ChoosingDigit(const std::string& caption) {
-  const auto amp = caption.find('&');
-  if (amp != std::string::npos && amp + 1 < caption.size() &&
-      std::isdigit(static_cast<unsigned char>(caption[amp + 1]))) {
-    return caption[amp + 1];
-  }
-  return 0;
-}
 
 // A box's first line, as the unit's state shows it.
 std::string FirstLine(const std::string& text) {
@@ -126,7 +117,8 @@ void StationDesktop::AnswerConfig(DialogModel& dialog) {
 // PLC" answered No): the batch has no other number for this unit, so it cancels.
 void StationDesktop::AnswerSerial(DialogModel& dialog) {
   if (++serialDialogs_ > 1) {
-    Refuse("the serial number " + dialog.Text(kSerialEditId) + " was not confirmed for this instrument");
+    // The dialog opens again with its edit reset: the number is the one this unit gave.
+    Refuse("the serial number " + serialGiven_ + " was not confirmed for this instrument");
     dialog.Command(kSerialCancelId);
     return;
   }
@@ -145,6 +137,7 @@ void StationDesktop::AnswerSerial(DialogModel& dialog) {
     if (answers_.comment) dialog.SetText(kCommentEditId, *answers_.comment);
   }
   const std::string serial = dialog.Text(kSerialEditId);
+  serialGiven_ = serial;
   dialog.Command(kSerialNextId);
   if (!dialog.Ended()) {
     Refuse("the serial number dialog did not take \"" + serial + "\"");

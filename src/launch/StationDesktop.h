@@ -73,6 +73,7 @@ class StationDesktop final : public Desktop {
   StationDesktopHooks hooks_;
   std::string problem_;
   int serialDialogs_ = 0;
+  std::string serialGiven_;   // the number the first serial dialog took
   std::map<int, std::string> texts_;
   int progressLow_ = 0;
   int progressHigh_ = 400;

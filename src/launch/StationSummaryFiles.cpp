@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "launch/StationSummaryName.h"
 #include "log/HtmlText.h"
 #include "platform/AtomicFile.h"
 #include "update/RunOutcome.h"
@@ -22,6 +23,28 @@ std::string OutcomeText(const StationUnitView& unit) {
   return unit.succeeded ? outcome::kOk : outcome::kNotComplete;
 }
 
+struct SummaryColumn {
+  const char* csvName;
+  const char* title;
+  std::string (*cell)(const StationUnitView& unit, bool html);
+};
+
+// The one table of columns both files are made from.
+const SummaryColumn kColumns[] = {
+    {"port", "Port", [](const StationUnitView& u, bool) { return u.port; }},
+    {"serial", "Serial", [](const StationUnitView& u, bool) { return u.serial; }},
+    {"outcome", "Outcome", [](const StationUnitView& u, bool) { return OutcomeText(u); }},
+    {"succeeded", "Succeeded", [](const StationUnitView& u, bool) { return std::string(u.succeeded ? "yes" : "no"); }},
+    {"reason", "Reason", [](const StationUnitView& u, bool) { return u.reason; }},
+    {"operator", "Operator", [](const StationUnitView& u, bool) { return u.operatorName; }},
+    {"cod_file", "COD file", [](const StationUnitView& u, bool) { return u.codFile; }},
+    {"duration_ms", "Duration",
+     [](const StationUnitView& u, bool html) { return html ? DurationText(u.durationMs) : std::to_string(u.durationMs); }},
+    {"attempts", "Attempts", [](const StationUnitView& u, bool) { return std::to_string(u.attempts); }},
+    {"report", "Report", [](const StationUnitView& u, bool) { return u.reportPath; }},
+    {"log", "Log", [](const StationUnitView& u, bool) { return u.logPath; }},
+};
+
 }  // namespace
 
 std::string DurationText(std::uint32_t ms) {
@@ -30,20 +53,16 @@ std::string DurationText(std::uint32_t ms) {
   return text;
 }
 
-std::string StationFileTime(const UtcTime& t) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return text;
-}
-
 std::string StationSummaryCsv(const StationSummary& summary) {
-  std::string csv = "port,serial,outcome,succeeded,duration_ms,attempts,report,log\r\n";
+  std::string csv;
+  for (const SummaryColumn& column : kColumns) csv += (csv.empty() ? "" : ",") + std::string(column.csvName);
+  csv += "\r\n";
   for (const StationUnitView& unit : summary.units) {
-    csv += CsvField(unit.port) + "," + CsvField(unit.serial) + "," + CsvField(OutcomeText(unit)) +
-           "," + (unit.succeeded ? "yes" : "no") + "," + std::to_string(unit.durationMs) + "," +
-           std::to_string(unit.attempts) + "," + CsvField(unit.reportPath) + "," +
-           CsvField(unit.logPath) + "\r\n";
+    std::string line;
+    for (const SummaryColumn& column : kColumns) {
+      line += (&column == kColumns ? "" : ",") + CsvField(column.cell(unit, false));
+    }
+    csv += line + "\r\n";
   }
   return csv;
 }
@@ -53,32 +72,44 @@ std::string StationSummaryHtml(const StationSummary& summary, const std::string&
       "<!DOCTYPE html>\n<html><head><meta charset=\"iso-8859-1\"><title>Station " +
       HtmlEscape(utcText) + "</title></head>\n<body>\n<h1>Station " + HtmlEscape(utcText) +
       "</h1>\n<p>" + (summary.allSucceeded ? "Every unit succeeded." : "Not every unit succeeded.") +
-      "</p>\n<table border=\"1\">\n<tr><th>Port</th><th>Serial</th><th>Outcome</th>"
-      "<th>Duration</th><th>Attempts</th><th>Report</th></tr>\n";
+      "</p>\n<table border=\"1\">\n<tr>";
+  for (const SummaryColumn& column : kColumns) html += "<th>" + HtmlEscape(column.title) + "</th>";
+  html += "</tr>\n";
   for (const StationUnitView& unit : summary.units) {
-    html += "<tr><td>" + HtmlEscape(unit.port) + "</td><td>" + HtmlEscape(unit.serial) + "</td><td>" +
-            HtmlEscape(OutcomeText(unit)) + "</td><td>" + DurationText(unit.durationMs) + "</td><td>" +
-            std::to_string(unit.attempts) + "</td><td>" + HtmlEscape(unit.reportPath) + "</td></tr>\n";
+    html += "<tr>";
+    for (const SummaryColumn& column : kColumns) html += "<td>" + HtmlEscape(column.cell(unit, true)) + "</td>";
+    html += "</tr>\n";
   }
   return html + "</table>\n</body></html>\n";
 }
 
 void WriteStationSummary(StationSummary& summary, const std::string& rootFolder,
                          const UtcTime& time) {
-  const std::string stem = rootFolder + "station-" + StationFileTime(time);
-  if (const Result csv = WriteFileAtomically(stem + ".csv", StationSummaryCsv(summary))) {
-    summary.csvPath = stem + ".csv";
-  } else {
-    summary.writeProblem = "Cannot write " + stem + ".csv: " + csv.reason();
-  }
   char utc[32];
   std::snprintf(utc, sizeof utc, "%04d-%02d-%02d %02d:%02d:%02d UTC", time.year, time.month,
                 time.day, time.hour, time.minute, time.second);
-  if (const Result html = WriteFileAtomically(stem + ".html", StationSummaryHtml(summary, utc))) {
-    summary.htmlPath = stem + ".html";
-  } else if (summary.writeProblem.empty()) {
-    summary.writeProblem = "Cannot write " + stem + ".html: " + html.reason();
+  const std::string csv = StationSummaryCsv(summary);
+  const std::string html = StationSummaryHtml(summary, utc);
+  // The csv takes the name first; a station that finds it taken goes on to the next name, so
+  // two stations never share one.
+  for (int k = 1; k <= kStationSummaryNames; ++k) {
+    const std::string stem = StationSummaryStem(rootFolder, time, k);
+    bool taken = false;
+    if (const Result written = WriteNewFileAtomically(stem + ".csv", csv, taken); !written) {
+      if (taken) continue;
+      summary.writeProblem = "Cannot write " + stem + ".csv: " + written.reason();
+      return;
+    }
+    summary.csvPath = stem + ".csv";
+    if (const Result written = WriteNewFileAtomically(stem + ".html", html, taken); !written) {
+      summary.writeProblem = "Cannot write " + stem + ".html: " + written.reason();
+    } else {
+      summary.htmlPath = stem + ".html";
+    }
+    return;
   }
+  summary.writeProblem = "Cannot write " + StationSummaryStem(rootFolder, time, 1) +
+                         ".csv: every name up to -" + std::to_string(kStationSummaryNames) + " is taken";
 }
 
 }  // namespace velunor

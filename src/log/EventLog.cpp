@@ -9,7 +9,10 @@
 #include <system_error>
 
 #include "core/ControlIds.h"
+#include "core/FileSystemPath.h"
 #include "core/Session.h"
+#include "core/ShownPaths.h"
+#include "core/TypedText.h"
 #include "core/Version.h"
 #include "log/HtmlText.h"
 #include "log/LogKeys.h"
@@ -56,10 +59,23 @@ void AppendToReport(SessionState& state, std::string_view fragment) {
 }
 
 // A report entry keeps a text's ISO 8859-1 letters (the operator "J\xF6rg M\xFCller", the
-// report's own encoding); the log line shows every byte past ASCII as ".", as it always has.
+// report's own encoding) and its characters past them (core/TypedText.h, written as
+// character references by HtmlEscape); the log line shows every byte past ASCII as ".", as
+// it always has.
 std::string ValueText(std::optional<std::string_view> text, std::int32_t value,
                       bool lettersKept = false) {
   std::string out;
+  if (value == -1 && text && lettersKept) {
+    for (const char32_t character : TextCharacters(text->substr(0, kValueTextCapacity))) {
+      if (character > 0xFF) {
+        out += Utf8Of(character);
+      } else {
+        const auto byte = static_cast<unsigned char>(character);
+        out += Printable(byte) || byte >= 0xA0 ? static_cast<char>(byte) : '.';
+      }
+    }
+    return out;
+  }
   if (value == -1) {
     if (!text) return "-1";
     out.assign(text->substr(0, kValueTextCapacity));
@@ -143,17 +159,17 @@ bool RunCommandKey(Session& session, std::string_view key, std::optional<std::st
 // before it is opened again, so the file a maintainer is sent stays small.
 void RotateLogIfFull(const std::string& path) {
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  const std::uintmax_t size = std::filesystem::file_size(FileSystemPath(path), error);
   if (error || size < kLogRotateBytes) return;
-  const std::string older = path + ".1";
+  const std::filesystem::path older = FileSystemPath(path + ".1");
   std::filesystem::remove(older, error);
-  std::filesystem::rename(path, older, error);
+  std::filesystem::rename(FileSystemPath(path), older, error);
 }
 
 // True when the file exists, is not empty and its last byte is not a line feed: a run
 // killed while writing left a line without its end.
 bool EndsInsideALine(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenFile(path, "rb");
   if (file == nullptr) return false;
   bool inside = false;
   if (std::fseek(file, -1, SEEK_END) == 0) inside = std::fgetc(file) != '\n';
@@ -172,10 +188,15 @@ void WriteLogLine(Session& session, const std::string& line) {
     bool tornLine = false;
     if (folder) {
       const std::string path = LogFilePath(session);
-      RotateLogIfFull(path);
-      tornLine = EndsInsideALine(path);
-      state.report.logStream = std::fopen(path.c_str(), "a");
-      if (state.report.logStream == nullptr) reason = path + ": " + std::strerror(errno);
+      // A link in the log's place is never written through: the file it names stays as it is.
+      if (session.files.IsLink(path)) {
+        reason = path + ": " + kLinkRefusedText;
+      } else {
+        RotateLogIfFull(path);
+        tornLine = EndsInsideALine(path);
+        state.report.logStream = OpenFile(path, "a");
+        if (state.report.logStream == nullptr) reason = path + ": " + std::strerror(errno);
+      }
     }
     if (state.report.logStream == nullptr) {
       NoteFileProblem(state, "log (" + reason + ")");
@@ -205,9 +226,31 @@ std::string LogRunHeader(const UtcTime& started, const std::string& commandLine)
   return "=== " + std::string(stamp) + ", version " + GetVersionString() + ": " + commandLine;
 }
 
+void AppendReportEntry(SessionState& state, std::string_view key, const std::string& reportValue,
+                       bool continuesLine) {
+  const std::string escapedKey = HtmlEscape(key);
+  const std::string escapedValue = HtmlEscape(reportValue);
+  std::string entry;
+  if (continuesLine) {
+    entry = reportValue.empty() ? escapedKey : escapedKey + " - " + escapedValue + " ";
+  } else {
+    entry = reportValue.empty() ? escapedKey + " <br> \r "
+                                : escapedKey + " - " + escapedValue + " <br> \r ";
+  }
+  if (entry.size() > kReportEntryCapacity) entry.resize(kReportEntryCapacity);
+  AppendToReport(state, entry);
+}
+
 void LogEvent(Session& session, int level, std::string_view key,
               std::optional<std::string_view> text, std::int32_t value) {
   SessionState& state = session.state;
+
+  // 0. Paths as the platform shows them (a byte dump stays as it is).
+  std::string shown;
+  if (text && value == -1 && session.platform.shownPathSeparator == '\\') {
+    shown = WithBackslashPaths(*text);
+    text = shown;
+  }
 
   // 1. Prefixes.
   bool reportEntry = false;
@@ -246,26 +289,13 @@ void LogEvent(Session& session, int level, std::string_view key,
   }
 
   // 6. Report entry.
-  if (reportEntry) {
-    const std::string reportValue = ValueText(text, value, true);
-    const std::string escapedKey = HtmlEscape(key);
-    const std::string escapedValue = HtmlEscape(reportValue);
-    std::string entry;
-    if (continuesLine) {
-      entry = reportValue.empty() ? escapedKey : escapedKey + " - " + escapedValue + " ";
-    } else {
-      entry = reportValue.empty() ? escapedKey + " <br> \r "
-                                : escapedKey + " - " + escapedValue + " <br> \r ";
-    }
-    if (entry.size() > kReportEntryCapacity) entry.resize(kReportEntryCapacity);
-    AppendToReport(state, entry);
-  }
+  if (reportEntry) AppendReportEntry(state, key, ValueText(text, value, true), continuesLine);
 
   // 7. and 8. Log line and log file; of an interrupted run, only the line that says so.
   if (!state.options.logToFile && !session.logWatcher) return;
   if (session.Interrupted() && key != key::kInterrupted) return;
   char head[48];
-  std::snprintf(head, sizeof head, "%c %u ", mark, session.clock.TickCount());
+  std::snprintf(head, sizeof head, "%c %u ", mark, session.clock.WallTickCount());
   std::string line = head;
   line += key;
   if (key.size() < 28) line.append(28 - key.size(), ' ');

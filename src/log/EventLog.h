@@ -21,6 +21,7 @@
 namespace velunor {
 
 struct Session;
+struct SessionState;
 
 enum EventLevel : int {
   EV_ERROR = 0,
@@ -40,6 +41,11 @@ void LogEvent(Session& session, int level, std::string_view key,
 // A block of bytes as the text, its size as the value.
 void LogEvent(Session& session, int level, std::string_view key,
               std::span<const std::uint8_t> bytes);
+
+// The report entry of an "@" event alone, with no log line: "KEY - VALUE <br>" ("KEY - VALUE "
+// continuing the line).
+void AppendReportEntry(SessionState& state, std::string_view key, const std::string& reportValue,
+                       bool continuesLine = false);
 
 // Closes the log file; the next event written opens it again in append mode.
 void CloseLogFile(Session& session);

@@ -1,17 +1,24 @@
 #include "log/HtmlText.h"
 
+#include "core/TypedText.h"
+
 namespace velunor {
 
 std::string HtmlEscape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
+  for (const char32_t character : TextCharacters(text)) {
+    switch (character) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
-      default: out += c;
+      default:
+        if (character <= 0xFF) {
+          out += static_cast<char>(character);
+        } else {
+          out += "&#" + std::to_string(static_cast<unsigned long>(character)) + ";";
+        }
     }
   }
   return out;

@@ -2,8 +2,10 @@
 //
 // The escaping of texts that go into the programming report: HtmlEscape turns "&", "<", ">"
 // and '"' into character references; HtmlCommentText does the same and also breaks every
-// "--" (which would end a hidden note early) into "- -". Other bytes pass unchanged, since
-// the report is ISO 8859-1.
+// "--" (which would end a hidden note early) into "- -". The report is ISO 8859-1: a
+// character of it is written as its byte, and one past it (a "€" typed, a Greek folder,
+// core/TypedText.h) as its numeric character reference ("&#8364;"), which every browser
+// shows as the character.
 #pragma once
 
 #include <string>

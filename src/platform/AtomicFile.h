@@ -23,6 +23,12 @@ inline constexpr unsigned kReplacedFileMode = 0644;
 Result WriteFileAtomically(const std::string& path, std::string_view bytes,
                            unsigned mode = kReplacedFileMode);
 
+// The same for a file that must not be there yet: the new file appears whole under its name
+// or not at all, and never replaces one (link on POSIX, a move without replacing on
+// Windows). Refused with `taken` set when a file of that name is there already.
+Result WriteNewFileAtomically(const std::string& path, std::string_view bytes, bool& taken,
+                              unsigned mode = kReplacedFileMode);
+
 // Removes from `folder` every temporary file of a target whose name `ours` accepts that no
 // writer holds and that is at least kStaleTemporarySeconds old.
 inline constexpr int kStaleTemporarySeconds = 10;

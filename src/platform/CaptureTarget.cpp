@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/FileSystemPath.h"
+
 namespace velunor {
 
 namespace {
@@ -24,14 +26,14 @@ std::string Shown(const std::string& line) {
 std::string CaptureTargetRefusal(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::file_status status = fs::status(path, error);
+  const fs::file_status status = fs::status(FileSystemPath(path), error);
   if (!fs::exists(status)) {
-    const fs::path folder = fs::path(path).parent_path();
+    const fs::path folder = FileSystemPath(path).parent_path();
     if (!folder.empty() && !fs::is_directory(folder, error)) return "No such file or directory";
     return {};
   }
   if (!fs::is_regular_file(status)) return "it is not a regular file";
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FileSystemPath(path), std::ios::binary);
   if (!in) return "it cannot be read";
   std::string first;
   std::getline(in, first);

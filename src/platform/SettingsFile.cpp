@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/Latin1.h"
+#include "core/TypedText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/SettingsFileAccess.h"
@@ -58,7 +59,9 @@ bool Unescape(const std::string& line, std::size_t& at, char stop, std::string& 
 // One line without its line end: a setting, or nothing.
 std::optional<SettingsText::Line> ParseLine(const std::string& raw) {
   if (raw.empty() || raw[0] == '#') return std::nullopt;
-  const std::string line = StrictUtf8ToLatin1(raw).value_or(raw);   // else an ISO 8859-1 line
+  // A UTF-8 line, else an ISO 8859-1 one (of an older file), each taken as the text it
+  // holds: an ISO 8859-1 "Ã¼" stays those two characters.
+  const std::string line = TextFromUtf8(StrictUtf8ToLatin1(raw) ? raw : Latin1ToUtf8(raw));
   std::size_t at = 0;
   SettingsText::Line setting;
   setting.isSetting = true;
@@ -119,7 +122,7 @@ SettingsText ParseSettings(const std::string& fileBytes) {
 std::string FormatSettings(const SettingsText& text) {
   std::string bytes;
   for (const SettingsText::Line& line : text.lines) {
-    bytes += line.isSetting ? Latin1ToUtf8(Escape(line.name) + "=" + Escape(line.value)) : line.verbatim;
+    bytes += line.isSetting ? TextToUtf8(Escape(line.name) + "=" + Escape(line.value)) : line.verbatim;
     bytes += '\n';
   }
   return bytes;

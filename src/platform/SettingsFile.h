@@ -15,8 +15,9 @@
 // is, and Problem says so in one line.
 //
 // Text is stored as UTF-8, while the core keeps 8-bit ISO 8859-1 texts: a value is
-// converted at the file's edge (a character outside ISO 8859-1 reads as "?"). A line that
-// is not valid UTF-8 comes from an older file written in ISO 8859-1 and is read as such.
+// converted at the file's edge, a character past ISO 8859-1 kept (core/TypedText.h). A
+// line that is not valid UTF-8 comes from an older file written in ISO 8859-1 and is read
+// as such.
 #pragma once
 
 #include <map>

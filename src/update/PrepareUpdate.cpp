@@ -74,6 +74,9 @@ bool PrepareImage(Session& session) {
   // is made only before a transfer, so a skipped run makes none.
   if (state.image.plcHoldsImage && state.options.skipIdentical) return SkipIdenticalProgram(session);
   BackUpProgram(session);
+  // No write without a way back: the program about to be replaced is saved, or the run
+  // was told to go on without it.
+  if (!GoOnWithoutBackup(session)) return Stopped(session, outcome::kSaveError);
   if (production && !SaveModifiedCod(session)) return Stopped(session, outcome::kSaveError);
   return true;
 }

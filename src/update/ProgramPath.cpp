@@ -27,10 +27,6 @@ std::string ProgramPathInFolder(const Session& session) {
          (slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-std::filesystem::path FileSystemPath(const std::string& path) {
-  return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
-
 std::string ShippedOrOwn(const Session& session, const std::string& path) {
   const std::string& folder = session.state.image.exeFolder;
   const std::string& shipped = session.platform.shippedFolder;

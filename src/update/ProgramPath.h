@@ -4,8 +4,9 @@
 // autostart COD path beside the program, and the operator-and-time line of the report.
 #pragma once
 
-#include <filesystem>
 #include <string>
+
+#include "core/FileSystemPath.h"
 
 namespace velunor {
 
@@ -17,10 +18,6 @@ void SplitProgramPath(Session& session);
 
 // The program's own path as if it lay in exeFolder: what the autostart path is made from.
 std::string ProgramPathInFolder(const Session& session);
-
-// The file system's path of a path text: paths are UTF-8 (on Windows a plain string would
-// be read in the ANSI code page and lose a folder such as "Łódź").
-std::filesystem::path FileSystemPath(const std::string& path);
 
 // A COD file path inside exeFolder that does not exist there but does in the shipped
 // folder gives the shipped file; any other path is returned as it is.

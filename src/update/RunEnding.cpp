@@ -35,6 +35,8 @@ constexpr EndingRow kEndingRows[] = {
      "the PLC is stopped and holds its old program (it is unchanged)",
      "Run the update again; should the write fail once more, check the cable before "
      "power-cycling the instrument"},
+    {outcome::kLineLost, "Update failed", "the line to the PLC was lost during the transfer",
+     "Check the cable (or the device server), then run the update again"},
     {outcome::kNeedsReboot, "Update not complete",
      "the new program was written and started, but the PLC's state is not known",
      "Power-cycle the instrument, then check with Verify that it holds the new program"},
@@ -96,6 +98,11 @@ RunEnding UpdateEnding(const SessionState& state) {
 }
 
 void TakeNotedPlcState(const SessionState& state, RunEnding& ending) {
+  // A save error before any write is the production record's or, here, the backup's.
+  if (state.record.runOutcome == outcome::kSaveError && !state.image.backupProblem.empty() &&
+      state.image.backupPath.empty()) {
+    ending.nextStep = kNoBackupNextStep;
+  }
   // A refused write notes the state its row already says; a write the verify after it
   // found wrong leaves the PLC running, which the row does not say.
   const bool rowSaysIt = state.record.runOutcome == outcome::kWriteError &&

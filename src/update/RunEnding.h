@@ -29,7 +29,7 @@ RunEnding UpdateEnding(const SessionState& state);
 
 // Where the run noted the PLC's state itself (a port that went away in the middle of the
 // transfer, a verify after write that failed), that state and its advice stand in for the
-// outcome's usual ones.
+// outcome's usual ones; a run stopped for want of a backup gets the backup's advice.
 void TakeNotedPlcState(const SessionState& state, RunEnding& ending);
 
 // The PLC's state and next step of `outcomeWord` with the given cause.
@@ -48,6 +48,11 @@ std::string EndingStatement(const RunEnding& ending, const SessionState& state);
 // "Not saved: settings (...); log (...)." for the files of the run that could not be
 // written; empty when there are none.
 std::string UnsavedFilesText(const SessionState& state);
+
+// The next step of a run stopped because the program it would replace could not be saved.
+inline constexpr const char* kNoBackupNextStep =
+    "Make a backup possible (a writable backups folder with free space, a whole read-back), or "
+    "go on without one (--no-backup), then start the update again";
 
 // The cause of needs-reboot: the program went in, the PLC fell silent after its start.
 inline constexpr const char* kNoAnswerAfterStartText =

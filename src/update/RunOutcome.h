@@ -15,6 +15,10 @@ inline constexpr const char* kNoCommunication = "no-communication";
 inline constexpr const char* kCodFileError = "cod-file-error";
 inline constexpr const char* kSaveError = "save-error";
 inline constexpr const char* kWriteError = "write-error";
+// The line to the PLC was lost (a port gone, a device server gone) once the transfer had
+// begun: the PLC may be stopped, or hold the new program; the run record's plcState says
+// what is known.
+inline constexpr const char* kLineLost = "line-lost";
 inline constexpr const char* kNeedsReboot = "needs-reboot";
 inline constexpr const char* kNotComplete = "not-complete";
 // The PLC already held exactly the image to be sent, and the run wrote nothing (the skip of

@@ -97,9 +97,45 @@ constexpr const char* kPlcNewStartUnconfirmed =
     "check with Verify that it holds the new program.";
 constexpr const char* kStartUnconfirmedText = "the PLC's start was not confirmed";
 
+constexpr const char* kPlcStartedUnchecked =
+    "The PLC was started with the new program, which was not checked. Run the update again.";
+
 const char* StoppedOld(const SessionState& state) {
   return state.record.stopConfirmed ? kPlcStoppedOld : kPlcMaybeStoppedOld;
 }
+
+// What the run saw of the PLC when a signal cut its line, by how far the transfer had come:
+// stopped only where the stop was confirmed, the new program only where its write went;
+// nothing to add once the update was complete and recorded (the signal cut only the closing).
+const char* SeenPlcState(const SessionState& state) {
+  const bool stopped = state.record.stopConfirmed;
+  switch (state.record.transferStage) {
+    case TransferStage::NotBegun:
+    case TransferStage::Begun: return kPlcRunsOld;
+    case TransferStage::StopSent:
+    case TransferStage::PlcStopped: return StoppedOld(state);
+    case TransferStage::WriteSent: return stopped ? kPlcStoppedUnsure : kPlcMaybeStoppedUnsure;
+    case TransferStage::ProgramWritten: return kPlcNewMaybeStopped;
+    case TransferStage::PlcStarted: return kPlcStartedUnchecked;
+    case TransferStage::Recorded: return nullptr;
+  }
+  return kPlcRunsOld;
+}
+
+// However the transfer returns, a run a signal cut says of the PLC what it saw.
+class SeenWhenCut {
+ public:
+  explicit SeenWhenCut(Session& session) : session_(session) {}
+  ~SeenWhenCut() {
+    if (!session_.Interrupted()) return;
+    if (const char* seen = SeenPlcState(session_.state)) session_.state.record.plcState = seen;
+  }
+  SeenWhenCut(const SeenWhenCut&) = delete;
+  SeenWhenCut& operator=(const SeenWhenCut&) = delete;
+
+ private:
+  Session& session_;
+};
 
 // True when the line has been given up (plc/BlockProtocol.h): the run ends at once. Before the
 // write was confirmed it ends without communication; after it, the new program is in and
@@ -130,7 +166,9 @@ bool LineWasGivenUp(Session& session, const char* plcState, bool programWritten)
 }
 
 // True when the port has gone: the run ends at once with the box and the record saying so
-// and the state the PLC is left in.
+// and the state the PLC is left in. The port was open and the transfer under way, so this is
+// a lost line, not a port that never opened: the PLC may be anywhere between its old
+// program and the new one, as `plcState` says.
 bool PortWentAway(Session& session, const char* plcState) {
   SessionState& state = session.state;
   if (!PortVanished(session)) return false;
@@ -138,7 +176,7 @@ bool PortWentAway(Session& session, const char* plcState) {
   LogEvent(session, EV_ERROR, "COM port", text);
   LogEvent(session, EV_INFO, key::kMessage, text + ". " + plcState);
   NoteRunCause(state, text);
-  state.record.runOutcome = outcome::kNoPort;
+  state.record.runOutcome = outcome::kLineLost;
   state.record.plcState = plcState;
   session.desktop().MessageBox({text + ".\n" + plcState, kWriteErrorCaption, MbButtons::Ok,
                                 MbIcon::Warning, MbOwner::None});
@@ -162,10 +200,26 @@ void EndWithWriteRefused(Session& session) {
   // holds stays as it was.
   LogEvent(session, EV_INFO, key::kReportMessage, stopped ? kWriteFailedStatusText : kWriteFailedMaybeStoppedText);
   LogEvent(session, EV_INFO, "@Program writes", kNoText, state.record.writeAttempts);
+  if (!state.image.pendingCodPath.empty()) {
+    LogEvent(session, EV_INFO, std::string("@") + kCodSavedAsKey, state.image.pendingCodPath);
+  }
   LogEvent(session, EV_INFO, "@Operator", OperatorTimeText(session));
   const std::string serial = std::to_string(state.readings.serialNumber);
   WriteReport(session, "KVR_" + serial + "_not-written.htm",
               "Kivora " + serial + " Programming Report");
+}
+
+// What must be noted before the program goes out could not be: nothing is sent, and the PLC
+// keeps its old program.
+void EndWithNothingSent(Session& session, const std::string& problem) {
+  SessionState& state = session.state;
+  const std::string text = "The program was not sent: " + problem;
+  LogEvent(session, EV_ERROR, "Program write", text);
+  NoteRunCause(state, text);
+  state.record.runOutcome = outcome::kNotComplete;
+  state.record.plcState = StoppedOld(state);
+  session.desktop().MessageBox({text + ".\n" + StoppedOld(state), kWriteErrorCaption, MbButtons::Ok,
+                                MbIcon::Warning, MbOwner::None});
 }
 
 // With the verify after write on, the PLC that passed the final test is ready only when it
@@ -244,7 +298,9 @@ void TransferProgram(Session& session) {
            "Updating " + std::to_string(state.readings.serialNumber) + " firmware...");
   state.record.writeAttempts = 0;
   state.record.stopConfirmed = false;
-  state.record.transferStage = TransferStage::Begun;
+  const SeenWhenCut seen(session);
+  // Each stage is noted only for what went out: a cut line sends nothing more.
+  if (!session.Interrupted()) state.record.transferStage = TransferStage::Begun;
   ExchangeAndLog(session, openSession, kBlockResultKey);
   if (PortWentAway(session, kPlcRunsOld)) return;
   if (LineWasGivenUp(session, kPlcRunsOld, false)) return;
@@ -254,13 +310,13 @@ void TransferProgram(Session& session) {
   LogEvent(session, EV_INFO, key::kMessage, "Stopping PLC...");
   const CursorKind previous = desktop.SetCursor(CursorKind::Wait);
   desktop.RepaintMainWindow();
-  state.record.transferStage = TransferStage::StopSent;
+  if (!session.Interrupted()) state.record.transferStage = TransferStage::StopSent;
   state.record.stopConfirmed = ConfirmedExchange(session, stopPlc, kBlockResultKey, "PLC stop");
   if (PortWentAway(session, StoppedOld(state)) || LineWasGivenUp(session, StoppedOld(state), false)) {
     desktop.SetCursor(previous);
     return;
   }
-  if (!session.Interrupted()) state.record.transferStage = TransferStage::PlcStopped;
+  if (!session.Interrupted() && state.record.stopConfirmed) state.record.transferStage = TransferStage::PlcStopped;
   session.clock.Sleep(1000);
   LogEvent(session, EV_INFO, key::kProgress, kNoText, 4);
   ExchangeAndLog(session, askStatus, kBlockResultKey);
@@ -281,7 +337,14 @@ void TransferProgram(Session& session) {
   // confirmed write is safe to send again: the same image, the PLC still stopped.
   const int attempts = state.options.repeatExchanges ? WriteAttemptsOf(state.options) : 1;
   bool accepted = false;
-  if (state.record.transferStage == TransferStage::PlcStopped && !session.Interrupted()) {
+  // Whatever must be noted before a program goes out is noted before its first byte.
+  if (!session.Interrupted()) {
+    std::string problem;
+    if (session.beforeProgramSent && !session.beforeProgramSent(problem)) {
+      EndWithNothingSent(session, problem);
+      desktop.SetCursor(previous);
+      return;
+    }
     state.record.transferStage = TransferStage::WriteSent;
   }
   for (int attempt = 1; attempt <= attempts && !accepted; ++attempt) {
@@ -300,7 +363,8 @@ void TransferProgram(Session& session) {
     accepted = answerSound && written == 2 &&
                state.link.ReplyBuffer[0] == kHostPlc.writeAccepted[0] &&
                state.link.ReplyBuffer[1] == kHostPlc.writeAccepted[1];
-    if (PortWentAway(session, accepted ? kPlcNewMaybeStopped : kPlcStoppedUnsure)) {
+    const char* notConfirmed = state.record.stopConfirmed ? kPlcStoppedUnsure : kPlcMaybeStoppedUnsure;
+    if (PortWentAway(session, accepted ? kPlcNewMaybeStopped : notConfirmed)) {
       desktop.SetCursor(previous);
       return;
     }
@@ -315,6 +379,8 @@ void TransferProgram(Session& session) {
     }
   }
   desktop.SetCursor(previous);
+  // A write a signal cut short was not refused: its answer was never read.
+  if (!accepted && session.Interrupted()) return;
   if (!accepted) {
     EndWithWriteRefused(session);
     return;
@@ -395,6 +461,7 @@ void TransferProgram(Session& session) {
   // The production record follows the PLC: only a PLC ready with this program makes this
   // run's files the instrument's record.
   CloseProductionRecord(session, state.record.updateSucceeded);
+  if (state.record.updateSucceeded) state.record.transferStage = TransferStage::Recorded;
   CloseLogFile(session);
 }
 

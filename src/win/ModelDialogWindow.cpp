@@ -54,6 +54,21 @@ ModelDialogWindow::ModelDialogWindow(std::unique_ptr<DialogModel> model, const D
                                      InputGate* gate)
     : DrawnDialog(*model, gate), ownedModel_(std::move(model)), model_(*ownedModel_), look_(look) {}
 
+namespace {
+
+// The height of a line of text in `font`, in pixels.
+int LineHeight(HWND window, HFONT font) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return metrics.tmHeight;
+}
+
+}  // namespace
+
 ModelDialogWindow::~ModelDialogWindow() {
   if (modeless_ && window_ != nullptr) {
     SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
@@ -75,6 +90,10 @@ int ModelDialogWindow::RunModal(HWND owner, const RECT* over) {
 HWND ModelDialogWindow::OpenModeless(HWND owner, std::function<void()> ended) {
   modeless_ = true;
   ended_ = std::move(ended);
+  // Centred over its owner, as the modal dialogs are (the system would place it at the
+  // owner's top left corner).
+  RECT ownerFrame{};
+  if (owner != nullptr && IsWindowVisible(owner) && GetWindowRect(owner, &ownerFrame)) over_ = ownerFrame;
   const std::vector<std::uint16_t> layout =
       BuildDialogTemplate(TemplateFor(model_.TemplateId()), false, look_.language);
   CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
@@ -116,6 +135,13 @@ void ModelDialogWindow::Created() {
   }
   FitOneLineTexts(window_);
   FitButtonTexts(window_);
+  // The program's icon (resource 1) in the caption, as the main window has it.
+  const HINSTANCE self = GetModuleHandleW(nullptr);
+  for (const auto& [which, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
+    const int size = GetSystemMetrics(metric);
+    SendMessageW(window_, WM_SETICON, which,
+                 reinterpret_cast<LPARAM>(LoadImageW(self, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_SHARED)));
+  }
   if (over_) {
     RECT frame{};
     GetWindowRect(window_, &frame);
@@ -185,11 +211,21 @@ void ModelDialogWindow::Refresh() {
     if (kinds_.count(id) || !state.pixelRect) continue;
     const PixelRect& r = *state.pixelRect;
     const ControlClass cls = ClassOf(state.kind);
+    int top = r.y * base.cy / kTemplateBaseHeight;
+    int height = r.height * base.cy / kTemplateBaseHeight;
+    if (state.kind == ControlKind::Edit) {
+      // An edit shows its digits whole: its sunken edge and a line of the dialog's font fit,
+      // grown about its middle where the place is lower than that.
+      const int needed = LineHeight(window_, dialogFont) + 2 * GetSystemMetrics(SM_CYEDGE) + 2;
+      if (needed > height) {
+        top -= (needed - height) / 2;
+        height = needed;
+      }
+    }
     HWND control = CreateWindowExW(
         state.kind == ControlKind::Edit ? WS_EX_CLIENTEDGE : 0, WideFromLatin1(cls.className).c_str(), L"",
-        WS_CHILD | (cls.style & ~WS_BORDER), r.x * base.cx / kTemplateBaseWidth,
-        r.y * base.cy / kTemplateBaseHeight, r.width * base.cx / kTemplateBaseWidth,
-        r.height * base.cy / kTemplateBaseHeight, window_,
+        WS_CHILD | (cls.style & ~WS_BORDER), r.x * base.cx / kTemplateBaseWidth, top,
+        r.width * base.cx / kTemplateBaseWidth, height, window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont), FALSE);
     kinds_[id] = state.kind;

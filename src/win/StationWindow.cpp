@@ -11,7 +11,7 @@
 
 namespace velunor::win {
 
-const char* const kStationWindowTitle = "Velunor Updater - Station";
+const char* const kStationWindowTitle = "Velunor Downloader - Station";
 
 namespace {
 
@@ -138,6 +138,25 @@ StationWindow::StationWindow(const StationForm& start, StationSetup base)
                SWP_NOSIZE | SWP_NOZORDER);
   ShowWindow(window_, SW_SHOW);
   UpdateWindow(window_);
+}
+
+void StationWindow::PlaceBeside(HWND wizard) {
+  if (window_ == nullptr || wizard == nullptr) return;
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT beside{};
+  RECT own{};
+  GetWindowRect(wizard, &beside);
+  GetWindowRect(window_, &own);
+  const int width = own.right - own.left;
+  const int height = own.bottom - own.top;
+  constexpr int kGap = 8;
+  int left = beside.right + kGap;
+  if (left + width > work.right) left = beside.left - kGap - width;
+  if (left < work.left) return;
+  const int top = std::clamp(static_cast<int>(beside.top), static_cast<int>(work.top),
+                             std::max(static_cast<int>(work.top), static_cast<int>(work.bottom) - height));
+  SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 StationWindow::~StationWindow() {

@@ -37,7 +37,7 @@ inline constexpr int kStationStopId = 3021;
 inline constexpr int kStationSummaryId = 3022;
 inline constexpr int StationCellId(int row, int column) { return 3100 + 16 * row + column; }
 
-// "Velunor Updater - Station"
+// "Velunor Downloader - Station": the product's name, as every caption has it
 extern const char* const kStationWindowTitle;
 
 class StationWindow : private StationObserver {
@@ -52,6 +52,9 @@ class StationWindow : private StationObserver {
   HWND window() const { return window_; }
   bool Open() const { return window_ != nullptr; }
   void Raise();
+  // Moves the window beside `wizard` (right of it, else left of it) where the work area has
+  // room for it there; else it stays centred on the work area.
+  void PlaceBeside(HWND wizard);
 
  private:
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -16,6 +16,7 @@
 #include "core/DialogTemplates.h"
 #include "core/Session.h"
 #include "core/Version.h"
+#include "platform/win32/WideText.h"
 #include "win/Artwork.h"
 #include "win/DialogBuilder.h"
 #include "win/WindowText.h"
@@ -44,10 +45,15 @@ std::wstring MenuText(const MenuItem& item, Language language) {
   return ShownText(text);
 }
 
+// Help opens the manual, the HTML page the package puts beside the program.
+constexpr int kHelpCommand = 1211;
+constexpr const char* kManualFileName = "manual.html";
+
 void AppendMainMenuItems(HMENU menu, Language language) {
   for (const MenuItem& item : MainWindowMenuItems()) {
     AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.command), MenuText(item, language).c_str());
   }
+  AppendMenuW(menu, MF_STRING, kHelpCommand, ShownText(velunor::ShownText(language, "&Help")).c_str());
 }
 
 HFONT StepHeadingFont(HFONT dialogFont) {
@@ -178,8 +184,19 @@ void WinApp::PressNext() { PressWizardButton(session_, gate_, WizardButton::Next
 
 void WinApp::PressBack() { PressWizardButton(session_, gate_, WizardButton::Back); }
 
+// The About box shows the program's icon (resource 1) where other boxes show theirs.
 void WinApp::ShowAbout() {
-  MessageBoxA(main_, AboutText().c_str(), AboutCaption().c_str(), MB_OK | MB_ICONINFORMATION);
+  const std::wstring text = ShownText(AboutText());
+  const std::wstring caption = ShownText(AboutCaption());
+  MSGBOXPARAMSW box{};
+  box.cbSize = sizeof box;
+  box.hwndOwner = main_;
+  box.hInstance = GetModuleHandleW(nullptr);
+  box.lpszText = text.c_str();
+  box.lpszCaption = caption.c_str();
+  box.dwStyle = MB_OK | MB_USERICON;
+  box.lpszIcon = MAKEINTRESOURCEW(1);
+  MessageBoxIndirectW(&box);
 }
 
 void WinApp::OpenOptions() {
@@ -215,6 +232,21 @@ void WinApp::ShowContextMenu(POINT at) {
   if (command == ctl::kVerifyCommand) Verify();
   if (command == ctl::kRestoreCommand) Restore();
   if (command == ctl::kStationCommand) OpenStation();
+  if (command == kHelpCommand) ShowManual();
+}
+
+void WinApp::ShowManual() {
+  const std::string& program = session_.platform.programPath;
+  const std::size_t slash = program.rfind('/');
+  const std::string manual = (slash == std::string::npos ? std::string() : program.substr(0, slash + 1)) +
+                             kManualFileName;
+  const DWORD attributes = GetFileAttributesW(WidePath(manual).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    const std::wstring text = ShownText("The manual is not beside the program: " + manual);
+    MessageBoxW(main_, text.c_str(), ShownText(kAppTitle).c_str(), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  ShellExecuteW(main_, L"open", ShownText(manual).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void WinApp::OpenStation() {
@@ -224,6 +256,7 @@ void WinApp::OpenStation() {
   }
   station_.reset();
   station_ = std::make_unique<StationWindow>(FormFromRun(session_), StationSetup{});
+  station_->PlaceBeside(main_);
 }
 
 void WinApp::Verify() {
@@ -283,6 +316,10 @@ INT_PTR WinApp::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (wParam == ctl::kStationCommand) {
         OpenStation();
+        return TRUE;
+      }
+      if (wParam == kHelpCommand) {
+        ShowManual();
         return TRUE;
       }
       return FALSE;

@@ -55,6 +55,7 @@ class WinApp {
   void Verify();   // the menu's Verify: read the PLC back and compare, writing nothing
   void Restore();  // the menu's Restore: write a saved program back, then verify it
   void OpenStation();
+  void ShowManual();   // the menu's Help: manual.html beside the program, in the browser
   StationWindow* stationWindow() const { return station_.get(); }
   void Close();
 

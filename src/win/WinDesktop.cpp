@@ -11,6 +11,7 @@
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
 #include "core/MessageBoxAnswers.h"
+#include "core/TypedText.h"
 #include "platform/win32/WideText.h"
 #include "win/DialogBuilder.h"
 #include "win/InputGate.h"
@@ -76,6 +77,11 @@ int WinDesktop::MessageBox(const MessageBoxRequest& request) {
   if (owner == nullptr) style |= MB_TASKMODAL;
   // A hidden owner would keep the box out of sight.
   if (owner != nullptr && !IsWindowVisible(owner)) owner = nullptr, style |= MB_TASKMODAL;
+  // Enter presses the default button: the first, or the safe one where only an operator may go on.
+  const auto buttons = ButtonsOf(request.buttons);
+  for (std::size_t k = 0; k < buttons.size(); ++k) {
+    if (buttons[k].result == DefaultAnswer(request)) style |= k == 1 ? MB_DEFBUTTON2 : k == 2 ? MB_DEFBUTTON3 : 0;
+  }
   const std::wstring text = ShownText(WindowsLines(velunor::ShownText(look_.language, request.text)));
   const std::wstring caption = ShownText(velunor::ShownText(look_.language, request.caption));
   const int answer = ::MessageBoxW(owner, text.c_str(), caption.c_str(), style);
@@ -250,7 +256,7 @@ std::vector<std::string> WinDesktop::PortListItems() {
     std::wstring item(static_cast<std::size_t>(std::max(0, length)) + 1, L'\0');
     SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
     item.resize(static_cast<std::size_t>(std::max(0, length)));
-    items.push_back(Latin1FromWide(item));
+    items.push_back(TextFromUtf8(Utf8FromWide(item)));
   }
   return items;
 }

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "core/TypedText.h"
 #include "platform/win32/WideText.h"
-#include "platform/win32/WindowsPaths.h"
+#include "core/ShownPaths.h"
 
 namespace velunor::win {
 
@@ -21,7 +22,7 @@ std::wstring WideWindowText(HWND window) {
 
 std::wstring ShownText(std::string_view text) {
   const std::string shown = WithBackslashPaths(text);
-  return IsUtf8(shown) ? WideFromUtf8(shown) : WideFromLatin1(shown);
+  return WideFromUtf8(TextToUtf8(shown));
 }
 
 void SetShownText(HWND window, std::string_view text) {
@@ -29,6 +30,6 @@ void SetShownText(HWND window, std::string_view text) {
   if (WideWindowText(window) != shown) SetWindowTextW(window, shown.c_str());
 }
 
-std::string WindowText(HWND window) { return Latin1FromWide(WideWindowText(window)); }
+std::string WindowText(HWND window) { return TextFromUtf8(Utf8FromWide(WideWindowText(window))); }
 
 }  // namespace velunor::win

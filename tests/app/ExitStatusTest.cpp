@@ -22,7 +22,7 @@ TEST(ExitStatus, InterruptedByItsSignalAndTheOtherRoadsWords) {
       {"interrupted", 2, 130},  {"interrupted", 15, 143},      {"interrupted", 1, 129},
       {"interrupted", 0, 130},  {"already-current", 0, 0},     {"per-unit-only", 0, 0},
       {"cannot-be-read", 0, 11}, {"damaged-answer", 0, 11},    {"save-error", 0, 7},
-      {"some-new-word", 0, 1},  {"", 0, 1},
+      {"line-lost", 0, 13},     {"some-new-word", 0, 1},     {"", 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.outcome) + " " + std::to_string(c.signal));

@@ -235,6 +235,7 @@ TEST(RunRecord, AFolderThatCannotBeCreatedIsNamedWithItsReason) {
   const std::string level = r.plc.t.RootFile("blocker/root");
   r.plc.session().platform.rootFolder = level + "/";
   r.plc.state().options.logToFile = true;
+  r.plc.state().options.noBackup = true;   // no backups folder either
   r.plc.t.desktop.portBoxText = PlcHarness::kPortName;
   WizardNext(r.plc.session());
   WizardNext(r.plc.session());   // transfer
@@ -286,6 +287,20 @@ TEST(RunRecord, PathsAreWrittenOnceAsUtf8WithThePlatformsSeparator) {
     ASSERT_TRUE(run) << t.session.state.record.runRecord;
     EXPECT_EQ((*run)["codPath"].text, c.recorded) << c.path;
   }
+}
+
+// A text holds ISO 8859-1 and, for a character past it, that character's UTF-8: each is
+// written once as UTF-8, JSON's own characters escaped.
+TEST(RunRecord, TextsAreWrittenOnceAsUtf8) {
+  const struct {
+    const char* text;
+    const char* json;
+  } cases[] = {
+      {"Caf\xE9 & \"Co\"", "\"Caf\xC3\xA9 & \\\"Co\\\"\""},
+      {"Ma\xDF \xDF\xE2\x82\xAC \xCE\x94", "\"Ma\xC3\x9F \xC3\x9F\xE2\x82\xAC \xCE\x94\""},
+      {"a\tb\x01", "\"a\\tb\\u0001\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.text;
 }
 
 TEST(RunRecord, ARecordThatCannotBeWrittenDoesNotStopTheUpdate) {

@@ -51,8 +51,8 @@ TEST(WizardPages, StartUpShowsTheConverterWarningAndThePortPage) {
   EXPECT_EQ(d.progressHigh, 400);
   EXPECT_EQ(d.progress, 0);
   EXPECT_EQ(d.Text(ctl::kPrompt),
-            "! DO NOT USE USB->RS-232 CONVERTERS !\rOnly standard serial ports, and PCI RS-232 "
-            "boards can be used with this utility. \r\rPlease select COM port:");
+            "A USB->RS-232 adapter must carry 9600 baud with even parity; a standard serial port "
+            "is a little faster.\r\rPlease select COM port:");
   EXPECT_EQ(d.Text(ctl::kStatusLine),
             "This wizard will help you to rewrite the firmware from the .cod file");
   EXPECT_EQ(d.Text(ctl::kNext), "&Next >");

@@ -27,7 +27,7 @@ TEST(WizardStates, NoFreePortIsTakenAsThePortNameAndTheOpenFails) {
   EXPECT_EQ(t.settings.values[setting::kLastPort], "No free COM ports!");
   EXPECT_EQ(t.state().wizard.wizardState, WizardState::Finished);
   EXPECT_EQ(t.desktop.Text(ctl::kHeading), kNotCompleteHeading);
-  EXPECT_EQ(t.desktop.Text(ctl::kNext), "Finish");
+  EXPECT_EQ(t.desktop.Text(ctl::kNext), kFinishCaption);
   EXPECT_TRUE(t.desktop.Enabled(ctl::kNext));
   EXPECT_FALSE(t.desktop.Visible(ctl::kPortBox));
   // The page keeps the cause, the PLC's state and the next step where the prompt was.

@@ -1,5 +1,6 @@
 // The station's command line: every --port is kept in order, and what a station cannot do
-// (or what needs a station) is wrong usage before anything starts.
+// (or what needs a station), or a network port name that can never open, is wrong usage
+// before anything starts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +44,10 @@ TEST(StationOptions, WrongUsage) {
       {"serials without station", {"--production", "-p", "a", "--serials", "1-3"}, "--serials needs --station"},
       {"one serial for all", {"--station", "-p", "a", "--serial", "5"}, "--station takes --serials"},
       {"a download", {"--station", "-p", "a", "--download"}, "--station updates"},
+      {"a network port without its port", {"--station", "-p", "a", "-p", "rfc2217://bench"}, "--port rfc2217://bench: "},
+      {"port 0", {"-p", "socket://127.0.0.1:0"}, "--port socket://127.0.0.1:0: "},
+      {"a port above 65535", {"-p", "rfc2217://127.0.0.1:65536"}, "--port rfc2217://127.0.0.1:65536: "},
+      {"a port that is no number", {"--port=socket://[::1]:40x1"}, "--port socket://[::1]:40x1: "},
   };
   for (const UsageCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include "cli/CliOptions.h"
 #include "cli/TerminalDesktop.h"
 #include "core/ControlIds.h"
+#include "core/DialogTemplates.h"
 #include "core/SettingNames.h"
 
 namespace velunor::cli {
@@ -69,6 +70,20 @@ TEST(TerminalDesktop, AfterASignalNothingIsAskedOrSaidButTheLastLine) {
   } stop;
   Terminal t("y\nrest\n");
   t.desktop.SetStopRequest(stop);
+  // Answers given by --yes and --transfer are not printed either: there is no question above them.
+  PreAnswers answers;
+  answers.yes = true;
+  answers.transfer = true;
+  Terminal given("");
+  given.desktop.SetStopRequest(stop);
+  given.desktop.SetPreAnswers(answers);
+  stop.signal = 15;
+  given.desktop.MessageBox({"No communication", "Velunor", MbButtons::AbortRetryIgnore, MbIcon::Warning});
+  given.desktop.MessageBox({"Abort programming?", "Velunor", MbButtons::YesNo, MbIcon::Question,
+                            MbOwner::MainWindow, kIdYes});
+  EXPECT_TRUE(given.desktop.AskToTransfer());
+  EXPECT_EQ(given.out.str(), "");
+  stop.signal = 0;
   t.desktop.Print("before");
   stop.signal = 15;
   EXPECT_EQ(t.desktop.MessageBox({"Abort programming?", "Velunor", MbButtons::YesNo,
@@ -241,6 +256,16 @@ TEST(TerminalDesktop, HeadingStatusAndTextsAreShownOnceInUtf8) {
   EXPECT_EQ(t.out.str(), "== Welcome ==\nUpdate completed successfully! \n Please power-cycle\nM\xC3\xBCller\n");
 }
 
+// A path the system gave is UTF-8 inside the core's ISO 8859-1 line: shown once, as typed.
+TEST(TerminalDesktop, APathOutsideAsciiIsShownAsTyped) {
+  Terminal t("");
+  const std::string folder = "/srv/Pr\xC3\xBC" "fung/\xCE\x94\xCE\xBF\xCE\xBA\xCE\xB9\xCE\xBC\xCE\xAE/"
+                             "\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82/\xE8\xA9\xA6\xE9\xA8\x93/";
+  t.desktop.Inform("Report: " + folder + "KVR_2345.htm");
+  t.desktop.ShowLogLine(folder + "KVR_2345.COD will be used.");
+  EXPECT_EQ(t.out.str(), "Report: " + folder + "KVR_2345.htm\n" + folder + "KVR_2345.COD will be used.\n");
+}
+
 // Answers given on the command line are taken by their questions before standard input,
 // which keeps what they do not answer.
 TEST(TerminalDesktop, YesTakesEachBoxsGoOnAnswerWithoutReading) {
@@ -402,18 +427,68 @@ TEST(TerminalDesktop, ProgressLinesEveryTenthWithoutCarriageReturns) {
   EXPECT_EQ(t.out.str().find('\r'), std::string::npos);
 }
 
-TEST(TerminalDesktop, QuietShowsOnlyProblemsAndQuestions) {
-  Terminal t("n\n");
-  t.desktop.SetQuiet(true);
-  t.desktop.SetElementText(ctl::kHeading, "Welcome");
-  t.desktop.SetElementText(ctl::kStatusLine, "Step 1/2. Reading PLC program...");
-  t.desktop.MessageBox({"All is well", "Note", MbButtons::Ok, MbIcon::Information});
-  t.desktop.MessageBox({"No communication", "Updater", MbButtons::Ok, MbIcon::Warning});
-  t.desktop.MessageBox({"Go on?", "Question", MbButtons::YesNo, MbIcon::Question});
-  t.desktop.Print("Update cancelled.");
-  EXPECT_EQ(t.out.str(),
-            "[!] Updater:\nNo communication\n[?] Question:\nGo on?\nAnswer (yes, no): "
-            "Update cancelled.\n");
+// What each quietness leaves on the two streams, for each kind of thing the wizard shows:
+// a question read from the input stays with its box, a warning and its question go to the
+// errors, and an answer given by --yes is shown only under a question that was shown.
+TEST(TerminalDesktop, EachQuietnessOnItsStreams) {
+  struct Case {
+    const char* name;
+    Quietness quietness;
+    bool yes;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"normal", Quietness::Normal, false,
+       "== Welcome ==\nStep 1/2. Reading PLC program...\n[i] Note:\nAll is well\n[?] Question:\nGo on?\n"
+       "Answer (yes, no): Update complete.\n",
+       "[!] Updater:\nNo communication\nAbort programming?\nAnswer (yes, no): Update failed.\n"},
+      {"-q", Quietness::VerdictAndErrors, false,
+       "[?] Question:\nGo on?\nAnswer (yes, no): Update complete.\n",
+       "[!] Updater:\nNo communication\nAbort programming?\nAnswer (yes, no): Update failed.\n"},
+      {"-qq", Quietness::ErrorsOnly, false, "[?] Question:\nGo on?\nAnswer (yes, no): ",
+       "[!] Updater:\nNo communication\nAbort programming?\nAnswer (yes, no): Update failed.\n"},
+      {"normal, --yes", Quietness::Normal, true,
+       "== Welcome ==\nStep 1/2. Reading PLC program...\n[i] Note:\nAll is well\n[?] Question:\nGo on?\n"
+       "Answer: yes  (--yes)\nUpdate complete.\n",
+       "[!] Updater:\nNo communication\nAbort programming?\nAnswer: no  (--yes)\nUpdate failed.\n"},
+      {"-q, --yes", Quietness::VerdictAndErrors, true, "Update complete.\n",
+       "[!] Updater:\nNo communication\nAbort programming?\nAnswer: no  (--yes)\nUpdate failed.\n"},
+      {"-qq, --yes", Quietness::ErrorsOnly, true, "",
+       "[!] Updater:\nNo communication\nAbort programming?\nAnswer: no  (--yes)\nUpdate failed.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Terminal t("n\nn\n");
+    std::ostringstream err;
+    t.desktop.SetErrorOutput(err);
+    t.desktop.SetQuietness(c.quietness);
+    PreAnswers answers;
+    answers.yes = c.yes;
+    t.desktop.SetPreAnswers(answers);
+    t.desktop.SetElementText(ctl::kHeading, "Welcome");
+    t.desktop.SetElementText(ctl::kStatusLine, "Step 1/2. Reading PLC program...");
+    t.desktop.MessageBox({"All is well", "Note", MbButtons::Ok, MbIcon::Information});
+    t.desktop.MessageBox({"No communication\nAbort programming?", "Updater", MbButtons::YesNo,
+                          MbIcon::Warning, MbOwner::MainWindow, kIdYes});
+    t.desktop.MessageBox({"Go on?", "Question", MbButtons::YesNo, MbIcon::Question});
+    t.desktop.PrintVerdict("Update complete.", true);
+    t.desktop.PrintVerdict("Update failed.", false);
+    EXPECT_EQ(t.out.str(), c.out);
+    EXPECT_EQ(err.str(), c.err);
+  }
+}
+
+// The desktop's texts name its buttons; the terminal says what its operator types instead.
+TEST(TerminalDesktop, SaysWhatTheOperatorTypes) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {"Check all COD file changes and click Next to continue or click Cancel to exit",
+       "Check all COD file changes, then transfer (t) or cancel (c)"},
+      {"DM20: 120 -> 777\r\nPress \"Transfer\" button to continue", "DM20: 120 -> 777\nAnswer t to transfer"},
+      {kConfigInstructionText, "Please select an option from the list below by its digit."},
+      {"Stopping PLC...", "Stopping PLC..."},
+  };
+  for (const auto& [system, shown] : kCases) EXPECT_EQ(TerminalText(system), shown);
 }
 
 TEST(CliOptions, UsageErrorsAndValues) {
@@ -471,7 +546,9 @@ TEST(CliOptions, AnswersShortOptionsAndOptionalValues) {
          EXPECT_TRUE(o.force);
        }},
       {"restore without a file", {"--restore="}, "--restore needs a saved program file"},
-      {"force without restore", {"--force"}, "--force goes with --restore"},
+      {"force without restore", {"--force"}, "--force goes with --restore or --free-serial"},
+      {"force freeing without a reason", {"--free-serial", "7", "--force"}, "--free-serial N --force needs --reason TEXT (it is written to the ledger)"},
+      {"a reason without force", {"--free-serial", "7", "--reason", "x"}, "--reason goes with --free-serial N --force"},
       {"restore and verify", {"--restore", "b.upd", "--verify", "a.cod"}, "--restore excludes --download and --verify"},
   };
   for (const auto& c : cases) {

@@ -59,6 +59,32 @@ TEST(MessageBoxAnswers, SafeAnswerIsTheRequestsOwnWhereTheSetOffersIt) {
   }
 }
 
+// A script's blanket yes takes the go-on answer of every box but one only an operator may
+// answer, which takes the safe one.
+TEST(MessageBoxAnswers, GoOnAnswerIsTheSafeOneWhereOnlyAnOperatorMayGoOn) {
+  const int goOn[] = {kIdOk, kIdOk, kIdYes, kIdYes, kIdRetry};
+  for (std::size_t k = 0; k < std::size(kSets); ++k) {
+    const SetCase& c = kSets[k];
+    SCOPED_TRACE(c.name);
+    MessageBoxRequest request{"Write to the PLC anyway?", "Backup", c.buttons};
+    EXPECT_EQ(GoOnAnswer(request), goOn[k]);
+    request.operatorOnly = true;
+    EXPECT_EQ(GoOnAnswer(request), c.safe);
+  }
+}
+
+// Enter on a desktop presses the first button, but the safe one on a box only an operator
+// may answer (a write without a way back).
+TEST(MessageBoxAnswers, DefaultAnswerIsTheSafeOneWhereOnlyAnOperatorMayGoOn) {
+  for (const SetCase& c : kSets) {
+    SCOPED_TRACE(c.name);
+    MessageBoxRequest request{"Write to the PLC anyway?", "Backup", c.buttons};
+    EXPECT_EQ(DefaultAnswer(request), ButtonsOf(c.buttons).front().result);
+    request.operatorOnly = true;
+    EXPECT_EQ(DefaultAnswer(request), c.safe);
+  }
+}
+
 TEST(MessageBoxAnswers, CloseAnswer) {
   for (const SetCase& c : kSets) {
     SCOPED_TRACE(c.name);

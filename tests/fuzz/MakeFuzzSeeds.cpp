@@ -12,6 +12,7 @@
 
 #include "FuzzSupport.h"
 #include "sim/SyntheticCod.h"
+#include "image/BackupProof.h"
 #include "plc/BlockProtocol.h"
 
 using namespace velunor;
@@ -262,6 +263,34 @@ bool MoreSeeds(const std::string& out) {
   ok &= Put(out + "/plc_state_file", "memory", Text("# a PLC\ndm 21 300\ndm 109 2345\nrelay 3100 1\nt48 250\nrunning 0\nwrites 2\n"));
   ok &= Put(out + "/plc_state_file", "bad-line", Text("dm 10000 1\n"));
   ok &= Put(out + "/plc_state_file", "missing-program", Text("program none.cod\n"));
+
+  ok &= Put(out + "/serial_ledger", "bench",
+            Text("4001\ttaken\t2027-01-04T08:00:00Z\t/dev/ttyUSB0\t\n4002\ttaken\t2027-01-04T08:00:01Z\t/dev/ttyUSB1\t\n"
+                 "4001\tused\t2027-01-04T08:00:40Z\t/dev/ttyUSB0\t\n4002\tfailed\t2027-01-04T08:00:41Z\t/dev/ttyUSB1\t\n"
+                 "4001\tok\t2027-01-04T08:01:30Z\t/dev/ttyUSB0\t\n4002\tfreed\t2027-01-04T09:00:00Z\toperator\t\n"
+                 "4001\tfreed\t2027-01-04T09:10:00Z\toperator\tforced: plate destroyed\n"));
+  ok &= Put(out + "/serial_ledger", "early-and-torn",
+            Text("2401\ttaken\t2026-12-30T16:50:01Z\tsocket://bench:4001\n2401\tfailed\t2026-12-30T16:51:00Z\t"
+                 "socket://bench:4001\r\n2402\ttak"));
+  ok &= Put(out + "/serial_list", "batch", Text("# batch 7\n4711\n\n  4713\r\n4712\n"));
+  ok &= Put(out + "/serial_list", "bad-line", Text("4711\nx12\n65536\n"));
+  // A saved program of 1,500 bytes with its proof, then the same cut, and with no proof.
+  {
+    SyntheticCod program;
+    program.size = 1500;
+    program.serial = 2345;
+    const Bytes saved = program.Build();
+    const std::string proof = ProofText(ProofOfSavedProgram(saved, 2345, "2026-12-21T22:35:00Z", "/dev/ttyUSB0"));
+    const auto input = [](const std::string& text, const Bytes& file) {
+      Bytes bytes = {static_cast<std::uint8_t>(text.size() >> 8), static_cast<std::uint8_t>(text.size() & 0xFF)};
+      bytes.insert(bytes.end(), text.begin(), text.end());
+      bytes.insert(bytes.end(), file.begin(), file.end());
+      return bytes;
+    };
+    ok &= Put(out + "/restore_file", "proved", input(proof, saved));
+    ok &= Put(out + "/restore_file", "cut", input(proof, Bytes(saved.begin(), saved.begin() + 500)));
+    ok &= Put(out + "/restore_file", "no-proof", input("", saved));
+  }
 
   ok &= Put(out + "/settings_load", "typical", Text("# Velunor updater settings\nLast Port=/dev/ttyUSB0\nOperator 1=Anna\n"));
   ok &= Put(out + "/settings_load", "odd-lines", Text("Last Port\r\nLast Customer=old\n=\\q\nOperator 1=J\xF6rg\r\n"));

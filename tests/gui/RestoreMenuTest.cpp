@@ -1,6 +1,6 @@
 // The menu entry "Restore...": beside "Verify...", the file dialog in the backups folder, the
-// question naming the file, its serial number and time, and the saved program written back
-// to the PLC and read back identical; a No writes nothing.
+// question naming the file and both serial numbers and times once the PLC is read, and the
+// saved program written back to the PLC and read back identical; a No writes nothing.
 #include <QtTest/QTest>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiWizard.h"
+#include "CodTestFiles.h"
 #include "TempDir.h"
 #include "app/Restore.h"
 #include "gui/MainWindow.h"
@@ -35,7 +36,7 @@ TEST(GuiRestore, MenuEntryWritesTheSavedProgramBackAfterTheQuestion) {
     const std::string folder = BackupsFolder(w.session) + "2345";
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/20261221T223500Z.upd";
-    WriteFileBytes(path, saved.BuildString());
+    PutSavedProgram(path, saved.BuildString(), 2345);
 
     QAction* restore = w.app.window().windowMenu()->actions().at(3);
     ASSERT_EQ(restore->text(), QStringLiteral("Restore..."));
@@ -51,16 +52,15 @@ TEST(GuiRestore, MenuEntryWritesTheSavedProgramBackAfterTheQuestion) {
     });
     w.driver.Expect("the question", [&path, yes](QWidget* modal) {
       EXPECT_THAT(BoxText(modal), HasSubstr(path));
-      EXPECT_THAT(BoxText(modal), HasSubstr("Serial number in the file: 2345"));
-      EXPECT_THAT(BoxText(modal), HasSubstr("Saved: 2026-12-21 22:35:00 UTC"));
+      EXPECT_THAT(BoxText(modal), HasSubstr("The file: serial number 2345"));
+      EXPECT_THAT(BoxText(modal), HasSubstr("saved 2026-12-21 22:35:00 UTC"));
+      EXPECT_THAT(BoxText(modal), HasSubstr("The instrument: serial number 2345"));
       ClickBoxButton(modal, yes ? QMessageBox::Yes : QMessageBox::No);
     });
-    if (yes) {
-      w.driver.Expect("the result", [](QWidget* modal) {
-        EXPECT_THAT(BoxText(modal), HasSubstr("Program restored"));
-        ClickBoxButton(modal, QMessageBox::Ok);
-      });
-    }
+    w.driver.Expect("the result", [yes](QWidget* modal) {
+      EXPECT_THAT(BoxText(modal), HasSubstr(yes ? "Program restored" : "Restore cancelled"));
+      ClickBoxButton(modal, QMessageBox::Ok);
+    });
     restore->trigger();
     EXPECT_TRUE(w.driver.Done());
     EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();

@@ -91,7 +91,7 @@ TEST(GuiWalk, DefaultUpdate) {
   EXPECT_EQ(w.session.state.wizard.wizardState, WizardState::Finished);
   EXPECT_TRUE(w.session.state.record.updateSucceeded);
   EXPECT_EQ(w.Heading(), "Update complete successfully.");
-  EXPECT_EQ(w.NextCaption(), "Finish");
+  EXPECT_EQ(w.NextCaption(), kFinishCaption);
   EXPECT_FALSE(w.Shown(ctl::kViewReport));
   EXPECT_EQ(w.app.window().progressBar()->value(), w.app.window().progressBar()->maximum());
   EXPECT_EQ(w.plc.peer.Dm(109), 4321);
@@ -224,7 +224,7 @@ TEST(GuiWalk, ProductionUpdate) {
   EXPECT_TRUE(w.driver.unexpected.empty()) << w.driver.unexpected.front();
   EXPECT_EQ(w.session.state.wizard.wizardState, WizardState::Finished);
   EXPECT_EQ(w.Heading(), "Update complete successfully.");
-  EXPECT_EQ(w.NextCaption(), "Finish");
+  EXPECT_EQ(w.NextCaption(), kFinishCaption);
   EXPECT_TRUE(w.Shown(ctl::kViewReport));
   EXPECT_EQ(w.plc.peer.Dm(109), 1234);
   EXPECT_EQ(w.plc.peer.Dm(20), 250);

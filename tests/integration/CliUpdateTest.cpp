@@ -112,8 +112,10 @@ void CliUpdate::ExpectDefaultUpdate(const std::vector<std::string>& simArguments
   EXPECT_NE(run.output.find("Update complete successfully."), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Update complete: the new program runs in the PLC.\n"),
             std::string::npos) << run.output;
-  // The status text speaks of the desktop's buttons; the prompt names the keys as well.
-  EXPECT_NE(run.output.find("click Next to continue or click Cancel to exit"), std::string::npos);
+  // The terminal says what its operator answers, not what the desktop's buttons are called.
+  EXPECT_NE(run.output.find("Check all COD file changes, then transfer (t) or cancel (c)"), std::string::npos);
+  EXPECT_EQ(run.output.find("click Next"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\"Transfer\" button"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("(t = transfer, c = cancel)"), std::string::npos);
   // Standard error is no terminal here: the read-back's progress comes as plain lines.
   EXPECT_NE(run.output.find("Step 1/2. Reading PLC program... 50%\n"), std::string::npos);
@@ -135,9 +137,10 @@ void CliUpdate::ExpectDefaultUpdate(const std::vector<std::string>& simArguments
   std::vector<std::string> saved;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(backups, error)) {
-    saved.push_back(entry.path().string());
+    if (entry.path().extension() == ".upd") saved.push_back(entry.path().string());
   }
   ASSERT_EQ(saved.size(), 1u) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(saved[0] + ".proof"));
   EXPECT_EQ(saved[0].substr(saved[0].size() - 5), "Z.upd");
   EXPECT_EQ(ReadFileBytes(saved[0]), "\x02" + instrument_.BuildString().substr(1));
 }
@@ -305,27 +308,80 @@ TEST_F(CliUpdate, ProductionUpdateWithAllAnswersPiped) {
 }
 
 // The same production update with every answer an option and standard input closed: it
-// asks nothing, and the progress, on a standard error that is no terminal, comes as plain
-// lines.
+// asks nothing (the parameter editor takes --param, or with none the file's values as they
+// stand), and the progress, on a standard error that is no terminal, comes as plain lines.
 TEST_F(CliUpdate, ProductionUpdateDrivenByOptionsAlone) {
-  SimulatedPlc plc(dir_.path(), InstrumentState(), {"--no-pacing"});
-  ASSERT_TRUE(plc.ready());
-  const ProgramResult run = RunCli(
-      plc, {"--production", "--operator", "Anna", "--config", "2,2,2,2,2,2,2", "--serial", "2345",
-            "--customer", "ACME Labs", "--comment", "", "--param", "DM20=77", "--yes", "--transfer",
-            "--json"},
-      "");   // standard input at its end from the start
-  EXPECT_EQ(run.exitStatus, 0) << run.output;
-  EXPECT_EQ(run.output.find("(end of input)"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find('\r'), std::string::npos);
-  EXPECT_NE(run.output.find("Programming PLC... 30%\n"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("{\"schemaVersion\":1,\"kind\":\"update\""), std::string::npos);
+  struct Case {
+    const char* name;
+    std::vector<std::string> param;
+    int dm20;
+  };
+  const Case cases[] = {{"a parameter changed", {"--param", "DM20=77"}, 77},
+                        {"the file's values", {}, update_.dms.at(20)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(program_ + "KVR100/KVR_2345.COD");
+    // Each case its own simulator and line: the link of the one before may still be going.
+    const std::string line = dir_.File(std::string("line-") + std::to_string(&c - cases) + "/");
+    std::filesystem::create_directories(line);
+    SimulatedPlc plc(line, InstrumentState(), {"--no-pacing"});
+    ASSERT_TRUE(plc.ready());
+    std::vector<std::string> arguments = {"--production", "--operator", "Anna", "--config", "2,2,2,2,2,2,2",
+                                          "--serial", "2345", "--customer", "ACME Labs", "--comment", "",
+                                          "--yes", "--transfer", "--json"};
+    arguments.insert(arguments.end(), c.param.begin(), c.param.end());
+    const ProgramResult run = RunCli(plc, arguments, "");   // standard input at its end from the start
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.output.find("(end of input)"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('\r'), std::string::npos);
+    EXPECT_NE(run.output.find("Programming PLC... 30%\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("{\"schemaVersion\":1,\"kind\":\"update\""), std::string::npos);
 
-  const std::string saved = ReadFileBytes(program_ + "KVR100/KVR_2345.COD");
-  ASSERT_EQ(saved.size(), updateBytes_.size());
-  EXPECT_EQ(WordAt(saved, update_.DmOffset(20) + 1), 77);
-  EXPECT_NE(ReadFileBytes(program_ + "KVR100/KVR_2345.htm").find("ACME Labs"), std::string::npos);
-  EXPECT_EQ(DumpedProgram(plc), saved.substr(1));
+    const std::string saved = ReadFileBytes(program_ + "KVR100/KVR_2345.COD");
+    ASSERT_EQ(saved.size(), updateBytes_.size());
+    EXPECT_EQ(WordAt(saved, update_.DmOffset(20) + 1), c.dm20);
+    EXPECT_NE(ReadFileBytes(program_ + "KVR100/KVR_2345.htm").find("ACME Labs"), std::string::npos);
+    EXPECT_EQ(DumpedProgram(plc), saved.substr(1));
+  }
+}
+
+// A port and files in a folder whose name holds letters outside ISO 8859-1 (German, Greek,
+// Japanese): every road opens them as typed, one after another on the same instrument.
+TEST_F(CliUpdate, NamesAsTypedOnEveryRoad) {
+  const std::string folder = dir_.File("p\xC3\xB6rts/\xCE\x94\xCE\xBF\xCE\xBA\xCE\xB9\xCE\xBC\xCE\xAE/\xE8\xA9\xA6\xE9\xA8\x93/");
+  std::filesystem::create_directories(std::filesystem::path(std::u8string(folder.begin(), folder.end())));
+  test::WriteFileBytes(folder + "new.cod", updateBytes_);
+  SimulatedPlc plc(folder, InstrumentState(), {"--no-pacing"});
+  ASSERT_TRUE(plc.ready());
+  struct Road {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string lastLine;
+  };
+  const Road roads[] = {
+      {"download", {"--download", folder + "data.upd"},
+       "Service download complete: the PLC's program is in " + folder + "data.upd."},
+      {"verify", {"--verify", folder + "data.upd"}, "Verify: identical: the PLC holds the COD file's program."},
+      {"update", {"--cod", folder + "new.cod", "--yes", "--transfer"}, "Update complete: the new program runs in the PLC."},
+      // A download carries no backup's proof: written unchecked as forced.
+      {"restore", {"--restore", folder + "data.upd", "--force", "--transfer"}, "Restore: Program restored"},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    const ProgramResult run = RunCli(plc, road.arguments, "");
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_NE(run.output.find(road.lastLine), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Cannot Open"), std::string::npos) << run.output;
+  }
+  const ProgramResult station = test::RunProgram(
+      VELUNOR_UPDATER_CLI_PATH, {"--station", "--port", plc.link(), "--cod", folder + "new.cod"},
+      {{"VELUNOR_ROOT", root_}, {"VELUNOR_SETTINGS", dir_.File("settings.conf")},
+       {"VELUNOR_PROGRAM_PATH", program_ + "velunor-updater"}},
+      "", kTimeoutSeconds);
+  EXPECT_EQ(station.exitStatus, 0) << station.output;
+  EXPECT_NE(station.output.find("Every unit succeeded."), std::string::npos) << station.output;
+  plc.Stop();
+  EXPECT_EQ(plc.Dump().at("writes"), "3");   // the update, the restore and the station's unit
 }
 
 // As an ordinary user, a model folder that holds an earlier record and cannot be written:

@@ -8,6 +8,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -112,6 +114,57 @@ TEST(Interrupt, AHostKilledDuringTheTransferLeavesThePortAndThePlcFree) {
   EXPECT_EQ(next.exitStatus, 0) << next.output;
   EXPECT_NE(next.output.find("Service download complete"), std::string::npos) << next.output;
 }
+
+// The record of a run a SIGTERM ends early, late in its reading, or in its write or verify
+// (a paced line and a program whose update takes about 35 s): its duration is the time the
+// run really took, never the waits the cut line let pass at once, and the log's stamps run
+// no further. The run lies within the program's life, which the test measures around it, and
+// starts as the program does.
+class InterruptedRecord : public ::testing::TestWithParam<int> {};
+
+TEST_P(InterruptedRecord, SaysHowLongTheRunReallyTook) {
+  const int afterMs = GetParam();
+  InterruptedLine line;
+  SyntheticCod instrument;
+  instrument.size = 8000;
+  instrument.fillerSeed = 5;
+  instrument.serial = 2345;
+  test::WriteFileBytes(line.dir.File("instrument.cod"), instrument.BuildString());
+  SyntheticCod update = instrument;
+  update.fillerSeed = 9;
+  test::WriteFileBytes(line.program + "velunor-updater.cod", update.BuildString());
+  test::SimulatedPlc plc(line.dir.path(), line.InstrumentState());
+  ASSERT_TRUE(plc.ready());
+
+  const test::SignalOnOutput term{"", SIGTERM, afterMs};
+  const auto began = std::chrono::steady_clock::now();
+  const test::ProgramResult interrupted = line.Run(plc, {"--verify-after"}, &term);
+  const auto wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+  EXPECT_EQ(interrupted.exitStatus, 143) << interrupted.output;
+  const std::string records = ReadFileBytes(line.root + "runs.jsonl");
+  const auto record = test::ParseJson(records.substr(0, records.find('\n')));
+  ASSERT_TRUE(record) << records;
+  EXPECT_EQ((*record)["outcome"].text, "interrupted");
+  const double durationMs = (*record)["durationMs"].number;
+  EXPECT_LE(durationMs, wallMs) << records;
+  EXPECT_GE(durationMs, wallMs - 1000) << records;
+
+  // "M 123456 Key ..." (M the level's mark, a space for information): the stamps of the
+  // first and the last line.
+  std::vector<double> stamps;
+  for (const std::string& logLine : test::ReadLines(line.root + "updater.log")) {
+    if (logLine.size() > 2 && logLine[1] == ' ' && std::isdigit(static_cast<unsigned char>(logLine[2]))) {
+      stamps.push_back(std::stod(logLine.substr(2, logLine.find(' ', 2) - 2)));
+    }
+  }
+  ASSERT_GE(stamps.size(), 2u) << ReadFileBytes(line.root + "updater.log");
+  EXPECT_LE(stamps.back() - stamps.front(), wallMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterTheStart, InterruptedRecord, ::testing::Values(300, 5000, 25000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Sigterm" + std::to_string(info.param) + "ms";
+                         });
 
 }  // namespace
 }  // namespace velunor

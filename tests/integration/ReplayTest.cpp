@@ -104,9 +104,10 @@ const Road kRoads[] = {
     {"refused_program", {"--no-retry"}, {"--fault", "refuse-program"}, "n\nt\n", 8,
      "Update is not complete!"},
     // Noise on the PLC's answers: every packet it sends carries a spoilt check byte. The
-    // reading meets warnings (answered No: go on); the write's answer is damaged too, so it
-    // confirms nothing and the update ends in the write error.
-    {"noise", {"--no-retry"}, {"--fault", "bad-checksum"}, "n\nt\n", 8, "Update is not complete!"},
+    // reading meets warnings (answered No: go on) and so saves no backup, which --no-backup
+    // lets go; the write's answer is damaged too, so it confirms nothing and the update ends
+    // in the write error.
+    {"noise", {"--no-retry", "--no-backup"}, {"--fault", "bad-checksum"}, "n\nt\n", 8, "Update is not complete!"},
 };
 
 class Replay : public ::testing::TestWithParam<Road> {};

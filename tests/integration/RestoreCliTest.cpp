@@ -1,13 +1,16 @@
-// --restore against velunor-plc-sim over a real pseudo-terminal: the backup an update left
-// puts the simulator's old program back byte for byte (its dump compared) with exit status
-// 0; another instrument's backup is refused with nothing written.
+// --restore against velunor-plc-sim over a real pseudo-terminal: the backup an update left,
+// with its proof, puts the simulator's old program back byte for byte (its dump compared)
+// with exit status 0 and keeps the program it replaced; another instrument's backup is
+// refused with nothing written.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "CodTestFiles.h"
 #include "MiniJson.h"
 #include "Programs.h"
 #include "sim/SyntheticCod.h"
@@ -59,8 +62,9 @@ class CliRestore : public ::testing::Test {
     std::error_code error;
     const std::string folder = root_ + "backups/" + std::to_string(kInstrumentSerial);
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-      found.push_back(entry.path().string());
+      if (entry.path().extension() == ".upd") found.push_back(entry.path().string());
     }
+    std::sort(found.begin(), found.end());
     return found;
   }
 
@@ -85,7 +89,9 @@ TEST_F(CliRestore, TheBackupOfAnUpdatePutsTheOldProgramBack) {
   ASSERT_EQ(backups.size(), 1u) << updated.output;
   EXPECT_EQ(ReadFileBytes(backups[0]), instrument_.BuildString());
 
-  const auto restored = RunCli(plc, {"--restore", backups[0], "--json"});
+  EXPECT_TRUE(std::filesystem::exists(backups[0] + ".proof"));
+
+  const auto restored = RunCli(plc, {"--restore", backups[0], "--transfer", "--json"});
   EXPECT_EQ(restored.exitStatus, 0) << restored.output;
   EXPECT_NE(restored.output.find("Program restored: the PLC holds the file's program."),
             std::string::npos) << restored.output;
@@ -101,6 +107,13 @@ TEST_F(CliRestore, TheBackupOfAnUpdatePutsTheOldProgramBack) {
   EXPECT_EQ(dump.at("writes"), "2");
   EXPECT_EQ(dump.at("dm 109"), std::to_string(kInstrumentSerial));
   EXPECT_EQ(ReadFileBytes(plc.DumpProgramPath()), instrument_.BuildString());
+  // The restore kept the update's program it replaced, beside the first backup.
+  const std::vector<std::string> after = Backups();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ((*record)["backup"].text, after[0] == backups[0] ? after[1] : after[0]);
+  // That is the update's program with the instrument's serial number patched in.
+  EXPECT_NE(ReadFileBytes((*record)["backup"].text), instrument_.BuildString());
+  EXPECT_TRUE(std::filesystem::exists((*record)["backup"].text + ".proof"));
 }
 
 TEST_F(CliRestore, AnotherInstrumentsBackupIsRefusedAndNothingWritten) {
@@ -109,11 +122,11 @@ TEST_F(CliRestore, AnotherInstrumentsBackupIsRefusedAndNothingWritten) {
   other.fillerSeed = 11;
   const std::string folder = root_ + "backups/3456/";
   std::filesystem::create_directories(folder);
-  test::WriteFileBytes(folder + "20261221T223500Z.upd", other.BuildString());
+  test::PutSavedProgram(folder + "20261221T223500Z.upd", other.BuildString(), 3456);
   SimulatedPlc plc(dir_.path(), InstrumentState());
   ASSERT_TRUE(plc.ready());
 
-  const auto run = RunCli(plc, {"--restore", folder + "20261221T223500Z.upd"});
+  const auto run = RunCli(plc, {"--restore", folder + "20261221T223500Z.upd", "--transfer"});
   EXPECT_EQ(run.exitStatus, 12) << run.output;
   EXPECT_NE(run.output.find("The file holds the program of instrument 3456; this instrument is 2345."),
             std::string::npos) << run.output;

@@ -187,15 +187,16 @@ TEST_F(Ser2netCli, VerifyThroughRawBehindFiftyMillisecondsOfDelay) {
   EXPECT_EQ(dump.at("running"), "1");
 }
 
-// ser2net killed while the program is being written: the run fails and says the port went
-// away, never that the update succeeded, and what it says of the PLC is what the simulator
-// holds: stopped, no accepted write, the old program still in it.
+// ser2net killed while the program is being written: the run is a lost line (exit status 13,
+// not the 4 of a port that never opened) and says the port went away, never that the update
+// succeeded, and what it says of the PLC is what the simulator holds: stopped, no accepted
+// write, the old program still in it.
 TEST_F(Ser2netCli, ServerKilledMidTransferIsAClearFailure) {
   ASSERT_TRUE(StartLine(Ser2netAccepter::Rfc2217)) << server_->Output();
   const test::SignalOnOutput killServer{"Programming PLC... 20%", SIGKILL, 200, server_->pid()};
   const ProgramResult run = RunCli(server_->Url(), {}, kTransferAnswers, &killServer);
   EXPECT_FALSE(run.timedOut) << run.output;
-  EXPECT_NE(run.exitStatus, 0) << run.output;
+  EXPECT_EQ(run.exitStatus, 13) << run.output;
   EXPECT_EQ(run.output.find("Update complete successfully."), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("went away"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("The PLC is stopped"), std::string::npos) << run.output;

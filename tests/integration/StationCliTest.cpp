@@ -1,7 +1,8 @@
 // velunor-updater-cli --station against four velunor-plc-sim at once over real
 // pseudo-terminals, in real time: in default mode one silent simulator fails alone; in
 // production every unit takes its serial number from --serials; and a station killed in
-// the middle, run again, gives no number twice.
+// the middle, run again, gives no number twice; two stations on one root folder each write
+// a summary of their own.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MiniJson.h"
@@ -52,8 +55,8 @@ class StationCli : public ::testing::Test {
   }
 
   // The instruments: serial 3000 + k in default mode, none yet in production.
-  void StartPlcs(bool production, int faultyUnit = -1, const std::string& fault = "") {
-    for (int k = 0; k < kUnits; ++k) {
+  void StartPlcs(bool production, int faultyUnit = -1, const std::string& fault = "", int units = kUnits) {
+    for (int k = 0; k < units; ++k) {
       const std::string folder = dir_.File("plc" + std::to_string(k) + "/");
       std::filesystem::create_directories(folder);
       SyntheticCod own;
@@ -76,9 +79,11 @@ class StationCli : public ::testing::Test {
     return arguments;
   }
 
-  ProgramResult RunStation(std::vector<std::string> arguments, const test::SignalOnOutput* signal = nullptr) {
+  // A station of every instrument, or of those from `first` to before `end`.
+  ProgramResult RunStation(std::vector<std::string> arguments, const test::SignalOnOutput* signal = nullptr,
+                           int first = 0, int end = kUnits) {
     std::vector<std::string> station = {"--station"};
-    for (const auto& plc : plcs_) station.insert(station.end(), {"--port", plc->link()});
+    for (int k = first; k < end; ++k) station.insert(station.end(), {"--port", plcs_[k]->link()});
     arguments.insert(arguments.begin(), station.begin(), station.end());
     return test::RunProgram(VELUNOR_UPDATER_CLI_PATH, arguments,
                             {{"VELUNOR_ROOT", root_},
@@ -138,8 +143,9 @@ TEST_F(StationCli, ProductionTakesSerialNumbersFromTheRange) {
   std::set<std::string> serials;
   for (int k = 0; k < kUnits; ++k) serials.insert(Dump(k).at("dm 109"));
   EXPECT_EQ(serials, (std::set<std::string>{"7001", "7002", "7003", "7004"}));
+  // Each number taken, used as its program went out, then ok.
   const auto ledger = ParseLedger(ReadFileBytes(root_ + kSerialLedgerName));
-  EXPECT_EQ(ledger.size(), 2u * kUnits);
+  EXPECT_EQ(ledger.size(), 3u * kUnits);
   // Each unit's report, with the batch's customer.
   for (const std::string& line : test::ReadLines(root_ + "runs.jsonl")) {
     const auto record = test::ParseJson(line);
@@ -148,6 +154,91 @@ TEST_F(StationCli, ProductionTakesSerialNumbersFromTheRange) {
     EXPECT_NE(ReadFileBytes(report).find("ACME Labs"), std::string::npos) << report;
     EXPECT_TRUE(serials.count(std::to_string(static_cast<int>((*record)["serial"].number)))) << line;
   }
+}
+
+// Two units by options alone, standard input at its end from the start: --yes takes the
+// file's parameters and the dialog's customer and comment, so nothing is asked.
+TEST_F(StationCli, ProductionByOptionsAloneAsksNothing) {
+  StartPlcs(true, -1, "", 2);
+  const ProgramResult run =
+      RunStation({"--production", "--operator", "Anna", "--config", "2,2,2,2,2,2,2", "--serials", "7101-7110",
+                  "--yes", "--cod", program_ + "velunor-updater.cod"},
+                 nullptr, 0, 2);
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_EQ(run.output.find("(end of input)"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Every unit succeeded."), std::string::npos) << run.output;
+  std::set<std::string> serials;
+  for (int k = 0; k < 2; ++k) serials.insert(Dump(k).at("dm 109"));
+  EXPECT_EQ(serials, (std::set<std::string>{"7101", "7102"}));
+}
+
+// Two station processes on one root folder at once, two instruments each: two summaries,
+// each naming its own station's units only, each station naming its own; the numbers of
+// the one ledger go to one instrument each.
+TEST_F(StationCli, TwoStationsOnOneRootFolderEachWriteTheirOwnSummary) {
+  StartPlcs(true);
+  ProgramResult runs[2];
+  std::thread second([&] { runs[1] = RunStation(Production(), nullptr, 2, 4); });
+  runs[0] = RunStation(Production(), nullptr, 0, 2);
+  second.join();
+  std::set<std::string> named;
+  for (int station = 0; station < 2; ++station) {
+    SCOPED_TRACE(station);
+    const ProgramResult& run = runs[station];
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    std::string csv;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("Summary: ", 0) == 0 && line.ends_with(".csv")) csv = line.substr(9);
+    }
+    ASSERT_EQ(csv.rfind(root_ + "station-", 0), 0u) << run.output;
+    named.insert(csv);
+    const std::string text = ReadFileBytes(csv);
+    for (int k = 0; k < kUnits; ++k) {
+      const bool own = k / 2 == station;
+      EXPECT_EQ(text.find("\n" + plcs_[k]->link() + ",") != std::string::npos, own) << k << "\n" << text;
+    }
+  }
+  EXPECT_EQ(named.size(), 2u);
+  std::set<std::string> serials;
+  for (int k = 0; k < kUnits; ++k) serials.insert(Dump(k).at("dm 109"));
+  EXPECT_EQ(serials.size(), static_cast<std::size_t>(kUnits));
+}
+
+// --free-serial on the program's own ledger: a used number refused, then freed by force with
+// its reason written; a kept one freed; one never given out refused; each answer naming
+// the number's state, port and time.
+TEST_F(StationCli, FreeSerialFreesOnlyAKeptNumberUnlessForcedWithAReason) {
+  test::WriteFileBytes(root_ + kSerialLedgerName,
+                       "7005\ttaken\t2027-01-04T08:00:00Z\t/dev/ttyUSB0\t\n7005\tused\t2027-01-04T08:00:30Z\t/dev/ttyUSB0\t\n"
+                       "7005\tok\t2027-01-04T08:01:20Z\t/dev/ttyUSB0\t\n7006\ttaken\t2027-01-04T08:02:00Z\t/dev/ttyUSB1\t\n"
+                       "7006\tfailed\t2027-01-04T08:02:10Z\t/dev/ttyUSB1\t\n");
+  struct FreeCase {
+    std::vector<std::string> arguments;
+    int status;
+    std::vector<std::string> said;
+  };
+  const FreeCase cases[] = {
+      {{"--free-serial", "7005"}, 1, {"7005 not freed", "is used", "/dev/ttyUSB0", "2027-01-04T08:00:30Z", "--force"}},
+      {{"--free-serial", "7006"}, 0, {"7006 freed", "kept for /dev/ttyUSB1", "2027-01-04T08:02:00Z"}},
+      {{"--free-serial", "9999"}, 1, {"9999 not freed", "never given out"}},
+      {{"--free-serial", "7005", "--force"}, 2, {"--reason"}},
+      {{"--free-serial", "7005", "--force", "--reason", "plate destroyed"}, 0, {"7005 freed", "plate destroyed"}},
+  };
+  for (const FreeCase& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const ProgramResult run = test::RunProgram(VELUNOR_UPDATER_CLI_PATH, c.arguments, {{"VELUNOR_ROOT", root_}}, "",
+                                               kTimeoutSeconds);
+    EXPECT_EQ(run.exitStatus, c.status) << run.output;
+    for (const std::string& part : c.said) EXPECT_NE(run.output.find(part), std::string::npos) << part << "\n" << run.output;
+  }
+  const auto ledger = ParseLedger(ReadFileBytes(root_ + kSerialLedgerName));
+  ASSERT_EQ(ledger.size(), 7u);
+  EXPECT_EQ(ledger[5].number, 7006);
+  EXPECT_EQ(ledger[5].event, LedgerEvent::Freed);
+  EXPECT_EQ(ledger[6].number, 7005);
+  EXPECT_EQ(ledger[6].event, LedgerEvent::Freed);
+  EXPECT_EQ(ledger[6].note, "forced: plate destroyed");
 }
 
 // Killed once the first number is taken; run again on the same ledger with the same

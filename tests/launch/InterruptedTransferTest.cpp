@@ -1,7 +1,7 @@
 // A transfer that a signal interrupts, on the simulated PLC in virtual time: once the
 // request comes, not one more byte, purge or break-on reaches the line, the transfer ends
 // on its cut line, and the run record and the log say where it stopped and what the PLC
-// holds. The request comes as the PLC takes in a given block, the worst moments to lose
+// holds, as far as the run saw it. The request comes as the PLC takes in a given block, the worst moments to lose
 // the host.
 #include <gtest/gtest.h>
 
@@ -53,13 +53,18 @@ struct InterruptCase {
   std::vector<std::uint8_t> blockHead;   // the request comes as the PLC takes this block in
   TransferStage stage;
   int programWrites;
+  const char* plcState;   // the beginning of the record's plcState: only what the run saw
 };
 
 const InterruptCase kCases[] = {
-    {"while the stop command is answered", {0x00, 0x00}, TransferStage::StopSent, 0},
-    {"after the status query", {0x35}, TransferStage::PlcStopped, 0},
-    {"while the program write is answered", {0x30, 0x01}, TransferStage::WriteSent, 1},
-    {"while the start is answered", {0x00, 0x01}, TransferStage::ProgramWritten, 1},
+    // The PLC stopped, but its answer never came back: the run did not see it stop.
+    {"while the stop command is answered", {0x00, 0x00}, TransferStage::StopSent, 0,
+     "The PLC may be stopped; it holds its old program."},
+    {"after the status query", {0x35}, TransferStage::PlcStopped, 0, "The PLC is stopped and holds its old program."},
+    {"while the program write is answered", {0x30, 0x01}, TransferStage::WriteSent, 1,
+     "The PLC is stopped; it holds its old program, or the new one if the write reached it whole"},
+    {"while the start is answered", {0x00, 0x01}, TransferStage::ProgramWritten, 1,
+     "The PLC holds the new program and may still be stopped"},
 };
 
 TEST(InterruptedTransfer, TheLineIsCutAndTheRunSaysWhatThePlcHolds) {
@@ -93,6 +98,9 @@ TEST(InterruptedTransfer, TheLineIsCutAndTheRunSaysWhatThePlcHolds) {
     EXPECT_EQ(plc.state().record.transferStage, c.stage);
     EXPECT_EQ(plc.peer.programWrites, c.programWrites);
     EXPECT_FALSE(plc.state().record.updateSucceeded);
+    EXPECT_EQ(plc.state().record.plcState.rfind(c.plcState, 0), 0u) << plc.state().record.plcState;
+    // A write the cut left unanswered is no refused write: no report says it was not written.
+    EXPECT_NE(plc.state().record.runOutcome, "write-error");
 
     FinishRun(plc.session(), {kRunUpdate, "Update is not complete!", plc.state().record.runOutcome, true});
     const std::string text = InterruptionText(plc.state(), kRunUpdate);

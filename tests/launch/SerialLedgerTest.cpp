@@ -1,6 +1,8 @@
 // The serial ledger on the disk: numbers given out in the pool's order and never twice,
 // across ledgers opened one after the other (as two station runs do) and from threads at
-// once; a torn last line left by a crash; a failed unit's number kept for its port; freeing.
+// once; a torn last line left by a crash; what each history of lines leaves a number as; a
+// kept number given again only to its port, and not when the instrument there carries it;
+// the held numbers named when none is left; freeing, refused for a used number without force.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,7 +11,9 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "launch/FreeSerial.h"
 #include "launch/SerialLedger.h"
+#include "launch/SerialStates.h"
 
 namespace velunor {
 namespace {
@@ -25,7 +29,7 @@ SerialLedger LedgerIn(const test::TempDir& dir, std::vector<std::int32_t> pool) 
 
 std::int32_t Take(SerialLedger& ledger, const std::string& port) {
   std::string problem;
-  const auto number = ledger.Take(port, problem);
+  const auto number = ledger.Take(port, 0, problem);
   EXPECT_TRUE(number) << problem;
   return number.value_or(-1);
 }
@@ -44,10 +48,10 @@ TEST(SerialLedger, NumbersGoInThePoolsOrderAndNeverTwiceAcrossLedgers) {
   EXPECT_EQ(Take(second, "/dev/ttyUSB0"), 9);
   EXPECT_EQ(Take(second, "/dev/ttyUSB1"), 4);
   std::string problem;
-  EXPECT_FALSE(second.Take("/dev/ttyUSB2", problem));
+  EXPECT_FALSE(second.Take("/dev/ttyUSB2", 0, problem));
   EXPECT_NE(problem.find("no serial number"), std::string::npos) << problem;
   const std::string text = ReadFileBytes(dir.File(kSerialLedgerName));
-  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "7\ttaken\t2026-12-30T12:00:00Z\t/dev/ttyUSB0\n");
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "7\ttaken\t2026-12-30T12:00:00Z\t/dev/ttyUSB0\t\n");
 }
 
 TEST(SerialLedger, ThreadsAtOnceNeverTakeTheSameNumber) {
@@ -60,7 +64,7 @@ TEST(SerialLedger, ThreadsAtOnceNeverTakeTheSameNumber) {
     threads.emplace_back([&, k] {
       SerialLedger own = LedgerIn(dir, pool);   // each with its own handle, as processes are
       std::string problem;
-      taken[k] = own.Take("/dev/ttyS" + std::to_string(k), problem).value_or(-1);
+      taken[k] = own.Take("/dev/ttyS" + std::to_string(k), 0, problem).value_or(-1);
     });
   }
   for (auto& thread : threads) thread.join();
@@ -83,36 +87,149 @@ TEST(SerialLedger, ATornLastLineIsSkippedAndTheNextLineStandsAlone) {
   EXPECT_EQ(lines[2].port, "/dev/ttyUSB1");
 }
 
-struct KeptCase {
+// Ledger texts as the disk holds them (the early ones of four fields, before "used" lines),
+// and what they leave number 20 as.
+struct StateCase {
   const char* name;
-  LedgerEvent last;      // port A's number ends so
-  bool freed;            // and the operator frees it
-  std::int32_t otherPort;   // what port B takes next
-  std::int32_t samePort;    // what port A takes then
+  const char* ledger;
+  SerialState state;
+  const char* port;   // the port the state is of
 };
 
-const KeptCase kKeptCases[] = {
-    {"failed: kept for its port", LedgerEvent::Failed, false, 21, 20},
-    {"taken, then a crash: kept for its port", LedgerEvent::Taken, false, 21, 20},
-    {"ok: used for good", LedgerEvent::Ok, false, 21, 22},
-    {"failed and freed: free for whoever asks first", LedgerEvent::Failed, true, 20, 21},
+const StateCase kStateCases[] = {
+    {"taken: kept", "20\ttaken\t2027-01-04T08:00:00Z\tA\t\n", SerialState::Kept, "A"},
+    {"taken, failed before anything went out: kept",
+     "20\ttaken\t2027-01-04T08:00:00Z\tA\t\n20\tfailed\t2027-01-04T08:01:00Z\tA\t\n", SerialState::Kept, "A"},
+    {"its program went out: used",
+     "20\ttaken\t2027-01-04T08:00:00Z\tA\t\n20\tused\t2027-01-04T08:01:00Z\tA\t\n", SerialState::Used, "A"},
+    {"went out, then failed: still used",
+     "20\ttaken\t2027-01-04T08:00:00Z\tA\t\n20\tused\t2027-01-04T08:01:00Z\tA\t\n"
+     "20\tfailed\t2027-01-04T08:02:00Z\tA\t\n", SerialState::Used, "A"},
+    {"ok: used", "20\ttaken\t2027-01-04T08:00:00Z\tA\t\n20\tused\t2027-01-04T08:01:00Z\tA\t\n"
+     "20\tok\t2027-01-04T08:02:00Z\tA\t\n", SerialState::Used, "A"},
+    {"used, a later taken does not make it kept",
+     "20\tused\t2027-01-04T08:01:00Z\tA\t\n20\ttaken\t2027-01-04T08:02:00Z\tB\t\n", SerialState::Used, "A"},
+    {"kept, then freed: free",
+     "20\ttaken\t2027-01-04T08:00:00Z\tA\t\n20\tfreed\t2027-01-04T08:05:00Z\toperator\t\n", SerialState::Free, "operator"},
+    {"an early taken: whether it went out is not known, so used",
+     "20\ttaken\t2026-12-30T11:00:00Z\tA\n", SerialState::Used, "A"},
+    {"an early failed: used", "20\ttaken\t2026-12-30T11:00:00Z\tA\n20\tfailed\t2026-12-30T11:01:00Z\tA\n",
+     SerialState::Used, "A"},
+    {"an early line freed: free", "20\ttaken\t2026-12-30T11:00:00Z\tA\n20\tfreed\t2026-12-30T11:01:00Z\toperator\n",
+     SerialState::Free, "operator"},
+    {"CR LF line ends", "20\ttaken\t2027-01-04T08:00:00Z\tA\t\r\n20\tused\t2027-01-04T08:01:00Z\tA\t\r\n",
+     SerialState::Used, "A"},
+    {"another number's lines only: never given", "21\tok\t2027-01-04T08:00:00Z\tA\t\n", SerialState::NeverGiven, ""},
 };
 
-TEST(SerialLedger, AFailedUnitKeepsItsNumberUntilItIsFreed) {
-  for (const KeptCase& c : kKeptCases) {
+TEST(SerialLedger, EachHistoryOfLinesLeavesTheNumberInOneState) {
+  for (const StateCase& c : kStateCases) {
+    SCOPED_TRACE(c.name);
+    const SerialStanding standing = StandingOf(SerialStandings(ParseLedger(c.ledger)), 20);
+    EXPECT_EQ(SerialStateWord(standing.state), std::string(SerialStateWord(c.state)));
+    EXPECT_EQ(standing.port, c.port);
+  }
+}
+
+// What port A's number 20 went through, the serial number the instrument back on port A
+// carries, and what A and then B take.
+struct RetryCase {
+  const char* name;
+  std::vector<LedgerEvent> events;   // after "taken"
+  std::int32_t instrumentOnA;
+  std::int32_t takesA;
+  std::int32_t takesB;
+};
+
+const RetryCase kRetryCases[] = {
+    {"cancelled before the write, the same instrument: its kept number", {LedgerEvent::Failed}, 2000, 20, 22},
+    {"cut off before the write, a fresh instrument: the kept number", {}, 5555, 20, 22},
+    {"the program went out: a fresh number, whoever is on the port", {LedgerEvent::Used, LedgerEvent::Failed}, 2000, 22, 23},
+    {"the program went out, a crash before the last line", {LedgerEvent::Used}, 5555, 22, 23},
+    {"kept, but the instrument carries it: written after all, a fresh number", {LedgerEvent::Failed}, 20, 22, 23},
+    {"ok: used for good", {LedgerEvent::Used, LedgerEvent::Ok}, 20, 22, 23},
+};
+
+TEST(SerialLedger, AKeptNumberGoesBackOnlyToItsPortAndOnlyWhileNothingOfItWasWritten) {
+  for (const RetryCase& c : kRetryCases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
-    SerialLedger ledger = LedgerIn(dir, {20, 21, 22});
-    ASSERT_EQ(Take(ledger, "A"), 20);
+    SerialLedger ledger = LedgerIn(dir, {20, 21, 22, 23, 24});
     std::string problem;
-    if (c.last != LedgerEvent::Taken) {
-      ASSERT_TRUE(ledger.Record(20, c.last, "A", problem)) << problem;
+    ASSERT_EQ(ledger.Take("A", 0, problem), 20) << problem;
+    ASSERT_EQ(ledger.Take("C", 0, problem), 21) << problem;
+    ASSERT_TRUE(ledger.Record(21, LedgerEvent::Used, "C", problem)) << problem;
+    for (LedgerEvent event : c.events) ASSERT_TRUE(ledger.Record(20, event, "A", problem)) << problem;
+    EXPECT_EQ(ledger.Take("A", c.instrumentOnA, problem), c.takesA) << problem;
+    EXPECT_EQ(ledger.Take("B", 0, problem), c.takesB) << problem;
+    // Nothing that went out is handed out again.
+    const auto standings = SerialStandings(ParseLedger(ReadFileBytes(ledger.path())));
+    EXPECT_EQ(StandingOf(standings, 21).state, SerialState::Used);
+  }
+}
+
+TEST(SerialLedger, WhenNoneIsLeftTheHeldNumbersAreNamedWithTheCommandThatFreesThem) {
+  test::TempDir dir;
+  SerialLedger ledger = LedgerIn(dir, {30, 31, 32});
+  std::string problem;
+  ASSERT_TRUE(ledger.Take("/dev/ttyUSB3", 0, problem));
+  ASSERT_TRUE(ledger.Take("/dev/ttyUSB4", 0, problem));
+  ASSERT_TRUE(ledger.Take("/dev/ttyUSB5", 0, problem));
+  ASSERT_TRUE(ledger.Record(32, LedgerEvent::Used, "/dev/ttyUSB5", problem));
+  EXPECT_FALSE(ledger.Take("/dev/ttyUSB6", 0, problem));
+  for (const char* part : {"no serial number of --serials is left", "30 for /dev/ttyUSB3 since 2026-12-30T12:00:00Z",
+                           "31 for /dev/ttyUSB4", "velunor-updater-cli --free-serial 30"}) {
+    EXPECT_NE(problem.find(part), std::string::npos) << part << "\n" << problem;
+  }
+  EXPECT_EQ(problem.find("32 for"), std::string::npos) << problem;   // used: not held, gone
+}
+
+struct FreeCase {
+  const char* name;
+  std::int32_t number;
+  bool force;
+  const char* reason;
+  bool freed;
+  std::vector<const char*> said;   // parts of the answer
+  const char* note;                // of the freed line
+};
+
+TEST(SerialLedger, FreeingRefusesAUsedNumberAndOneNeverGivenOut) {
+  const FreeCase cases[] = {
+      {"used", 7005, false, "", false, {"7005 not freed", "is used", "/dev/ttyUSB0", "2027-01-04T08:01:00Z", "--force"}, ""},
+      {"kept", 7006, false, "", true, {"7006 freed", "was kept for", "/dev/ttyUSB1", "2027-01-04T08:00:00Z"}, ""},
+      {"never given out", 9999, false, "", false, {"9999 not freed", "never given out"}, ""},
+      {"free already", 7007, false, "", false, {"7007 not freed", "is free", "2027-01-04T08:03:00Z"}, ""},
+      {"used, forced with a reason", 7005, true, "plate destroyed, instrument scrapped", true,
+       {"7005 freed", "freed by force: plate destroyed, instrument scrapped"}, "forced: plate destroyed, instrument scrapped"},
+      {"used, forced without a reason", 7005, true, "", false, {"--reason"}, ""},
+  };
+  for (const FreeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string ledger =
+        "7005\ttaken\t2027-01-04T08:00:00Z\t/dev/ttyUSB0\t\n7005\tused\t2027-01-04T08:01:00Z\t/dev/ttyUSB0\t\n"
+        "7005\tok\t2027-01-04T08:02:00Z\t/dev/ttyUSB0\t\n7006\ttaken\t2027-01-04T08:00:00Z\t/dev/ttyUSB1\t\n"
+        "7006\tfailed\t2027-01-04T08:02:00Z\t/dev/ttyUSB1\t\n7007\ttaken\t2027-01-04T08:00:00Z\t/dev/ttyUSB2\t\n"
+        "7007\tfreed\t2027-01-04T08:03:00Z\toperator\t\n";
+    WriteFileBytes(dir.File(kSerialLedgerName), ledger);
+    FreeSerialRequest request;
+    request.number = c.number;
+    request.force = c.force;
+    request.reason = c.reason;
+    const FreeSerialResult result = FreeSerial(dir.File(kSerialLedgerName), request, Noon);
+    EXPECT_EQ(result.freed, c.freed) << result.text;
+    for (const char* part : c.said) EXPECT_NE(result.text.find(part), std::string::npos) << part << "\n" << result.text;
+    const auto lines = ParseLedger(ReadFileBytes(dir.File(kSerialLedgerName)));
+    if (!c.freed) {
+      EXPECT_EQ(ReadFileBytes(dir.File(kSerialLedgerName)), ledger);
+      continue;
     }
-    if (c.freed) {
-      ASSERT_TRUE(ledger.Record(20, LedgerEvent::Freed, "operator", problem)) << problem;
-    }
-    EXPECT_EQ(Take(ledger, "B"), c.otherPort);
-    EXPECT_EQ(Take(ledger, "A"), c.samePort);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().number, c.number);
+    EXPECT_EQ(lines.back().event, LedgerEvent::Freed);
+    EXPECT_EQ(lines.back().note, c.note);
+    EXPECT_EQ(StandingOf(SerialStandings(lines), c.number).state, SerialState::Free);
   }
 }
 

@@ -98,8 +98,8 @@ TEST(StationSummaryCsv, FieldsAreQuotedWhereTheyMustBe) {
     unit.logPath = "/r/updater-ttyUSB1.log";
     summary.units.push_back(unit);
     EXPECT_EQ(StationSummaryCsv(summary),
-              std::string("port,serial,outcome,succeeded,duration_ms,attempts,report,log\r\n"
-                          "/dev/ttyUSB1,2345,ok,yes,71000,1,") +
+              std::string("port,serial,outcome,succeeded,reason,operator,cod_file,duration_ms,attempts,"
+                          "report,log\r\n/dev/ttyUSB1,2345,ok,yes,,,,71000,1,") +
                   c.field + ",/r/updater-ttyUSB1.log\r\n");
   }
 }

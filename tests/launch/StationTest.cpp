@@ -4,6 +4,9 @@
 // unit can answer is asked for that unit alone, and the serial numbers come from the ledger.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,7 +21,9 @@
 #include "TestSession.h"
 #include "app/RunRecord.h"
 #include "core/Session.h"
+#include "launch/InterruptibleLine.h"
 #include "launch/SerialLedger.h"
+#include "launch/SerialStates.h"
 #include "launch/Station.h"
 #include "sim/PlcPeer.h"
 #include "sim/SimClock.h"
@@ -75,7 +80,7 @@ class RecordingObserver final : public StationObserver {
 // folder with the update, and a root folder the station writes into.
 class Bench {
  public:
-  explicit Bench(int units) {
+  explicit Bench(int units, const std::string& portStem = "/dev/ttyS") {
     SyntheticCod update;
     update.fillerSeed = 9;
     update.serial = 5555;
@@ -88,7 +93,7 @@ class Bench {
       own.serial = static_cast<std::uint16_t>(kFirstSerial + k);
       plc->peer.LoadCod(own.Build());
       plc->peer.Start();
-      ports.push_back("/dev/ttyS" + std::to_string(k));
+      ports.push_back(portStem + std::to_string(k));
       instruments[ports.back()] = std::move(plc);
     }
   }
@@ -283,12 +288,263 @@ TEST(Station, ProductionUnitsTakeTheirSerialNumbersFromTheLedger) {
   }
   EXPECT_EQ(serials, (std::set<std::string>{"4001", "4002", "4003"}));
   const auto ledger = ParseLedger(ReadFileBytes(bench.root.File(kSerialLedgerName)));
-  ASSERT_EQ(ledger.size(), 6u);
-  std::map<std::string, LedgerEvent> last;
-  for (const LedgerLine& line : ledger) last[line.port] = line.event;
-  EXPECT_EQ(last[bench.ports[0]], LedgerEvent::Ok);
-  EXPECT_EQ(last[bench.ports[1]], LedgerEvent::Failed);
-  EXPECT_EQ(last[bench.ports[2]], LedgerEvent::Ok);
+  // Each number taken, used before its program went out, and closed; the refused write
+  // went out all the same, so its number is used too.
+  ASSERT_EQ(ledger.size(), 9u);
+  std::map<std::string, std::vector<LedgerEvent>> events;
+  for (const LedgerLine& line : ledger) events[line.port].push_back(line.event);
+  using enum LedgerEvent;
+  EXPECT_EQ(events[bench.ports[0]], (std::vector{Taken, Used, Ok}));
+  EXPECT_EQ(events[bench.ports[1]], (std::vector{Taken, Used, Failed}));
+  EXPECT_EQ(events[bench.ports[2]], (std::vector{Taken, Used, Ok}));
+  const auto standings = SerialStandings(ledger);
+  for (const StationUnitView& unit : summary.units) {
+    EXPECT_EQ(StandingOf(standings, std::stoi(unit.serial)).state, SerialState::Used);
+  }
+}
+
+// A production station's setup for the bench's instruments, numbers from 4001.
+StationSetup ProductionSetup(Bench& bench) {
+  StationSetup setup = bench.Setup();
+  setup.options.productionMode = true;
+  setup.serials = "4001-4010";
+  setup.answers.operatorName = "Anna";
+  setup.answers.configPages = std::vector<std::string>{"2", "2", "2", "2", "2", "2", "2"};
+  setup.answers.customer = "ACME Labs";
+  setup.answers.codFile = bench.programDir.File("velunor-updater.cod");
+  return setup;
+}
+
+// A signal that comes as the PLC takes in the block `head`, the `nth` of its kind (from 1).
+class SignalAtBlock final : public StopRequest {
+ public:
+  SignalAtBlock(const PlcPeer& peer, std::vector<std::uint8_t> head, int nth)
+      : peer_(peer), head_(std::move(head)), nth_(nth) {}
+  int Signal() const override {
+    if (signal_ != 0) return signal_;
+    int seen = 0;
+    for (const auto& block : peer_.blocksReceived) {
+      if (block.size() >= head_.size() && std::equal(head_.begin(), head_.end(), block.begin())) ++seen;
+    }
+    if (seen >= nth_) signal_ = SIGTERM;
+    return signal_;
+  }
+
+ private:
+  const PlcPeer& peer_;
+  std::vector<std::uint8_t> head_;
+  int nth_;
+  mutable int signal_ = 0;
+};
+
+struct SignalStepCase {
+  const char* name;
+  std::vector<std::uint8_t> block;   // the signal comes as the PLC takes this block in
+  int nth;
+  bool programSent;                  // a program carrying the number went to the PLC
+};
+
+// A SIGTERM at each step of a unit's update, then the port's next run: with a fresh
+// instrument there, and with the same one back. Nothing the first PLC was sent is given to
+// another; the same instrument gets its kept number back only when nothing was written.
+TEST(Station, ASignalAtAnyStepNeverLetsASentNumberGoToAnotherInstrument) {
+  const SignalStepCase cases[] = {
+      {"before the write: as the PLC is stopped", {0x00, 0x00}, 1, false},
+      {"during the write", {0x30, 0x01}, 1, true},
+      {"after the start", {0x00, 0x01}, 1, true},
+      {"during the verify after the write", {0x53, 0x01}, 2, true},
+  };
+  for (const SignalStepCase& c : cases) {
+    for (const bool sameInstrument : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (sameInstrument ? ", the same instrument back" : ", a fresh instrument"));
+      Bench bench(1);
+      const std::string port = bench.ports[0];
+      bench.plc(port).peer.dm[109] = 0;
+      bench.plc(port).peer.dm[9] = 0;
+      SignalAtBlock signal(bench.plc(port).peer, c.block, c.nth);
+      StationSetup first = ProductionSetup(bench);
+      first.stop = &signal;
+      const StationUnitView cut = bench.RunStation(std::move(first)).units[0];
+      ASSERT_EQ(cut.outcome, "interrupted") << cut.state;
+      ASSERT_EQ(cut.serial, "4001");
+      EXPECT_EQ(bench.plc(port).peer.programWrites > 0, c.programSent);
+      const auto afterCut = SerialStandings(ParseLedger(ReadFileBytes(bench.root.File(kSerialLedgerName))));
+      EXPECT_EQ(StandingOf(afterCut, 4001).state, c.programSent ? SerialState::Used : SerialState::Kept);
+
+      // The technician power-cycles the instrument the cut left, or plugs a fresh one in.
+      auto next = std::make_unique<Instrument>();
+      if (sameInstrument) {
+        next->peer.LoadCod(bench.plc(port).peer.CodFile());
+      } else {
+        SyntheticCod own;
+        own.serial = 5555;
+        next->peer.LoadCod(own.Build());
+      }
+      next->peer.Start();
+      bench.instruments[port] = std::move(next);
+      // The instrument reports another serial number than the one it is given: the
+      // operator confirms the number for its plate.
+      bench.observer.answers[port] = kIdYes;
+      const StationUnitView retry = bench.RunStation(ProductionSetup(bench)).units[0];
+      EXPECT_TRUE(retry.succeeded) << retry.state;
+      EXPECT_EQ(retry.serial, c.programSent ? "4002" : "4001");
+      EXPECT_EQ(std::to_string(bench.plc(port).peer.Dm(109)), retry.serial);
+    }
+  }
+}
+
+// The cells of a summary's csv, line by line, quotes read as a spreadsheet reads them.
+std::vector<std::vector<std::string>> CsvCells(const std::string& path) {
+  std::vector<std::vector<std::string>> rows;
+  const std::string text = ReadFileBytes(path);
+  std::vector<std::string> cells(1);
+  bool quoted = false;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (quoted) {
+      if (c == '"' && k + 1 < text.size() && text[k + 1] == '"') {
+        cells.back() += '"';
+        ++k;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        cells.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      cells.emplace_back();
+    } else if (c == '\n') {
+      rows.push_back(std::move(cells));
+      cells.assign(1, "");
+    } else if (c != '\r') {
+      cells.back() += c;
+    }
+  }
+  return rows;
+}
+
+// The cells of the html table's rows, their character references read back.
+std::vector<std::vector<std::string>> HtmlCells(const std::string& path) {
+  const std::string html = ReadFileBytes(path);
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t row = html.find("<tr>"); row != std::string::npos; row = html.find("<tr>", row + 1)) {
+    const std::size_t end = html.find("</tr>", row);
+    std::vector<std::string> cells;
+    for (std::size_t cell = html.find("<td>", row); cell != std::string::npos && cell < end;
+         cell = html.find("<td>", cell + 1)) {
+      std::string text = html.substr(cell + 4, html.find("</td>", cell) - cell - 4);
+      for (const auto& [reference, c] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
+        for (std::size_t at; (at = text.find(reference)) != std::string::npos;) text.replace(at, std::strlen(reference), c);
+      }
+      cells.push_back(text);
+    }
+    if (!cells.empty()) rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+// Two stations on one root folder ending in the same second: each summary is its own, names
+// only its own units, and the one with a failed unit does not say that every unit succeeded.
+TEST(Station, TwoStationsOnOneRootWriteTwoSummaries) {
+  Bench a(2, "/dev/ttyA");
+  Bench b(2, "/dev/ttyB");
+  b.plc(b.ports[1]).peer.faults.refuseProgram = true;
+  const auto sameSecond = [] { return UtcTime{2027, 1, 4, 9, 30, 0}; };
+  StationSetup setupA = a.Setup();
+  StationSetup setupB = b.Setup();
+  setupA.utcNow = setupB.utcNow = sameSecond;
+  setupB.rootFolder = a.root.path();
+  Station stationA(std::move(setupA), a.observer);
+  Station stationB(std::move(setupB), b.observer);
+  std::string error;
+  ASSERT_TRUE(stationA.Start(error)) << error;
+  ASSERT_TRUE(stationB.Start(error)) << error;
+  const StationSummary& summaryA = stationA.Wait();
+  const StationSummary& summaryB = stationB.Wait();
+  ASSERT_TRUE(summaryA.writeProblem.empty() && summaryB.writeProblem.empty())
+      << summaryA.writeProblem << summaryB.writeProblem;
+  EXPECT_NE(summaryA.csvPath, summaryB.csvPath);
+  EXPECT_NE(summaryA.htmlPath, summaryB.htmlPath);
+  const std::pair<const StationSummary*, const Bench*> stations[] = {{&summaryA, &a}, {&summaryB, &b}};
+  for (const auto& [summary, bench] : stations) {
+    SCOPED_TRACE(summary->csvPath);
+    const auto rows = CsvCells(summary->csvPath);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][0], bench->ports[0]);
+    EXPECT_EQ(rows[2][0], bench->ports[1]);
+    const std::string html = ReadFileBytes(summary->htmlPath);
+    EXPECT_NE(html.find(summary->allSucceeded ? "Every unit succeeded." : "Not every unit succeeded."),
+              std::string::npos);
+    for (const std::string& port : bench->ports) EXPECT_NE(html.find(port), std::string::npos);
+  }
+  EXPECT_TRUE(summaryA.allSucceeded);
+  EXPECT_FALSE(summaryB.allSucceeded);
+  EXPECT_EQ(summaryA.csvPath, a.root.File("station-20270104T093000Z.csv"));
+  EXPECT_EQ(summaryB.csvPath, a.root.File("station-20270104T093000Z-2.csv"));
+}
+
+// A production batch of three with two numbers: one unit programmed, one whose line goes
+// right after the PLC took the program, one that gets no number. Each row is true of its own
+// unit, and the html says what the csv says.
+TEST(Station, EveryRowIsTrueOfItsUnit) {
+  Bench bench(3);
+  for (const std::string& port : bench.ports) bench.plc(port).peer.dm[109] = bench.plc(port).peer.dm[9] = 0;
+  Instrument& cut = bench.plc(bench.ports[1]);
+  cut.peer.onProgramChanged = [&cut] {
+    cut.line.unplug = true;
+    cut.line.unplugAtMs = 0;
+  };
+  // The two numbers go to the first station's two units; the next station's unit finds
+  // none left.
+  StationSetup first = ProductionSetup(bench);
+  first.serials = "4001-4002";
+  first.ports = {bench.ports[0], bench.ports[1]};
+  const StationSummary summary = bench.RunStation(first);
+  StationSetup second = ProductionSetup(bench);
+  second.serials = "4001-4002";
+  second.ports = {bench.ports[2]};
+  const StationSummary later = bench.RunStation(std::move(second));
+  ASSERT_EQ(summary.units.size(), 2u);
+  ASSERT_EQ(later.units.size(), 1u);
+  const StationUnitView& ok = summary.units[0];
+  const StationUnitView& lost = summary.units[1];
+  const StationUnitView& none = later.units[0];
+  EXPECT_TRUE(ok.succeeded) << ok.reason;
+  EXPECT_EQ(ok.reason, "");
+  EXPECT_EQ(ok.serial, std::to_string(bench.plc(ok.port).peer.Dm(109)));
+  EXPECT_EQ(lost.outcome, "line-lost") << lost.reason;
+  EXPECT_NE(lost.reason.find("went away"), std::string::npos) << lost.reason;
+  EXPECT_NE(lost.reportPath.find(".pending.htm"), std::string::npos) << lost.reportPath;
+  EXPECT_TRUE(test::FileExists(lost.reportPath));
+  EXPECT_EQ(none.serial, "");
+  EXPECT_NE(none.reason.find("no serial number of --serials is left"), std::string::npos) << none.reason;
+  EXPECT_EQ(none.reportPath, "");
+  EXPECT_EQ(none.operatorName, "Anna");
+  for (const StationUnitView& unit : summary.units) {
+    SCOPED_TRACE(unit.port);
+    EXPECT_EQ(unit.reportPath.find("preview.htm"), std::string::npos);
+    EXPECT_EQ(unit.operatorName, "Anna");
+    EXPECT_EQ(unit.codFile, bench.programDir.File("velunor-updater.cod"));
+  }
+  // The csv's cells, each in the html's row of its unit in the same order.
+  const auto rows = CsvCells(summary.csvPath);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"port", "serial", "outcome", "succeeded", "reason", "operator",
+                                               "cod_file", "duration_ms", "attempts", "report", "log"}));
+  const auto htmlRows = HtmlCells(summary.htmlPath);
+  ASSERT_EQ(htmlRows.size(), rows.size() - 1);
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    ASSERT_EQ(htmlRows[k - 1].size(), rows[k].size());
+    for (std::size_t column = 0; column < rows[k].size(); ++column) {
+      if (rows[0][column] == "duration_ms") continue;   // the html gives it in seconds
+      EXPECT_EQ(htmlRows[k - 1][column], rows[k][column]) << rows[0][column] << " of " << rows[k][0];
+    }
+  }
+  EXPECT_EQ(rows[2][1], lost.serial);
+  EXPECT_EQ(rows[2][2], "line-lost");
+  EXPECT_EQ(rows[2][4], lost.reason);
+  EXPECT_EQ(rows[2][9], lost.reportPath);
 }
 
 // Units never share a log file: ports that end alike are told apart by their whole names.

@@ -212,6 +212,35 @@ TEST(EventLog, ValueTexts) {
   }
 }
 
+// Where the platform shows paths with backslashes, the log and the report do too; a byte
+// dump is shown as it came.
+TEST(EventLog, PathsAreShownWithThePlatformsSeparator) {
+  const struct {
+    char separator;
+    const char* logged;
+    const char* reported;
+  } cases[] = {
+      {'/', "C:/Users/J.rg/velunor-updater.exe", "Utilty - C:/Users/J\xF6rg/velunor-updater.exe <br> \r "},
+      {'\\', "C:\\Users\\J.rg\\velunor-updater.exe",
+       "Utilty - C:\\Users\\J\xF6rg\\velunor-updater.exe <br> \r "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.separator);
+    TestSession t;
+    t.session.platform.shownPathSeparator = c.separator;
+    t.state().options.logToFile = true;
+    LogEvent(t.session, EV_INFO, "@Utilty", "C:/Users/J\xF6rg/velunor-updater.exe");
+    const std::uint8_t bytes[] = {'C', ':', '/', 'a'};
+    LogEvent(t.session, EV_RECEIVE, "Bytes", std::span<const std::uint8_t>(bytes));
+    EXPECT_EQ(t.state().report.ReportBody, c.reported);
+    const auto lines = LogLines(t);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(std::string("Utilty ")), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(std::string(" - ") + c.logged), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("43 3A 2F 61   | C:/a"), std::string::npos) << lines[1];
+  }
+}
+
 TEST(EventLog, CallersTextIsNotChanged) {
   TestSession t;
   std::string text = "line\r\n";

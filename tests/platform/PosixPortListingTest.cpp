@@ -94,19 +94,18 @@ TEST(PosixPortListing, WhyNoPortIsOffered) {
   PosixPortOpener opener(ConfigIn(dir));
   EXPECT_EQ(opener.NoPortsReason({}), "No serial device was found.");
   EXPECT_EQ(opener.NoPortsReason({dir.File("gone")}), "No serial device was found.");
-  EXPECT_EQ(GroupHintText("dialout", "alice"),
-            "add yourself to the group dialout: sudo usermod -aG dialout alice, then log in again");
   if (geteuid() == 0) GTEST_SKIP() << "root may open every device";
   // A terminal this user may not open: the pseudo-terminal's mode taken away.
   Pty pty;
   ASSERT_EQ(chmod(pty.name.c_str(), 0), 0);
   EXPECT_EQ(JudgePortAccess(pty.name, ConfigIn(dir)), PortAccess::NoPermission);
   const std::string why = opener.NoPortsReason({pty.name});
-  EXPECT_EQ(why.rfind("This user may not open " + pty.name + ": add yourself to the group ", 0), 0u) << why;
-  EXPECT_NE(why.find("sudo usermod -aG "), std::string::npos) << why;
+  EXPECT_EQ(why.rfind("This user may not open " + pty.name + ": " + pty.name + " is ", 0), 0u) << why;
+  EXPECT_NE(why.find(", mode 0000; "), std::string::npos) << why;
+  EXPECT_EQ(why.find("add yourself to the group"), std::string::npos) << why;
   std::string reason;
   EXPECT_EQ(OpenThrough(opener, pty.name, reason), nullptr);
-  EXPECT_NE(reason.find(", then log in again"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("chmod u+rw " + pty.name), std::string::npos) << reason;
   chmod(pty.name.c_str(), 0620);
 }
 

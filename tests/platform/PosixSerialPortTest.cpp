@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -66,6 +67,21 @@ TEST(PosixPortOpener, OpensATerminalExclusively) {
 
   port.reset();
   EXPECT_NE(OpenThrough(opener, pty.name, reason), nullptr);
+}
+
+// A name whose letters a desktop's box holds in ISO 8859-1 reaches the file system as its
+// UTF-8 name; one given as UTF-8 is the same name.
+TEST(PosixPortOpener, ANameWithLettersPastAsciiOpensHoweverItIsHeld) {
+  Pty pty;
+  TempDir dir;
+  const std::string folder = dir.File("p\xC3\xB6rts");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(pty.name.c_str(), (folder + "/plc").c_str()), 0);
+  PosixPortOpener opener(PosixPortConfig{"/sys/class/tty/", dir.path(), ""});
+  for (const std::string& name : {dir.File("p\xF6rts/plc"), folder + "/plc"}) {
+    std::string reason;
+    EXPECT_NE(OpenThrough(opener, name, reason), nullptr) << reason;
+  }
 }
 
 // The port asks for marked damaged bytes; a pseudo-terminal takes the marking and then

@@ -75,19 +75,35 @@ TEST(SettingsFile, AWindowsEditedFileKeepsEverySetting) {
   EXPECT_EQ(file.Get("Operator 2"), "J\xF6rg");
 }
 
-TEST(SettingsFile, Utf8TextReadsAsIso88591) {
+TEST(SettingsFile, Utf8TextReadsAsIso88591WithEveryOtherCharacterKept) {
   const std::pair<std::string, std::string> kCases[] = {
       {"M\xC3\xBCller", "M\xFCller"},
-      {"5 \xE2\x82\xAC", "5 ?"},          // a character outside ISO 8859-1
+      {"5 \xE2\x82\xAC", "5 \xE2\x82\xAC"},   // a character outside ISO 8859-1 stays whole
       {"\xC3\x28", "\xC3\x28"},            // not UTF-8: read as ISO 8859-1
       {"\xC0\xBC", "\xC0\xBC"},            // an overlong form is not UTF-8 either
+      // An ISO 8859-1 line whose bytes would read as UTF-8 ("Ã¼" then "ÿ"): its three
+      // characters, held so they read back as such.
+      {"\xC3\xBC\xFF", "\xC3\x83\xC2\xBC\xC3\xBF"},
   };
   for (const auto& [onDisk, read] : kCases) {
     SCOPED_TRACE(read);
     TempDir dir;
     WriteFileBytes(dir.File("s.conf"), "Last Customer=" + onDisk + "\n");
     EXPECT_EQ(SettingsFile(dir.File("s.conf")).Get("Last Customer"), read);
+    // Written back and read again, it is the same text.
+    SettingsFile(dir.File("s.conf")).Put("Operator 0", "Anna");
+    EXPECT_EQ(SettingsFile(dir.File("s.conf")).Get("Last Customer"), read);
   }
+}
+
+// What the operator typed comes back as typed, and the file holds it in UTF-8.
+TEST(SettingsFile, ATypedTextOutsideIso88591IsStoredAndReadWhole) {
+  TempDir dir;
+  const std::string typed = "Ma\xC3\x9F \xC3\x9F\xE2\x82\xAC \xCE\x94";   // "Maß ß€ Δ" as the core holds it
+  SettingsFile(dir.File("s.conf")).Put("Last Customer", typed);
+  EXPECT_EQ(ReadFileBytes(dir.File("s.conf")),
+            "# Velunor updater settings\nLast Customer=Ma\xC3\x9F \xC3\x9F\xE2\x82\xAC \xCE\x94\n");
+  EXPECT_EQ(SettingsFile(dir.File("s.conf")).Get("Last Customer"), typed);
 }
 
 // Its settings would be lost with it: it is left as it is, and the store says so.

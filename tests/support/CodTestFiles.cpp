@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/Sha256.h"
 #include "log/EventLog.h"
 
 namespace velunor::test {
@@ -78,6 +79,20 @@ int ImageWordAt(TestSession& t, int index) {
 std::vector<std::uint8_t> Frame(TestSession& t) {
   const auto& image = t.state().image.ProgramImage;
   return {image.begin(), image.begin() + t.state().image.codByteCount + 5};
+}
+
+std::string SpelledProof(const std::string& bytes, int serial) {
+  unsigned sum = 0;
+  for (std::size_t k = 1; k < bytes.size(); ++k) sum += static_cast<std::uint8_t>(bytes[k]);
+  return "velunor backup proof 1\nsize: " + std::to_string(bytes.size()) +
+         "\nsha256: " + Sha256Hex(std::vector<std::uint8_t>(bytes.begin(), bytes.end())) +
+         "\nserial: " + std::to_string(serial) + "\ntime: 2026-12-21T22:35:00Z\nport: /dev/ttyUSB0\nlength: " +
+         std::to_string(bytes.size() - 1) + "\nsum: " + std::to_string(sum & 0xFFFF) + "\n";
+}
+
+void PutSavedProgram(const std::string& path, const std::string& bytes, int serial) {
+  WriteFileBytes(path, bytes);
+  WriteFileBytes(path + ".proof", SpelledProof(bytes, serial));
 }
 
 }  // namespace velunor::test

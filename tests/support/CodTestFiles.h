@@ -38,6 +38,12 @@ std::vector<std::uint8_t> SyntheticCodBytes(int size, std::uint8_t leading = 0x7
 // (relay words 0x0001 and 0x0002, T48 30), 2048 bytes.
 SyntheticCod FactoryProgram();
 
+// A saved program as a backup leaves it: `bytes` at `path` and beside it its proof, each
+// line spelled out here and each value worked out from the bytes (the time 2026-12-21
+// 22:35:00 UTC, the port /dev/ttyUSB0).
+void PutSavedProgram(const std::string& path, const std::string& bytes, int serial);
+std::string SpelledProof(const std::string& bytes, int serial);
+
 // The word at image indices i, i+1.
 int ImageWordAt(TestSession& t, int index);
 // The first n + 5 image bytes: the transmit frame.

@@ -128,6 +128,9 @@ struct Rig {
     plc.session().AttachDesktop(desktop);
     plc.state().link.portName.clear();
     InitMainWindow(plc.session());
+    // The matrix is about the line: a read-back it damaged goes on to the write as the
+    // operator chose, without a backup (the stop for want of one is tested on its own).
+    plc.state().options.noBackup = true;
     if (road == Road::Default) {
       WriteFileBytes(plc.t.ProgramFile("velunor-updater.cod"), AsText(freshFile));
     } else {
@@ -383,6 +386,10 @@ void CheckUpdate(Rig& r, Road road, const Expect& expect) {
       break;
     case End::PortGone:
       EXPECT_LE(r.plc.peer.programWrites, 1);
+      // Gone once the transfer had begun, the line was lost with the PLC somewhere on the
+      // way; before it, nothing was written and the port is only gone.
+      EXPECT_EQ(r.state().record.runOutcome,
+                r.state().record.transferStage != TransferStage::NotBegun ? "line-lost" : "no-port");
       break;
     case End::WriteError:
       EXPECT_EQ(r.desktop.boxes.back().text,
@@ -412,13 +419,16 @@ void CheckUpdate(Rig& r, Road road, const Expect& expect) {
   } else {
     EXPECT_EQ(r.BoxTexts(), expect.boxes);
   }
-  // Production: a report whenever the transfer reached its end, none after a write error;
-  // it is the instrument's record only with a ready PLC, else it stays pending.
+  // Production: a report whenever the transfer reached its end or lost its line, none
+  // after a write error; it is the instrument's record only with a ready PLC, else it stays
+  // pending.
   if (road == Road::Production) {
     const std::string report = r.ModelFolder() + "KVR_2345.htm";
     const std::string pending = r.ModelFolder() + "KVR_2345.pending.htm";
+    const bool lineLostInTransfer =
+        end == End::PortGone && r.state().record.transferStage != TransferStage::NotBegun;
     EXPECT_EQ(!ReadFileBytes(report).empty(), end == End::Success);
-    EXPECT_EQ(!ReadFileBytes(pending).empty(), end == End::PowerCycle);
+    EXPECT_EQ(!ReadFileBytes(pending).empty(), end == End::PowerCycle || lineLostInTransfer);
     ExpectReportWhole(r.ModelFolder() + "preview.htm");
     ExpectReportWhole(report);
     ExpectReportWhole(pending);

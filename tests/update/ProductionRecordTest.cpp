@@ -19,6 +19,7 @@
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 #include "core/ControlIds.h"
+#include "core/SettingNames.h"
 #include "update/SaveModifiedCod.h"
 
 namespace velunor::test {
@@ -90,15 +91,54 @@ std::vector<std::string> Texts(const JsonValue& array) {
   return texts;
 }
 
+// What the operator typed past ISO 8859-1 ("€", Greek) is kept whole: in the settings as
+// typed, in the ISO 8859-1 report as character references, in the run record in UTF-8.
+TEST(ProductionRecord, TextsPastIso88591AreKeptWhole) {
+  const std::string typed = "Ma\xC3\x9F \xC3\x9F\xE2\x82\xAC \xCE\x94";   // "Maß ß€ Δ"
+  const std::string name = "J\xF6rg \xCE\x94";                                 // "Jörg Δ"
+  ProductionRuns r;
+  r.desktop.OnDialog(kConfigDialogTemplate, [&r](DialogModel& d) {
+    PlayConfigScript(d, r.plc.state(), "1/1/0/1/1/0/0");
+  });
+  r.desktop.OnDialog(kParamDialogTemplate, [](DialogModel& d) { d.Command(kParamNextId); });
+  r.desktop.OnDialog(kSerialDialogTemplate, [&typed](DialogModel& d) {
+    d.SetText(kSerialEditId, "2345");
+    d.SetText(kCustomerEditId, typed);
+    d.SetText(kCommentEditId, typed);
+    d.Command(kSerialNextId);
+  });
+  r.Next();
+  r.desktop.portBoxText = name;
+  r.Next();
+  r.TransferAndFinish();
+  ASSERT_EQ(r.Record()["outcome"].text, "ok");
+  const std::string report = r.File("KVR_2345.htm");
+  EXPECT_NE(report.find("Ma\xDF \xDF&#8364; &#916;"), std::string::npos) << report;
+  EXPECT_NE(report.find("J\xF6rg &#916; on"), std::string::npos) << report;
+  EXPECT_EQ(r.plc.t.settings.Get(setting::kLastCustomer), typed);
+  EXPECT_EQ(r.plc.t.settings.Get(setting::kLastComment), typed);
+  EXPECT_EQ(r.plc.t.settings.Get(setting::kLastOperator), name);
+  EXPECT_EQ(r.Record()["operator"].text, "J\xC3\xB6rg \xCE\x94");
+}
+
 // A second run of the instrument that is cancelled at the transfer page, or whose write the
 // PLC refuses, leaves the record of the first; a third run keeps it as KVR_2345.1.*.
 TEST(ProductionRecord, FollowsThePlcAndKeepsTheEarlierRecord) {
   ProductionRuns r;
+  r.state().options.logToFile = true;
   r.Prepare("777");
   r.TransferAndFinish();
   ASSERT_EQ(r.Record()["outcome"].text, "ok");
   const std::string firstCod = r.File("KVR_2345.COD");
   const std::string firstReport = r.File("KVR_2345.htm");
+  // The report and the log name the COD file as it stands once the run has ended.
+  EXPECT_NE(firstReport.find("Modified COD file saved as - " + r.folder + "KVR_2345.COD <br>"), std::string::npos);
+  EXPECT_EQ(firstReport.find("pending"), std::string::npos) << firstReport;
+  const std::string log = ReadFileBytes(r.plc.t.RootFile("updater.log"));
+  const std::size_t lastNaming = log.rfind("KVR_2345.");
+  ASSERT_NE(lastNaming, std::string::npos) << log;
+  EXPECT_EQ(log.substr(lastNaming, 12), "KVR_2345.COD") << log;
+  EXPECT_NE(log.find("Modified COD file saved as   - " + r.folder + "KVR_2345.COD"), std::string::npos) << log;
   ASSERT_FALSE(firstCod.empty());
   EXPECT_NE(firstReport.find("DM20"), std::string::npos);
   EXPECT_EQ(r.Record()["savedCod"].text, r.folder + "KVR_2345.COD");
@@ -125,6 +165,12 @@ TEST(ProductionRecord, FollowsThePlcAndKeepsTheEarlierRecord) {
     EXPECT_EQ(r.File("KVR_2345.htm"), firstReport);
     EXPECT_FALSE(FileExists(r.folder + "KVR_2345.1.COD"));
     EXPECT_EQ(r.Record()["pendingCod"].text, r.folder + "KVR_2345.pending.COD");
+    // A report that stays pending names the pending file.
+    const std::string pendingReport = ReadFileBytes(r.Record()["report"].text);
+    if (c.refuse) {
+      EXPECT_NE(pendingReport.find("Modified COD file saved as - " + r.folder + "KVR_2345.pending.COD"),
+                std::string::npos) << pendingReport;
+    }
     EXPECT_TRUE(r.Record()["savedCod"].IsNull());
     EXPECT_NE(r.File("KVR_2345.pending.COD"), firstCod);
     EXPECT_NE(r.Record()["report"].text, r.folder + "KVR_2345.htm");
@@ -141,7 +187,8 @@ TEST(ProductionRecord, FollowsThePlcAndKeepsTheEarlierRecord) {
   EXPECT_FALSE(FileExists(r.folder + "KVR_2345.pending.htm"));
   const std::string report = r.File("KVR_2345.htm");
   EXPECT_NE(report.find("Earlier record kept as - " + r.folder + "KVR_2345.1.COD"), std::string::npos);
-  EXPECT_NE(report.find("Record of the instrument - " + r.folder + "KVR_2345.COD"), std::string::npos);
+  EXPECT_NE(report.find("Modified COD file saved as - " + r.folder + "KVR_2345.COD"), std::string::npos);
+  EXPECT_EQ(report.find("KVR_2345.pending.COD"), std::string::npos);
 }
 
 // A full disk in the model folder: the operator learns it before the transfer. No (the

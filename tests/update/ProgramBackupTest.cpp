@@ -14,6 +14,8 @@
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 #include "core/Session.h"
+#include "core/Sha256.h"
+#include "image/BackupProof.h"
 #include "update/ProgramBackup.h"
 
 namespace velunor::test {
@@ -58,8 +60,9 @@ TEST(ProgramBackup, FileNameIsTheUtcTime) {
   EXPECT_EQ(BackupFileName(UtcTime{2005, 3, 5, 9, 7, 8}), "20050305T090708Z.upd");
 }
 
-// A default update saves 02 and the program the PLC held before it was replaced; a damaged
-// read-back and a backup the disk refuses save nothing, say so, and the update goes on.
+// A default update saves 02 and the program the PLC held before it was replaced, with its
+// proof beside it; a damaged read-back and a backup the disk refuses save nothing, say so,
+// and ask the operator, whose Yes lets the update go on.
 TEST(ProgramBackup, SavedBeforeTheTransferOnlyFromASoundReadBack) {
   struct Case {
     const char* name;
@@ -79,6 +82,7 @@ TEST(ProgramBackup, SavedBeforeTheTransferOnlyFromASoundReadBack) {
     r.state().options.repeatExchanges = false;
     r.plc.peer.faults.badChecksum = c.damaged;
     if (c.damaged) r.desktop.AnswerBox(kIdNo);   // the warnings question: go on
+    if (c.damaged || c.diskFull) r.desktop.AnswerBox(kIdYes);   // write without a backup
     if (c.diskFull) {
       r.plc.t.files.full = [](const std::string& path) {
         return path.find("/backups/") != std::string::npos;
@@ -95,6 +99,11 @@ TEST(ProgramBackup, SavedBeforeTheTransferOnlyFromASoundReadBack) {
       expected[0] = '\x02';
       EXPECT_EQ(ReadFileBytes(path), expected);
       EXPECT_EQ(r.state().image.backupPath, path);
+      const std::vector<std::uint8_t> bytes(expected.begin(), expected.end());
+      EXPECT_EQ(ReadFileBytes(path + ".proof"),
+                "velunor backup proof 1\nsize: 1200\nsha256: " + Sha256Hex(bytes) +
+                    "\nserial: 1234\ntime: 2005-03-05T09:07:00Z\nport: /dev/ttyUSB0\nlength: 1199\nsum: " +
+                    std::to_string(ProgramSumOf(bytes)) + "\n");
       EXPECT_NE(changes.find("Backup: " + path + "\r\n"), std::string::npos) << changes;
       EXPECT_NE(report.find(path), std::string::npos);
     } else {
@@ -107,6 +116,9 @@ TEST(ProgramBackup, SavedBeforeTheTransferOnlyFromASoundReadBack) {
         logged = logged || e.text.rfind("none: ", 0) == 0;
       }
       EXPECT_TRUE(logged);
+      ASSERT_FALSE(r.desktop.boxes.empty());
+      EXPECT_EQ(r.desktop.boxes.back().caption, kNoBackupCaption);
+      EXPECT_NE(r.desktop.boxes.back().text.find(r.state().image.backupProblem), std::string::npos);
     }
     if (c.diskFull) {
       EXPECT_NE(changes.find(FailingFileStore::kNoSpace), std::string::npos);
@@ -120,6 +132,8 @@ TEST(ProgramBackup, SavedBeforeTheTransferOnlyFromASoundReadBack) {
     const JsonValue record = r.Record();
     if (c.changeLine[0] == '\0') {
       EXPECT_EQ(record["backup"].text, path);
+      const std::string saved = ReadFileBytes(path);
+      EXPECT_EQ(record["backupSha256"].text, Sha256Hex(std::vector<std::uint8_t>(saved.begin(), saved.end())));
       // The backup stays the old program after the new one went in.
       EXPECT_NE(AsText(r.plc.peer.CodFile()), ReadFileBytes(path));
     } else {

@@ -89,11 +89,11 @@ TEST(SaveModifiedCod, TheModelFolderOfTheSerialNumber) {
     EXPECT_EQ(Has(events, Event("File exists", folder)), c.folder.empty());
     EXPECT_TRUE(Has(events, Event("Writing COD file", "2048")));
     EXPECT_EQ(s.t.desktop.statusHistory.back(), "Update complete. COD File saved");
-    EXPECT_NE(s.t.state().report.ReportBody.find("Modified COD file saved as - " + file + " <br>"),
-              std::string::npos);
+    // The preview names the pending file; the run's report names the file as the run leaves it.
+    EXPECT_EQ(s.t.state().report.ReportBody.find("Modified COD file saved as"), std::string::npos);
     const std::string preview = ReadFileBytes(folder + "preview.htm");
     EXPECT_NE(preview.find("<title>COD File Modifications</title>"), std::string::npos);
-    EXPECT_NE(preview.find("Modified COD file saved as"), std::string::npos);
+    EXPECT_NE(preview.find("Modified COD file saved as - " + file + " <br>"), std::string::npos);
   }
 }
 

@@ -87,7 +87,7 @@ struct Road {
   void ExpectNotComplete() {
     EXPECT_EQ(state().wizard.wizardState, WizardState::Finished);
     EXPECT_EQ(desktop.Text(ctl::kHeading), kNotCompleteHeading);
-    EXPECT_EQ(desktop.Text(ctl::kNext), "Finish");
+    EXPECT_EQ(desktop.Text(ctl::kNext), kFinishCaption);
     EXPECT_TRUE(desktop.Enabled(ctl::kNext));
     EXPECT_TRUE(desktop.mainWindowShown);
     EXPECT_FALSE(state().record.updateSucceeded);
@@ -148,7 +148,7 @@ TEST_P(UpdateRoadOnEveryLine, DefaultModeCarriesOnlyTheSerialNumber) {
   EXPECT_TRUE(r.state().record.updateSucceeded);
   EXPECT_TRUE(UpdateSucceeded(r.plc.session()));
   EXPECT_EQ(r.desktop.Text(ctl::kHeading), "Update complete successfully.");
-  EXPECT_EQ(r.desktop.Text(ctl::kNext), "Finish");
+  EXPECT_EQ(r.desktop.Text(ctl::kNext), kFinishCaption);
   EXPECT_FALSE(r.desktop.Visible(ctl::kViewReport));
   EXPECT_TRUE(r.desktop.boxes.empty()) << r.desktop.boxes.front().text;
   EXPECT_EQ(r.desktop.cursor, CursorKind::Normal);
@@ -290,15 +290,23 @@ TEST_P(UpdateRoadOnEveryLine, ProductionMode) {
                           [](const auto& b) { return b.size() == 2 && b[0] == 0x32; }),
             0);
 
-  // The final report holds all of the preview and more.
+  // The final report holds all of the preview and more; each names the COD file as it lay
+  // when it was written: the preview the pending file, the final report the record.
   const std::string report = ReadFileBytes(folder + "KVR_2345.htm");
   EXPECT_EQ(r.state().report.reportPath, folder + "KVR_2345.htm");
   ASSERT_FALSE(report.empty());
   EXPECT_NE(report.find("<title>Kivora 2345 Programming Report</title>"), std::string::npos);
-  const std::string previewBody = ReportBodyOf(preview);
+  const std::string savedAs = "Modified COD file saved as - ";
+  std::string previewBody = ReportBodyOf(preview);
   const std::string finalBody = ReportBodyOf(report);
   ASSERT_FALSE(previewBody.empty());
+  const std::size_t previewEntry = previewBody.find(savedAs);
+  ASSERT_NE(previewEntry, std::string::npos) << previewBody;
+  EXPECT_EQ(previewBody.substr(previewEntry + savedAs.size()), folder + "KVR_2345.pending.COD <br> \r ");
+  previewBody.resize(previewEntry);
   EXPECT_EQ(finalBody.substr(0, previewBody.size()), previewBody);
+  EXPECT_NE(finalBody.find(savedAs + folder + "KVR_2345.COD <br>"), std::string::npos) << finalBody;
+  EXPECT_EQ(finalBody.find("pending"), std::string::npos) << finalBody;
   EXPECT_GT(finalBody.size(), previewBody.size());
   EXPECT_NE(finalBody.find("Anna on 5.3.2005  09:07 GMT"), std::string::npos);
   // "&2. Kivora 200" with its first three characters blanked.
@@ -410,6 +418,7 @@ TEST(UpdateRoad, ASecondPreparationDoesNotJudgeTheFirstReadBack) {
   // The next preparation's read-back gets nothing: the errors question, answered No. (The
   // single pass: a repeated reading would get the PLC's own answer.)
   r.state().options.repeatExchanges = false;
+  r.state().options.noBackup = true;   // nothing read back, so nothing to save
   for (int k = 0; k < 8; ++k) r.plc.peer.AnswerNextBlockWith(RawAnswer{});
   r.desktop.AnswerBox(kIdNo);
   r.Next();

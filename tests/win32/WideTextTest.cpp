@@ -13,7 +13,6 @@
 #include "platform/win32/Win32Console.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/WideText.h"
-#include "platform/win32/WindowsPaths.h"
 #include "win/WindowText.h"
 
 namespace velunor {
@@ -75,20 +74,10 @@ TEST(RedirectedInput, ValidUtf8StaysAndOtherBytesAreTheConsolesCodePage) {
   EXPECT_EQ(RedirectedLineAsUtf8("t\n", 437), "t\n");
 }
 
-TEST(ShownPaths, DrivePathsGetBackslashesAndNothingElseDoes) {
-  const struct {
-    const char* text;
-    const char* shown;
-  } cases[] = {
-      {"Report: C:/Program Files/Velunor/KVR_2345.htm", "Report: C:\\Program Files\\Velunor\\KVR_2345.htm"},
-      {"Cannot open 'C:/a/b.cod'/x", "Cannot open 'C:\\a\\b.cod'/x"},
-      {"C:/a\r\n1/2 done", "C:\\a\r\n1/2 done"},
-      {"Step 1/4", "Step 1/4"},
-      {"\\\\.\\COM12", "\\\\.\\COM12"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(WithBackslashPaths(c.text), c.shown) << c.text;
+TEST(ShownText, WindowsShowTextsWholeWithBackslashPaths) {
   EXPECT_EQ(win::ShownText("M\xFCller"), L"M\u00fcller");
   EXPECT_EQ(win::ShownText(std::string("C:/") + kCity), L"C:\\\u0141\u00f3d\u017a");
+  EXPECT_EQ(win::ShownText("Ma\xDF \xE2\x82\xAC \xCE\x94"), L"Ma\u00df \u20ac \u0394");
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 // windows.h names its own ReplaceFile; FileStore's member keeps its name here.
 #undef ReplaceFile
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "OpenThrough.h"
 #include "TempDir.h"
+#include "core/FileSystemPath.h"
 #include "platform/AtomicFile.h"
 #include "platform/SystemErrors.h"
 #include "platform/win32/RegistrySettings.h"
@@ -82,16 +84,42 @@ TEST_F(Registry, ValuesAreStringsWithTheirTerminatingZero) {
   ASSERT_EQ(RegQueryValueExW(key, L"Last Customer", nullptr, &type, reinterpret_cast<BYTE*>(wide), &wideSize),
             ERROR_SUCCESS);
   EXPECT_EQ(std::wstring(wide), L"M\u00fcller & Co = 1");
-  // A value another program stored with characters past ISO 8859-1 reads with "?" for them.
+  // A value another program stored with characters past ISO 8859-1 reads whole.
   const std::wstring city = L"\u0141\u00f3d\u017a";
   RegSetValueExW(key, L"Last Comment", 0, REG_SZ, reinterpret_cast<const BYTE*>(city.c_str()),
                  static_cast<DWORD>((city.size() + 1) * sizeof(wchar_t)));
-  EXPECT_EQ(settings.Get("Last Comment"), "?\xF3" "d?");
+  EXPECT_EQ(settings.Get("Last Comment"), "\xC5\x81\xC3\xB3" "d\xC5\xBA");
   // A value of another type is not a setting.
   const DWORD number = 7;
   RegSetValueExA(key, "Last Operator", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
   RegCloseKey(key);
   EXPECT_EQ(settings.Get("Last Operator"), std::nullopt);
+}
+
+// What the operator typed is stored as typed, in UTF-16, and read back the same.
+TEST_F(Registry, TypedTextsAreStoredWhole) {
+  const struct {
+    const char* held;
+    const wchar_t* stored;
+  } cases[] = {
+      {"Ma\xDF \xDF", L"Ma\u00df \u00df"},
+      {"Ma\xC3\x9F \xC3\x9F\xE2\x82\xAC \xCE\x94", L"Ma\u00df \u00df\u20ac \u0394"},
+      {"\xE8\xA9\xA6\xE9\xA8\x93 \xF0\x9F\x98\x80", L"\u8a66\u9a13 \U0001F600"},
+  };
+  RegistrySettings settings(user_, machine_);
+  for (const auto& c : cases) {
+    settings.Put("Last Customer", c.held);
+    EXPECT_EQ(settings.Get("Last Customer"), c.held);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, user_.path.c_str(), 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
+    wchar_t wide[32] = {};
+    DWORD size = sizeof wide - sizeof(wchar_t);
+    DWORD type = 0;
+    EXPECT_EQ(RegQueryValueExW(key, L"Last Customer", nullptr, &type, reinterpret_cast<BYTE*>(wide), &size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(std::wstring(wide), c.stored);
+  }
 }
 
 TEST_F(Registry, LongValuesAreReadWhole) {
@@ -153,6 +181,37 @@ TEST(Win32FileStore, ReadsBinaryBytesWithSizeAndTime) {
   EXPECT_EQ(files.OpenToRead(dir.File("missing.cod")), nullptr);
   EXPECT_EQ(files.OpenToRead(dir.path()), nullptr);
   EXPECT_EQ(files.OpenToRead("NUL"), nullptr);
+}
+
+// Every call of the file store, the rename of a production record's pending files included,
+// reaches a folder named outside the ANSI code page.
+TEST(Win32FileStore, EveryCallReachesAFolderNamedOutsideTheAnsiCodePage) {
+  TempDir dir;
+  Win32FileStore files;
+  const std::string folder = dir.path() + "Pr\xC3\xBC" "fung/\xCE\x94\xCE\xBF\xCE\xBA\xCE\xB9\xCE\xBC\xCE\xAE/"
+                             "\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82/\xE8\xA9\xA6\xE9\xA8\x93/";
+  ASSERT_TRUE(files.EnsureFolder(folder));
+  const Result replaced = files.ReplaceFile(folder + "KVR_2345.pending.COD", "cod");
+  ASSERT_TRUE(replaced) << replaced.reason();
+  const Result renamed = files.RenameFile(folder + "KVR_2345.pending.COD", folder + "KVR_2345.COD");
+  ASSERT_TRUE(renamed) << renamed.reason();
+  const Result appended = files.AppendToFile(folder + "runs.jsonl", "{}\n");
+  ASSERT_TRUE(appended) << appended.reason();
+  const auto read = files.OpenToRead(folder + "KVR_2345.COD");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Size(), 3);
+  const std::filesystem::path wide = FileSystemPath(folder);
+  EXPECT_TRUE(std::filesystem::is_regular_file(wide / "KVR_2345.COD"));
+  EXPECT_FALSE(std::filesystem::exists(wide / "KVR_2345.pending.COD"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(wide / "runs.jsonl"));
+  // The log's own stream and the standard library's paths go the same way.
+  std::FILE* log = OpenFile(folder + "updater.log", "a");
+  ASSERT_NE(log, nullptr);
+  std::fputs("line\n", log);
+  std::fclose(log);
+  EXPECT_TRUE(std::filesystem::is_regular_file(wide / "updater.log"));
+  EXPECT_NE(wide.wstring().find(L"\u0394\u03bf\u03ba\u03b9\u03bc\u03ae/\u0422\u0435\u0441\u0442/\u8a66\u9a13/"),
+            std::wstring::npos);
 }
 
 TEST(Win32FileStore, FoldersAreMadeAndAnExistingOneIsTold) {
@@ -242,8 +301,25 @@ TEST(Win32Ports, TheListIsComOneToFortyInBothNameForms) {
   EXPECT_EQ(names[8], "COM9");
   EXPECT_EQ(names[9], "\\\\.\\COM10");
   EXPECT_EQ(names[39], "\\\\.\\COM40");
-  EXPECT_EQ(Win32PortOpener().CandidatePorts(), names);
+  const auto candidates = Win32PortOpener().CandidatePorts();
+  ASSERT_GE(candidates.size(), names.size());
+  EXPECT_TRUE(std::equal(names.begin(), names.end(), candidates.begin()));
 }
+
+TEST(Win32Ports, TheComPortsAmongTheSystemsDosDevicesAreFound) {
+  const struct {
+    const char* name;
+    std::wstring devices;
+    std::vector<int> numbers;
+  } cases[] = {
+      {"none", std::wstring(L"C:\0PhysicalDrive0\0NUL\0", 20), {}},
+      {"ports in any case and order, once each", std::wstring(L"com7\0COM3\0COM57\0Com7\0LPT1\0", 30), {3, 7, 57}},
+      {"not COM ports", std::wstring(L"COM\0COM0\0COM01\0COMA\0COM1X\0COM257\0CNCA0\0", 44), {}},
+      {"the last name without its end", std::wstring(L"COM12\0COM256", 13), {12, 256}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ComPortNumbersIn(c.devices), c.numbers) << c.name;
+}
+
 
 TEST(Win32Ports, WhatIsNotAPortIsRefusedWithAHint) {
   TempDir dir;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows terminal wizard over a real serial line under wine: the Linux velunor-plc-sim
-# on a pseudo-terminal, registered in a wine prefix of this test's own as COM7 and COM12
+# on a pseudo-terminal, registered in a wine prefix of this test's own as COM7, COM12 and
+# COM57 (a port past COM40, listed from the system's DOS devices)
 # (HKLM\Software\Wine\Ports), and velunor-updater-cli.exe completing a default update on
 # "COM7" and a service download on "\\.\COM12". Checked: exit status and output, the
 # simulator's dump, the log in C:\ with CR LF line ends, data.upd, and the port setting in
@@ -30,6 +31,8 @@ start_simulator
 # Wine maps its COM ports from this key when its server starts: register, then restart.
 run reg add 'HKLM\Software\Wine\Ports' /v COM7 /d "$device" /f >/dev/null
 run reg add 'HKLM\Software\Wine\Ports' /v COM12 /d "$device" /f >/dev/null
+# A port past COM40, which the system lists among its DOS devices.
+run reg add 'HKLM\Software\Wine\Ports' /v COM57 /d "$device" /f >/dev/null
 run reg delete 'HKCU\Software\Velunor\VelunorUpdater' /f >/dev/null 2>&1 || true
 WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
 drive_c="$prefix/drive_c"
@@ -42,6 +45,7 @@ run "$work/program/velunor-updater-cli.exe" --list-ports >"$work/ports.out" 2>&1
 tr -d '\r' <"$work/ports.out" >"$work/ports.txt"
 grep -qxF 'COM7' "$work/ports.txt" || fail "COM7 is not listed"
 grep -qxF '\\.\COM12' "$work/ports.txt" || fail "\\.\COM12 is not listed"
+grep -qxF '\\.\COM57' "$work/ports.txt" || fail "\\.\COM57, a DOS device past COM40, is not listed"
 
 # A default update on COM7 ("n" takes No should a warnings question come; then transfer).
 status=0
@@ -67,5 +71,6 @@ run "$work/program/velunor-updater-cli.exe" --download --port '\\.\COM12' </dev/
 grep -q 'Operation complete!' "$work/download.out" || fail "no completion message"
 [ -f "$drive_c/data.upd" ] || fail "no data.upd in C:\\"
 cmp -s "$drive_c/data.upd" "$work/plc.dump.cod" || fail "data.upd is not the program the PLC holds"
+run reg delete 'HKLM\Software\Wine\Ports' /v COM57 /f >/dev/null 2>&1 || true
 
 echo "wine serial test: update and download completed"

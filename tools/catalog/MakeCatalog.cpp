@@ -147,6 +147,25 @@ bool ToLatin1(const std::string& utf8, std::string& out) {
   return true;
 }
 
+// True when two or more bytes of `latin1` read as one UTF-8 sequence: the system reads such
+// bytes back as that one character (a typed name keeps a character past ISO 8859-1 so), so
+// a text must not hold them.
+bool ReadsAsUtf8(const std::string& latin1) {
+  for (std::size_t k = 0; k + 1 < latin1.size(); ++k) {
+    const auto lead = static_cast<unsigned char>(latin1[k]);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4                                     ? 4
+                                                                                                  : 0;
+    if (length == 0 || k + length > latin1.size()) continue;
+    bool sequence = true;
+    for (std::size_t n = 1; n < length; ++n) {
+      sequence = sequence && (static_cast<unsigned char>(latin1[k + n]) & 0xC0) == 0x80;
+    }
+    if (sequence) return true;
+  }
+  return false;
+}
+
 std::multiset<std::string> Placeholders(const std::string& text) {
   std::multiset<std::string> names;
   for (std::size_t k = 0; k < text.size(); ++k) {
@@ -260,6 +279,10 @@ int main(int argc, char** argv) {
       std::string latin1;
       if (!ToLatin1(e.text, latin1)) {
         problems.Add(path, e.line, "a character outside ISO 8859-1");
+        continue;
+      }
+      if (ReadsAsUtf8(latin1)) {
+        problems.Add(path, e.line, "bytes that read back as one UTF-8 character: " + e.context);
         continue;
       }
       if (Placeholders(e.text) != Placeholders(e.id)) {

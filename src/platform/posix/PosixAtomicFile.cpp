@@ -16,10 +16,14 @@
 namespace velunor {
 
 namespace {
-Result Fail(int errorNumber) { return Result::Refused(SystemErrorText(errorNumber)); }
-}  // namespace
 
-Result WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+Result Fail(int errorNumber) { return Result::Refused(SystemErrorText(errorNumber)); }
+
+// Writes `bytes` to a new temporary beside `path`, flushed, then hands it to `place`, which
+// puts it under the target's name and says its errno (0: done); the temporary is removed
+// when anything fails.
+Result WriteThenPlace(const std::string& path, std::string_view bytes, unsigned mode,
+                      const std::function<int(const std::string& temporary)>& place) {
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -44,14 +48,36 @@ Result WriteFileAtomically(const std::string& path, std::string_view bytes, unsi
     data += written;
     left -= static_cast<std::size_t>(written);
   }
-  if (fsync(fd) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
+  const int error = fsync(fd) != 0 ? errno : place(temporary);
+  if (error != 0) {
     unlink(temporary.c_str());
     close(fd);
     return Fail(error);
   }
-  close(fd);   // flushed and renamed: the new file stands whatever close says
+  close(fd);   // flushed and in place: the new file stands whatever close says
   return Result::Done();
+}
+
+}  // namespace
+
+Result WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+  return WriteThenPlace(path, bytes, mode, [&](const std::string& temporary) {
+    return rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+  });
+}
+
+Result WriteNewFileAtomically(const std::string& path, std::string_view bytes, bool& taken, unsigned mode) {
+  taken = false;
+  return WriteThenPlace(path, bytes, mode, [&](const std::string& temporary) {
+    // A second name for the whole file, refused where the name is there; then the temporary
+    // name goes.
+    if (link(temporary.c_str(), path.c_str()) != 0) {
+      taken = errno == EEXIST;
+      return errno;
+    }
+    unlink(temporary.c_str());
+    return 0;
+  });
 }
 
 namespace {

@@ -108,6 +108,12 @@ void PlaceInstalledCopy(Platform& platform) {
   }
 }
 
+// lstat looks at a link itself only without a trailing slash ("backups/2345/" follows it).
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
 }  // namespace
 
 std::string SystemErrorText(SystemErrorCode code) { return std::strerror(code); }
@@ -206,6 +212,16 @@ Result PosixFileStore::RenameFile(const std::string& from, const std::string& to
   return Result::Refused(reason);
 }
 
+bool PosixFileStore::IsLink(const std::string& path) {
+  struct stat info {};
+  return lstat(WithoutTrailingSlash(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+bool PosixFileStore::NameTaken(const std::string& path) {
+  struct stat info {};
+  return lstat(WithoutTrailingSlash(path).c_str(), &info) == 0;
+}
+
 FolderCreation PosixFileStore::CreateFolder(const std::string& folder, std::string& systemText) {
   if (mkdir(folder.c_str(), 0755) == 0) return FolderCreation::Created;
   const int error = errno;
@@ -215,9 +231,10 @@ FolderCreation PosixFileStore::CreateFolder(const std::string& folder, std::stri
 
 Result PosixFileStore::AppendToFile(const std::string& path, std::string_view bytes) {
   std::string reason;
-  const int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  // O_NOFOLLOW: a symbolic link in the file's place is refused, never appended through.
+  const int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0644);
   if (fd < 0) {
-    reason = SystemErrorText(errno);
+    reason = errno == ELOOP ? std::string(kLinkRefusedText) : SystemErrorText(errno);
     return Result::Refused(reason);
   }
   // Appenders take turns, so the size read here is where this append begins.

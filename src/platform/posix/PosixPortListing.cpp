@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/EnvironmentPaths.h"
+#include "platform/posix/PosixPortPermissions.h"
 #include "platform/posix/PosixSerialPort.h"
 
 namespace velunor {
@@ -152,18 +153,10 @@ PortAccess JudgePortAccess(const std::string& name, const PosixPortConfig& confi
   return PortAccess::Free;
 }
 
-std::string GroupHintText(const std::string& group, const std::string& user) {
-  return "add yourself to the group " + group + ": sudo usermod -aG " + group + " " + user +
-         ", then log in again";
-}
-
 std::string GroupHint(const std::string& name) {
-  std::string group = "dialout";
-  struct stat node {};
-  if (stat(name.c_str(), &node) == 0 && S_ISCHR(node.st_mode) && node.st_gid != 0) {
-    if (const struct group* entry = getgrgid(node.st_gid)) group = entry->gr_name;
-  }
-  return GroupHintText(group, UserName());
+  PortPermissions permissions;
+  if (ReadPortPermissions(name, permissions)) return PermissionAdvice(permissions);
+  return "the device's owner, group and mode refuse " + UserName() + " (ls -l shows them)";
 }
 
 std::string PortDescription(const std::string& name, const PosixPortConfig& config) {

@@ -27,10 +27,9 @@ PortAccess JudgePortAccess(const std::string& name, const PosixPortConfig& confi
 // or for the device behind it.
 bool LockedByAnother(const std::string& lockFolder, const std::string& name);
 
-// "add yourself to the group dialout: sudo usermod -aG dialout alice, then log in again":
-// the device's group (dialout where it is root's or unknown) and this user's name.
+// Why this user may not open the device and what would let it in
+// (platform/posix/PosixPortPermissions.h).
 std::string GroupHint(const std::string& name);
-std::string GroupHintText(const std::string& group, const std::string& user);
 
 // "by-id /dev/serial/by-id/usb-..., by-path /dev/serial/by-path/..., USB 0403:6001 serial
 // A1B2C3 (FTDI FT232R USB UART)"; the parts that are known, empty when none is.

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "core/TypedText.h"
 #include "platform/EnvironmentPaths.h"
 #include "platform/SystemErrors.h"
 #include "platform/posix/PosixClock.h"
@@ -86,14 +87,17 @@ PosixPortConfig DefaultPosixPortConfig() {
 }
 
 Opened<SerialPort> PosixPortOpener::Open(const std::string& name) {
-  const int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return Opened<SerialPort>::Refused(RefusalText(errno, name));
+  // The file system's names are UTF-8; a name the operator typed into a desktop's box may
+  // hold its letters in ISO 8859-1 (core/TypedText.h), and reaches the system as typed.
+  const std::string path = TextToUtf8(name);
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Opened<SerialPort>::Refused(RefusalText(errno, path));
   auto refuse = [&](int errorNumber) {
     close(fd);
-    return Opened<SerialPort>::Refused(RefusalText(errorNumber, name));
+    return Opened<SerialPort>::Refused(RefusalText(errorNumber, path));
   };
   if (!isatty(fd)) return refuse(ENOTTY);
-  if (LockedByAnother(config_.lockFolder, name)) return refuse(EBUSY);
+  if (LockedByAnother(config_.lockFolder, path)) return refuse(EBUSY);
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) return refuse(errno == EWOULDBLOCK ? EBUSY : errno);
   if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY && errno != EINVAL) return refuse(errno);
   const bool marked = ApplyLineSettings(fd, true);

@@ -3,6 +3,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "core/TypedText.h"
 #include "platform/SystemErrors.h"
 #include "platform/win32/WideText.h"
 
@@ -15,8 +16,9 @@ HKEY RootHandle(RegistryKey::Root root) {
 }
 
 // Values go through the wide calls: the registry keeps UTF-16, and the ANSI calls would
-// turn every character of the settings' ISO 8859-1 outside the ANSI code page into "?" and
-// read a value another program stored outside it the same way.
+// turn every character outside the ANSI code page into "?" and read a value another
+// program stored outside it the same way. A value is the whole text (core/TypedText.h), a
+// "€" or "Δ" the operator typed included.
 std::optional<std::string> ReadString(const RegistryKey& where, const std::string& name) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(RootHandle(where.root), WideFromLatin1(where.path).c_str(), 0, KEY_QUERY_VALUE,
@@ -43,7 +45,7 @@ std::optional<std::string> ReadString(const RegistryKey& where, const std::strin
     // Stored with its terminating zero (or, written by another program, without one).
     const std::size_t end = data.find(L'\0');
     if (end != std::wstring::npos) data.resize(end);
-    result = Latin1FromWide(data);
+    result = TextFromUtf8(Utf8FromWide(data));
     break;
   }
   RegCloseKey(key);
@@ -68,7 +70,7 @@ void RegistrySettings::Put(const std::string& name, const std::string& value) {
     return;
   }
   // A text ends at its first zero byte, as a REG_SZ value does.
-  const std::wstring text = WideFromLatin1(value.substr(0, value.find('\0')));
+  const std::wstring text = WideFromUtf8(TextToUtf8(value.substr(0, value.find('\0'))));
   const LONG set = RegSetValueExW(key, WideFromLatin1(name).c_str(), 0, REG_SZ,
                                   reinterpret_cast<const BYTE*>(text.c_str()),
                                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));

@@ -29,9 +29,9 @@ HANDLE CreateTemporary(const std::string& path, std::string& temporary) {
   }
 }
 
-}  // namespace
-
-Result WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned) {
+// Writes `bytes` to a new temporary beside `path`, flushed and closed, then moves it to the
+// target's name with `moveFlags`; the temporary is removed when anything fails.
+Result WriteThenMove(const std::string& path, std::string_view bytes, DWORD moveFlags, bool* taken) {
   std::string temporary;
   const HANDLE file = CreateTemporary(path, temporary);
   if (file == INVALID_HANDLE_VALUE) return Fail(GetLastError());
@@ -57,12 +57,24 @@ Result WriteFileAtomically(const std::string& path, std::string_view bytes, unsi
     return Fail(error);
   }
   CloseHandle(file);
-  if (!MoveFileExW(WidePath(temporary).c_str(), WidePath(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileExW(WidePath(temporary).c_str(), WidePath(path).c_str(), moveFlags)) {
     const DWORD error = GetLastError();
+    if (taken) *taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
     DeleteFileW(WidePath(temporary).c_str());
     return Fail(error);
   }
   return Result::Done();
+}
+
+}  // namespace
+
+Result WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned) {
+  return WriteThenMove(path, bytes, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH, nullptr);
+}
+
+Result WriteNewFileAtomically(const std::string& path, std::string_view bytes, bool& taken, unsigned) {
+  taken = false;
+  return WriteThenMove(path, bytes, MOVEFILE_WRITE_THROUGH, &taken);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "core/TypedText.h"
 #include "platform/AtomicFile.h"
 #include "platform/EnvironmentPaths.h"
 #include "platform/SystemErrors.h"
@@ -100,12 +101,12 @@ std::string WithForwardSlashes(std::string path) {
 }
 
 std::string SystemErrorText(SystemErrorCode errorCode) {
-  // In ISO 8859-1, the texts' own encoding, from the wide text of the user's language.
+  // As a core text (core/TypedText.h), from the wide text of the user's language.
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, errorCode, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string result = length > 0 && text != nullptr ? Latin1FromWide(std::wstring_view(text, length))
+  std::string result = length > 0 && text != nullptr ? TextFromUtf8(Utf8FromWide(std::wstring_view(text, length)))
                                                      : "Error " + std::to_string(errorCode);
   if (text != nullptr) LocalFree(text);
   while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' ')) {
@@ -209,6 +210,7 @@ void Win32FileStore::RemoveStaleTemporaries(const std::string& folder,
 // Appenders lock the file in turn, so the size read under the lock is where this append
 // begins: the bytes go there in one write, and a write cut short is cut back to it.
 Result Win32FileStore::AppendToFile(const std::string& path, std::string_view bytes) {
+  if (IsLink(path)) return Result::Refused(kLinkRefusedText);
   std::string reason;
   const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
@@ -250,12 +252,24 @@ Result Win32FileStore::AppendToFile(const std::string& path, std::string_view by
   return ok ? Result::Done() : Result::Refused(reason);
 }
 
-// MoveFileExA without MOVEFILE_REPLACE_EXISTING refuses a new name that exists.
+// A symbolic link or junction is a reparse point: its attributes say so, not its target's.
+bool Win32FileStore::IsLink(const std::string& path) {
+  std::string name = WithForwardSlashes(path);
+  while (name.size() > 3 && name.back() == '/') name.pop_back();
+  const DWORD attributes = GetFileAttributesW(WidePath(name).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool Win32FileStore::NameTaken(const std::string& path) {
+  std::string name = WithForwardSlashes(path);
+  while (name.size() > 3 && name.back() == '/') name.pop_back();
+  return GetFileAttributesW(WidePath(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// MoveFileExW without MOVEFILE_REPLACE_EXISTING refuses a new name that exists.
 Result Win32FileStore::RenameFile(const std::string& from, const std::string& to) {
-  std::string reason;
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return Result::Done();
-  reason = SystemErrorText(GetLastError());
-  return Result::Refused(reason);
+  if (MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_WRITE_THROUGH)) return Result::Done();
+  return Result::Refused(SystemErrorText(GetLastError()));
 }
 
 FolderCreation Win32FileStore::CreateFolder(const std::string& folder, std::string& systemText) {

@@ -52,6 +52,8 @@ class Win32FileStore final : public FileStore {
                               const std::function<bool(std::string_view)>& ours) override;
   Result AppendToFile(const std::string& path, std::string_view bytes) override;
   Result RenameFile(const std::string& from, const std::string& to) override;
+  bool IsLink(const std::string& path) override;
+  bool NameTaken(const std::string& path) override;
 };
 
 }  // namespace velunor

@@ -3,11 +3,16 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cwctype>
 #include <iterator>
 #include <string>
 
+#include "core/TypedText.h"
 #include "platform/SystemErrors.h"
 #include "platform/win32/Win32PortDescription.h"
+#include "platform/win32/WideText.h"
 
 namespace velunor {
 
@@ -20,7 +25,50 @@ constexpr DWORD kPollSleepMs = 1;
 
 HANDLE Handle(void* handle) { return static_cast<HANDLE>(handle); }
 
+// Every DOS device name the system has: QueryDosDevice without a name lists them all, as
+// zero-ended names one after another; the buffer grows until they fit.
+std::wstring DosDeviceNames() {
+  std::wstring names(64 * 1024, L'\0');
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    const DWORD length = QueryDosDeviceW(nullptr, names.data(), static_cast<DWORD>(names.size()));
+    if (length != 0) {
+      names.resize(length);
+      return names;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
+    names.resize(names.size() * 2);
+  }
+  return {};
+}
+
+std::string PortName(int number) {
+  return (number <= kLastShortName ? "COM" : "\\\\.\\COM") + std::to_string(number);
+}
+
 }  // namespace
+
+std::vector<int> ComPortNumbersIn(std::wstring_view deviceNames) {
+  std::vector<int> numbers;
+  std::size_t at = 0;
+  while (at < deviceNames.size()) {
+    std::size_t end = deviceNames.find(L'\0', at);
+    if (end == std::wstring_view::npos) end = deviceNames.size();
+    const std::wstring_view name = deviceNames.substr(at, end - at);
+    at = end + 1;
+    if (name.size() < 4 || name.size() > 6) continue;
+    if (std::towupper(name[0]) != L'C' || std::towupper(name[1]) != L'O' || std::towupper(name[2]) != L'M') continue;
+    int number = 0;
+    bool digits = name[3] != L'0';
+    for (std::size_t k = 3; k < name.size() && digits; ++k) {
+      digits = name[k] >= L'0' && name[k] <= L'9';
+      number = number * 10 + (name[k] - L'0');
+    }
+    if (digits && number >= 1 && number <= 256) numbers.push_back(number);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
 
 std::string PortRefusalText(SystemErrorCode errorCode) {
   const std::string reason = SystemErrorText(errorCode);
@@ -44,14 +92,12 @@ std::string PortRefusalText(SystemErrorCode errorCode) {
 
 std::vector<std::string> Win32PortNames() {
   std::vector<std::string> names;
-  for (int n = 1; n <= kPortCount; ++n) {
-    names.push_back((n <= kLastShortName ? "COM" : "\\\\.\\COM") + std::to_string(n));
-  }
+  for (int n = 1; n <= kPortCount; ++n) names.push_back(PortName(n));
   return names;
 }
 
 Opened<SerialPort> Win32PortOpener::Open(const std::string& name) {
-  const HANDLE port = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+  const HANDLE port = CreateFileW(WidePath(TextToUtf8(name)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
   if (port == INVALID_HANDLE_VALUE) return Opened<SerialPort>::Refused(PortRefusalText(GetLastError()));
   DCB line{};
@@ -87,7 +133,13 @@ Opened<SerialPort> Win32PortOpener::Open(const std::string& name) {
   return Opened<SerialPort>::Done(std::make_unique<Win32SerialPort>(port), note);
 }
 
-std::vector<std::string> Win32PortOpener::CandidatePorts() { return Win32PortNames(); }
+std::vector<std::string> Win32PortOpener::CandidatePorts() {
+  std::vector<std::string> names = Win32PortNames();
+  for (const int number : ComPortNumbersIn(DosDeviceNames())) {
+    if (number > kPortCount) names.push_back(PortName(number));
+  }
+  return names;
+}
 
 bool Win32PortOpener::Offerable(const std::string& name) {
   // QueryDosDevice takes the bare device name: "COM12", not "\\.\COM12".
@@ -96,6 +148,14 @@ bool Win32PortOpener::Offerable(const std::string& name) {
   const std::wstring wide(device.begin(), device.end());
   if (QueryDosDeviceW(wide.c_str(), target, static_cast<DWORD>(std::size(target))) != 0) return true;
   const DWORD error = GetLastError();
+  // A link the system lists but does not resolve by its name alone (a port added as a DOS
+  // device link) is there all the same.
+  const std::size_t digits = device.find_first_of("0123456789");
+  if (digits != std::string::npos && digits == 3) {
+    const std::vector<int> listed = ComPortNumbersIn(DosDeviceNames());
+    const int number = std::atoi(device.c_str() + 3);
+    if (std::binary_search(listed.begin(), listed.end(), number) && PortName(number).ends_with(device)) return true;
+  }
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
   // A system that cannot say: the open tells, as it always did.
   return PortOpener::Offerable(name);

@@ -1,6 +1,6 @@
 // src/platform/win32/Win32SerialPort.h
 //
-// The serial port on Windows. Win32PortOpener opens the name unchanged with CreateFileA
+// The serial port on Windows. Win32PortOpener opens the name unchanged with CreateFileW
 // ("COM3" and "\\.\COM12" alike), for reading and writing, not shared, no overlapped I/O;
 // a name that is not a communications device (GetCommState fails) is refused. The line is
 // then set with SetCommState to 9600 baud, 8 data bits, no parity, 1 stop bit, and even
@@ -22,6 +22,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/SerialPort.h"
@@ -67,7 +68,12 @@ class Win32PortOpener final : public PortOpener {
   std::string Describe(const std::string& name) override;
 };
 
-// "COM1" .. "COM9", then "\\.\COM10" .. "\\.\COM40".
+// "COM1" .. "COM9", then "\\.\COM10" .. "\\.\COM40". CandidatePorts lists these and then
+// every higher COM port the system has as a DOS device (QueryDosDevice lists them).
 std::vector<std::string> Win32PortNames();
+
+// The numbers of the COM ports (COM1 to COM256, any case) among zero-separated DOS device
+// names, as QueryDosDevice lists them; ascending, each once.
+std::vector<int> ComPortNumbersIn(std::wstring_view deviceNames);
 
 }  // namespace velunor

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "core/FileSystemPath.h"
 #include "platform/AtomicFile.h"
 
 namespace velunor {
@@ -10,7 +11,7 @@ namespace velunor {
 // file read and replaced as it is.
 SettingsFileContents ReadSettingsFile(const std::string& path, std::size_t sizeLimit) {
   SettingsFileContents contents;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FileSystemPath(path), std::ios::binary);
   contents.mayReplace = true;
   if (!in) return contents;
   char chunk[4096];

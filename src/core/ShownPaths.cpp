@@ -1,4 +1,4 @@
-#include "platform/win32/WindowsPaths.h"
+#include "core/ShownPaths.h"
 
 namespace velunor {
 
