@@ -14,6 +14,7 @@
 #include "core/ControlIds.h"
 #include "core/FileStore.h"
 #include "core/Session.h"
+#include "core/TypedText.h"
 #include "image/CodFile.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
@@ -169,7 +170,7 @@ RestoreResult RestoreProgram(Session& session, const std::string& portName,
   const bool verifyAfter = state.options.verifyAfter;
   state.options.productionMode = false;
   state.options.verifyAfter = false;
-  state.link.portName = portName.substr(0, kPortNameCapacity);
+  state.link.portName = FirstCharacters(portName, kPortNameCapacity);
   BeginRun(session);
   ClearRunReadings(state);
   state.readings.serialNumber = 0;

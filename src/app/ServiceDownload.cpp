@@ -6,6 +6,7 @@
 #include "app/RunRecord.h"
 #include "core/ControlIds.h"
 #include "core/Session.h"
+#include "core/TypedText.h"
 #include "log/EventLog.h"
 #include "log/LogKeys.h"
 #include "plc/BlockProtocol.h"
@@ -134,7 +135,7 @@ bool RunServiceDownload(Session& session, const std::string& portName,
     desktop.SetProgressPosition(0);
     desktop.ShowElement(ctl::kProgressBar, true);
   }
-  state.link.portName = portName.substr(0, kPortNameCapacity);
+  state.link.portName = FirstCharacters(portName, kPortNameCapacity);
   state.link.readBackLength = 0;
   BeginRun(session);
   const DownloadResult result = DownloadToDataUpd(session, state.link.portName, target);

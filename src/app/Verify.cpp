@@ -10,6 +10,7 @@
 #include "app/RunRecord.h"
 #include "core/FileStore.h"
 #include "core/Session.h"
+#include "core/TypedText.h"
 #include "image/CodFile.h"
 #include "image/Patterns.h"
 #include "log/EventLog.h"
@@ -233,7 +234,7 @@ VerifyResult CompareProgramWithBytes(Session& session, const std::string& codPat
 VerifyResult VerifyProgram(Session& session, const std::string& portName,
                            const std::string& codPath) {
   SessionState& state = session.state;
-  state.link.portName = portName.substr(0, kPortNameCapacity);
+  state.link.portName = FirstCharacters(portName, kPortNameCapacity);
   BeginRun(session);
   ClearRunReadings(state);
   state.image.codFilePath = codPath;

@@ -6,6 +6,7 @@
 #include "app/WizardPages.h"
 #include "core/ControlIds.h"
 #include "core/Session.h"
+#include "core/TypedText.h"
 #include "core/SettingNames.h"
 #include "core/TextCase.h"
 #include "image/ProductionRecord.h"
@@ -116,7 +117,7 @@ void Next(Session& session, Desktop& desktop, const std::string& answer) {
   SessionState& state = session.state;
   switch (state.wizard.wizardState) {
     case WizardState::Port:
-      state.link.portName = answer.substr(0, kPortNameCapacity);
+      state.link.portName = FirstCharacters(answer, kPortNameCapacity);
       WriteSetting(session, setting::kLastPort, state.link.portName);
       if (state.options.productionMode) {
         state.wizard.wizardState = WizardState::Operator;

@@ -57,6 +57,16 @@ std::u32string TextCharacters(std::string_view text) {
   return characters;
 }
 
+std::string FirstCharacters(std::string_view text, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t taken = 0; taken < count && at < text.size(); ++taken) {
+    char32_t character = 0;
+    const std::size_t length = SequenceAt(text, at, character);
+    at += length == 0 ? 1 : length;
+  }
+  return std::string(text.substr(0, at));
+}
+
 std::string Utf8Of(char32_t character) {
   if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) character = 0xFFFD;
   std::string out;

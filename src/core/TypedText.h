@@ -23,6 +23,10 @@ std::string TextToUtf8(std::string_view text);
 // else the UTF-8 itself; a byte that is no valid UTF-8 becomes "?".
 std::string TextFromUtf8(std::string_view utf8);
 
+// The text's first `count` characters, read as above: a capacity counted in characters, so
+// a name is never cut inside a letter nor shorter than its own length in letters.
+std::string FirstCharacters(std::string_view text, std::size_t count);
+
 // The UTF-8 of one character (a surrogate or a value past U+10FFFF becomes U+FFFD).
 std::string Utf8Of(char32_t character);
 

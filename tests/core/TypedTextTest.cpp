@@ -59,5 +59,23 @@ TEST(TypedText, AMixedLineIsReadPartByPart) {
   EXPECT_EQ(TextCharacters("\xC3(\xE2"), (std::u32string{0xC3, '(', 0xE2}));
 }
 
+// A capacity counts characters: a UTF-8 letter is one, an ISO 8859-1 byte is one, and a
+// text is never cut inside a letter.
+TEST(TypedText, FirstCharactersCountsLettersNotBytes) {
+  struct Case { const char* text; std::size_t count; const char* kept; };
+  const Case cases[] = {
+      {"plc", 2, "pl"},
+      {"p\xC3\xB6rts", 2, "p\xC3\xB6"},
+      {"p\xF6rts", 2, "p\xF6"},
+      {"\xE8\xA9\xA6\xE9\xA8\x93/x", 2, "\xE8\xA9\xA6\xE9\xA8\x93"},
+      {"\xCE\x94", 5, "\xCE\x94"},
+      {"", 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FirstCharacters(c.text, c.count), c.kept);
+  }
+}
+
 }  // namespace
 }  // namespace velunor
