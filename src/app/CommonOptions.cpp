@@ -14,6 +14,7 @@ std::vector<CommandLineOption> WithCommonOptions(CommonOptions& options,
       {.name = "--keep-settings", .unset = &options.run.overwriteSettings},
       {.name = "--no-retry", .unset = &options.run.repeatExchanges},
       {"--attempts", &options.attempts},
+      {"--lang", &options.language},
       {"--quiet", nullptr, &options.quiet, "-q"},
       {"--verbose", nullptr, &options.verbose, "-v"},
       {"--version", nullptr, &options.version},
@@ -53,6 +54,10 @@ std::string TakeCommonValues(CommonOptions& options) {
     return "--attempts needs a number from 1 to " + std::to_string(kMostWriteAttempts);
   }
   if (options.attempts) options.run.writeAttempts = WriteAttemptsOption(options);
+  if (options.language) {
+    options.run.language = ParseLanguage(*options.language);
+    if (!options.run.language) return "--lang needs en or de";
+  }
   return {};
 }
 

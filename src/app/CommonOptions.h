@@ -26,6 +26,7 @@ struct CommonOptions {
   // program hands them to its Run as they are (launch/Run.h).
   RunOptions run;
   std::optional<std::string> attempts;  // --attempts N as typed; TakeCommonValues takes it into run
+  std::optional<std::string> language;  // --lang en|de as typed; TakeCommonValues takes it into run
   bool quiet = false;                   // errors and the final line only
   bool verbose = false;                 // each log event on standard error as it happens
   bool version = false;

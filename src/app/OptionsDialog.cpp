@@ -36,6 +36,10 @@ void OptionsDialog::Init() {
   SetChecked(kOptionsVerifyAfterId, state.options.verifyAfter);
   SetChecked(kOptionsSkipIdenticalId, state.options.skipIdentical);
   SetText(kOptionsAttemptsId, std::to_string(WriteAttemptsOf(state.options)));
+  const std::optional<Language> kept = LanguageSetting(session_);
+  SetChecked(kOptionsLanguageSystemId, !kept);
+  SetChecked(kOptionsLanguageEnglishId, kept == Language::English);
+  SetChecked(kOptionsLanguageGermanId, kept == Language::German);
 }
 
 int WriteAttemptsSetting(Session& session) {
@@ -61,6 +65,17 @@ void TakeStoredChoices(Session& session) {
   options.verifyAfter = options.verifyAfter || VerifyAfterSetting(session);
   options.skipIdentical = options.skipIdentical || SkipIdenticalSetting(session);
   if (options.writeAttempts == 0) options.writeAttempts = WriteAttemptsSetting(session);
+  // Read whether or not the command line names a language, so that a run's log has the same
+  // lines in every language.
+  const std::optional<Language> kept = LanguageSetting(session);
+  if (!options.language) options.language = kept.value_or(session.platform.systemLanguage);
+}
+
+std::optional<Language> LanguageSetting(Session& session) {
+  const std::optional<Language> stored =
+      ParseLanguage(ReadSetting(session, setting::kLanguage, kFlagSettingCapacity));
+  if (stored == Language::Pseudo) return std::nullopt;   // a test language is never kept
+  return stored;
 }
 
 void OptionsDialog::Ok() {
@@ -91,6 +106,7 @@ void OptionsDialog::Ok() {
   KeepChoice(kOptionsRepeatId, setting::kRepeatExchanges, state.options.repeatExchanges);
   KeepChoice(kOptionsVerifyAfterId, setting::kVerifyAfterWrite, state.options.verifyAfter);
   KeepChoice(kOptionsSkipIdenticalId, setting::kSkipIdentical, state.options.skipIdentical);
+  KeepLanguage();
   EndDialog(kOptionsEndOk);
 }
 
@@ -98,6 +114,15 @@ void OptionsDialog::KeepChoice(int checkBoxId, const char* settingName, bool& fl
   if (Checked(checkBoxId) == flag) return;
   flag = Checked(checkBoxId);
   WriteSetting(session_, settingName, flag ? "1" : "0");
+}
+
+void OptionsDialog::KeepLanguage() {
+  std::string chosen;   // the system's language
+  if (Checked(kOptionsLanguageEnglishId)) chosen = LanguageCode(Language::English);
+  if (Checked(kOptionsLanguageGermanId)) chosen = LanguageCode(Language::German);
+  const std::optional<Language> kept = LanguageSetting(session_);
+  const std::string keptCode = kept ? std::string(LanguageCode(*kept)) : std::string();
+  if (chosen != keptCode) WriteSetting(session_, setting::kLanguage, chosen);
 }
 
 void OptionsDialog::Download() {
@@ -110,6 +135,9 @@ void OptionsDialog::Command(int controlId) {
     Ok();
   } else if (controlId == kOptionsDownloadId && Control(kOptionsDownloadId).visible) {
     Download();
+  } else if (controlId == kOptionsLanguageSystemId || controlId == kOptionsLanguageEnglishId ||
+             controlId == kOptionsLanguageGermanId) {
+    ClickRadio(controlId);
   } else if (controlId == kDialogCancelId) {
     Close();   // Esc: as the close box, nothing ticked is applied
   }

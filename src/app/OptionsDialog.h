@@ -19,13 +19,19 @@
 // setting "Write Attempts" when it changes; OK with anything but a whole number from 1 to
 // 10 there puts the number in force back, selects the field and keeps the dialog open.
 //
+// The language choice ("System language", "English", "Deutsch") is stored as the setting
+// "Language" ("en", "de", or empty for the system's) when it changes, and is the language of
+// the program's next start: the texts of a run already shown keep theirs.
+//
 // The service code is the setting "Service Code", "SV" when it is not set.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/ControlIds.h"
 #include "core/DialogModel.h"
+#include "core/Language.h"
 
 namespace velunor {
 
@@ -49,7 +55,11 @@ int WriteAttemptsSetting(Session& session);
 // repeated only when the run and the stored choice both allow it; the verify after write and
 // the skip of an identical program are on when either the run or the stored choice asks; the
 // number of program writes is the stored one where the run names none.
+// The language is the command line's, else the stored choice, else the system's.
 void TakeStoredChoices(Session& session);
+// The language the Options box keeps (the setting "Language": "en" or "de"); nothing when
+// the system's language is to be used.
+std::optional<Language> LanguageSetting(Session& session);
 
 class OptionsDialog : public DialogModel {
  public:
@@ -64,6 +74,8 @@ class OptionsDialog : public DialogModel {
   void Ok();
   // Applies a stored check box to its flag, writing the setting when it changed.
   void KeepChoice(int checkBoxId, const char* settingName, bool& flag);
+  // Stores the language chosen when it is not the one kept.
+  void KeepLanguage();
   void Download();
 
   Session& session_;

@@ -169,6 +169,9 @@ Options:
   --attempts N      program writes a run makes at most, 1 to 10 (default 3, or
                     the Options box's "Write attempts"); a write cannot be
                     pieced together, so a noisy line may need more
+  --lang en|de      the language of what the terminal says (else the Options
+                    box's choice, else LC_ALL, LC_MESSAGES or LANG); the log and
+                    the run record stay English
   --verify-after    after the final test, read the program back and compare it
                     with the image sent; a difference, or a read-back that is
                     not whole and sound, is a write error naming the differing

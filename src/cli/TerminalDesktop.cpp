@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/ButtonPrompt.h"
+#include "core/Catalog.h"
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
 #include "core/ShownPaths.h"
@@ -89,6 +90,13 @@ void TerminalDesktop::SetProgressOutput(std::ostream& stream, ProgressStyle styl
   progressStyle_ = style;
 }
 
+void TerminalDesktop::SetLanguage(Language language) { language_ = language; }
+
+// In the terminal's own words first ("transfer (t)"), then in the operator's language.
+std::string TerminalDesktop::Shown(const std::string& text) const {
+  return TerminalText(ShownText(language_, InTerminalWords(text)));
+}
+
 OutputStreams TerminalDesktop::Streams() const { return OutputStreams(out_, *errors_, quietness_); }
 
 void TerminalDesktop::Say(LineKind kind, const std::string& text) { Emit(Streams().For(kind), text); }
@@ -123,7 +131,7 @@ void TerminalDesktop::ShowPreAnswerOn(std::ostream* stream, const std::string& p
                                       const std::string& answer, const char* option) {
   if (stream == nullptr || muted_ || stop_->Signal() != 0) return;
   ClearProgressBar();
-  *stream << TerminalText(prompt) << TerminalText(answer) << "  (" << option << ")\n" << std::flush;
+  *stream << Shown(prompt) << TerminalText(answer) << "  (" << option << ")\n" << std::flush;
   DrawProgressBar();
 }
 
@@ -151,7 +159,7 @@ std::ostream* TerminalDesktop::Emit(std::ostream* stream, const std::string& tex
   if (stream == nullptr || muted_ || stop_->Signal() != 0) return nullptr;
   lastPrinted_ = text;
   ClearProgressBar();
-  const std::string shown = TerminalText(text);
+  const std::string shown = Shown(text);
   *stream << shown;
   if (shown.empty() || shown.back() != '\n') *stream << '\n';
   stream->flush();
@@ -163,7 +171,7 @@ void TerminalDesktop::PrintLast(const std::string& text, LineKind kind) {
   std::ostream* stream = Streams().For(kind);
   if (stream == nullptr) return;
   ClearProgressBar();
-  const std::string shown = TerminalText(text);
+  const std::string shown = Shown(text);
   *stream << shown;
   if (shown.empty() || shown.back() != '\n') *stream << '\n';
   stream->flush();
@@ -178,7 +186,7 @@ std::optional<std::string> TerminalDesktop::ReadAnswerOn(std::ostream& stream, c
                                                          bool asTyped) {
   if (stop_->Signal() != 0) return std::nullopt;
   ClearProgressBar();
-  stream << TerminalText(prompt) << std::flush;
+  stream << Shown(prompt) << std::flush;
   std::string line;
   if (inputEnded_ || !std::getline(in_, line)) {
     inputEnded_ = true;
@@ -186,7 +194,7 @@ std::optional<std::string> TerminalDesktop::ReadAnswerOn(std::ostream& stream, c
       stream << "\n" << std::flush;
       return std::nullopt;
     }
-    stream << "(end of input)\n" << std::flush;
+    stream << Shown("(end of input)") << "\n" << std::flush;
     return std::nullopt;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -208,7 +216,7 @@ int TerminalDesktop::MessageBox(const MessageBoxRequest& request) {
                         : problem                                                    ? LineKind::Error
                         : asked                                                      ? LineKind::Question
                                                                                      : LineKind::Text;
-  std::ostream* shownOn = Emit(Streams().For(kind), std::string(IconMark(request.icon)) + request.caption + ":");
+  std::ostream* shownOn = Emit(Streams().For(kind), std::string(IconMark(request.icon)) + ShownText(language_, request.caption) + ":");
   Emit(shownOn, request.text);
   if (buttons.size() == 1) return buttons.front().result;
   if (answers_.yes) {
@@ -242,8 +250,10 @@ int TerminalDesktop::RunModalDialog(DialogModel& dialog) {
 
 OpenFileResult TerminalDesktop::OpenFile(const OpenFileRequest& request) {
   std::string filters;
-  for (const auto& filter : request.filters) filters += (filters.empty() ? "" : ", ") + filter.name;
-  Print(request.title + (filters.empty() ? "" : " (" + filters + ")"));
+  for (const auto& filter : request.filters) {
+    filters += (filters.empty() ? "" : ", ") + ShownText(language_, filter.name);
+  }
+  Print(ShownText(language_, request.title) + (filters.empty() ? "" : " (" + filters + ")"));
   if (!request.initialPath.empty()) Print("Last chosen: " + request.initialPath);
   // A path goes to the system as typed.
   const auto answer = ReadAnswer("Path of the file (empty line cancels): ", true);
@@ -260,7 +270,7 @@ void TerminalDesktop::SetElementText(int controlId, std::string_view text) {
   texts_[controlId] = value;
   if (!changed || value.empty()) return;
   if (controlId == ctl::kHeading) {
-    Inform("== " + value + " ==");
+    Inform("== " + ShownText(language_, value) + " ==");
   } else if (controlId == ctl::kStatusLine) {
     // A status text that repeats what the box just printed said ("Error during writing
     // program to PLC!") is said once.
@@ -274,7 +284,7 @@ void TerminalDesktop::ShowElement(int controlId, bool shown) {
   const bool wasShown = ElementShown(controlId);
   shown_[controlId] = shown;
   if (controlId == ctl::kChangeListBox && shown && !wasShown && !ElementText(controlId).empty()) {
-    Inform("Changes:\n" + ElementText(controlId));
+    Inform(ShownText(language_, "Changes:") + "\n" + ElementText(controlId));
   }
   if (controlId == ctl::kProgressBar) {
     if (shown) {
@@ -314,7 +324,7 @@ void TerminalDesktop::DrawProgressBar() {
     const int tenth = percent / 10;
     if (tenth > lastTenth_) {
       const std::string step = ElementText(ctl::kStatusLine);
-      *progressOut_ << TerminalText(step.empty() ? ElementText(ctl::kHeading) : step) << " "
+      *progressOut_ << Shown(step.empty() ? ElementText(ctl::kHeading) : step) << " "
                     << tenth * 10 << "%\n" << std::flush;
     }
     lastTenth_ = tenth;

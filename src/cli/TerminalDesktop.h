@@ -29,6 +29,7 @@
 #include "cli/PreAnswers.h"
 #include "cli/TerminalDialogs.h"
 #include "core/Desktop.h"
+#include "core/Language.h"
 #include "core/PortBox.h"
 #include "core/StopRequest.h"
 
@@ -47,6 +48,10 @@ class TerminalDesktop final : public Desktop {
   void SetQuietness(Quietness quietness) { quietness_ = quietness; }
   // A box with this caption is the road's result (the verify's report), not an error.
   void SetResultCaption(std::string caption) { resultCaption_ = std::move(caption); }
+  // The language the operator reads; every text printed or asked is shown in it
+  // (core/Catalog.h), English until set.
+  void SetLanguage(Language language);
+  Language language() const { return language_; }
   // The answer of the command line that the wizard refused, with its reason ("" when none).
   const std::string& refusedAnswer() const { return refusedAnswer_; }
 
@@ -115,6 +120,8 @@ class TerminalDesktop final : public Desktop {
   const std::string& lastErrorBox() const { return lastErrorBox_; }
 
  private:
+  // A text of the system in the operator's language, as terminal lines.
+  std::string Shown(const std::string& text) const;
   void ClearProgressBar();
   void DrawProgressBar();
   // The answer shown on `stream`, the one its question was shown on (nowhere when null).
@@ -134,6 +141,7 @@ class TerminalDesktop final : public Desktop {
   int lastTenth_ = 0;          // the tenth of the range the last progress line named
   Quietness quietness_ = Quietness::Normal;
   std::string resultCaption_;
+  Language language_ = Language::English;
   PreAnswers answers_;
   TerminalDialogs dialogs_{*this, answers_};   // the modal dialogs (cli/TerminalDialogs.h)
   std::string refusedAnswer_;

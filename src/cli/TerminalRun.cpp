@@ -60,6 +60,7 @@ int RunTerminal(const CliOptions& options, const StopRequest& interrupts) {
   }
   Session& session = run->session();
   session.AttachDesktop(desktop);
+  desktop.SetLanguage(LanguageOf(session.state.options));
   if (options.verbose && !options.jsonOnly) {
     session.logWatcher = [&desktop](const std::string& line) { desktop.ShowLogLine(line); };
   }

@@ -53,6 +53,10 @@ inline constexpr int kOptionsRepeatId = 1032;
 inline constexpr int kOptionsVerifyAfterId = 1033;
 inline constexpr int kOptionsSkipIdenticalId = 1034;
 inline constexpr int kOptionsAttemptsId = 1035;   // the edit field "Write attempts"
+// The language the program speaks from its next start: the system's, English or German.
+inline constexpr int kOptionsLanguageSystemId = 1036;
+inline constexpr int kOptionsLanguageEnglishId = 1037;
+inline constexpr int kOptionsLanguageGermanId = 1038;
 inline constexpr int kOptionsOkId = 1023;
 inline constexpr int kOptionsDownloadId = 1021;
 inline constexpr int kOptionsEndOk = 1;

@@ -45,6 +45,10 @@ constexpr TemplateControl kOptionsControls[] = {
      160, 10},
     {kNoId, K::Static, "Write attempts (1 to 10):", 7, 96, 90, 8},
     {kOptionsAttemptsId, K::Edit, "", 100, 94, 20, 12},
+    {kNoId, K::Static, "Language:", 7, 111, 90, 8},
+    {kOptionsLanguageSystemId, K::RadioButton, "System language", 7, 121, 70, 10},
+    {kOptionsLanguageEnglishId, K::RadioButton, "English", 80, 121, 44, 10},
+    {kOptionsLanguageGermanId, K::RadioButton, "Deutsch", 127, 121, 50, 10},
     {kOptionsOkId, K::DefaultButton, "&OK", 127, 7, 50, 14},
     {kOptionsDownloadId, K::Button, "&Download", 127, 23, 50, 14, true},
 };
@@ -116,7 +120,7 @@ constexpr TemplateControl kParamControls[] = {
 
 constexpr DialogTemplate kTemplates[] = {
     {ctl::kMainWindowTemplate, kAppTitle, 330, 222, true, kMainWindowControls},
-    {kOptionsDialogTemplate, kOptionsCaption, 184, 112, true, kOptionsControls},
+    {kOptionsDialogTemplate, kOptionsCaption, 184, 138, true, kOptionsControls},
     {kSerialDialogTemplate, "Enter serial number", 330, 222, false, kSerialControls},
     {kConfigDialogTemplate, kAppTitle, 330, 222, false, kConfigControls},
     {kParamDialogTemplate, "KVR Parameters", 330, 222, false, kParamControls},

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "core/Language.h"
+
 namespace velunor {
 
 struct UtcTime {
@@ -38,6 +40,9 @@ struct Platform {
   // The program's command line as a shell would take it back (quoted where needed), for
   // the log's run header; empty where unknown.
   std::string commandLine;
+  // The user's language as the system has it (LANG and LC_MESSAGES on Linux, the user's UI
+  // language on Windows); English where it has no translation.
+  Language systemLanguage = Language::English;
 };
 
 // The UTC calendar time of a time_t (seconds since 1970), on every platform alike.

@@ -6,7 +6,10 @@
 // Not stored between runs (the four stored choices are the Options box's).
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "core/Language.h"
 
 namespace velunor {
 
@@ -34,7 +37,14 @@ struct RunOptions {
   // A write goes on when the program it replaces could not be saved (--no-backup); off, an
   // unattended run stops before the write and an operator is asked.
   bool noBackup = false;
+  // The language the operator reads (--lang; else the Options box's stored choice, else the
+  // system's); nothing until the Run completes it. Records stay English whatever it is.
+  std::optional<Language> language;
 };
+
+inline Language LanguageOf(const RunOptions& options) {
+  return options.language.value_or(Language::English);
+}
 
 // The program writes of a run whose number was never set.
 inline constexpr int kDefaultWriteAttempts = 3;

@@ -18,6 +18,7 @@ inline constexpr const char* kRepeatExchanges = "Repeat Failed Exchanges";   // 
 inline constexpr const char* kWriteAttempts = "Write Attempts";   // 1 to 10; else 3
 inline constexpr const char* kVerifyAfterWrite = "Verify After Write";      // "1" turns it on
 inline constexpr const char* kSkipIdentical = "Skip Identical Program";     // "1" turns it on
+inline constexpr const char* kLanguage = "Language";   // "en" or "de"; else the system's
 
 // The operator list: "Operator 0", "Operator 1", ..., read up to the first one missing.
 inline std::string Operator(int index) { return "Operator " + std::to_string(index); }

@@ -27,8 +27,9 @@ GuiApp::GuiApp(Session& session, InputGate& gate)
     : session_(session),
       fonts_(MakeGuiFonts(QApplication::font())),
       gate_(gate),
-      window_(std::make_unique<MainWindow>(fonts_)),
-      desktop_(std::make_unique<QtDesktop>(*window_, fonts_, gate_)) {
+      window_(std::make_unique<MainWindow>(fonts_, Wording(LanguageOf(session.state.options)))),
+      desktop_(std::make_unique<QtDesktop>(*window_, fonts_, gate_,
+                                           Wording(LanguageOf(session.state.options)))) {
   session_.AttachDesktop(*desktop_);
   gate_.Guard(window_.get());
 
@@ -85,7 +86,7 @@ StationWindow* GuiApp::OpenStation(StationSetup base) {
 
 void GuiApp::OpenOptions() {
   auto* options = new ModelDialog(std::make_unique<OptionsDialog>(session_), fonts_,
-                                  window_.get(), &gate_);
+                                  Wording(LanguageOf(session_.state.options)), window_.get(), &gate_);
   options->setAttribute(Qt::WA_DeleteOnClose, false);
   options->setModal(false);
   gate_.Guard(options);

@@ -32,6 +32,8 @@ Options:
   --attempts N      program writes a run makes at most, 1 to 10 (default 3, or the
                     Options window's "Write attempts")
   --capture FILE    record the line into FILE (also $VELUNOR_CAPTURE)
+  --lang en|de      the language of the windows (else the Options window's choice, else
+                    LC_ALL, LC_MESSAGES or LANG); the log and the records stay English
   -q, --quiet       print nothing but errors on the terminal
   -v, --verbose     print each log event on standard error as it happens
   --version         print the version and exit

@@ -24,6 +24,7 @@
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
 #include "gui/Artwork.h"
+#include "gui/ButtonFit.h"
 #include "gui/QtText.h"
 #include "gui/TemplateWidgets.h"
 
@@ -48,12 +49,12 @@ QLabel* MakePicture(QWidget* parent, const QString& resource, QSize size, bool s
 
 }  // namespace
 
-MainWindow::MainWindow(const GuiFonts& fonts, QWidget* parent)
-    : QDialog(parent), fonts_(fonts), units_(fonts.dialog) {
+MainWindow::MainWindow(const GuiFonts& fonts, Wording wording, QWidget* parent)
+    : QDialog(parent), fonts_(fonts), wording_(wording), units_(fonts.dialog) {
   const DialogTemplate& layout = *FindDialogTemplate(ctl::kMainWindowTemplate);
   setObjectName(QStringLiteral("mainWindow"));
   setFont(fonts.dialog);
-  setWindowTitle(ToQt(layout.caption));
+  setWindowTitle(wording_.Text(layout.caption));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
@@ -83,7 +84,7 @@ MainWindow::MainWindow(const GuiFonts& fonts, QWidget* parent)
   menu_ = new QMenu(this);
   QStringList itemTexts;
   for (const MenuItem& item : MainWindowMenuItems()) {
-    QAction* action = menu_->addAction(ToQt(item.text));
+    QAction* action = menu_->addAction(wording_.Text(item.text));
     itemTexts << action->text();
     if (item.command == ctl::kAboutCommand) {
       about_ = action;
@@ -100,7 +101,7 @@ MainWindow::MainWindow(const GuiFonts& fonts, QWidget* parent)
     }
   }
   menuButton_ = new QToolButton(this);
-  menuButton_->setText(ToQt(kMenuButton.text));
+  menuButton_->setText(wording_.Text(kMenuButton.text));
   menuButton_->setToolTip(itemTexts.join(QStringLiteral(", ")));
   menuButton_->setMenu(menu_);
   menuButton_->setPopupMode(QToolButton::InstantPopup);
@@ -116,6 +117,7 @@ MainWindow::MainWindow(const GuiFonts& fonts, QWidget* parent)
   setTabOrder(next_, cancel);
   setTabOrder(cancel, menuButton_);
   portBox_->setFocus();
+  FitButtonTexts(this);
 }
 
 void MainWindow::MakeElement(const TemplateControl& control) {
@@ -136,7 +138,7 @@ void MainWindow::MakeElement(const TemplateControl& control) {
       break;
     case ControlKind::ReadOnlyEdit:
       changeList_ = new QPlainTextEdit(this);
-      if (*control.text != '\0') changeList_->setPlainText(ToQtLines(control.text));
+      if (*control.text != '\0') changeList_->setPlainText(wording_.Lines(control.text));
       changeList_->setReadOnly(true);
       changeList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
       changeList_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -155,7 +157,7 @@ void MainWindow::MakeElement(const TemplateControl& control) {
       break;
     case ControlKind::Button:
     case ControlKind::DefaultButton: {
-      auto* button = new QPushButton(ToQt(control.text), this);
+      auto* button = new QPushButton(wording_.Text(control.text), this);
       button->setDefault(control.kind == ControlKind::DefaultButton);
       widget = button;
       break;
@@ -164,7 +166,7 @@ void MainWindow::MakeElement(const TemplateControl& control) {
       widget = MakeEtchedLine(this);
       break;
     default:
-      widget = MakeStaticText(this, ToQtLines(control.text));
+      widget = MakeStaticText(this, wording_.Lines(control.text));
       break;
   }
   if (control.font == TemplateFont::Heading) widget->setFont(fonts_.heading);
@@ -268,8 +270,10 @@ void MainWindow::SetElementText(int controlId, const QString& text) {
   if (auto* label = qobject_cast<QLabel*>(element)) {
     if (label->pixmap().isNull()) label->setText(text);
     if (controlId == ctl::kPrompt) FitPrompt();
+    if (controlId == ctl::kStatusLine) FitStatusLine();
   } else if (auto* button = qobject_cast<QAbstractButton*>(element)) {
     button->setText(text);
+    FitButtonTexts(this);
   } else if (auto* edit = qobject_cast<QPlainTextEdit*>(element)) {
     edit->setPlainText(text);
   } else if (auto* combo = qobject_cast<QComboBox*>(element)) {
@@ -286,11 +290,45 @@ void MainWindow::FitPrompt() {
   const TemplateControl* below = FindTemplateControl(layout, ctl::kViewReport);
   if (place == nullptr || below == nullptr) return;
   int height = units_.Y(place->height);
+  const TemplateControl* box = FindTemplateControl(layout, ctl::kPortBox);
   if (portBox_->isHidden()) {
     const int room = units_.Y(below->y) - 2 - prompt->y();
     height = std::clamp(prompt->heightForWidth(prompt->width()), height, std::max(height, room));
+  } else if (box != nullptr) {
+    // A prompt longer than its place (another language's) takes room down to "View report"
+    // and the port box moves below it.
+    // Down to "View report", or to the line over the wizard's buttons while it is hidden.
+    const TemplateControl* buttons = FindTemplateControl(layout, ctl::kBack);
+    const int floor = Element(ctl::kViewReport)->isHidden() && buttons != nullptr
+                          ? units_.Y(buttons->y - 8)
+                          : units_.Y(below->y);
+    const int boxGap = units_.Y(box->y) - units_.Y(place->y + place->height);
+    const int room = floor - 2 - portBox_->height() - boxGap - prompt->y();
+    height = std::clamp(prompt->heightForWidth(prompt->width()), height, std::max(height, room));
+    portBox_->move(portBox_->x(), std::max(units_.Y(box->y), prompt->y() + height + boxGap));
   }
   prompt->resize(prompt->width(), height);
+}
+
+// A status text longer than its two lines (another language's) takes the room it needs
+// from the change list and the progress bar below it, which move down; a shorter one gives
+// it back.
+void MainWindow::FitStatusLine() {
+  auto* status = static_cast<QLabel*>(Element(ctl::kStatusLine));
+  const DialogTemplate& layout = *FindDialogTemplate(ctl::kMainWindowTemplate);
+  const TemplateControl* place = FindTemplateControl(layout, ctl::kStatusLine);
+  if (place == nullptr) return;
+  const int height = std::max(units_.Y(place->height), status->heightForWidth(status->width()));
+  status->resize(status->width(), height);
+  const int extra = height - units_.Y(place->height);
+  for (int id : {ctl::kProgressBar, ctl::kChangeListBox}) {
+    const TemplateControl* below = FindTemplateControl(layout, id);
+    QWidget* element = Element(id);
+    if (below == nullptr || element == nullptr) continue;
+    const QRect home = units_.Rect(below->x, below->y, below->width, below->height);
+    element->setGeometry(home.x(), home.y() + extra, home.width(),
+                         id == ctl::kChangeListBox ? home.height() - extra : home.height());
+  }
 }
 
 void MainWindow::CentreOnScreen() {

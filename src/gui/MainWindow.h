@@ -18,6 +18,7 @@
 #include "core/DialogTemplates.h"
 #include "gui/DialogUnits.h"
 #include "gui/GuiFonts.h"
+#include "gui/Wording.h"
 
 class QComboBox;
 class QMenu;
@@ -32,7 +33,7 @@ class MainWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit MainWindow(const GuiFonts& fonts, QWidget* parent = nullptr);
+  explicit MainWindow(const GuiFonts& fonts, Wording wording, QWidget* parent = nullptr);
 
   QWidget* Element(int controlId) const;   // nullptr for an id the window does not have
   QComboBox* portBox() const { return portBox_; }
@@ -51,6 +52,7 @@ class MainWindow : public QDialog {
   // The prompt keeps its place over the port box; without the box it may take the room
   // down to "View report" for a longer text.
   void FitPrompt();
+  void FitStatusLine();
 
   // While an operation runs, Next, Back and Cancel show disabled (their presses are dropped anyway);
   // what the core asks of them meanwhile is kept and applied when the operation ends. Then
@@ -84,6 +86,7 @@ class MainWindow : public QDialog {
   void GiveBackFocus();
 
   const GuiFonts& fonts_;
+  Wording wording_;
   DialogUnits units_;
   std::map<int, QWidget*> elements_;
   QProgressBar* progress_ = nullptr;

@@ -13,9 +13,12 @@
 #include <QtWidgets/QRadioButton>
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "core/ControlIds.h"
 #include "core/SessionState.h"
+#include "gui/ButtonFit.h"
 #include "gui/InputGate.h"
 #include "gui/QtText.h"
 #include "gui/TemplateWidgets.h"
@@ -65,23 +68,26 @@ class PlaceCheckBox final : public QCheckBox {
 
 }  // namespace
 
-ModelDialog::ModelDialog(DialogModel& model, const GuiFonts& fonts, QWidget* owner, InputGate* gate)
+ModelDialog::ModelDialog(DialogModel& model, const GuiFonts& fonts, Wording wording, QWidget* owner,
+                         InputGate* gate)
     : QDialog(owner),
       DrawnDialog(model, gate),
       model_(model),
       fonts_(fonts),
+      wording_(wording),
       templateId_(model.TemplateId()),
       units_(fonts.dialog) {
   Build();
 }
 
-ModelDialog::ModelDialog(std::unique_ptr<DialogModel> model, const GuiFonts& fonts, QWidget* owner,
-                         InputGate* gate)
+ModelDialog::ModelDialog(std::unique_ptr<DialogModel> model, const GuiFonts& fonts, Wording wording,
+                         QWidget* owner, InputGate* gate)
     : QDialog(owner),
       DrawnDialog(*model, gate),
       ownedModel_(std::move(model)),
       model_(*ownedModel_),
       fonts_(fonts),
+      wording_(wording),
       templateId_(model_.TemplateId()),
       units_(fonts.dialog) {
   Build();
@@ -93,14 +99,14 @@ void ModelDialog::Build() {
   const DialogTemplate& layout = TemplateFor(templateId_);
   setObjectName(QStringLiteral("dialog%1").arg(templateId_));
   setFont(fonts_.dialog);
-  setWindowTitle(ToQt(layout.caption));
+  setWindowTitle(wording_.Text(layout.caption));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setSizeGripEnabled(false);
 
   for (const TemplateControl& control : layout.controls) {
     const QRect place = units_.Rect(control.x, control.y, control.width, control.height);
-    QWidget* widget = MakeControl(control.id, control.kind, ToQt(control.text), place,
+    QWidget* widget = MakeControl(control.id, control.kind, wording_.Text(control.text), place,
                                   control.font == TemplateFont::StepHeading);
     if (control.hidden) widget->hide();
     if (control.disabled) widget->setEnabled(false);
@@ -162,6 +168,8 @@ QWidget* ModelDialog::MakeControl(int id, ControlKind kind, const QString& text,
       widget = MakeStaticText(this, text);
       break;
   }
+  // The step heading's bold font first: the width a text needs is measured in its own font.
+  if (stepHeading) widget->setFont(fonts_.stepHeading);
   QRect geometry = place;
   // A text of one line keeps to one line and takes the width the desktop font needs.
   if (qobject_cast<QLabel*>(widget) && place.height() < 2 * fontMetrics().height()) {
@@ -174,7 +182,6 @@ QWidget* ModelDialog::MakeControl(int id, ControlKind kind, const QString& text,
     geometry.setWidth(std::max(place.width(), widget->sizeHint().width()));
   }
   widget->setGeometry(geometry);
-  if (stepHeading) widget->setFont(fonts_.stepHeading);
   if (id != kNoId) {
     widget->setObjectName(QStringLiteral("control%1").arg(id));
     controls_[id] = widget;
@@ -272,13 +279,14 @@ void ModelDialog::Refresh() {
   }
 
   if (templateId_ == kParamDialogTemplate) AlignParameterRows();
-  if (!model_.caption.empty()) setWindowTitle(ToQt(model_.caption));
+  if (!model_.caption.empty()) setWindowTitle(wording_.Text(model_.caption));
   for (auto& [id, widget] : controls_) {
     const auto found = model_.controls.find(id);
     if (found == model_.controls.end()) continue;
     const ControlState& state = found->second;
     const ControlKind kind = kinds_[id];
-    SetControlText(widget, ToQtLines(state.text));
+    // An edit field holds what the operator typed; every other control a text of the system.
+    SetControlText(widget, kind == ControlKind::Edit ? ToQtLines(state.text) : wording_.Lines(state.text));
     widget->setEnabled(state.enabled);
     if (kind == ControlKind::RadioButton) {
       // An automatic radio button cannot be turned off while it is exclusive.
@@ -305,6 +313,27 @@ void ModelDialog::Refresh() {
     model_.focusControl = kNoId;
   }
 
+  // A text widened for its language pushes what follows it on its line to the right, so
+  // the two stay clear of each other.
+  std::vector<QWidget*> texts;
+  for (QWidget* widget : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (widget->isVisibleTo(this) && qobject_cast<QPushButton*>(widget) == nullptr &&
+        qobject_cast<QGroupBox*>(widget) == nullptr && widget->metaObject() != &QFrame::staticMetaObject) {
+      texts.push_back(widget);
+    }
+  }
+  std::sort(texts.begin(), texts.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    for (std::size_t n = k + 1; n < texts.size(); ++n) {
+      QWidget* left = texts[k];
+      QWidget* right = texts[n];
+      const bool level = left->y() < right->y() + right->height() && right->y() < left->y() + left->height();
+      if (level && left->x() < right->x() && left->x() + left->width() > right->x()) {
+        right->move(left->x() + left->width() + units_.X(2), right->y());
+      }
+    }
+  }
+
   // The Options dialog's log check box names the real log path: the dialog grows so that the
   // whole text shows, and the button column moves right with the dialog's edge. The version
   // text stays clear of its label.
@@ -319,11 +348,28 @@ void ModelDialog::Refresh() {
     }
     const DialogTemplate& layout = TemplateFor(templateId_);
     const TemplateControl* ok = FindTemplateControl(layout, kOptionsOkId);
-    QWidget* logBox = ControlWidget(kOptionsLogId);
-    if (logBox && ok) {
+    if (ok) {
+      // Every text left of the buttons, the log path's and those of another language alike.
       const int buttonColumn = units_.X(ok->x);
       const int gap = units_.X(4);
-      const int overlap = logBox->x() + logBox->sizeHint().width() + gap - buttonColumn;
+      std::vector<QWidget*> buttons;
+      for (auto& [id, widget] : controls_) {
+        if (kinds_[id] == ControlKind::Button || kinds_[id] == ControlKind::DefaultButton) {
+          buttons.push_back(widget);
+        }
+      }
+      // A text beside a button (level with it) must end before the button column.
+      const auto besideButton = [&buttons](const QWidget* widget) {
+        return std::any_of(buttons.begin(), buttons.end(), [widget](const QWidget* button) {
+          return widget->y() < button->y() + button->height() && button->y() < widget->y() + widget->height();
+        });
+      };
+      int overlap = 0;
+      for (QWidget* widget : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (std::find(buttons.begin(), buttons.end(), widget) != buttons.end()) continue;
+        if (widget->x() >= buttonColumn || !besideButton(widget)) continue;
+        overlap = std::max(overlap, widget->x() + widget->width() + gap - buttonColumn);
+      }
       const int shift = std::max(0, overlap);
       const int width = units_.X(layout.width) + shift;
       if (width != this->width()) {
@@ -334,6 +380,20 @@ void ModelDialog::Refresh() {
         }
         setFixedSize(width, height());
       }
+    }
+  }
+  FitButtonTexts(this);
+  // A text the model placed beside the buttons (the parameter hint) ends before a button
+  // that grew towards it, on more lines where it must.
+  for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QPushButton* button : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+      const bool level = label->y() < button->y() + button->height() && button->y() < label->y() + label->height();
+      if (!level || !label->isVisibleTo(this) || label->x() >= button->x() ||
+          label->x() + label->width() <= button->x()) {
+        continue;
+      }
+      label->setWordWrap(true);
+      label->resize(button->x() - units_.X(2) - label->x(), label->height());
     }
   }
 }

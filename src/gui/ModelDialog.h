@@ -20,6 +20,7 @@
 #include "core/DialogModel.h"
 #include "gui/DialogUnits.h"
 #include "gui/GuiFonts.h"
+#include "gui/Wording.h"
 
 namespace velunor::gui {
 
@@ -30,10 +31,11 @@ class ModelDialog : public QDialog, private DrawnDialog {
 
  public:
   // The dialog draws `model`, which must outlive it.
-  ModelDialog(DialogModel& model, const GuiFonts& fonts, QWidget* owner, InputGate* gate);
-  // The dialog owns its model (the modeless Options window).
-  ModelDialog(std::unique_ptr<DialogModel> model, const GuiFonts& fonts, QWidget* owner,
+  ModelDialog(DialogModel& model, const GuiFonts& fonts, Wording wording, QWidget* owner,
               InputGate* gate);
+  // The dialog owns its model (the modeless Options window).
+  ModelDialog(std::unique_ptr<DialogModel> model, const GuiFonts& fonts, Wording wording,
+              QWidget* owner, InputGate* gate);
   ~ModelDialog() override;
 
   // Opens the model (Init, then the first activation) and draws it. False when the model
@@ -70,6 +72,7 @@ class ModelDialog : public QDialog, private DrawnDialog {
   std::unique_ptr<DialogModel> ownedModel_;
   DialogModel& model_;
   const GuiFonts& fonts_;
+  Wording wording_;
   int templateId_;
   DialogUnits units_;
   std::map<int, QWidget*> controls_;

@@ -80,8 +80,8 @@ bool CanOpenHtml() {
 
 }  // namespace
 
-QtDesktop::QtDesktop(MainWindow& window, const GuiFonts& fonts, InputGate& gate)
-    : window_(window), fonts_(fonts), gate_(gate) {}
+QtDesktop::QtDesktop(MainWindow& window, const GuiFonts& fonts, InputGate& gate, Wording wording)
+    : window_(window), fonts_(fonts), gate_(gate), wording_(wording) {}
 
 ModelDialog* QtDesktop::OpenDialog() const {
   for (auto it = dialogs_.rbegin(); it != dialogs_.rend(); ++it) {
@@ -105,14 +105,16 @@ QWidget* QtDesktop::Owner(MbOwner owner) const {
 int QtDesktop::MessageBox(const MessageBoxRequest& request) {
   QMessageBox box(Owner(request.owner));
   box.setObjectName(QStringLiteral("messageBox"));
-  box.setWindowTitle(ToQt(request.caption));
+  box.setWindowTitle(wording_.Text(request.caption));
   box.setTextFormat(Qt::PlainText);
-  box.setText(ToQtLines(request.text));
+  box.setText(wording_.Lines(request.text));
   box.setIcon(IconOf(request.icon));
   if (request.owner == MbOwner::None) box.setWindowModality(Qt::ApplicationModal);
   std::vector<std::pair<QAbstractButton*, int>> answers;
   for (const BoxButton& b : ButtonsOf(request.buttons)) {
-    answers.emplace_back(box.addButton(StandardButtonOf(b.result)), b.result);
+    QPushButton* button = box.addButton(StandardButtonOf(b.result));
+    button->setText(wording_.Text(b.caption));
+    answers.emplace_back(button, b.result);
   }
   const int defaultAnswer = DefaultAnswer(request);
   for (const auto& [button, result] : answers) {
@@ -133,7 +135,7 @@ int QtDesktop::MessageBox(const MessageBoxRequest& request) {
 }
 
 int QtDesktop::RunModalDialog(DialogModel& dialog) {
-  ModelDialog window(dialog, fonts_, &window_, &gate_);
+  ModelDialog window(dialog, fonts_, wording_, &window_, &gate_);
   window.setWindowModality(Qt::ApplicationModal);
   dialogs_.emplace_back(&window);
   const int result = window.RunModal();
@@ -142,7 +144,7 @@ int QtDesktop::RunModalDialog(DialogModel& dialog) {
 }
 
 OpenFileResult QtDesktop::OpenFile(const OpenFileRequest& request) {
-  QFileDialog dialog(&window_, ToQt(request.title));
+  QFileDialog dialog(&window_, wording_.Text(request.title));
   dialog.setObjectName(QStringLiteral("openFileDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::ReadOnly, false);
@@ -158,7 +160,7 @@ OpenFileResult QtDesktop::OpenFile(const OpenFileRequest& request) {
     QString patterns = pattern;
     if (lower != pattern) patterns += QLatin1Char(' ') + lower;
     if (upper != pattern) patterns += QLatin1Char(' ') + upper;
-    QString name = ToQt(filter.name);
+    QString name = wording_.Text(filter.name);
     const qsizetype open = name.lastIndexOf(QLatin1Char('('));
     if (open >= 0) name = name.left(open).trimmed();
     filters << QStringLiteral("%1 (%2)").arg(name, patterns);
@@ -197,7 +199,9 @@ OpenFileResult QtDesktop::OpenFile(const OpenFileRequest& request) {
 }
 
 void QtDesktop::SetElementText(int controlId, std::string_view text) {
-  window_.SetElementText(controlId, ToQtLines(text));
+  // The port box holds names the operator typed or chose; every other element a text of the
+  // system.
+  window_.SetElementText(controlId, controlId == ctl::kPortBox ? ToQtLines(text) : wording_.Lines(text));
 }
 
 void QtDesktop::ShowElement(int controlId, bool shown) {
@@ -261,7 +265,7 @@ std::vector<std::string> QtDesktop::PortListItems() {
   return items;
 }
 
-void QtDesktop::SetWindowTitle(std::string_view title) { window_.setWindowTitle(ToQt(title)); }
+void QtDesktop::SetWindowTitle(std::string_view title) { window_.setWindowTitle(wording_.Text(title)); }
 
 void QtDesktop::ShowMainWindow(bool shown) {
   if (shown) {
@@ -297,8 +301,8 @@ void QtDesktop::OpenDocument(const std::string& path) {
   box.setWindowTitle(window_.windowTitle());
   box.setIcon(QMessageBox::Information);
   box.setTextFormat(Qt::PlainText);
-  box.setText(QStringLiteral("No program on this computer opens .htm files.\n"
-                             "The report is saved as:\n%1").arg(file));
+  box.setText(wording_.Lines("No program on this computer opens .htm files.\nThe report is saved as:\n{path}")
+                  .replace(QStringLiteral("{path}"), file));
   box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   box.addButton(QMessageBox::Ok);
   KeepCaptionWhole(box);

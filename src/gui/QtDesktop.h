@@ -14,6 +14,7 @@
 
 #include "core/Desktop.h"
 #include "gui/GuiFonts.h"
+#include "gui/Wording.h"
 
 class QWidget;
 
@@ -25,7 +26,7 @@ class ModelDialog;
 
 class QtDesktop final : public Desktop {
  public:
-  QtDesktop(MainWindow& window, const GuiFonts& fonts, InputGate& gate);
+  QtDesktop(MainWindow& window, const GuiFonts& fonts, InputGate& gate, Wording wording);
 
   int MessageBox(const MessageBoxRequest& request) override;
   int RunModalDialog(DialogModel& dialog) override;
@@ -59,6 +60,7 @@ class QtDesktop final : public Desktop {
   MainWindow& window_;
   const GuiFonts& fonts_;
   InputGate& gate_;
+  Wording wording_;
   std::vector<QPointer<ModelDialog>> dialogs_;   // the modal dialogs open, innermost last
   CursorKind cursor_ = CursorKind::Normal;
 };

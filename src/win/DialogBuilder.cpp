@@ -2,9 +2,13 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "core/Catalog.h"
 
 namespace velunor::win {
 
@@ -77,7 +81,8 @@ std::string WindowsLines(std::string_view text) {
   return lines;
 }
 
-std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& layout, bool mainWindow) {
+std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& layout, bool mainWindow,
+                                               Language language) {
   DWORD style = DS_SHELLFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
   if (mainWindow) style |= WS_MINIMIZEBOX;
   TemplateWriter out;
@@ -93,7 +98,7 @@ std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& layout, boo
   out.Short(layout.height);
   out.Word(0);   // no menu
   out.Word(0);   // the dialog class
-  out.Text(layout.caption);
+  out.Text(velunor::ShownText(language, layout.caption));
   out.Word(kDialogFontPoints);
   out.Word(FW_NORMAL);
   out.Word(0);   // italic, charset
@@ -116,7 +121,7 @@ std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& layout, boo
     out.Text(cls.className);
     const bool picture = control.kind == ControlKind::Picture ||
                          control.kind == ControlKind::SunkenPicture;
-    out.Text(picture ? std::string() : WindowsLines(control.text));
+    out.Text(picture ? std::string() : WindowsLines(velunor::ShownText(language, control.text)));
     out.Word(0);   // no creation data
   }
   return out.Take();
@@ -187,26 +192,84 @@ void FitOneLineTexts(HWND dialog) {
     if (box) {
       // The box and the gap before its text come first.
       extent.cx += GetSystemMetrics(SM_CXMENUCHECK) + metrics.tmAveCharWidth;
-      if (extent.cx > width) {
-        SetWindowPos(control, nullptr, 0, 0, extent.cx, place.bottom - place.top,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-      continue;
+      if (extent.cx <= width) continue;
+    } else {
+      if (place.bottom - place.top >= 2 * metrics.tmHeight || extent.cx <= width) continue;
+      const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
+      SetWindowLongPtrA(control, GWL_STYLE, (style & ~SS_TYPEMASK) | SS_LEFTNOWORDWRAP);
     }
-    if (place.bottom - place.top >= 2 * metrics.tmHeight || extent.cx <= width) continue;
-    const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
-    SetWindowLongPtrA(control, GWL_STYLE, (style & ~SS_TYPEMASK) | SS_LEFTNOWORDWRAP);
     SetWindowPos(control, nullptr, 0, 0, extent.cx, place.bottom - place.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // What stands after it on its line (level with it) moves over.
     const int right = place.left + extent.cx;
     for (HWND other : children.list) {
-      if (other == control || !IsTextStatic(other)) continue;
+      if (other == control || (GetWindowLongPtrA(other, GWL_STYLE) & WS_VISIBLE) == 0) continue;
       const RECT at = PlaceIn(dialog, other);
-      if (at.top == place.top && at.left >= place.right - 1 && at.left <= right) {
+      const bool level = at.top < place.bottom && place.top < at.bottom;
+      if (level && at.left > place.left && at.left <= right) {
         SetWindowPos(other, nullptr, right + 2, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       }
     }
     InvalidateRect(dialog, nullptr, TRUE);
+  }
+  // A control moved over may now lie on the next one: each moves clear of those before it.
+  std::vector<HWND> shown;
+  for (HWND control : children.list) {
+    if ((GetWindowLongPtrA(control, GWL_STYLE) & WS_VISIBLE) != 0) shown.push_back(control);
+  }
+  std::sort(shown.begin(), shown.end(),
+            [dialog](HWND a, HWND b) { return PlaceIn(dialog, a).left < PlaceIn(dialog, b).left; });
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    for (std::size_t n = k + 1; n < shown.size(); ++n) {
+      const RECT left = PlaceIn(dialog, shown[k]);
+      const RECT right = PlaceIn(dialog, shown[n]);
+      const bool level = left.top < right.bottom && right.top < left.bottom;
+      if (level && left.left < right.left && right.left < left.right) {
+        SetWindowPos(shown[n], nullptr, left.right + 2, right.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+    }
+  }
+}
+
+void FitButtonTexts(HWND window) {
+  Children children{window, {}};
+  EnumChildWindows(window, &CollectChild, reinterpret_cast<LPARAM>(&children));
+  std::map<int, std::vector<std::pair<HWND, RECT>>> rows;   // push buttons by their top edge
+  for (HWND control : children.list) {
+    char className[16] = {};
+    GetClassNameA(control, className, sizeof(className));
+    const LONG_PTR type = GetWindowLongPtrA(control, GWL_STYLE) & BS_TYPEMASK;
+    if (lstrcmpiA(className, "BUTTON") != 0 || (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON)) continue;
+    const RECT place = PlaceIn(window, control);
+    rows[place.top].emplace_back(control, place);
+  }
+  RECT client{};
+  GetClientRect(window, &client);
+  for (auto& [top, row] : rows) {
+    std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.second.left < b.second.left; });
+    const bool fromRight = row.back().second.right > client.right * 4 / 5;
+    int shift = 0;
+    const auto fit = [&shift, fromRight](const std::pair<HWND, RECT>& button) {
+      wchar_t text[256] = {};
+      GetWindowTextW(button.first, text, 256);
+      HDC dc = GetDC(button.first);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(button.first, WM_GETFONT, 0, 0)));
+      RECT needed{0, 0, 0, 0};
+      DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_SINGLELINE);
+      SelectObject(dc, old);
+      ReleaseDC(button.first, dc);
+      const RECT& at = button.second;
+      const int width = std::max<int>(at.right - at.left, needed.right + 4 * GetSystemMetrics(SM_CXEDGE));
+      const int grow = width - (at.right - at.left);
+      const int left = fromRight ? at.left - shift - grow : at.left + shift;
+      SetWindowPos(button.first, nullptr, left, at.top, width, at.bottom - at.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      shift += grow;
+    };
+    if (fromRight) {
+      std::for_each(row.rbegin(), row.rend(), fit);
+    } else {
+      std::for_each(row.begin(), row.end(), fit);
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
+#include "core/Language.h"
 
 namespace velunor::win {
 
@@ -29,14 +30,20 @@ ControlClass ClassOf(ControlKind kind);
 std::string WindowsLines(std::string_view text);
 
 // `mainWindow`: a top-level window with a minimize box and a system menu; otherwise a
-// dialog with a close box.
-std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& layout, bool mainWindow);
+// dialog with a close box. The caption and the controls' texts are in `language`.
+std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& layout, bool mainWindow,
+                                               Language language = Language::English);
 
 // A static text of one line (kept to one line), a check box or a radio button takes the
 // width its text needs (the desktop's font may be wider than the one the template was
-// measured in); a text to the right of a widened one on the same line moves over so that
+// measured in); what stands to the right of a widened one on its line moves over so that
 // the two stay clear of each other.
 void FitOneLineTexts(HWND dialog);
+
+// A push button too narrow for its text (another language's) widens; the buttons of one row
+// keep their order and gaps: a row ending in the window's last fifth keeps its right edge,
+// another its left edge.
+void FitButtonTexts(HWND window);
 
 // The dialog's base units (the average width and height of its font in pixels), as
 // MapDialogRect converts with.

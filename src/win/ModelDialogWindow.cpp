@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Catalog.h"
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
 #include "platform/win32/WideText.h"
@@ -78,7 +79,7 @@ ModelDialogWindow::~ModelDialogWindow() {
 int ModelDialogWindow::RunModal(HWND owner, const RECT* over) {
   if (over != nullptr) over_ = *over;
   const std::vector<std::uint16_t> layout =
-      BuildDialogTemplate(TemplateFor(model_.TemplateId()), false);
+      BuildDialogTemplate(TemplateFor(model_.TemplateId()), false, look_.language);
   DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
                           reinterpret_cast<LPCDLGTEMPLATEW>(layout.data()), owner, &DialogProc,
                           reinterpret_cast<LPARAM>(this));
@@ -94,7 +95,7 @@ HWND ModelDialogWindow::OpenModeless(HWND owner, std::function<void()> ended) {
   RECT ownerFrame{};
   if (owner != nullptr && IsWindowVisible(owner) && GetWindowRect(owner, &ownerFrame)) over_ = ownerFrame;
   const std::vector<std::uint16_t> layout =
-      BuildDialogTemplate(TemplateFor(model_.TemplateId()), false);
+      BuildDialogTemplate(TemplateFor(model_.TemplateId()), false, look_.language);
   CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
                              reinterpret_cast<LPCDLGTEMPLATEW>(layout.data()), owner, &DialogProc,
                              reinterpret_cast<LPARAM>(this));
@@ -133,6 +134,7 @@ void ModelDialogWindow::Created() {
     }
   }
   FitOneLineTexts(window_);
+  FitButtonTexts(window_);
   // The program's icon (resource 1) in the caption, as the main window has it.
   const HINSTANCE self = GetModuleHandleW(nullptr);
   for (const auto& [which, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
@@ -232,7 +234,7 @@ void ModelDialogWindow::Refresh() {
   }
 
   if (!model_.caption.empty()) {
-    SetShownText(window_, model_.caption);
+    SetShownText(window_, velunor::ShownText(look_.language, model_.caption));
   }
   for (const auto& [id, kind] : kinds_) {
     const auto found = model_.controls.find(id);
@@ -240,7 +242,9 @@ void ModelDialogWindow::Refresh() {
     const ControlState& state = found->second;
     HWND control = Control(id);
     if (control == nullptr) continue;
-    std::string text = WindowsLines(state.text);
+    // An edit field holds what the operator typed; every other control a text of the system.
+    std::string text = WindowsLines(kind == ControlKind::Edit ? state.text
+                                                              : velunor::ShownText(look_.language, state.text));
     // The log path is shown as Windows writes paths.
     if (id == kOptionsLogId) std::replace(text.begin(), text.end(), '/', '\\');
     SetShownText(control, text);
@@ -292,9 +296,33 @@ void ModelDialogWindow::FitOptionsLogBox() {
   RECT box{};
   GetWindowRect(logBox, &box);
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
-  const int shift = std::max(0, static_cast<int>(box.left + boxWidth + gapUnits.right) - buttonColumn);
+  int shift = std::max(0, static_cast<int>(box.left + boxWidth + gapUnits.right) - buttonColumn);
   SetWindowPos(logBox, nullptr, 0, 0, std::max(static_cast<int>(box.right - box.left), boxWidth),
                box.bottom - box.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Any other text level with a button (the version, another language's longer texts)
+  // must end before the button column too.
+  RECT buttons{buttonColumn, 0, buttonColumn, 0};
+  for (int id : {kOptionsOkId, kOptionsDownloadId}) {
+    const TemplateControl* button = FindTemplateControl(layout, id);
+    if (button == nullptr) continue;
+    RECT at{button->x, button->y, button->x + button->width, button->y + button->height};
+    MapDialogRect(window_, &at);
+    buttons.top = id == kOptionsOkId ? at.top : buttons.top;
+    buttons.bottom = std::max(buttons.bottom, at.bottom);
+  }
+  for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    const int id = GetDlgCtrlID(child);
+    if (id == kOptionsOkId || id == kOptionsDownloadId || (GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE) == 0) {
+      continue;
+    }
+    RECT at{};
+    GetWindowRect(child, &at);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&at), 2);
+    const bool level = at.top < buttons.bottom && buttons.top < at.bottom;
+    if (level && at.left < buttonColumn) {
+      shift = std::max(shift, static_cast<int>(at.right + gapUnits.right) - buttonColumn);
+    }
+  }
   for (int id : {kOptionsOkId, kOptionsDownloadId}) {
     const TemplateControl* button = FindTemplateControl(layout, id);
     HWND control = Control(id);

@@ -19,6 +19,7 @@
 
 #include "app/DrawnDialog.h"
 #include "core/DialogModel.h"
+#include "core/Language.h"
 
 namespace velunor::win {
 
@@ -27,6 +28,7 @@ class InputGate;
 struct DialogLook {
   HFONT stepHeading = nullptr;   // the dialog font in bold, for step headings
   std::function<bool()> waitCursor;   // true while the wait cursor is up
+  Language language = Language::English;   // the run's: every text of the system shown in it
 };
 
 class ModelDialogWindow : private DrawnDialog {

@@ -11,6 +11,7 @@
 #include "app/Wizard.h"
 #include "app/WizardPages.h"
 #include "app/WizardPress.h"
+#include "core/Catalog.h"
 #include "core/ControlIds.h"
 #include "core/DialogTemplates.h"
 #include "core/Session.h"
@@ -38,8 +39,8 @@ constexpr RECT kMenuButtonPlace{7, 200, 47, 214};
 
 // A menu item as Windows shows it: its first letter is its accelerator, and an item that
 // opens a window says so with "...".
-std::wstring MenuText(const MenuItem& item) {
-  std::string text = std::string("&") + item.text;
+std::wstring MenuText(const MenuItem& item, Language language) {
+  std::string text = "&" + velunor::ShownText(language, item.text);
   if (!text.ends_with("...")) text += "...";
   return ShownText(text);
 }
@@ -48,11 +49,11 @@ std::wstring MenuText(const MenuItem& item) {
 constexpr int kHelpCommand = 1211;
 constexpr const char* kManualFileName = "manual.html";
 
-void AppendMainMenuItems(HMENU menu) {
+void AppendMainMenuItems(HMENU menu, Language language) {
   for (const MenuItem& item : MainWindowMenuItems()) {
-    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.command), MenuText(item).c_str());
+    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.command), MenuText(item, language).c_str());
   }
-  AppendMenuW(menu, MF_STRING, kHelpCommand, L"&Help");
+  AppendMenuW(menu, MF_STRING, kHelpCommand, ShownText(velunor::ShownText(language, "&Help")).c_str());
 }
 
 HFONT StepHeadingFont(HFONT dialogFont) {
@@ -73,12 +74,14 @@ std::string AboutCaption() { return std::string("About ") + kAppTitle; }
 WinApp::WinApp(Session& session, InputGate& gate) : session_(session), gate_(gate) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
+  look_.language = LanguageOf(session.state.options);
   const std::vector<std::uint16_t> layout =
-      BuildDialogTemplate(*FindDialogTemplate(ctl::kMainWindowTemplate), true);
+      BuildDialogTemplate(*FindDialogTemplate(ctl::kMainWindowTemplate), true, look_.language);
   CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
                              reinterpret_cast<LPCDLGTEMPLATEW>(layout.data()), nullptr, &MainProc,
                              reinterpret_cast<LPARAM>(this));
   Dress();
+  FitButtonTexts(main_);
   look_.stepHeading = stepHeadingFont_;
   look_.waitCursor = [this] { return desktop_ && desktop_->WaitCursorShown(); };
   desktop_ = std::make_unique<WinDesktop>(main_, look_, gate_);
@@ -143,7 +146,7 @@ void WinApp::Dress() {
 
   HMENU system = GetSystemMenu(main_, FALSE);
   AppendMenuA(system, MF_SEPARATOR, 0, nullptr);
-  AppendMainMenuItems(system);
+  AppendMainMenuItems(system, look_.language);
 
   RECT place = kMenuButtonPlace;
   MapDialogRect(main_, &place);
@@ -215,7 +218,7 @@ void WinApp::Close() {
 
 void WinApp::ShowContextMenu(POINT at) {
   HMENU menu = CreatePopupMenu();
-  AppendMainMenuItems(menu);
+  AppendMainMenuItems(menu, look_.language);
   if (at.x == -1 && at.y == -1) {   // from the keyboard: at the window's corner
     RECT frame{};
     GetWindowRect(main_, &frame);

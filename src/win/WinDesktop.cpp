@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <string>
 
+#include "core/Catalog.h"
 #include "core/ControlIds.h"
+#include "core/DialogTemplates.h"
 #include "core/MessageBoxAnswers.h"
 #include "core/TypedText.h"
 #include "platform/win32/WideText.h"
@@ -80,8 +82,9 @@ int WinDesktop::MessageBox(const MessageBoxRequest& request) {
   for (std::size_t k = 0; k < buttons.size(); ++k) {
     if (buttons[k].result == DefaultAnswer(request)) style |= k == 1 ? MB_DEFBUTTON2 : k == 2 ? MB_DEFBUTTON3 : 0;
   }
-  const std::wstring text = ShownText(WindowsLines(request.text));
-  const int answer = ::MessageBoxW(owner, text.c_str(), ShownText(request.caption).c_str(), style);
+  const std::wstring text = ShownText(WindowsLines(velunor::ShownText(look_.language, request.text)));
+  const std::wstring caption = ShownText(velunor::ShownText(look_.language, request.caption));
+  const int answer = ::MessageBoxW(owner, text.c_str(), caption.c_str(), style);
   for (const BoxButton& button : ButtonsOf(request.buttons)) {
     if (button.result == answer) return answer;
   }
@@ -105,7 +108,7 @@ OpenFileResult WinDesktop::OpenFile(const OpenFileRequest& request) {
   // on as UTF-8, as the platform's file calls take it.
   std::wstring filters;
   for (const FileFilter& filter : request.filters) {
-    filters += ShownText(filter.name);
+    filters += ShownText(velunor::ShownText(look_.language, filter.name));
     filters += L'\0';
     filters += ShownText(filter.pattern);
     filters += L'\0';
@@ -113,7 +116,7 @@ OpenFileResult WinDesktop::OpenFile(const OpenFileRequest& request) {
   filters += L'\0';
   std::wstring file = WidePath(WithBackslashes(request.initialPath));
   file.resize(std::max<std::size_t>(file.size() + 1, MAX_PATH * 4), L'\0');
-  const std::wstring title = ShownText(request.title);
+  const std::wstring title = ShownText(velunor::ShownText(look_.language, request.title));
   const std::wstring extension = ShownText(request.defaultExtension);
   // Without a previous choice the dialog opens in the folder asked for (a folder that does
   // not exist yet leaves the system's choice).
@@ -144,7 +147,42 @@ OpenFileResult WinDesktop::OpenFile(const OpenFileRequest& request) {
 void WinDesktop::SetElementText(int controlId, std::string_view text) {
   if (controlId == ctl::kSidePicture || controlId == ctl::kSmallPicture) return;
   if (HWND element = Element(controlId)) {
-    SetShownText(element, WindowsLines(text));
+    // The port box holds names the operator typed or chose; every other element a text of
+    // the system.
+    SetShownText(element, WindowsLines(controlId == ctl::kPortBox ? std::string(text)
+                                                                  : velunor::ShownText(look_.language, text)));
+    FitButtonTexts(main_);
+    if (controlId == ctl::kStatusLine) FitStatusLine();
+  }
+}
+
+void WinDesktop::FitStatusLine() {
+  const DialogTemplate& layout = *FindDialogTemplate(ctl::kMainWindowTemplate);
+  const auto home = [this, &layout](int id) {
+    const TemplateControl* place = FindTemplateControl(layout, id);
+    RECT at{place->x, place->y, place->x + place->width, place->y + place->height};
+    MapDialogRect(main_, &at);
+    return at;
+  };
+  HWND status = Element(ctl::kStatusLine);
+  const RECT place = home(ctl::kStatusLine);
+  wchar_t text[2048] = {};
+  GetWindowTextW(status, text, 2048);
+  HDC dc = GetDC(status);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(status, WM_GETFONT, 0, 0)));
+  RECT needed{0, 0, place.right - place.left, 0};
+  DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+  SelectObject(dc, old);
+  ReleaseDC(status, dc);
+  const int height = std::max<int>(place.bottom - place.top, needed.bottom);
+  SetWindowPos(status, nullptr, place.left, place.top, place.right - place.left, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  const int extra = height - (place.bottom - place.top);
+  for (int id : {ctl::kProgressBar, ctl::kChangeListBox}) {
+    const RECT at = home(id);
+    const int shrink = id == ctl::kChangeListBox ? extra : 0;
+    SetWindowPos(Element(id), nullptr, at.left, at.top + extra, at.right - at.left,
+                 at.bottom - at.top - shrink, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
@@ -224,7 +262,7 @@ std::vector<std::string> WinDesktop::PortListItems() {
 }
 
 void WinDesktop::SetWindowTitle(std::string_view title) {
-  SetShownText(main_, title);
+  SetShownText(main_, velunor::ShownText(look_.language, title));
 }
 
 void WinDesktop::ShowMainWindow(bool shown) { ShowWindow(main_, shown ? SW_SHOWNORMAL : SW_HIDE); }

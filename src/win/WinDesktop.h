@@ -49,6 +49,9 @@ class WinDesktop final : public Desktop {
 
  private:
   HWND Element(int controlId) const { return GetDlgItem(main_, controlId); }
+  // A status text longer than its two lines (another language's) takes the room it needs
+  // from the progress bar and the change list below it; a shorter one gives it back.
+  void FitStatusLine();
   HWND Owner(MbOwner owner) const;
 
   HWND main_;

@@ -7,7 +7,7 @@ namespace velunor::win {
 std::string WinHelpText() {
   return R"(Usage: velunor-updater [-p|--port NAME] [--log] [--production]
          [--keep-settings] [--no-retry] [--attempts N] [--capture FILE]
-         [-q|--quiet] [-v|--verbose] [--version] [-h|--help]
+         [--lang en|de] [-q|--quiet] [-v|--verbose] [--version] [-h|--help]
 
 The desktop wizard that rewrites the program of the instrument's PLC over a
 serial line. velunor-updater-cli is the same wizard in a command prompt.
@@ -23,6 +23,9 @@ Options:
   --attempts N      program writes a run makes at most, 1 to 10 (default 3,
                     or the Options window's "Write attempts")
   --capture FILE    record the line into FILE (also VELUNOR_CAPTURE)
+  --lang en|de      the language of the windows (else the Options window's
+                    choice, else the user's display language); the log and
+                    the records stay English
   -q, --quiet       show nothing but errors
   -v, --verbose     each log event on standard error as it happens
   --version         print the version and exit

@@ -102,11 +102,11 @@ void ModalDriver::Poll() {
   handler(modal);
 }
 
-GuiWizard::GuiWizard()
+GuiWizard::GuiWizard(Language language)
     : clock(plc.t.clock, [this] { gate.PumpEvents(); }),
       ports(plc.t.ports, clock, [this] { gate.PumpEvents(); }),
       session(clock, plc.t.settings, ports, plc.t.files, plc.t.session.platform),
-      app(session, gate) {
+      app((session.state.options.language = language, session), gate) {
   session.AttachDialogs(dialogs);
   session.state.options.logToFile = true;
   app.Start();

@@ -66,7 +66,8 @@ class ModalDriver : public QObject {
 };
 
 struct GuiWizard {
-  GuiWizard();
+  // The program as started in `language` (its texts; the records stay English).
+  explicit GuiWizard(Language language = Language::English);
   ~GuiWizard();
 
   // The COD file beside the program, used outside production mode.

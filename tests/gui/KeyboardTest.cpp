@@ -91,7 +91,8 @@ TEST_P(KeyboardConfigWalk, EnterIsNextOnEveryPage) {
   const ConfigWalk& walk = GetParam();
   GuiWizard w;
   ResetConfigPages(w.session.state);
-  gui::ModelDialog dialog(std::make_unique<ConfigDialog>(w.session), w.app.fonts(), nullptr,
+  gui::ModelDialog dialog(std::make_unique<ConfigDialog>(w.session), w.app.fonts(),
+                          gui::Wording(Language::English), nullptr,
                           nullptr);
   ASSERT_TRUE(dialog.OpenModel());
   dialog.show();
@@ -122,7 +123,8 @@ TEST(KeyboardConfig, ADigitAloneChoosesTheOption) {
     SCOPED_TRACE(walk.name);
     GuiWizard w;
     ResetConfigPages(w.session.state);
-    gui::ModelDialog dialog(std::make_unique<ConfigDialog>(w.session), w.app.fonts(), nullptr,
+    gui::ModelDialog dialog(std::make_unique<ConfigDialog>(w.session), w.app.fonts(),
+                          gui::Wording(Language::English), nullptr,
                             nullptr);
     ASSERT_TRUE(dialog.OpenModel());
     dialog.show();
@@ -162,7 +164,8 @@ TEST(KeyboardOptions, EscapeClosesOptions) {
 TEST(KeyboardConfig, BackThenEnterGoesOn) {
   GuiWizard w;
   ResetConfigPages(w.session.state);
-  gui::ModelDialog dialog(std::make_unique<ConfigDialog>(w.session), w.app.fonts(), nullptr,
+  gui::ModelDialog dialog(std::make_unique<ConfigDialog>(w.session), w.app.fonts(),
+                          gui::Wording(Language::English), nullptr,
                           nullptr);
   ASSERT_TRUE(dialog.OpenModel());
   dialog.show();

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,13 +68,14 @@ class CliUpdate : public ::testing::Test {
   }
 
   ProgramResult RunCli(const SimulatedPlc& plc, std::vector<std::string> arguments,
-                       const std::string& input) {
+                       const std::string& input, const std::string& lang = "C") {
     arguments.insert(arguments.begin(), {"--port", plc.link(), "--log"});
     return test::RunProgram(VELUNOR_UPDATER_CLI_PATH, arguments,
                             {{"VELUNOR_ROOT", root_},
                              {"VELUNOR_SETTINGS", dir_.File("settings.conf")},
                              {"VELUNOR_PROGRAM_PATH", program_ + "velunor-updater"},
-                             {"VELUNOR_EXTRA_PORTS", plc.link()}},
+                             {"VELUNOR_EXTRA_PORTS", plc.link()},
+                             {"LANG", lang}},
                             input, kTimeoutSeconds);
   }
 
@@ -186,6 +189,64 @@ TEST_F(CliUpdate, DefaultUpdateListsTheSettingsItReplaces) {
   EXPECT_EQ(dump.at("dm 22"), "122");
   EXPECT_EQ(dump.at("t48"), "30");
   EXPECT_EQ(dump.at("relay 3105"), "0");
+}
+
+// The records of a run, in the form other tools read them: the log's status and heading
+// lines and the run record, with times, ticks, sizes and the test's folders made alike.
+std::string RecordForm(const std::string& log, const std::string& runs) {
+  static const std::regex kNumbers("[0-9]+");
+  static const std::regex kFolders("/tmp/velunor-test-[0-9a-zA-Z]+");
+  std::string form;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(" Message ") != std::string::npos || line.find(" Title ") != std::string::npos) {
+      form += line + "\n";
+    }
+  }
+  return std::regex_replace(std::regex_replace(form + runs, kFolders, "<folder>"), kNumbers, "#");
+}
+
+// A default update with --lang de, and one whose system language is German (LANG): the
+// operator reads German throughout, and the log and the run record have the same form as
+// an English run's.
+TEST_F(CliUpdate, GermanRunsWriteTheEnglishRecords) {
+  struct LanguageRun {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* lang;
+  };
+  const LanguageRun runs[] = {
+      {"English", {}, "C"},
+      {"--lang de", {"--lang", "de"}, "C"},
+      {"LANG=de_DE.UTF-8", {}, "de_DE.UTF-8"},
+  };
+  std::string englishForm;
+  for (const LanguageRun& r : runs) {
+    SCOPED_TRACE(r.name);
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    // Each run's simulator on a line of its own.
+    const std::string line = dir_.File(std::string("line-") + std::to_string(&r - runs) + "/");
+    std::filesystem::create_directories(line);
+    SimulatedPlc plc(line, InstrumentState(), {"--no-pacing"});
+    ASSERT_TRUE(plc.ready());
+    const ProgramResult run = RunCli(plc, r.arguments, kTransferAnswers, r.lang);
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    const std::string form = RecordForm(Log(), ReadFileBytes(root_ + "runs.jsonl"));
+    EXPECT_NE(form.find("PLC programming complete. PLC Ready"), std::string::npos) << form;
+    if (englishForm.empty()) {
+      englishForm = form;
+      EXPECT_NE(run.output.find("Update complete: the new program runs in the PLC."), std::string::npos)
+          << run.output;
+      continue;
+    }
+    EXPECT_EQ(form, englishForm);
+    // German, in UTF-8 on the terminal.
+    EXPECT_NE(run.output.find("Aktualisierung abgeschlossen: Die SPS f\xC3\xBChrt das neue Programm aus."),
+              std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("== Bereit zum Aktualisieren des SPS-Programms =="), std::string::npos);
+    EXPECT_EQ(run.output.find("Update complete"), std::string::npos) << run.output;
+  }
 }
 
 // The simulator hands a damaged byte of the read-back over the pseudo-terminal marked as

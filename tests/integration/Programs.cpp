@@ -47,6 +47,10 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
     dup2(fromChild[1], STDERR_FILENO);
     close(toChild[1]);
     close(fromChild[0]);
+    // The programs speak English unless a test names another language.
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "C", 1);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     execv(path.c_str(), argv.data());
     _exit(127);

@@ -32,6 +32,84 @@ std::string WindowText(HWND window) {
   return Utf8FromWide(text);
 }
 
+// The texts of `window`'s controls that do not show whole: a static text whose lines need
+// more room than it has, a button, check box or radio button whose text is wider than its
+// place (less the box), and visible texts that lie over one another.
+struct FitCheck {
+  HWND window;
+  std::vector<HWND> texts;
+  std::string problems;
+};
+
+BOOL CALLBACK CollectText(HWND control, LPARAM param) {
+  auto& check = *reinterpret_cast<FitCheck*>(param);
+  if (GetParent(control) != check.window || !IsWindowVisible(control)) return TRUE;
+  char className[32] = {};
+  GetClassNameA(control, className, sizeof className);
+  const LONG style = GetWindowLongA(control, GWL_STYLE);
+  const std::string name = className;
+  const bool textStatic = _stricmp(className, "Static") == 0 &&
+                          ((style & SS_TYPEMASK) == SS_LEFT || (style & SS_TYPEMASK) == SS_LEFTNOWORDWRAP ||
+                           (style & SS_TYPEMASK) == SS_CENTER || (style & SS_TYPEMASK) == SS_RIGHT);
+  const bool button = _stricmp(className, "Button") == 0 && (style & BS_TYPEMASK) != BS_GROUPBOX;
+  if ((textStatic || button) && GetWindowTextLengthW(control) > 0) check.texts.push_back(control);
+  return TRUE;
+}
+
+std::string FitProblems(HWND window) {
+  FitCheck check{window, {}, {}};
+  EnumChildWindows(window, &CollectText, reinterpret_cast<LPARAM>(&check));
+  for (HWND control : check.texts) {
+    wchar_t text[2048] = {};
+    GetWindowTextW(control, text, static_cast<int>(std::size(text)));
+    RECT client{};
+    GetClientRect(control, &client);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    char className[32] = {};
+    GetClassNameA(control, className, sizeof className);
+    const LONG style = GetWindowLongA(control, GWL_STYLE);
+    bool fits = true;
+    if (_stricmp(className, "Static") == 0 && (style & SS_TYPEMASK) != SS_LEFTNOWORDWRAP) {
+      RECT needed{0, 0, client.right, 0};
+      DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+      fits = needed.bottom <= client.bottom && needed.right <= client.right;
+    } else {
+      RECT needed{0, 0, 0, 0};
+      DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_SINGLELINE);
+      int room = client.right;
+      const LONG kind = style & BS_TYPEMASK;
+      if (_stricmp(className, "Button") == 0) {
+        const bool box = kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX || kind == BS_AUTORADIOBUTTON ||
+                         kind == BS_RADIOBUTTON;
+        room -= box ? GetSystemMetrics(SM_CXMENUCHECK) + metrics.tmAveCharWidth / 2
+                    : 2 * GetSystemMetrics(SM_CXEDGE);
+      }
+      fits = needed.right <= room;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    if (!fits) check.problems += " cut: \"" + Utf8FromWide(text) + "\";";
+  }
+  for (std::size_t a = 0; a < check.texts.size(); ++a) {
+    for (std::size_t b = a + 1; b < check.texts.size(); ++b) {
+      RECT first{}, second{}, both{};
+      GetWindowRect(check.texts[a], &first);
+      GetWindowRect(check.texts[b], &second);
+      // Dialog units round to pixels: controls set edge to edge may share one.
+      if (IntersectRect(&both, &first, &second) && both.right - both.left > 2 && both.bottom - both.top > 2) {
+        wchar_t one[256] = {}, two[256] = {};
+        GetWindowTextW(check.texts[a], one, 256);
+        GetWindowTextW(check.texts[b], two, 256);
+        check.problems += " over one another: \"" + Utf8FromWide(one) + "\" and \"" + Utf8FromWide(two) + "\";";
+      }
+    }
+  }
+  return check.problems;
+}
+
 // Whether one of the control's lines (CR LF or LF separated) is `line`.
 bool HasLine(const std::string& text, const std::string& line) {
   std::istringstream lines(text);
@@ -291,6 +369,11 @@ bool WalkDriver::TryStep(const WalkStep& step) {
     RedrawWindow(target, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     if (++settleTicks_ < kShotSettleTicks) return false;
     if (!SaveShot(target, step.argument)) Fail(step, "the screenshot could not be written");
+    return true;
+  }
+  if (action == "fit") {
+    const std::string problems = FitProblems(target);
+    if (!problems.empty()) Fail(step, "texts that do not show whole:" + problems);
     return true;
   }
   Fail(step, "unknown action");

@@ -21,6 +21,8 @@
 //   screen 0 NAME       save the whole screen as NAME.bmp
 //   disabled ID TEXT    wait until ID is shown disabled while the status line shows TEXT
 //   has-line ID VALUE   wait until one of the lines ID shows is VALUE
+//   fit 0               every text of the window shows whole: none is cut by its control
+//                       or lies over another (the windows in a longer language)
 #pragma once
 
 #include <windows.h>

@@ -65,6 +65,8 @@ options=()
 case "$walk" in
   default) options=(--log --capture "$(winepath_of "$work/line.capture")") ;;
   choose-file) options=(--port COM7) ;;
+  production-de) options=(--lang de) ;;
+  production-qps) options=(--lang qps) ;;
 esac
 
 # The walk, on a display of its own. Wine's server is started inside, so that wine's
@@ -97,7 +99,8 @@ if [ "$walk" = default ]; then
   grep -q '^# velunor line capture' "$work/line.capture" 2>/dev/null || fail "--capture recorded no line"
   grep -q ' open COM7' "$work/line.capture" || fail "the capture does not name COM7"
 fi
-if [ "$walk" = production ]; then
+# The production walks in German and in the pseudo-language write the same records.
+if [ "${walk%%-*}" = production ]; then
   [ -f "$work/program/KVR100/KVR_2345.COD" ] || fail "no saved KVR100/KVR_2345.COD"
   [ -f "$work/program/KVR100/KVR_2345.htm" ] || fail "no programming report"
   # The report is ISO 8859-1.

@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <ctime>
 #include <fstream>
 
+#include "core/Language.h"
 #include "platform/AtomicFile.h"
 #include "platform/EnvironmentPaths.h"
 #include "platform/SystemErrors.h"
@@ -140,6 +142,11 @@ Platform PosixPlatform() {
   platform.rootFolder = WithTrailingSlash(platform.rootFolder);
   platform.utcNow = [] { return UtcFromTimeT(std::time(nullptr)); };
   platform.commandLine = OwnCommandLine();
+  const auto variable = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string_view(value != nullptr ? value : "");
+  };
+  platform.systemLanguage = LanguageOfLocale(variable("LC_ALL"), variable("LC_MESSAGES"), variable("LANG"));
   return platform;
 }
 
