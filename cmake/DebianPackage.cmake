@@ -36,7 +36,7 @@ if(VELUNOR_HELP2MAN AND VELUNOR_GZIP)
     add_custom_command(
       OUTPUT ${page}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${VELUNOR_MAN_DIR}
-      COMMAND ${VELUNOR_HELP2MAN} --no-info --no-discard-stderr
+      COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C LANG=C LC_MESSAGES=C ${VELUNOR_HELP2MAN} --no-info --no-discard-stderr
               --version-string=${PROJECT_VERSION} "--name=${VELUNOR_PROGRAM_NAME_${program}}"
               --section=1 --output=${VELUNOR_MAN_DIR}/${program}.1 $<TARGET_FILE:${program}>
       COMMAND ${VELUNOR_GZIP} -9nf ${VELUNOR_MAN_DIR}/${program}.1

@@ -5,7 +5,7 @@
 //                   [--state FILE] [--dump FILE]
 //                   [--no-pacing] [--line MODE] [--fault NAME[=ARG]]... [--trace FILE]
 //                   [--replay CAPTURE] [--latency MS] [--noise RATE[:SEED]]
-//                   [--parity-marks] [-q|--quiet] [-v|--verbose] [--version] [-h|--help]
+//                   [--parity-marks] [--lang en|de] [-q|--quiet] [-v|--verbose] [--version] [-h|--help]
 //
 // Exit status: 0 after a signal, 1 when the line fails, 2 for wrong usage or a bad state.
 #include <utility>

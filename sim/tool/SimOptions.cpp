@@ -3,7 +3,10 @@
 
 #include <cstdio>
 
+#include "core/Catalog.h"
+#include "core/TypedText.h"
 #include "core/Version.h"
+#include "platform/NativePlatform.h"
 
 namespace velunor {
 
@@ -50,6 +53,8 @@ const char* const kUsage =
     "                 ways, the same SEED giving the same noise (default seed 1)\n"
     "  --parity-marks with --pty: hand the host a damaged byte after FF 00 and a good\n"
     "                 FF doubled, as a driver with parity marking does\n"
+    "  --lang en|de   the language of this help (else LC_ALL, LC_MESSAGES or LANG);\n"
+    "                 what the simulator prints and traces stays English\n"
     "  -q, --quiet    print only errors (no \"ready LINK\")\n"
     "  -v, --verbose  every byte on standard error as --trace writes it (without --trace)\n"
     "  --version      print the version and end\n"
@@ -129,8 +134,15 @@ int ParseSimOptions(int argc, char** argv, SimOptions& options) {
       }
     } else if (arg == "--parity-marks") {
       options.noise.parityMarks = true;
+    } else if (arg == "--lang") {
+      std::string code;
+      if (!value(code) || !(options.language = ParseLanguage(code))) return UsageError("--lang needs en or de");
     } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      // A --lang after --help counts as well: the help is the only text it changes.
+      for (int later = k + 1; later + 1 < argc; ++later) {
+        if (std::string(argv[later]) == "--lang") options.language = ParseLanguage(argv[later + 1]);
+      }
+      std::fputs(TextToUtf8(ShownText(options.language.value_or(NativeSystemLanguage()), kUsage)).c_str(), stdout);
       return -1;
     } else if (arg == "--version") {
       std::printf("velunor-plc-sim %s\n", GetVersionString().c_str());

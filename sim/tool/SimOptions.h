@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "core/Language.h"
 #include "sim/LineModel.h"
 #include "sim/PlcPeer.h"
 
@@ -30,6 +32,7 @@ struct SimOptions {
   PlcFaults faults;
   std::uint32_t latencyMs = 0;
   LineNoise noise;
+  std::optional<Language> language;   // --lang: the language of --help
 };
 
 // 0 when parsed, else the exit status (2 for wrong usage, -1 for --help and --version).

@@ -16,7 +16,10 @@
 #include "cli/CliOptions.h"
 #include "cli/StationTerminal.h"
 #include "cli/TerminalRun.h"
+#include "core/Catalog.h"
+#include "core/TypedText.h"
 #include "core/Version.h"
+#include "platform/NativePlatform.h"
 #include "update/ProgramPath.h"
 #ifdef _WIN32
 #include "platform/win32/Win32Console.h"
@@ -45,7 +48,11 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) return usageError(parsed.error);
   const CliOptions& options = parsed.options;
   if (options.help || options.version) {
-    std::cout << (options.help ? CliHelpText() : "velunor-updater-cli " + GetVersionString() + "\n");
+    // The help in --lang's language, else the system's: the stored choice is not read, so the
+    // manual pages made from it in the C locale are English.
+    const Language language = options.run.language.value_or(NativeSystemLanguage());
+    std::cout << (options.help ? TextToUtf8(ShownText(language, CliHelpText()))
+                               : "velunor-updater-cli " + GetVersionString() + "\n");
     return kExitOk;
   }
   // A program file that cannot be read is known before the line is touched.

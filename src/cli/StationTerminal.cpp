@@ -14,6 +14,7 @@
 #include "app/ExitStatus.h"
 #include "cli/ButtonPrompt.h"
 #include "cli/TerminalDesktop.h"
+#include "core/Catalog.h"
 #include "core/TypedText.h"
 #include "core/MessageBoxAnswers.h"
 #include "core/TextCase.h"
@@ -41,8 +42,8 @@ std::string PhaseWord(const StationUnitView& unit) {
 class TerminalObserver final : public StationObserver {
  public:
   TerminalObserver(std::istream& in, std::ostream& out, bool onTerminal,
-                   const std::vector<std::string>& ports)
-      : in_(in), out_(out), onTerminal_(onTerminal), ports_(ports), lines_(ports.size()) {
+                   const std::vector<std::string>& ports, Language language)
+      : in_(in), out_(out), onTerminal_(onTerminal), language_(language), ports_(ports), lines_(ports.size()) {
     std::size_t width = 4;
     for (const auto& port : ports) width = std::max(width, port.size());
     portWidth_ = width;
@@ -87,8 +88,10 @@ class TerminalObserver final : public StationObserver {
     }
     std::string text = unit.state;
     if (unit.phase == UnitPhase::Done) {
-      text = (unit.succeeded ? "done: ok" : "done: " + unit.outcome + " (" + unit.state + ")") +
-             std::string(unit.serial.empty() ? "" : ", serial " + unit.serial);
+      text = ShownText(language_, unit.succeeded ? "done: ok" : "done: " + unit.outcome + " (" + unit.state + ")") +
+             (unit.serial.empty() ? std::string() : ShownText(language_, ", serial " + unit.serial));
+    } else {
+      text = ShownText(language_, text);
     }
     if (text.empty() || text == lines_[index]) return;
     lines_[index] = text;
@@ -131,8 +134,8 @@ class TerminalObserver final : public StationObserver {
     line << unit.port << std::string(portWidth_ - unit.port.size(), ' ') << "  ";
     const int percent = unit.progressMax > 0 ? unit.progress * 100 / unit.progressMax : 0;
     line << (unit.phase == UnitPhase::Running ? std::to_string(std::clamp(percent, 0, 100)) + "%" : "") << "\t"
-         << PhaseWord(unit) << "\t" << (unit.serial.empty() ? "-" : unit.serial) << "\t"
-         << unit.state.substr(0, 50);
+         << ShownText(language_, PhaseWord(unit)) << "\t" << (unit.serial.empty() ? "-" : unit.serial) << "\t"
+         << ShownText(language_, unit.state).substr(0, 50);
     return line.str();
   }
 
@@ -145,9 +148,9 @@ class TerminalObserver final : public StationObserver {
       Question question = std::move(questions_.front());
       questions_.pop_front();
       const auto buttons = ButtonsOf(question.request.buttons);
-      const std::string prompt = question.port + ": " + ButtonPrompt(buttons);
-      std::string text = question.port + ": " + question.request.caption + ":\n";
-      std::istringstream body(TerminalText(question.request.text));
+      const std::string prompt = question.port + ": " + TerminalText(ShownText(language_, ButtonPrompt(buttons)));
+      std::string text = question.port + ": " + TerminalText(ShownText(language_, question.request.caption)) + ":\n";
+      std::istringstream body(TerminalText(ShownText(language_, question.request.text)));
       for (std::string line; std::getline(body, line);) text += question.port + ":   " + line + "\n";
       int result = SafeAnswer(question.request);
       for (bool first = true;; first = false) {
@@ -167,7 +170,7 @@ class TerminalObserver final : public StationObserver {
         reading_ = false;
         if (onTerminal_ && got) out_ << "\x1b[1A\r\x1b[2K" << std::flush;
         if (!got) {
-          out_ << "(end of input)\n" << std::flush;
+          out_ << TerminalText(ShownText(language_, "(end of input)")) << "\n" << std::flush;
           inputEnded_ = true;
           break;
         }
@@ -189,6 +192,7 @@ class TerminalObserver final : public StationObserver {
   std::istream& in_;
   std::ostream& out_;
   const bool onTerminal_;
+  const Language language_;
   const std::vector<std::string> ports_;
   std::size_t portWidth_ = 4;
   std::vector<std::string> lines_;   // what each unit's line shows
@@ -204,11 +208,12 @@ class TerminalObserver final : public StationObserver {
 // In production, what the command line does not give is asked once, for every unit.
 bool AskBatchAnswers(const CliOptions& options, StationAnswers& answers, std::istream& in,
                      std::ostream& out) {
+  const Language language = LanguageOf(options.run);
   auto ask = [&](const std::string& prompt) -> std::optional<std::string> {
-    out << prompt << std::flush;
+    out << TerminalText(ShownText(language, prompt)) << std::flush;
     std::string line;
     if (!std::getline(in, line)) {
-      out << "(end of input)\n";
+      out << TerminalText(ShownText(language, "(end of input)")) << "\n";
       return std::nullopt;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -254,6 +259,7 @@ bool AskBatchAnswers(const CliOptions& options, StationAnswers& answers, std::is
 
 int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istream& in,
                   std::ostream& out, std::ostream& errors, bool onTerminal) {
+  const Language language = LanguageOf(options.run);
   StationSetup setup;
   setup.ports = options.ports;
   setup.options = options.run;
@@ -269,22 +275,25 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
   if (given.comment) answers.comment = TextFromUtf8(*given.comment);
   answers.codFile = options.run.namedCodFile;   // as typed: a name goes to the system so
   if (options.run.productionMode && !AskBatchAnswers(options, answers, in, out)) {
-    errors << "Station cancelled: the batch's answers were not given; nothing was written.\n";
+    errors << TerminalText(ShownText(language, "Station cancelled: the batch's answers were not given; nothing was written."))
+           << "\n";
     return kExitCancelled;
   }
 
-  out << "Station: " << setup.ports.size() << (setup.ports.size() == 1 ? " unit" : " units")
-      << (setup.options.productionMode ? ", production" : "") << "\n" << std::flush;
-  TerminalObserver observer(in, out, onTerminal, setup.ports);
+  out << TerminalText(ShownText(language, "Station: " + std::to_string(setup.ports.size()) +
+                                                (setup.ports.size() == 1 ? " unit" : " units") +
+                                                (setup.options.productionMode ? ", production" : "")))
+      << "\n" << std::flush;
+  TerminalObserver observer(in, out, onTerminal, setup.ports, language);
   Station station(std::move(setup), observer);
   std::string error;
   if (!station.Start(error)) {
-    errors << "velunor-updater-cli: " << error << "\n";
+    errors << "velunor-updater-cli: " << TerminalText(ShownText(language, error)) << "\n";
     return kExitUsage;
   }
   const StationSummary& summary = station.Wait();
 
-  out << "\nPort\tSerial\tOutcome\tDuration\tAttempts\tReport\n";
+  out << "\n" << TerminalText(ShownText(language, "Port\tSerial\tOutcome\tDuration\tAttempts\tReport")) << "\n";
   std::string failed;
   for (const StationUnitView& unit : summary.units) {
     out << unit.port << "\t" << (unit.serial.empty() ? "-" : unit.serial) << "\t" << unit.outcome << "\t"
@@ -292,15 +301,15 @@ int RunStationCli(const CliOptions& options, const StopRequest& stop, std::istre
         << TerminalText(unit.reportPath.empty() ? "-" : unit.reportPath) << "\n";
     if (!unit.succeeded) failed += (failed.empty() ? "" : ", ") + unit.port + " (" + unit.outcome + ")";
   }
-  if (!summary.htmlPath.empty()) out << "Summary: " << TerminalText(summary.htmlPath) << "\n";
-  if (!summary.csvPath.empty()) out << "Summary: " << TerminalText(summary.csvPath) << "\n";
-  if (!summary.writeProblem.empty()) errors << "velunor-updater-cli: " << TerminalText(summary.writeProblem) << "\n";
+  if (!summary.htmlPath.empty()) out << TerminalText(ShownText(language, "Summary: " + summary.htmlPath)) << "\n";
+  if (!summary.csvPath.empty()) out << TerminalText(ShownText(language, "Summary: " + summary.csvPath)) << "\n";
+  if (!summary.writeProblem.empty()) errors << "velunor-updater-cli: " << TerminalText(ShownText(language, summary.writeProblem)) << "\n";
   // The verdict is the last line: on standard output when every unit succeeded, else with the errors.
   out << std::flush;
   if (summary.allSucceeded) {
-    out << "Every unit succeeded.\n" << std::flush;
+    out << TerminalText(ShownText(language, "Every unit succeeded.")) << "\n" << std::flush;
   } else {
-    errors << "Not every unit succeeded: " << failed << "\n" << std::flush;
+    errors << TerminalText(ShownText(language, "Not every unit succeeded: " + failed)) << "\n" << std::flush;
   }
   if (stop.Signal() != 0) return InterruptSignals::ExitStatus(stop.Signal());
   return summary.allSucceeded ? kExitOk : kExitNotComplete;

@@ -74,7 +74,7 @@ void GuiApp::ShowAbout() { ShowAboutBox(window_.get()); }
 
 StationWindow* GuiApp::OpenStation(StationSetup base) {
   if (!station_) {
-    station_ = new StationWindow(FormFromRun(session_), window_.get());
+    station_ = new StationWindow(FormFromRun(session_), Wording(LanguageOf(session_.state.options)), window_.get());
     station_->setAttribute(Qt::WA_DeleteOnClose);
     new StationDriver(*station_, std::move(base));
   }

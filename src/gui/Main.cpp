@@ -13,7 +13,9 @@
 #include <QtWidgets/QComboBox>
 
 #include "app/ExitStatus.h"
+#include "core/Catalog.h"
 #include "core/Session.h"
+#include "core/TypedText.h"
 #include "core/Version.h"
 #include "gui/DisplayConnection.h"
 #include "gui/GuiApp.h"
@@ -22,6 +24,7 @@
 #include "gui/MainWindow.h"
 #include "launch/Run.h"
 #include "platform/InterruptSignals.h"
+#include "platform/NativePlatform.h"
 
 constexpr int kSignalWatchMs = 100;
 
@@ -37,7 +40,10 @@ int main(int argc, char** argv) {
   }
   const gui::GuiOptions& options = parsed.options;
   if (options.help || options.version) {
-    std::cout << (options.help ? gui::GuiHelpText() : "velunor-updater " + GetVersionString() + "\n");
+    // The help in --lang's language, else the system's (the stored choice is not read).
+    const Language language = options.run.language.value_or(NativeSystemLanguage());
+    std::cout << (options.help ? TextToUtf8(ShownText(language, gui::GuiHelpText()))
+                               : "velunor-updater " + GetVersionString() + "\n");
     return 0;
   }
   const std::unique_ptr<QApplication> application = gui::ConnectToDisplay(argc, argv);

@@ -41,19 +41,19 @@ QMessageBox::Icon IconOf(MbIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-QLineEdit* AddField(QFormLayout* form, const char* label, const char* objectName, QWidget* parent) {
+QLineEdit* AddField(QFormLayout* form, const QString& label, const char* objectName, QWidget* parent) {
   auto* field = new QLineEdit(parent);
   field->setObjectName(QString::fromLatin1(objectName));
-  form->addRow(QString::fromLatin1(label), field);
+  form->addRow(label, field);
   return field;
 }
 
 }  // namespace
 
-StationWindow::StationWindow(const StationForm& start, QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+StationWindow::StationWindow(const StationForm& start, Wording wording, QWidget* parent)
+    : QWidget(parent, Qt::Window), wording_(wording) {
   setObjectName(QStringLiteral("stationWindow"));
-  setWindowTitle(QString::fromLatin1(kWindowTitle));
+  setWindowTitle(wording_.Text(kWindowTitle));
   setWindowIcon(QIcon(ArtworkPath(kProgramIconName)));
   auto* layout = new QVBoxLayout(this);
 
@@ -65,33 +65,33 @@ StationWindow::StationWindow(const StationForm& start, QWidget* parent)
   ports_->setObjectName(QStringLiteral("stationPorts"));
   ports_->setPlainText(ToQt(start.ports));
   ports_->setFixedHeight(ports_->fontMetrics().lineSpacing() * kPortsBoxLines + 10);
-  ports_->setToolTip(QStringLiteral("One port a line: a device, rfc2217://HOST:PORT or socket://HOST:PORT"));
-  common->addRow(QStringLiteral("Ports (one a line):"), ports_);
-  codFile_ = AddField(common, "COD file:", "stationCodFile", this);
-  codFile_->setPlaceholderText(QStringLiteral("the program's own COD file"));
-  config_ = AddField(common, "Configuration pages:", "stationConfig", this);
-  config_->setPlaceholderText(QStringLiteral("D,D,... one a page; empty: as the file has them"));
-  params_ = AddField(common, "Parameters:", "stationParams", this);
-  params_->setPlaceholderText(QStringLiteral("ROW=VALUE or DMn=VALUE, separated by blanks"));
-  production_ = new QCheckBox(QStringLiteral("Production mode"), this);
+  ports_->setToolTip(wording_.Text("One port a line: a device, rfc2217://HOST:PORT or socket://HOST:PORT"));
+  common->addRow(wording_.Text("Ports (one a line):"), ports_);
+  codFile_ = AddField(common, wording_.Text("COD file:"), "stationCodFile", this);
+  codFile_->setPlaceholderText(wording_.Text("the program's own COD file"));
+  config_ = AddField(common, wording_.Text("Configuration pages:"), "stationConfig", this);
+  config_->setPlaceholderText(wording_.Text("D,D,... one a page; empty: as the file has them"));
+  params_ = AddField(common, wording_.Text("Parameters:"), "stationParams", this);
+  params_->setPlaceholderText(wording_.Text("ROW=VALUE or DMn=VALUE, separated by blanks"));
+  production_ = new QCheckBox(wording_.Text("Production mode"), this);
   production_->setObjectName(QStringLiteral("stationProduction"));
   production_->setChecked(start.production);
   productionForm->addRow(QString(), production_);
-  operator_ = AddField(productionForm, "Operator:", "stationOperator", this);
+  operator_ = AddField(productionForm, wording_.Text("Operator:"), "stationOperator", this);
   operator_->setText(ToQt(start.operatorName));
-  customer_ = AddField(productionForm, "Customer:", "stationCustomer", this);
-  comment_ = AddField(productionForm, "Comment:", "stationComment", this);
+  customer_ = AddField(productionForm, wording_.Text("Customer:"), "stationCustomer", this);
+  comment_ = AddField(productionForm, wording_.Text("Comment:"), "stationComment", this);
   serials_ = new QLineEdit(this);
   serials_->setObjectName(QStringLiteral("stationSerials"));
-  serials_->setPlaceholderText(QStringLiteral("2345-2360, or a file with one number a line"));
+  serials_->setPlaceholderText(wording_.Text("2345-2360, or a file with one number a line"));
   auto* serialsRow = new QHBoxLayout;
   serialsRow->addWidget(serials_);
-  browse_ = new QPushButton(QStringLiteral("Browse..."), this);
+  browse_ = new QPushButton(wording_.Text("Browse..."), this);
   QPushButton* browse = browse_;
   serialsRow->addWidget(browse);
-  productionForm->addRow(QStringLiteral("Serial numbers:"), serialsRow);
+  productionForm->addRow(wording_.Text("Serial numbers:"), serialsRow);
   connect(browse, &QPushButton::clicked, this, [this] {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Serial numbers"), QString(),
+    const QString file = QFileDialog::getOpenFileName(this, wording_.Text("Serial numbers"), QString(),
                                                       QString(), nullptr, QFileDialog::DontUseNativeDialog);
     if (!file.isEmpty()) serials_->setText(file);
   });
@@ -106,7 +106,7 @@ StationWindow::StationWindow(const StationForm& start, QWidget* parent)
   table_ = new QTableWidget(0, kStationColumns, this);
   table_->setObjectName(QStringLiteral("stationUnits"));
   QStringList titles;
-  for (const char* title : StationColumnTitles()) titles << QString::fromLatin1(title);
+  for (const char* title : StationColumnTitles()) titles << wording_.Text(title);
   table_->setHorizontalHeaderLabels(titles);
   table_->verticalHeader()->setVisible(false);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -136,13 +136,13 @@ StationWindow::StationWindow(const StationForm& start, QWidget* parent)
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  start_ = new QPushButton(QStringLiteral("&Start"), this);
+  start_ = new QPushButton(wording_.Text("&Start"), this);
   start_->setObjectName(QStringLiteral("stationStart"));
   start_->setDefault(true);
-  stop_ = new QPushButton(QStringLiteral("S&top"), this);
+  stop_ = new QPushButton(wording_.Text("S&top"), this);
   stop_->setObjectName(QStringLiteral("stationStop"));
-  stop_->setToolTip(QStringLiteral("Every unit stops at its next safe point"));
-  auto* close = new QPushButton(QStringLiteral("&Close"), this);
+  stop_->setToolTip(wording_.Text("Every unit stops at its next safe point"));
+  auto* close = new QPushButton(wording_.Text("&Close"), this);
   buttons->addWidget(start_);
   buttons->addWidget(stop_);
   buttons->addWidget(close);
@@ -199,7 +199,7 @@ void StationWindow::FillRow(int row, const StationUnitView& unit) {
     if (column == kColProgress) continue;
     QTableWidgetItem* item = table_->item(row, column);
     if (!item) continue;
-    item->setText(ToQt(StationCellText(unit, static_cast<StationColumn>(column))));
+    item->setText(ToQt(StationCellShown(unit, static_cast<StationColumn>(column), wording_.language())));
     item->setToolTip(item->text());
   }
   if (unit.phase == UnitPhase::Done) {
@@ -221,10 +221,10 @@ int StationWindow::RowOf(const std::string& port) const {
 void StationWindow::ShowSummary(const StationSummary& summary) {
   for (const StationUnitView& unit : summary.units) ShowUnit(unit);
   const std::string files = StationFilesText(summary);
-  summary_->setText(ToQt(StationVerdictText(summary) + (files.empty() ? "" : "\n" + files)));
+  summary_->setText(wording_.Lines(StationVerdictText(summary) + (files.empty() ? "" : "\n" + files)));
 }
 
-void StationWindow::ShowProblem(const std::string& text) { summary_->setText(ToQt(text)); }
+void StationWindow::ShowProblem(const std::string& text) { summary_->setText(wording_.Lines(text)); }
 
 void StationWindow::SetRunning(bool running) {
   start_->setEnabled(!running);
@@ -248,14 +248,14 @@ void StationWindow::Ask(const std::string& port, const MessageBoxRequest& reques
   box->setObjectName(QStringLiteral("stationQuestion"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
-  box->setWindowTitle(ToQt(port + ": " + request.caption));
+  box->setWindowTitle(ToQt(port + ": ") + wording_.Text(request.caption));
   box->setTextFormat(Qt::PlainText);
-  box->setText(ToQtLines("Port " + port + ":\n" + request.text));
+  box->setText(wording_.Text("Port " + port + ":") + QStringLiteral("\n") + wording_.Lines(request.text));
   box->setIcon(IconOf(request.icon));
   box->setProperty("port", ToQt(port));
   std::vector<std::pair<QAbstractButton*, int>> buttons;
   for (const BoxButton& b : ButtonsOf(request.buttons)) {
-    buttons.emplace_back(box->addButton(QString::fromLatin1(b.caption), QMessageBox::ActionRole), b.result);
+    buttons.emplace_back(box->addButton(wording_.Text(b.caption), QMessageBox::ActionRole), b.result);
   }
   if (!buttons.empty()) box->setDefaultButton(static_cast<QPushButton*>(buttons.front().first));
   questions_.push_back(Question{box, std::move(answer), SafeAnswer(request)});

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/Desktop.h"
+#include "gui/Wording.h"
 #include "launch/Station.h"
 #include "launch/StationForm.h"
 
@@ -37,8 +38,9 @@ class StationWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // The fields filled in from `start` (the ports, production mode, the operator).
-  explicit StationWindow(const StationForm& start, QWidget* parent = nullptr);
+  // The fields filled in from `start` (the ports, production mode, the operator); its texts
+  // in the wording's language.
+  StationWindow(const StationForm& start, Wording wording, QWidget* parent = nullptr);
   ~StationWindow() override;
 
   StationForm Form() const;
@@ -72,6 +74,7 @@ class StationWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  Wording wording_;
   int RowOf(const std::string& port) const;
   void FillRow(int row, const StationUnitView& unit);
   void Answer(QMessageBox* box, int result);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/Catalog.h"
+
 namespace velunor {
 
 namespace {
@@ -57,6 +59,11 @@ std::string StationCellText(const StationUnitView& unit, StationColumn column) {
     case kStationColumns: break;
   }
   return {};
+}
+
+std::string StationCellShown(const StationUnitView& unit, StationColumn column, Language language) {
+  const std::string text = StationCellText(unit, column);
+  return column == kColState ? ShownText(language, text) : text;
 }
 
 std::string StationVerdictText(const StationSummary& summary) {

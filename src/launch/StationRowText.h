@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "core/Language.h"
 #include "launch/Station.h"
 
 namespace velunor {
@@ -23,7 +24,12 @@ int StationProgressPercent(const StationUnitView& unit);   // 0..100
 // The cell of a column as text (the progress column as "37 %"). Duration, attempts and
 // report are empty until the unit is done.
 std::string StationCellText(const StationUnitView& unit, StationColumn column);
+// The cell as the operator reads it in `language` (core/Catalog.h): the state in its words;
+// the port, the serial number, the outcome word and the report's path as they are.
+std::string StationCellShown(const StationUnitView& unit, StationColumn column, Language language);
 
+// The texts below are English, as the records have them; a window shows them through
+// ShownText.
 // "All 3 units succeeded." ("The unit succeeded." for one) or "2 of 3 units did not succeed: /dev/ttyUSB1, /dev/ttyUSB2."
 std::string StationVerdictText(const StationSummary& summary);
 // "Summary: <html> and <csv>", or the problem that kept it from being written.

@@ -29,6 +29,7 @@ using NativeClock = Win32Clock;
 using NativePortOpener = Win32PortOpener;
 using NativeFileStore = Win32FileStore;
 inline Platform NativePlatform() { return Win32Platform(); }
+inline Language NativeSystemLanguage() { return Win32SystemLanguage(); }
 inline std::unique_ptr<SettingsStore> NativeSettingsStore() {
   return std::make_unique<RegistrySettings>();
 }
@@ -37,6 +38,7 @@ using NativeClock = PosixClock;
 using NativePortOpener = PosixPortOpener;
 using NativeFileStore = PosixFileStore;
 inline Platform NativePlatform() { return PosixPlatform(); }
+inline Language NativeSystemLanguage() { return PosixSystemLanguage(); }
 inline std::unique_ptr<SettingsStore> NativeSettingsStore() {
   return std::make_unique<SettingsFile>(DefaultSettingsPath());
 }

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Catalog.h"
 #include "core/SessionState.h"
+#include "core/TypedText.h"
 #include "core/Version.h"
+#include "platform/NativePlatform.h"
 #include "platform/win32/Win32Console.h"
 #include "win/DesktopWizard.h"
 #include "win/WinOptions.h"
@@ -21,7 +24,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 2;
   }
   if (parsed.options.help) {
-    WriteToParentConsole(WinHelpText());
+    // The help in --lang's language, else the user's display language.
+    const velunor::Language language = parsed.options.run.language.value_or(velunor::NativeSystemLanguage());
+    WriteToParentConsole(velunor::TextToUtf8(velunor::ShownText(language, WinHelpText())));
     return 0;
   }
   if (parsed.options.version) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/Catalog.h"
 #include "core/MessageBoxAnswers.h"
 #include "launch/StationRowText.h"
 #include "win/WindowText.h"
@@ -100,8 +101,8 @@ std::string WindowsLines(const std::string& text) {
 
 }  // namespace
 
-StationWindow::StationWindow(const StationForm& start, StationSetup base)
-    : base_(std::move(base)) {
+StationWindow::StationWindow(const StationForm& start, StationSetup base, Language language)
+    : base_(std::move(base)), language_(language) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.lpfnWndProc = &Proc;
@@ -114,7 +115,7 @@ StationWindow::StationWindow(const StationForm& start, StationSetup base)
 
   RECT frame{0, 0, GridWidth() + 2 * kMargin, kGridTop + 4 * kRowHeight + kSummaryHeight + kButtonHeight + 3 * kMargin};
   AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-  CreateWindowExW(0, kClassName, ShownText(kStationWindowTitle).c_str(),
+  CreateWindowExW(0, kClassName, ShownText(velunor::ShownText(language_, kStationWindowTitle)).c_str(),
                   WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
                   CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
                   nullptr, nullptr, GetModuleHandleW(nullptr), this);
@@ -179,10 +180,11 @@ void StationWindow::Build() {
                       DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg 2");
   ReleaseDC(nullptr, screen);
   HINSTANCE instance = GetModuleHandleW(nullptr);
+  // Labels, buttons and headings in the operator's language; an edit field starts empty.
   const auto make = [this, instance](const wchar_t* kind, const std::string& text, DWORD style, int x, int y,
                                      int width, int height, int id) {
     HWND control = CreateWindowExW(kind == std::wstring(L"EDIT") ? WS_EX_CLIENTEDGE : 0, kind,
-                                   ShownText(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, width,
+                                   ShownText(velunor::ShownText(language_, text)).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, width,
                                    height, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    instance, nullptr);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -208,9 +210,9 @@ void StationWindow::Build() {
   fields_[6] = field("Customer:", 1, y + kFieldStep, 3007);
   fields_[7] = field("Comment:", 1, y + 2 * kFieldStep, 3008);
   fields_[8] = field("Serial numbers:", 1, y + 3 * kFieldStep, 3009);
-  SendMessageW(fields_[3], EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"D,D,... one a page"));
-  SendMessageW(fields_[4], EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"ROW=VALUE ..."));
-  SendMessageW(fields_[8], EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"2345-2360, or a file"));
+  SendMessageW(fields_[3], EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(ShownText(velunor::ShownText(language_, "D,D,... one a page")).c_str()));
+  SendMessageW(fields_[4], EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(ShownText(velunor::ShownText(language_, "ROW=VALUE ...")).c_str()));
+  SendMessageW(fields_[8], EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(ShownText(velunor::ShownText(language_, "2345-2360, or a file")).c_str()));
   for (int column = 0; column < kStationColumns; ++column) {
     make(L"STATIC", StationColumnTitles()[column], SS_LEFT | SS_SUNKEN, ColumnLeft(column), kGridTop,
          kColumnWidths[column], kRowHeight - 4, -1);
@@ -299,7 +301,7 @@ void StationWindow::ShowUnit(const StationUnitView& unit) {
     if (column == kColProgress) {
       SendMessageW(cell, PBM_SETPOS, static_cast<WPARAM>(StationProgressPercent(unit)), 0);
     } else {
-      SetShownText(cell, StationCellText(unit, static_cast<StationColumn>(column)));
+      SetShownText(cell, StationCellShown(unit, static_cast<StationColumn>(column), language_));
     }
   }
 }
@@ -307,11 +309,12 @@ void StationWindow::ShowUnit(const StationUnitView& unit) {
 void StationWindow::ShowSummary(const StationSummary& summary) {
   for (const StationUnitView& unit : summary.units) ShowUnit(unit);
   const std::string files = StationFilesText(summary);
-  ShowText(StationVerdictText(summary) + (files.empty() ? "" : "\r\n" + files));
+  ShowText(velunor::ShownText(language_, StationVerdictText(summary)) +
+           (files.empty() ? "" : "\r\n" + velunor::ShownText(language_, files)));
 }
 
 void StationWindow::ShowText(const std::string& text) {
-  SetShownText(GetDlgItem(window_, kStationSummaryId), text);
+  SetShownText(GetDlgItem(window_, kStationSummaryId), velunor::ShownText(language_, text));
 }
 
 void StationWindow::Start() {
@@ -354,8 +357,9 @@ void StationWindow::Join() {
 void StationWindow::AskNow(const std::string& port, const MessageBoxRequest& request,
                            const StationAnswer& answer) {
   const std::shared_ptr<std::atomic<bool>> live = live_;
-  const std::wstring text = ShownText(WindowsLines("Port " + port + ":\n" + request.text));
-  const std::wstring caption = ShownText(port + ": " + request.caption);
+  const std::wstring text = ShownText(WindowsLines(velunor::ShownText(language_, "Port " + port + ":") + "\n" +
+                                                   velunor::ShownText(language_, request.text)));
+  const std::wstring caption = ShownText(port + ": " + velunor::ShownText(language_, request.caption));
   int result = MessageBoxW(nullptr, text.c_str(), caption.c_str(), BoxStyle(request));
   bool offered = false;
   for (const BoxButton& button : ButtonsOf(request.buttons)) offered = offered || button.result == result;

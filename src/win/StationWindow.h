@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/Language.h"
 #include "launch/Station.h"
 #include "launch/StationForm.h"
 
@@ -43,8 +44,8 @@ extern const char* const kStationWindowTitle;
 class StationWindow : private StationObserver {
  public:
   // A window of its own (not owned, so the main window stays usable), shown, with the fields
-  // filled in from `start` (the ports, production mode, the operator).
-  StationWindow(const StationForm& start, StationSetup base);
+  // filled in from `start` (the ports, production mode, the operator), its texts in `language`.
+  StationWindow(const StationForm& start, StationSetup base, Language language);
   ~StationWindow() override;
   StationWindow(const StationWindow&) = delete;
   StationWindow& operator=(const StationWindow&) = delete;
@@ -77,6 +78,7 @@ class StationWindow : private StationObserver {
   void Finished(const StationSummary& summary) override;
 
   StationSetup base_;
+  Language language_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
   std::vector<HWND> fields_;   // in the order of their ids from 3001

@@ -255,7 +255,7 @@ void WinApp::OpenStation() {
     return;
   }
   station_.reset();
-  station_ = std::make_unique<StationWindow>(FormFromRun(session_), StationSetup{});
+  station_ = std::make_unique<StationWindow>(FormFromRun(session_), StationSetup{}, LanguageOf(session_.state.options));
   station_->PlaceBeside(main_);
 }
 

@@ -2,6 +2,7 @@
 // back with no patch and read back identical; refusals of another instrument's program (and
 // --force), of files that are not saved programs, with nothing on the line; a PLC that
 // refuses the write; a read-back afterwards that differs; the menu entry's question.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "app/RunRecord.h"
 #include "app/ServiceDownload.h"
 #include "app/WizardPages.h"
+#include "core/Catalog.h"
 #include "core/ControlIds.h"
 #include "sim/SyntheticCod.h"
 #include "image/BackupProof.h"
@@ -532,6 +534,47 @@ TEST(Restore, AServiceDownloadGoesBackWithoutForce) {
   EXPECT_EQ(result.outcome, "restored") << result.text;
   EXPECT_FALSE(result.forced);
   EXPECT_EQ(AsText(plc.peer.CodFile()).substr(1), AsText(old).substr(1));
+}
+
+// The restore's question and its refusals read in German whole: each of the question's forms
+// (another instrument's program, a file without a proof) and the proof's own reasons.
+TEST(Restore, TheQuestionAndTheProofsReasonsReadInGerman) {
+  RestoreFile file;
+  file.programBytes = 2048;
+  file.savedAt = "2026-12-21 22:35:00 UTC";
+  file.serial = 2345;
+  struct QuestionCase { int instrument; bool proof; int plcBytes; std::vector<const char*> shown; };
+  const QuestionCase kCases[] = {
+      {2345, true, 2048, {"Die Datei: Seriennummer 2345, 2048 Bytes", "Das Ger\xE4t: Seriennummer 2345, 2048 Bytes"}},
+      {2346, true, -1, {"sein Programm nicht gelesen", "Ger\xE4t 2346 erh\xE4lt das Programm von Ger\xE4t 2345."}},
+      {2345, false, 2048, {"Die Datei hat keinen Nachweis"}},
+      {-1, false, 2048, {"Seriennummer (keine)", "Ger\xE4t (keine) erh\xE4lt", "keinen Nachweis"}},
+  };
+  for (const QuestionCase& c : kCases) {
+    SCOPED_TRACE(c.instrument);
+    RestoreFile asked = file;
+    if (c.proof) asked.proof = ProofOfSavedProgram(std::vector<std::uint8_t>(2049, 0x11), 2345, file.savedAt, "/dev/ttyS0");
+    const std::string english = RestoreQuestion("/srv/backups/20261221T223500Z.upd", asked, c.instrument, c.plcBytes,
+                                                "2027-01-04 10:00:00 UTC");
+    const std::string german = ShownText(Language::German, english);
+    EXPECT_THAT(german, ::testing::StartsWith("Das gespeicherte Programm aus\n/srv/backups/20261221T223500Z.upd\n"));
+    for (const char* part : c.shown) EXPECT_THAT(german, ::testing::HasSubstr(part));
+    EXPECT_THAT(german, ::testing::Not(::testing::HasSubstr("serial number")));
+  }
+
+  std::vector<std::uint8_t> saved(300, 0x40);
+  const BackupProof proof = ProofOfSavedProgram(saved, 2345, file.savedAt, "/dev/ttyS0");
+  std::vector<std::uint8_t> cut(saved.begin(), saved.begin() + 200);
+  std::vector<std::uint8_t> altered = saved;
+  altered[10] ^= 0x01;
+  for (const std::string& why : {CheckAgainstProof(cut, proof), CheckAgainstProof(altered, proof),
+                                 ReadProofText("no heading\n").problem}) {
+    SCOPED_TRACE(why);
+    ASSERT_FALSE(why.empty());
+    const std::string german = ShownText(Language::German, "Cannot restore /srv/a.upd: " + why + ".");
+    EXPECT_THAT(german, ::testing::StartsWith("/srv/a.upd kann nicht wiederhergestellt werden: "));
+    EXPECT_THAT(german, ::testing::AnyOf(::testing::HasSubstr("Nachweis"), ::testing::HasSubstr("abgeschnitten")));
+  }
 }
 
 }  // namespace

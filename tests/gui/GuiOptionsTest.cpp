@@ -1,11 +1,13 @@
 // The desktop program's command line and its no-display line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/Catalog.h"
 #include "gui/GuiOptions.h"
 
 namespace velunor::gui {
@@ -81,6 +83,28 @@ TEST(GuiOptions, HelpNamesEveryOption) {
   for (const char* option : {"--port", "--log", "--production", "--keep-settings", "--no-retry", "--capture",
                              "--version", "-p,", "--quiet", "--verbose", "-h,", "Exit status"}) {
     EXPECT_NE(GuiHelpText().find(option), std::string::npos) << option;
+  }
+}
+
+// The German help is found whole (an English help changed without its German shows in
+// English), names every option the English names, and keeps to the English's widest line.
+TEST(GuiOptions, HelpInGerman) {
+  const std::string english = GuiHelpText();
+  const std::string german = ShownText(Language::German, english);
+  EXPECT_EQ(german.rfind("Aufruf: velunor-updater [OPTION]...\n", 0), 0u) << german;
+  const auto widest = [](const std::string& text) {
+    std::size_t most = 0;
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+      end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      most = std::max(most, end - start);
+    }
+    return most;
+  };
+  EXPECT_LE(widest(german), widest(english));
+  for (const char* option : {"--port", "--log", "--production", "--keep-settings", "--no-retry", "--attempts",
+                             "--capture", "--lang", "--quiet", "--verbose", "--version", "--help"}) {
+    EXPECT_NE(german.find(option), std::string::npos) << option;
   }
 }
 

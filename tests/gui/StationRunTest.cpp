@@ -85,7 +85,7 @@ struct Bench {
     };
     StationForm start;
     for (const std::string& port : ports) start.ports += port + "\n";
-    window = std::make_unique<gui::StationWindow>(start);
+    window = std::make_unique<gui::StationWindow>(start, gui::Wording(Language::English));
     driver = new gui::StationDriver(*window, base);
     window->show();
   }

@@ -91,7 +91,7 @@ TEST(GuiStation, TheMenuOpensTheWindowWithTheOfferedPorts) {
 TEST(GuiStation, RowsShowEachUnitsViewAndTheSummaryNamesTheFailures) {
   StationForm production;
   production.production = true;
-  gui::StationWindow window(production);
+  gui::StationWindow window(production, gui::Wording(Language::English));
   const std::vector<StationUnitView> units = BenchNearTheEnd();
   window.ShowUnits(units);
   window.SetRunning(true);
@@ -151,7 +151,7 @@ TEST(GuiStation, RowsShowEachUnitsViewAndTheSummaryNamesTheFailures) {
 // unit: with the button pressed, or with the box's safe answer when it is closed unanswered.
 TEST(GuiStation, AUnitsQuestionNamesItsPortAndAnswersOnlyThatUnit) {
   std::vector<std::pair<std::string, int>> answers;
-  gui::StationWindow window(StationForm{});
+  gui::StationWindow window(StationForm{}, gui::Wording(Language::English));
   window.ShowUnits(BenchNearTheEnd());
   window.SetRunning(true);
   window.show();
@@ -199,6 +199,47 @@ TEST(GuiStation, AUnitsQuestionNamesItsPortAndAnswersOnlyThatUnit) {
   EXPECT_TRUE(window.OpenQuestions().empty());
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[1], std::make_pair(std::string("rfc2217://bench-3:4001"), static_cast<int>(kIdYes)));
+}
+
+// In German the window's labels, headings, buttons, states and summary are German, while
+// what belongs to the unit (its port, serial number, outcome word, paths) stays as it is.
+TEST(GuiStation, ShowsTheOperatorsLanguage) {
+  gui::StationWindow window(StationForm{}, gui::Wording(Language::German));
+  StationUnitView programming = View("/dev/ttyUSB0", UnitPhase::Running, "Programming PLC...", 200);
+  programming.serial = "2345";
+  StationUnitView failed = View("/dev/ttyUSB1", UnitPhase::Done, "No communication with PLC on /dev/ttyUSB1", 0);
+  failed.outcome = "no-communication";
+  window.ShowUnits({programming, failed});
+  window.show();
+  struct CellCase { int row; StationColumn column; const char* shown; };
+  const CellCase kCells[] = {
+      {0, kColState, "l\xE4uft: SPS wird programmiert..."},
+      {0, kColSerial, "2345"},
+      {1, kColState, "fertig: Keine Verbindung zur SPS an /dev/ttyUSB1"},
+      {1, kColResult, "no-communication"},
+      {1, kColPort, "/dev/ttyUSB1"},
+  };
+  for (const CellCase& c : kCells) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(Cell(window, c.row, c.column), c.shown);
+  }
+  EXPECT_EQ(window.table()->horizontalHeaderItem(kColState)->text(), QStringLiteral("Zustand"));
+  EXPECT_EQ(window.table()->horizontalHeaderItem(kColAttempts)->text(), QStringLiteral("Versuche"));
+  EXPECT_EQ(window.startButton()->text(), QStringLiteral("&Starten"));
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Velunor Downloader - Station"));
+
+  StationSummary summary;
+  summary.units = {programming, failed};
+  summary.units[0].phase = UnitPhase::Done;
+  summary.units[0].succeeded = true;
+  summary.htmlPath = "/srv/bench/station-20261230T164500Z.html";
+  summary.csvPath = "/srv/bench/station-20261230T164500Z.csv";
+  window.ShowSummary(summary);
+  EXPECT_EQ(window.summaryLabel()->text(),
+            QStringLiteral("Bei 1 von 2 Ger\u00e4ten ist es nicht gelungen: /dev/ttyUSB1.\n"
+                           "Zusammenfassung: /srv/bench/station-20261230T164500Z.html und "
+                           "/srv/bench/station-20261230T164500Z.csv"));
+  GuiWizard::Snap(&window, "station-german");
 }
 
 }  // namespace

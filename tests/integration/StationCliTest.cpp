@@ -135,6 +135,32 @@ TEST_F(StationCli, DefaultModeWithOneSilentUnit) {
   EXPECT_EQ(logs, static_cast<std::size_t>(kUnits));   // the links all end in "plc-link"
 }
 
+// With --lang de the station's lines are German; the summary files stay the batch's English
+// record.
+TEST_F(StationCli, SpeaksGermanWhileItsSummaryStaysEnglish) {
+  StartPlcs(false, 1, "silent", 2);
+  const ProgramResult run = RunStation({"--lang", "de"}, nullptr, 0, 2);
+  EXPECT_EQ(run.exitStatus, 1) << run.output;
+  for (const std::string& line :
+       {std::string("Station: 2 Ger\xC3\xA4te\n"), plcs_[0]->link() + ": fertig: ok, S/N 3000\n",
+        std::string("Port\tS/N\tErgebnis\tDauer\tVersuche\tBericht\n"),
+        "Nicht bei allen Ger\xC3\xA4ten erfolgreich: " + plcs_[1]->link() + " (no-communication)"}) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  }
+  EXPECT_EQ(run.output.find("done: ok"), std::string::npos) << run.output;
+  std::size_t summaries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root_)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("station-", 0) != 0) continue;
+    ++summaries;
+    const std::string summary = ReadFileBytes(entry.path().string());
+    EXPECT_NE(summary.find("no-communication"), std::string::npos) << name;
+    EXPECT_EQ(summary.find("Ger\xC3\xA4t"), std::string::npos) << name;
+    EXPECT_EQ(summary.find("fertig"), std::string::npos) << name;
+  }
+  EXPECT_EQ(summaries, 2u);
+}
+
 TEST_F(StationCli, ProductionTakesSerialNumbersFromTheRange) {
   StartPlcs(true);
   const ProgramResult run = RunStation(Production());

@@ -142,12 +142,16 @@ Platform PosixPlatform() {
   platform.rootFolder = WithTrailingSlash(platform.rootFolder);
   platform.utcNow = [] { return UtcFromTimeT(std::time(nullptr)); };
   platform.commandLine = OwnCommandLine();
+  platform.systemLanguage = PosixSystemLanguage();
+  return platform;
+}
+
+Language PosixSystemLanguage() {
   const auto variable = [](const char* name) {
     const char* value = std::getenv(name);
     return std::string_view(value != nullptr ? value : "");
   };
-  platform.systemLanguage = LanguageOfLocale(variable("LC_ALL"), variable("LC_MESSAGES"), variable("LANG"));
-  return platform;
+  return LanguageOfLocale(variable("LC_ALL"), variable("LC_MESSAGES"), variable("LANG"));
 }
 
 std::string DefaultSettingsPath() {

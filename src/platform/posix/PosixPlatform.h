@@ -16,6 +16,9 @@ namespace velunor {
 // $XDG_DATA_HOME/velunor-updater/ (~/.local/share/velunor-updater/); the system UTC clock.
 Platform PosixPlatform();
 
+// The system's language: LC_ALL, LC_MESSAGES, LANG (core/Language.h).
+Language PosixSystemLanguage();
+
 // The settings file: $VELUNOR_SETTINGS, else $XDG_CONFIG_HOME/velunor/VelunorUpdater.conf
 // (~/.config/velunor/VelunorUpdater.conf).
 std::string DefaultSettingsPath();

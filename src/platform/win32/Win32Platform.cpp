@@ -149,10 +149,12 @@ Platform Win32Platform() {
   platform.shownPathSeparator = '\\';
   // The log's run header names the command line as the process was given it.
   platform.commandLine = Utf8FromWide(GetCommandLineW());
-  // The user's display language, as the system's own windows are shown.
-  platform.systemLanguage =
-      PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN ? Language::German : Language::English;
+  platform.systemLanguage = Win32SystemLanguage();
   return platform;
+}
+
+Language Win32SystemLanguage() {
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN ? Language::German : Language::English;
 }
 
 bool EnsureFolder(const std::string& folder) {

@@ -20,6 +20,9 @@ namespace velunor {
 // whether a file can be created in "C:\" and %LOCALAPPDATA%; the system UTC clock.
 Platform Win32Platform();
 
+// The user's display language, as the system's own windows are shown.
+Language Win32SystemLanguage();
+
 // An installed copy (its folder, such as one under "C:\Program Files", is one the user
 // cannot write) keeps its autostart file, model folders, saved COD files and reports in the
 // per-user folder "Velunor/VelunorUpdater/" under the local application data folder, and
